@@ -1,0 +1,106 @@
+/*
+ * Shared by every part of the library: the indentation unit of the writers, the scalar
+ * conversions, the two clocks and the table of result codes.
+ *
+ *   sVARNO_INDENT                      four spaces, one level of indentation
+ *   sInt_8 … sUInt_64, sBool           _to_Screen / _to_String / _from_String
+ *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock and process (+ children) CPU time
+ *   result codes                       0 success, negative by thousands group
+ */
+#ifndef VARNO_CORE_TYPES_H
+#define VARNO_CORE_TYPES_H
+
+#include <string>
+
+namespace sVarno
+{
+
+extern const std::string sVARNO_INDENT;
+
+/*----------------------------------------------------------------------------*/
+// Result codes. The thousands digit names the group: 1 graph, 2 arrangement, 3 solution,
+// 4 multirobot instance, 5 hierarchical instance, 6 compressor. 0 is success.
+
+const int sRESULT_SUCCESS = 0;
+
+const int sGRAPH_OPEN_ERROR = -1001;
+// An edge line names a vertex that is not below the vertex count.
+const int sGRAPH_EDGE_VERTEX_ERROR = -1002;
+
+const int sARRANGEMENT_OPEN_ERROR = -2001;
+const int sARRANGEMENT_SEEK_ERROR = -2002;
+// The column to read is none of 0, 1 and 2.
+const int sARRANGEMENT_COLUMN_ERROR = -2003;
+// A robot number above the robots counted in the first pass, or a robot listed twice.
+const int sARRANGEMENT_ROBOT_ERROR = -2004;
+// A vertex line whose number is outside 0 … lines - 1.
+const int sARRANGEMENT_VERTEX_ERROR = -2005;
+
+const int sSOLUTION_OPEN_ERROR = -3001;
+// A move line whose robot or step is negative, or whose step is above sSOLUTION_MAX_STEP.
+const int sSOLUTION_MOVE_ERROR = -3002;
+
+const int sINSTANCE_OPEN_ERROR = -4001;
+const int sINSTANCE_PDDL_OPEN_ERROR = -4002;
+const int sINSTANCE_CNF_OPEN_ERROR = -4003;
+
+const int sHIERARCHICAL_PDDL_OPEN_ERROR = -5002;
+const int sHIERARCHICAL_CNF_OPEN_ERROR = -5003;
+
+const int sCOMPRESSOR_SAT_SOLVER_ERROR = -6001;
+const int sCOMPRESSOR_OPEN_ERROR = -6002;
+const int sCOMPRESSOR_PTHREAD_ATTR_ERROR = -6003;
+const int sCOMPRESSOR_PTHREAD_CREATE_ERROR = -6004;
+const int sCOMPRESSOR_PTHREAD_JOIN_ERROR = -6005;
+const int sCOMPRESSOR_UNLINK_ERROR = -6006;
+
+/*----------------------------------------------------------------------------*/
+// Conversions. to_Screen prints without a newline; from_String parses as the C library does
+// (leading blanks, optional sign, stops at the first non-digit, no digits give 0) and narrows.
+
+void sInt_8_to_Screen(char value);
+std::string sInt_8_to_String(char value);
+char sInt_8_from_String(const std::string &text);
+
+void sUInt_8_to_Screen(unsigned char value);
+std::string sUInt_8_to_String(unsigned char value);
+unsigned char sUInt_8_from_String(const std::string &text);
+
+void sInt_16_to_Screen(short value);
+std::string sInt_16_to_String(short value);
+short sInt_16_from_String(const std::string &text);
+
+void sUInt_16_to_Screen(unsigned short value);
+std::string sUInt_16_to_String(unsigned short value);
+unsigned short sUInt_16_from_String(const std::string &text);
+
+void sInt_32_to_Screen(int value);
+std::string sInt_32_to_String(int value);
+int sInt_32_from_String(const std::string &text);
+
+void sUInt_32_to_Screen(unsigned int value);
+std::string sUInt_32_to_String(unsigned int value);
+unsigned int sUInt_32_from_String(const std::string &text);
+
+void sInt_64_to_Screen(long long value);
+std::string sInt_64_to_String(long long value);
+long long sInt_64_from_String(const std::string &text);
+
+void sUInt_64_to_Screen(unsigned long long value);
+std::string sUInt_64_to_String(unsigned long long value);
+unsigned long long sUInt_64_from_String(const std::string &text);
+
+// "True" / "False"; only "True", "true" and "TRUE" parse as true.
+void sBool_to_Screen(bool value);
+std::string sBool_to_String(bool value);
+bool sBool_from_String(const std::string &text);
+
+/*----------------------------------------------------------------------------*/
+// Clocks. A failed system call gives 1.0 (sPhaseStatistics::SECONDS_UNDEFINED).
+
+double sGet_WC_Seconds(void);
+double sGet_CPU_Seconds(void);
+
+} // namespace sVarno
+
+#endif
