@@ -6,6 +6,10 @@
 
 #include "varno/core/types.h"
 #include "varno/core/statistics.h"
+#include "varno/core/graph.h"
+#include "varno/core/arrangement.h"
+#include "varno/core/instance.h"
+#include "varno/core/solution.h"
 #include "varno/core/gecode_test.h"
 
 #endif

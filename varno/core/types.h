@@ -37,8 +37,11 @@ const int sARRANGEMENT_ROBOT_ERROR = -2004;
 const int sARRANGEMENT_VERTEX_ERROR = -2005;
 
 const int sSOLUTION_OPEN_ERROR = -3001;
-// A move line whose robot or step is negative, or whose step is above sSOLUTION_MAX_STEP.
+// A move line that does not scan, or whose robot or step is negative, or whose step is above
+// sSOLUTION_MAX_STEP.
 const int sSOLUTION_MOVE_ERROR = -3002;
+// The highest step a solution reader accepts: it bounds the steps one line can create.
+const int sSOLUTION_MAX_STEP = 16777215;
 
 const int sINSTANCE_OPEN_ERROR = -4001;
 const int sINSTANCE_PDDL_OPEN_ERROR = -4002;

@@ -1,0 +1,171 @@
+#include "varno/core/instance.h"
+
+#include "varno/core/types.h"
+
+namespace sVarno
+{
+
+/*----------------------------------------------------------------------------*/
+// Screen forms: the stream writers on standard output.
+
+void sMultirobotInstance::to_Screen_InverseCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_InverseCNFsat(stdout, encoding_context, indent, names);
+}
+
+void sMultirobotInstance::to_Screen_AdvancedCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_AdvancedCNFsat(stdout, encoding_context, indent, names);
+}
+
+void sMultirobotInstance::to_Screen_DifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_DifferentialCNFsat(stdout, encoding_context, indent, names);
+}
+
+void sMultirobotInstance::to_Screen_BijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_BijectionCNFsat(stdout, encoding_context, indent, names);
+}
+
+void sMultirobotInstance::to_Screen_HeuristicDifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_HeuristicDifferentialCNFsat(stdout, encoding_context, indent, names);
+}
+
+void sMultirobotInstance::to_Screen_HeuristicBijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_HeuristicBijectionCNFsat(stdout, encoding_context, indent, names);
+}
+
+void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    to_Stream_PuzzleCNFsat(stdout, encoding_context, indent, names);
+}
+
+/*----------------------------------------------------------------------------*/
+// File forms: nothing is created when the file cannot be opened.
+
+int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_InverseCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotInstance::to_File_AdvancedCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_AdvancedCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotInstance::to_File_DifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_DifferentialCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotInstance::to_File_BijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_BijectionCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotInstance::to_File_HeuristicDifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_HeuristicDifferentialCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotInstance::to_File_HeuristicBijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_HeuristicBijectionCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotInstance::to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    FILE *output = fopen(filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    to_Stream_PuzzleCNFsat(output, encoding_context, indent, names);
+    fclose(output);
+    return sRESULT_SUCCESS;
+}
+
+/*----------------------------------------------------------------------------*/
+// Stream forms.
+
+void sMultirobotInstance::to_Stream_InverseCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+void sMultirobotInstance::to_Stream_AdvancedCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+void sMultirobotInstance::to_Stream_DifferentialCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+void sMultirobotInstance::to_Stream_BijectionCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+void sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+void sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
+{
+    // The encoding writes here.
+}
+
+} // namespace sVarno

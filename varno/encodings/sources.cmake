@@ -1,0 +1,3 @@
+list(APPEND VARNO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/instance_cnf.cpp
+)
