@@ -1,0 +1,4 @@
+list(APPEND TILETOR_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/puzzle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/random.cpp
+)
