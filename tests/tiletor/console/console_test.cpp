@@ -1,0 +1,227 @@
+// Transcripts of the real program: a command script on standard input, standard output compared
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+const std::string HELP =
+    "\n ***(n^2-1) Puzzles***\n\n"
+    "List of commands:"
+    "\n\thelp\t...\tprint this help"
+    "\n\tcls\t...\tclear screen"
+    "\n\tload\t...\tload puzzle from file"
+    "\n\tsave\t...\tsave puzzle"
+    "\n\tnew\t...\tnew puzzle n x n (tiles in their goal positions)"
+    "\n\trand\t...\tnew puzzle n x n (random tiles positions)"
+    "\n\tprint\t...\tprint current puzzle"
+    "\n\trmove\t...\tdo n random moves"
+    "\n\tsolve\t...\tsolve current puzzle (Parberry)"
+    "\n\tsolve2\t...\tsolve current puzzle ('Snakes')"
+    "\n\tapply\t...\tapply solution to current puzzle"
+    "\n\tsolution\t...\tprint solution"
+    "\n\texit\t...\texit the program";
+const std::string PROMPT = "\n: ";
+const std::string INSERT_N = "\nInsert n : ";
+const std::string INSERT_FILE = "\nInsert file name : ";
+const std::string GOAL3 = "\n\nSize: 3x3\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
+                          "\n   1   2   3\n   4   5   6\n   7   8   0";
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ConsoleTranscript : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tiletor-console-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string &f : files)
+            unlink((dir + "/" + f).c_str());
+        rmdir(dir.c_str());
+    }
+
+    void WriteFile(const std::string &name, const std::string &content)
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << content;
+        files.push_back(name);
+    }
+
+    // Runs the program in the scratch directory with `input` on standard input; returns its
+    // standard output and stores the exit status.
+    std::string Run(const std::string &input)
+    {
+        WriteFile("input", input);
+        files.push_back("output");
+        std::string inPath = dir + "/input", outPath = dir + "/output";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = open(inPath.c_str(), O_RDONLY);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || chdir(dir.c_str()) != 0)
+                _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            execl(TILETOR_PROGRAM, TILETOR_PROGRAM, (char *)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ReadFile(outPath);
+    }
+
+    std::string dir;
+    std::vector<std::string> files;
+    int exitStatus = -1;
+};
+
+}  // namespace
+
+TEST_F(ConsoleTranscript, ExitAtOnceAndEndOfInput)
+{
+    // "exit", no input at all, and input ending without "exit" all end the same way, status 0
+    for (const char *input : {"exit\n", "", "   \n\n", "exit print\n"}) {
+        EXPECT_EQ(Run(input), HELP + PROMPT) << "input: " << input;
+        EXPECT_EQ(exitStatus, 0);
+    }
+    EXPECT_EQ(Run("new 3"), HELP + PROMPT + INSERT_N + PROMPT);
+    EXPECT_EQ(exitStatus, 0);
+}
+
+TEST_F(ConsoleTranscript, BoardCommands)
+{
+    struct Case {
+        const char *name;
+        std::string input;
+        std::string output;  // after the help text and first prompt
+    };
+    const std::string tooBig = "Error - n must be <= 100\n";
+    const Case cases[] = {
+        {"new 3 print", "new 3 print exit", INSERT_N + PROMPT + GOAL3 + PROMPT},
+        {"new 0 print", "new 0 print exit", INSERT_N + PROMPT + "No puzzle to be print!" + PROMPT},
+        {"print at start", "print exit", "No puzzle to be print!" + PROMPT},
+        {"new 101", "new 3 new 101 print exit",
+         INSERT_N + PROMPT + INSERT_N + tooBig + PROMPT + GOAL3 + PROMPT},
+        {"negative size wraps and is refused", "new -1 rand -5 exit",
+         INSERT_N + tooBig + PROMPT + INSERT_N + tooBig + PROMPT},
+        {"new 100 print", "new 100 print exit",
+         INSERT_N + PROMPT +
+             "\n\nSize: 100x100\nManhattan distance: 0\nSolvable: Yes\nCan only print boards with size <=20" +
+             PROMPT},
+        {"new 1 print", "new 1 print exit",
+         INSERT_N + PROMPT + "\n\nSize: 1x1\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n\n   0" +
+             PROMPT},
+        {"rmove 0", "new 3 rmove 0 print exit",
+         INSERT_N + PROMPT + "\nInsert number of moves: 0 random moves done" + PROMPT + GOAL3 + PROMPT},
+        {"rmove negative", "new 3 rmove -4 exit",
+         INSERT_N + PROMPT + "\nInsert number of moves: -4 random moves done" + PROMPT},
+        {"rmove without moves", "new 1 rmove 5 rmove 2147483647 new 0 rmove 3 exit",
+         INSERT_N + PROMPT + "\nInsert number of moves: 0 random moves done" + PROMPT +
+             "\nInsert number of moves: 0 random moves done" + PROMPT + INSERT_N + PROMPT +
+             "\nInsert number of moves: 0 random moves done" + PROMPT},
+        {"test echoes", "test hello test 42 exit", "hello" + PROMPT + "42" + PROMPT},
+        {"bad command", "Help EXIT Solve print. exit",
+         "\nBad command" + PROMPT + "\nBad command" + PROMPT + "\nBad command" + PROMPT +
+             "\nBad command" + PROMPT},
+        {"help again", "help exit", HELP + PROMPT},
+        {"cls", "cls exit", "\033[2J\033[H" + PROMPT},
+        {"letters for a size end the run", "new abc print", INSERT_N},
+        {"letters for a count end the run", "new 3 rmove many print", INSERT_N + PROMPT + "\nInsert number of moves: "},
+        {"size too large to read ends the run", "new 99999999999 print", INSERT_N},
+        {"end of input at a file name", "load", INSERT_FILE},
+        {"end of input at test", "test", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Run(c.input), HELP + PROMPT + c.output) << c.name;
+        EXPECT_EQ(exitStatus, 0) << c.name;
+    }
+}
+
+TEST_F(ConsoleTranscript, RandomMovesAndRandomBoards)
+{
+    std::string out = Run("new 4 rmove 30 print rand 3 print rand 100 print exit");
+    EXPECT_EQ(exitStatus, 0);
+    ASSERT_EQ(out.substr(0, HELP.size() + PROMPT.size()), HELP + PROMPT);
+    out = out.substr(HELP.size() + PROMPT.size());
+    std::regex expected(
+        "\nInsert n : \n: \nInsert number of moves: 30 random moves done\n: \n\nSize: 4x4\n"
+        "Manhattan distance: [0-9]+\nSolvable: Yes\n\nTiles: \n(\n( +[0-9]+){4}){4}\n: "
+        "\nInsert n : \n: \n\nSize: 3x3\nManhattan distance: [0-9]+\nSolvable: (Yes|NO!)\n\nTiles: \n"
+        "(\n( +[0-9]+){3}){3}\n: \nInsert n : \n: \n\nSize: 100x100\nManhattan distance: [0-9]+\n"
+        "Solvable: (Yes|NO!)\nCan only print boards with size <=20\n: ");
+    EXPECT_TRUE(std::regex_match(out, expected)) << out;
+}
+
+TEST_F(ConsoleTranscript, SaveThenLoad)
+{
+    // save a scrambled board, change the board, load it back: the same dump
+    std::string out = Run("new 4 rmove 60 print save b.xml new 2 load b.xml print exit");
+    EXPECT_EQ(exitStatus, 0);
+    size_t first = out.find("\n\nSize: 4x4");
+    ASSERT_NE(first, std::string::npos);
+    size_t firstEnd = out.find(PROMPT, first);
+    std::string dump = out.substr(first, firstEnd - first);
+    EXPECT_EQ(out.substr(firstEnd), PROMPT + INSERT_FILE + PROMPT + INSERT_N + PROMPT + INSERT_FILE +
+                                        PROMPT + dump + PROMPT);
+    files.push_back("b.xml");
+    EXPECT_NE(ReadFile(dir + "/b.xml").find("<SBPuzzle Width=\"4\" Height=\"4\""), std::string::npos);
+
+    // the saved file loads in a later run too
+    EXPECT_EQ(Run("load b.xml print exit"), HELP + PROMPT + INSERT_FILE + PROMPT + dump + PROMPT);
+}
+
+TEST_F(ConsoleTranscript, BadFilesLeaveTheBoard)
+{
+    WriteFile("dup.xml", "<?xml version=\"1.0\" ?><SBPuzzle Width=\"2\">"
+                         "<Piece Caption=\"1\"><InitialPos Line=\"0\" Col=\"0\" /></Piece>"
+                         "<Piece Caption=\"1\"><InitialPos Line=\"0\" Col=\"1\" /></Piece>"
+                         "</SBPuzzle>");
+    WriteFile("far.xml", "<?xml version=\"1.0\" ?><SBPuzzle Width=\"4\">"
+                         "<Piece Caption=\"7\"><InitialPos Line=\"9\" Col=\"0\" /></Piece>"
+                         "</SBPuzzle>");
+    WriteFile("nowidth.xml", "<?xml version=\"1.0\" ?><SBPuzzle Height=\"4\" />");
+    WriteFile("broken.xml", "<SBPuzzle Width=\"3\">");
+    WriteFile("ten.txt", "1 2 3 4 5 6 7 8 0 9\n");
+    WriteFile("dup.txt", "1 2 3 4 5 6 7 8 8\n");
+    std::string out = Run("new 3 load dup.xml print load far.xml print load nowidth.xml print "
+                          "load broken.xml print load missing.xml print dl ten.txt print "
+                          "dl dup.txt print dl missing.txt print save no/such/dir.xml exit");
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(out, HELP + PROMPT + INSERT_N + PROMPT +
+                       INSERT_FILE + "Failed to load from xml: tile 1 appears twice" + PROMPT + GOAL3 + PROMPT +
+                       INSERT_FILE + "Failed to load from xml: tile 7 has wrong initial position" + PROMPT +
+                       GOAL3 + PROMPT +
+                       INSERT_FILE + PROMPT + GOAL3 + PROMPT +
+                       INSERT_FILE + "Failed to load file: broken.xml\n" + PROMPT + GOAL3 + PROMPT +
+                       INSERT_FILE + "Failed to load file: missing.xml\n" + PROMPT + GOAL3 + PROMPT +
+                       INSERT_FILE + "Error - board isn't n x n!" + PROMPT + GOAL3 + PROMPT +
+                       INSERT_FILE + "Error - board must hold each of 0 ... n*n-1 once!" + PROMPT +
+                       GOAL3 + PROMPT +
+                       INSERT_FILE + "Failed to load file: missing.txt\n" + PROMPT + GOAL3 + PROMPT +
+                       INSERT_FILE + "Failed to save file: no/such/dir.xml\n" + PROMPT);
+}
+
+TEST_F(ConsoleTranscript, TextBoardLoads)
+{
+    WriteFile("goal.txt", "1 2 3\n4 5 6\n7 8 0\n");
+    WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
+    EXPECT_EQ(Run("dl goal.txt print dl moved.txt print exit"),
+              HELP + PROMPT + INSERT_FILE + PROMPT + GOAL3 + PROMPT + INSERT_FILE + PROMPT +
+                  "\n\nSize: 3x3\nManhattan distance: 2\nSolvable: Yes\n\nTiles: \n"
+                  "\n   1   2   3\n   4   0   5\n   7   8   6" + PROMPT);
+}

@@ -1,0 +1,165 @@
+#include "tiletor/console/console.h"
+
+#include <cstdio>
+#include <iostream>
+
+// Tested in this order, by exact comparison.
+const Console::CommandRow Console::commands[] = {
+    {"help", &Console::Help},
+    {"load", &Console::Load},
+    {"save", &Console::Save},
+    {"new", &Console::New},
+    {"rand", &Console::Rand},
+    {"print", &Console::Print},
+    {"rmove", &Console::RandomMoves},
+    {"dl", &Console::LoadText},
+    {"cls", &Console::ClearScreen},
+    {"test", &Console::Test},
+};
+
+int Console::Run()
+{
+    while (command != "exit") {
+        if (!Dispatch(command))
+            break;
+        std::cout << "\n: ";
+        if (!(in >> command))
+            break;
+    }
+    std::cout.flush();
+    return 0;
+}
+
+bool Console::Dispatch(const std::string &word)
+{
+    for (const CommandRow &row : commands)
+        if (word == row.word)
+            return (this->*row.run)();
+    std::cout << "\nBad command";
+    return true;
+}
+
+bool Console::ReadFileName(std::string &name)
+{
+    std::cout << "\nInsert file name : ";
+    return bool(in >> name);
+}
+
+template <typename Number> bool Console::ReadNumber(const char *prompt, Number &value)
+{
+    std::cout << prompt;
+    return bool(in >> value);
+}
+
+bool Console::SizeAllowed(uint32_t size)
+{
+    if (size <= MAX_PUZZLE_SIZE)
+        return true;
+    std::cout << "Error - n must be <= " << MAX_PUZZLE_SIZE << std::endl;
+    return false;
+}
+
+bool Console::Help()
+{
+    std::cout << "\n ***(n^2-1) Puzzles***\n\n"
+              << "List of commands:"
+              << "\n\thelp\t...\tprint this help"
+              << "\n\tcls\t...\tclear screen"
+              << "\n\tload\t...\tload puzzle from file"
+              << "\n\tsave\t...\tsave puzzle"
+              << "\n\tnew\t...\tnew puzzle n x n (tiles in their goal positions)"
+              << "\n\trand\t...\tnew puzzle n x n (random tiles positions)"
+              << "\n\tprint\t...\tprint current puzzle"
+              << "\n\trmove\t...\tdo n random moves"
+              << "\n\tsolve\t...\tsolve current puzzle (Parberry)"
+              << "\n\tsolve2\t...\tsolve current puzzle ('Snakes')"
+              << "\n\tapply\t...\tapply solution to current puzzle"
+              << "\n\tsolution\t...\tprint solution"
+              << "\n\texit\t...\texit the program";
+    return true;
+}
+
+bool Console::Load()
+{
+    std::string name;
+    if (!ReadFileName(name))
+        return false;
+    puzzle.LoadXml(name);
+    return true;
+}
+
+bool Console::Save()
+{
+    std::string name;
+    if (!ReadFileName(name))
+        return false;
+    // A board the user believes saved must not be lost without a word.
+    if (!puzzle.SaveXml(name))
+        printf("Failed to save file: %s\n", name.c_str());
+    return true;
+}
+
+bool Console::New()
+{
+    uint32_t size;  // unsigned: a typed negative number wraps and is refused
+    if (!ReadNumber("\nInsert n : ", size))
+        return false;
+    if (SizeAllowed(size))
+        puzzle.SetGoal(size);
+    return true;
+}
+
+bool Console::Rand()
+{
+    uint32_t size;  // unsigned: a typed negative number wraps and is refused
+    if (!ReadNumber("\nInsert n : ", size))
+        return false;
+    if (SizeAllowed(size))
+        puzzle.Randomize(size);
+    return true;
+}
+
+bool Console::Print()
+{
+    puzzle.Print();
+    return true;
+}
+
+bool Console::RandomMoves()
+{
+    int32_t count;
+    if (!ReadNumber("\nInsert number of moves: ", count))
+        return false;
+    // A board without a legal move (empty or 1x1) stops the run at once, and the count then
+    // says how many moves were really made.
+    int32_t done = 0;
+    while (done < count && puzzle.RandomMove())
+        ++done;
+    std::cout << (count <= 0 ? count : done) << " random moves done";
+    return true;
+}
+
+bool Console::LoadText()
+{
+    std::string name;
+    if (!ReadFileName(name))
+        return false;
+    puzzle.LoadText(name);
+    return true;
+}
+
+bool Console::ClearScreen()
+{
+    // ANSI erase-display and cursor-home: clears the terminal without starting a shell.
+    std::cout << "\033[2J\033[H";
+    return true;
+}
+
+bool Console::Test()
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    std::cout << word;
+    return true;
+}

@@ -1,0 +1,64 @@
+// The tiletor command loop: reads one word at a time and runs the command of that name on the
+// current board.
+//
+//   Console console(std::cin);
+//   console.Run();        help text, then prompt / read / dispatch until "exit" or end of input
+//
+// Output goes to standard output (the board writes part of it with printf; both share stdout's
+// buffer). Input ends the run like "exit" when the stream fails: at its end, or when a number
+// asked for cannot be read.
+//
+// A command is one row of Console::commands (word and member function); a new command is a new
+// row, its member function, and whatever state it keeps as members.
+#ifndef TILETOR_CONSOLE_CONSOLE_H
+#define TILETOR_CONSOLE_CONSOLE_H
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "tiletor/console/puzzle.h"
+
+class Console {
+public:
+    explicit Console(std::istream &input) : in(input) {}
+
+    // Returns the program's exit status, 0.
+    int Run();
+
+    Puzzle puzzle;  // the current board; starts empty
+
+private:
+    // A command answers false when the input ended while it was reading its arguments.
+    typedef bool (Console::*Command)();
+    struct CommandRow {
+        const char *word;
+        Command run;
+    };
+    static const CommandRow commands[];
+
+    // Runs the row of `word`, or reports a bad command. False when the input ended.
+    bool Dispatch(const std::string &word);
+
+    // Argument readers: write the prompt, read; false when the stream failed.
+    bool ReadFileName(std::string &name);
+    template <typename Number> bool ReadNumber(const char *prompt, Number &value);
+    // True for a board side the console accepts; otherwise says so.
+    static bool SizeAllowed(uint32_t size);
+
+    bool Help();
+    bool Load();
+    bool Save();
+    bool New();
+    bool Rand();
+    bool Print();
+    bool RandomMoves();
+    bool LoadText();
+    bool ClearScreen();
+    bool Test();
+
+    std::istream &in;
+    std::string command = "help";
+};
+
+#endif

@@ -1,0 +1,226 @@
+// The board files: the XML sliding-block description written by "save" and read by "load", and
+// the plain list of cell values read by "dl".
+//
+// Both readers build the new board aside and take it over only when it is a whole board (n*n
+// cells, each of 0 .. n*n-1 once): the solvers rely on that and would otherwise fail or search
+// without end, and a bad file must not cost the user the board they had.
+#include <sys/stat.h>
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "tiletor/console/puzzle.h"
+
+namespace {
+
+// Reads a leading decimal integer the way "%d" does (leading white space, optional sign, digits;
+// the rest of the text is ignored). False when there is no number or it does not fit an int.
+bool ScanInt(const char *text, int &value)
+{
+    char *end = nullptr;
+    errno = 0;
+    long v = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    value = int(v);
+    return true;
+}
+
+// First tile number missing from a board whose cells hold distinct values 0 .. n*n-1, 0 when
+// none is missing.
+uint32_t FirstMissingTile(const std::vector<bool> &placed)
+{
+    for (size_t t = 1; t < placed.size(); ++t)
+        if (!placed[t])
+            return uint32_t(t);
+    return 0;
+}
+
+FILE *OpenRegularFile(const std::string &fileName)
+{
+    FILE *file = fopen(fileName.c_str(), "r");
+    if (file == nullptr)
+        return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
+bool Puzzle::LoadXml(const std::string &fileName)
+{
+    // The parser sizes its buffer from the file length, which is meaningless for a directory or a
+    // device: only regular files go to it.
+    TiXmlDocument document;
+    FILE *file = OpenRegularFile(fileName);
+    bool parsed = file != nullptr && document.LoadFile(file);
+    if (file != nullptr)
+        fclose(file);
+    if (!parsed) {
+        printf("Failed to load file: %s\n", fileName.c_str());
+        return false;
+    }
+    if (ReadPuzzleXml(document))
+        FindZero();
+    return true;
+}
+
+bool Puzzle::ReadPuzzleXml(const TiXmlDocument &document)
+{
+    const TiXmlElement *root = document.FirstChildElement("SBPuzzle");
+    if (root == nullptr)
+        return false;
+    const char *widthText = root->Attribute("Width");
+    if (widthText == nullptr)
+        return false;
+    int width = 0;
+    if (!ScanInt(widthText, width) || width < 1 || width > int(MAX_PUZZLE_SIZE)) {
+        printf("Failed to load from xml: Element 'SBPuzzle' has wrong attribute 'Width'");
+        return false;
+    }
+
+    Puzzle board;
+    board.n = uint32_t(width);
+    board.tiles.assign(size_t(width) * width, 0);
+    std::vector<bool> placed(board.tiles.size(), false);  // by tile number
+    std::vector<bool> occupied(board.tiles.size(), false);  // by cell
+
+    int tile = 0;
+    for (const TiXmlElement *piece = root->FirstChildElement("Piece"); piece != nullptr;
+         piece = piece->NextSiblingElement("Piece")) {
+        const char *caption = piece->Attribute("Caption");
+        if (caption == nullptr) {
+            printf("Failed to load from xml: Element 'Piece' has no attribute 'Caption'");
+            return false;
+        }
+        if (!ScanInt(caption, tile) || tile < 1 || size_t(tile) >= board.tiles.size()) {
+            printf("Failed to load from xml: Element 'Piece' has wrong attribute 'Caption'");
+            return false;
+        }
+        if (placed[tile]) {
+            printf("Failed to load from xml: tile %d appears twice", tile);
+            return false;
+        }
+        const TiXmlElement *initial = piece->FirstChildElement("InitialPos");
+        if (initial == nullptr) {
+            printf("Failed to load from xml: Element 'Piece' %d has no element 'InitialPos'", tile);
+            return false;
+        }
+        const char *lineText = initial->Attribute("Line");
+        const char *colText = initial->Attribute("Col");
+        if (lineText == nullptr || colText == nullptr) {
+            printf("Failed to load from xml: Element 'InitialPos' of tile %d has no attribute '%s'",
+                   tile, lineText == nullptr ? "Line" : "Col");
+            return false;
+        }
+        // Line and Col each name a row and a column of the board: a pair like (1, -1) would
+        // otherwise land on some other cell.
+        int line = 0, col = 0;
+        if (!ScanInt(lineText, line) || !ScanInt(colText, col) || line < 0 || col < 0 ||
+            line >= width || col >= width) {
+            printf("Failed to load from xml: tile %d has wrong initial position", tile);
+            return false;
+        }
+        size_t index = size_t(line) * width + size_t(col);
+        if (occupied[index]) {
+            printf("Failed to load from xml: tiles %d and %d stand on one cell", int(board.tiles[index]),
+                   tile);
+            return false;
+        }
+        board.tiles[index] = uint32_t(tile);
+        occupied[index] = true;
+        placed[tile] = true;
+    }
+    if (uint32_t missing = FirstMissingTile(placed)) {
+        printf("Failed to load from xml: tile %d is missing", int(missing));
+        return false;
+    }
+    board.FindZero();
+    *this = board;
+    return true;
+}
+
+bool Puzzle::SaveXml(const std::string &fileName) const
+{
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
+    TiXmlElement rootTemplate("SBPuzzle");
+    rootTemplate.SetAttribute("Width", int(n));
+    rootTemplate.SetAttribute("Height", int(n));
+    rootTemplate.SetAttribute("IndirectPushAllowed", "False");
+    rootTemplate.SetAttribute("MultiDirectionalMoves", "False");
+    rootTemplate.SetAttribute("CompactLines", "False");
+    TiXmlNode *root = document.InsertEndChild(rootTemplate);
+    if (root == nullptr)
+        return false;
+
+    TiXmlElement piece("Piece");
+    piece.SetAttribute("Width", "1");
+    piece.SetAttribute("Height", "1");
+    piece.SetAttribute("Color", "-16777201");
+    piece.SetAttribute("VSliding", "True");
+    piece.SetAttribute("HSliding", "True");
+    TiXmlElement initial("InitialPos");
+    TiXmlElement goal("GoalPos");
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i] == 0)
+            continue;
+        uint32_t row = 0, col = 0, goalRow = 0, goalCol = 0;
+        PositionToCoord(uint32_t(i), row, col);
+        PositionToCoord(GetGoalPosition(int32_t(tiles[i])), goalRow, goalCol);
+        piece.SetAttribute("Caption", int(tiles[i]));
+        piece.Clear();
+        initial.SetAttribute("Line", int(row));
+        initial.SetAttribute("Col", int(col));
+        piece.InsertEndChild(initial);
+        goal.SetAttribute("Line", int(goalRow));
+        goal.SetAttribute("Col", int(goalCol));
+        piece.InsertEndChild(goal);
+        root->InsertEndChild(piece);
+    }
+    return document.SaveFile(fileName.c_str());
+}
+
+bool Puzzle::LoadText(const std::string &fileName)
+{
+    std::ifstream file(fileName);
+    if (!file) {
+        printf("Failed to load file: %s\n", fileName.c_str());
+        return false;
+    }
+    // One value past the largest board is enough to know the file is too big.
+    const size_t limit = size_t(MAX_PUZZLE_SIZE) * MAX_PUZZLE_SIZE;
+    Puzzle board;
+    uint32_t value;
+    while (board.tiles.size() <= limit && file >> value)
+        board.tiles.push_back(value);
+    if (board.tiles.size() > limit) {
+        std::cout << "Error - n must be <= " << MAX_PUZZLE_SIZE;
+        return false;
+    }
+    size_t count = board.tiles.size();
+    uint32_t side = 0;
+    while (size_t(side + 1) * (side + 1) <= count)
+        ++side;
+    board.n = side;
+    if (count == 0 || size_t(side) * side != count) {
+        std::cout << "Error - board isn't n x n!";
+        return false;
+    }
+    board.FindZero();
+    if (!board.IsValidBoard()) {
+        std::cout << "Error - board must hold each of 0 ... n*n-1 once!";
+        return false;
+    }
+    *this = board;
+    return true;
+}
