@@ -1,0 +1,328 @@
+/*
+ * The solution compressor: replaces stretches of a long multirobot solution with sub-solutions
+ * of the smallest makespan an external SAT solver can prove.
+ *
+ *   sMultirobotSolutionCompressor(solver_path, sat_timeout, total_timeout, max_makespan,
+ *                                 N_threads, encoding)
+ *
+ *   SAT queries (sat_query.cpp)
+ *     CNF_*_FILENAME_PREFIX, OUTPUT_*_FILENAME_PREFIX   the twelve file-name prefixes
+ *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses
+ *     build_Filename                                   prefix_L-P[#T].suffix
+ *     build_SATCommand                                 the shell command of one query
+ *     read_AnswerWord / classify_Answer                the first word of an answer file
+ *     compute_OptimalMakespan (max)                    linear descent
+ *     compute_OptimalMakespan (min, max)               optimal bisection
+ *     compute_SuboptimalMakespan (min, max)            first-success bisection
+ *
+ *   Decoding (decode.cpp)
+ *     extract_Computed<Encoding>Solution               read a model back into moves
+ *     compute_OptimalSolution (max)                    linear descent + decoding
+ *     compute_OptimalSolution (min, max)               optimal bisection + decoding
+ *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
+ *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
+ *     to_Screen_arrangements / to_Stream_arrangements
+ *
+ * Temporary files live in compress/ under the working directory, which must exist (the
+ * compressor never creates it). A query writes compress/<prefix>_L-P[#T].cnf, runs the solver on
+ * it, removes it, and leaves the answer compress/<prefix>_L-P[#T].txt only while something still
+ * needs it: a search keeps just the answer of the query whose context it hands back, the
+ * decoder removes that one, and the forms without a context remove it themselves. When a
+ * search returns with makespan -1, or with an error, no file it created is left behind.
+ *
+ * Failures are negative codes: sCOMPRESSOR_* (varno/core/types.h, plus
+ * sCOMPRESSOR_ENCODING_ERROR below) or the CNF writer's sINSTANCE_CNF_OPEN_ERROR.
+ */
+#ifndef VARNO_COMPRESSOR_COMPRESSOR_H
+#define VARNO_COMPRESSOR_COMPRESSOR_H
+
+#include "varno/core/arrangement.h"
+#include "varno/core/graph.h"
+#include "varno/core/instance.h"
+#include "varno/core/solution.h"
+#include "varno/core/types.h"
+#include "varno/encodings/context.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sVarno
+{
+
+// The compressor was configured with a value that is none of the six encodings.
+const int sCOMPRESSOR_ENCODING_ERROR = -6007;
+
+class sMultirobotSolutionCompressor
+{
+public:
+    enum Encoding
+    {
+        ENCODING_INVERSE = 0,
+        ENCODING_ADVANCED = 1,
+        ENCODING_DIFFERENTIAL = 2,
+        ENCODING_BIJECTION = 3,
+        ENCODING_HEURISTIC_DIFFERENTIAL = 4,
+        ENCODING_HEURISTIC_BIJECTION = 5
+    };
+
+    // The first word of an answer file.
+    enum Answer
+    {
+        ANSWER_SAT,
+        ANSWER_UNSAT,
+        ANSWER_INDET,
+        ANSWER_OTHER
+    };
+
+    // A stretch of a solution that the prime shortening found not improvable.
+    struct AttemptDatabaseRecord
+    {
+        AttemptDatabaseRecord(const sRobotArrangement &start_arrangement,
+                              const sRobotArrangement &final_arrangement);
+
+        bool operator==(const AttemptDatabaseRecord &record) const;
+        bool operator<(const AttemptDatabaseRecord &record) const;
+
+        sRobotArrangement m_start_arrangement;
+        sRobotArrangement m_final_arrangement;
+    };
+
+    typedef std::set<AttemptDatabaseRecord> AttemptDatabase_set;
+    typedef std::vector<sRobotArrangement> Arrangements_vector;
+
+    static const std::string CNF_INVERSE_FILENAME_PREFIX;
+    static const std::string OUTPUT_INVERSE_FILENAME_PREFIX;
+    static const std::string CNF_ADVANCED_FILENAME_PREFIX;
+    static const std::string OUTPUT_ADVANCED_FILENAME_PREFIX;
+    static const std::string CNF_DIFFERENTIAL_FILENAME_PREFIX;
+    static const std::string OUTPUT_DIFFERENTIAL_FILENAME_PREFIX;
+    static const std::string CNF_BIJECTION_FILENAME_PREFIX;
+    static const std::string OUTPUT_BIJECTION_FILENAME_PREFIX;
+    static const std::string CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
+    static const std::string OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
+    static const std::string CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX;
+    static const std::string OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX;
+
+    // The longest first word of an answer file that is read; the rest of a longer word is cut.
+    static const int ANSWER_WORD_LENGTH = 31;
+
+public:
+    sMultirobotSolutionCompressor(const std::string &sat_solver_path,
+                                  int sat_timeout,
+                                  int total_timeout,
+                                  int max_makespan,
+                                  int N_threads,
+                                  Encoding encoding);
+    // Copies the configuration; the attempt database starts empty (copy) or stays as it was
+    // (assignment).
+    sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor);
+    sMultirobotSolutionCompressor &operator=(const sMultirobotSolutionCompressor &compressor);
+
+    /*------------------------------------------------------------------------*/
+    // Files, command and answers.
+
+    // Empty for a value that is none of the six encodings.
+    static const std::string &get_CNF_Prefix(Encoding encoding);
+    static const std::string &get_Output_Prefix(Encoding encoding);
+    // prefix + "_" + N_layers + "-" + process_id [+ "#" + thread_id] + suffix; the worker part
+    // is present for thread_id >= 0 only.
+    static std::string build_Filename(const std::string &prefix, int N_layers, int process_id,
+                                      int thread_id, const std::string &suffix);
+    // The names of this process's query files for N_layers layers.
+    std::string build_CNF_Filename(int N_layers, int thread_id) const;
+    std::string build_Output_Filename(int N_layers, int thread_id) const;
+    // solver [-cpu-lim=timeout] cnf answer 1>/dev/null (no limit part for a timeout of -1).
+    std::string build_SATCommand(const std::string &cnf_filename, const std::string &output_filename) const;
+
+    // Reads the first whitespace-delimited word, at most ANSWER_WORD_LENGTH characters; an
+    // empty stream gives the empty word.
+    static std::string read_AnswerWord(FILE *answer_file);
+    static Answer classify_Answer(const std::string &word);
+
+    /*------------------------------------------------------------------------*/
+    // Makespan searches. makespan receives the makespan found, -1 when none was established;
+    // thread_id is -1 outside worker threads. With a context, the answer file of the makespan
+    // found (and only it) stays for the decoder; final_context is the context of its query.
+
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment,
+                                int max_makespan,
+                                int &makespan,
+                                sMultirobotEncodingContext_CNFsat &final_context,
+                                int thread_id = -1);
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment,
+                                int max_makespan,
+                                int &makespan,
+                                int thread_id = -1);
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment,
+                                int min_makespan,
+                                int max_makespan,
+                                int &makespan,
+                                sMultirobotEncodingContext_CNFsat &final_context,
+                                int thread_id = -1);
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment,
+                                int min_makespan,
+                                int max_makespan,
+                                int &makespan,
+                                int thread_id = -1);
+    int compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
+                                   const sRobotArrangement &final_arrangement,
+                                   const sUndirectedGraph &environment,
+                                   int min_makespan,
+                                   int max_makespan,
+                                   int &makespan,
+                                   sMultirobotEncodingContext_CNFsat &final_context,
+                                   int thread_id = -1);
+    int compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
+                                   const sRobotArrangement &final_arrangement,
+                                   const sUndirectedGraph &environment,
+                                   int min_makespan,
+                                   int max_makespan,
+                                   int &makespan,
+                                   int thread_id = -1);
+
+    /*------------------------------------------------------------------------*/
+    // Decoding. Each decoder reads the answer file of makespan + 1 layers and thread_id, adds
+    // the moves it describes to solution and removes the file.
+
+    int extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement,
+                                        const sUndirectedGraph &environment,
+                                        int makespan,
+                                        const sMultirobotEncodingContext_CNFsat &final_context,
+                                        sMultirobotSolution &computed_solution,
+                                        int thread_id = -1);
+    int extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
+                                         const sUndirectedGraph &environment,
+                                         int makespan,
+                                         const sMultirobotEncodingContext_CNFsat &final_context,
+                                         sMultirobotSolution &computed_solution,
+                                         int thread_id = -1);
+    int extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
+                                             const sUndirectedGraph &environment,
+                                             int makespan,
+                                             const sMultirobotEncodingContext_CNFsat &final_context,
+                                             sMultirobotSolution &computed_solution,
+                                             int thread_id = -1);
+    int extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
+                                          const sUndirectedGraph &environment,
+                                          int makespan,
+                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                          sMultirobotSolution &computed_solution,
+                                          int thread_id = -1);
+    int extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
+                                                      const sUndirectedGraph &environment,
+                                                      int makespan,
+                                                      const sMultirobotEncodingContext_CNFsat &final_context,
+                                                      sMultirobotSolution &computed_solution,
+                                                      int thread_id = -1);
+    int extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
+                                                   const sUndirectedGraph &environment,
+                                                   int makespan,
+                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                   sMultirobotSolution &computed_solution,
+                                                   int thread_id = -1);
+
+    // A search of the same bounds followed by the decoder of the configured encoding. With
+    // makespan -1 the result is 0 and computed_solution is left untouched.
+    int compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment,
+                                int max_makespan,
+                                int &makespan,
+                                sMultirobotSolution &computed_solution,
+                                int thread_id = -1);
+    int compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment,
+                                int min_makespan,
+                                int max_makespan,
+                                int &makespan,
+                                sMultirobotSolution &computed_solution,
+                                int thread_id = -1);
+    int compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
+                                   const sRobotArrangement &final_arrangement,
+                                   const sUndirectedGraph &environment,
+                                   int min_makespan,
+                                   int max_makespan,
+                                   int &makespan,
+                                   sMultirobotSolution &computed_solution,
+                                   int thread_id = -1);
+
+    // Appends start and then the arrangement after each step: n steps give n + 1 entries.
+    static void unfold_Solution(const sRobotArrangement &start_arrangement,
+                                const sMultirobotSolution &solution,
+                                Arrangements_vector &unfolded_arrangements);
+    // Replays the solution move by move; false at the first move verify_Move rejects.
+    static bool verify_Unfolding(const sRobotArrangement &start_arrangement,
+                                 const sMultirobotSolution &solution,
+                                 const sUndirectedGraph &environment);
+
+    void to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,
+                                const std::string &indent = "") const;
+    void to_Stream_arrangements(FILE *output,
+                                const Arrangements_vector &unfolded_arrangements,
+                                const std::string &indent = "") const;
+
+private:
+    int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
+                     sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer) const;
+    int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
+                  sMultirobotEncodingContext_CNFsat &encoding_context) const;
+    int bisect_Makespan(const sRobotArrangement &start_arrangement,
+                        const sRobotArrangement &final_arrangement,
+                        const sUndirectedGraph &environment,
+                        int min_makespan,
+                        int max_makespan,
+                        int &makespan,
+                        sMultirobotEncodingContext_CNFsat &final_context,
+                        int thread_id,
+                        bool first_success);
+    // Removes the answer file of N_layers layers: sCOMPRESSOR_UNLINK_ERROR when that fails.
+    int remove_Output(int N_layers, int thread_id) const;
+    // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
+    void discard_Output(int N_layers, int thread_id) const;
+    int decode_Answer(const sRobotArrangement &start_arrangement,
+                      const sUndirectedGraph &environment,
+                      int makespan,
+                      const sMultirobotEncodingContext_CNFsat &final_context,
+                      sMultirobotSolution &computed_solution,
+                      int thread_id);
+    // The two shared decoders: the per-vertex action families of the inverse and advanced
+    // encodings, and the robot locations of the four differential ones.
+    static int extract_TransitionActionSolution(const std::string &output_filename,
+                                                const sRobotArrangement &start_arrangement,
+                                                const sUndirectedGraph &environment,
+                                                int makespan,
+                                                const sMultirobotEncodingContext_CNFsat &final_context,
+                                                sMultirobotSolution &computed_solution);
+    static int extract_RobotLocationSolution(const std::string &output_filename,
+                                             const sRobotArrangement &start_arrangement,
+                                             const sMultirobotEncodingContext_CNFsat &final_context,
+                                             sMultirobotSolution &computed_solution);
+
+public:
+    int m_sat_Timeout;
+    int m_total_Timeout;
+    int m_max_Makespan;
+    std::string m_sat_Solver_Path;
+    int m_N_Threads;
+    Encoding m_encoding;
+
+    AttemptDatabase_set m_attempt_Database;
+    // Serialises the prime workers' lookups and insertions in m_attempt_Database; never copied.
+    std::mutex m_attempt_Database_Lock;
+};
+
+} // namespace sVarno
+
+#endif

@@ -1,0 +1,425 @@
+/*
+ * Reading a solver's model back into moves, the searches that end in a decoded solution, and
+ * the small utilities that turn a plan into the arrangements it passes through.
+ */
+#include "varno/compressor/compressor.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace sVarno
+{
+
+namespace
+{
+
+const char TRANSITION_ACTION_PREFIX[] = "transition_action";
+const char ROBOT_LOCATION_PREFIX[] = "robot_location";
+
+// One true or false variable of a model, translated through the context of its formula.
+struct Literal
+{
+    bool m_value;
+    const sIndexableIdentifier *m_family;
+    std::vector<int> m_offsets; // each index minus the first value of its scope
+};
+
+// Opens the answer file and drops its first word; NULL when it cannot be opened.
+FILE *open_Answer(const std::string &output_filename)
+{
+    FILE *answer_file = fopen(output_filename.c_str(), "r");
+    if (answer_file != NULL)
+        sMultirobotSolutionCompressor::read_AnswerWord(answer_file);
+    return answer_file;
+}
+
+// Reads the next literal of the model whose family name begins with prefix, skipping the
+// others. False at the terminating 0 or where no further number can be read.
+bool read_Literal(FILE *answer_file, const sMultirobotEncodingContext_CNFsat &context, const char *prefix,
+                  Literal &literal)
+{
+    size_t prefix_length = strlen(prefix);
+    long number;
+    while (fscanf(answer_file, "%ld", &number) == 1 && number != 0)
+    {
+        long variable = number < 0 ? -number : number;
+        if (variable > INT_MAX)
+            continue;
+        sSpecifiedIdentifier identifier = context.translate_CNF_Variable((int)variable);
+        const sIndexableIdentifier *family = identifier.m_indexable_Identifier;
+        if (family == NULL || family->m_base_Name.compare(0, prefix_length, prefix) != 0)
+            continue;
+        if (identifier.m_scope_Indices.size() > family->m_index_Scopes.size())
+            continue;
+
+        literal.m_value = number > 0;
+        literal.m_family = family;
+        literal.m_offsets.clear();
+        for (size_t i = 0; i < identifier.m_scope_Indices.size(); ++i)
+            literal.m_offsets.push_back(family->m_index_Scopes[i]->calc_Offset(*identifier.m_scope_Indices[i]));
+        return true;
+    }
+    return false;
+}
+
+// The vertex of a per-vertex action family "transition_action-<v>"; -1 when the name carries none.
+int parse_ActionVertex(const std::string &name)
+{
+    size_t dash = name.find('-');
+    if (dash == std::string::npos || dash + 1 >= name.size())
+        return -1;
+    const char *digits = name.c_str() + dash + 1;
+    if (*digits < '0' || *digits > '9')
+        return -1;
+    errno = 0;
+    long vertex = strtol(digits, NULL, 10);
+    if (errno != 0 || vertex > INT_MAX)
+        return -1;
+    return (int)vertex;
+}
+
+int close_Answer(FILE *answer_file, const std::string &output_filename)
+{
+    fclose(answer_file);
+    if (unlink(output_filename.c_str()) != 0)
+        return sCOMPRESSOR_UNLINK_ERROR;
+    return 0;
+}
+
+bool valid_Makespan(int makespan)
+{
+    return makespan >= 0 && makespan < INT_MAX;
+}
+
+} // namespace
+
+/*----------------------------------------------------------------------------*/
+// The per-vertex action variables say where each vertex sends its robot. Each one is complete
+// when bit 0 of the next one arrives, so the model's last action variable (that of the last
+// layer, never a step) is dropped. The departures are then replayed on the start arrangement
+// to learn which robot leaves.
+
+int sMultirobotSolutionCompressor::extract_TransitionActionSolution(const std::string &output_filename,
+                                                                    const sRobotArrangement &start_arrangement,
+                                                                    const sUndirectedGraph &environment,
+                                                                    int makespan,
+                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                    sMultirobotSolution &computed_solution)
+{
+    FILE *answer_file = open_Answer(output_filename);
+    if (answer_file == NULL)
+        return sCOMPRESSOR_OPEN_ERROR;
+
+    sMultirobotSolution departures;
+    int current_vertex = -1;
+    int current_layer = -1;
+    long long action_value = 0;
+
+    Literal literal;
+    while (read_Literal(answer_file, final_context, TRANSITION_ACTION_PREFIX, literal))
+    {
+        if (literal.m_offsets.size() != 2)
+            continue;
+        int layer = literal.m_offsets[0];
+        int bit = literal.m_offsets[1];
+
+        if (bit == 0)
+        {
+            const sVertex *vertex = current_vertex >= 0 ? environment.get_Vertex(current_vertex) : NULL;
+            if (vertex != NULL && action_value < vertex->calc_NeighborCount() && current_layer < makespan)
+            {
+                departures.add_Move(current_layer,
+                                    sMultirobotSolution::Move(-1, current_vertex,
+                                                              vertex->calc_NeighborID((int)action_value)));
+            }
+            action_value = 0;
+        }
+        current_vertex = parse_ActionVertex(literal.m_family->m_base_Name);
+        current_layer = layer;
+        if (literal.m_value && bit >= 0 && bit < 62)
+            action_value += 1LL << bit;
+    }
+
+    int result = close_Answer(answer_file, output_filename);
+    if (result < 0)
+        return result;
+
+    sRobotArrangement arrangement(start_arrangement);
+    for (size_t step = 0; step < departures.m_Steps.size(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = departures.m_Steps[step].m_Moves;
+        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+        {
+            int robot_id = arrangement.get_VertexOccupancy(move->m_src_vrtx_id);
+            if (robot_id > 0)
+            {
+                computed_solution.add_Move((int)step,
+                                           sMultirobotSolution::Move(robot_id, move->m_src_vrtx_id, move->m_dest_vrtx_id));
+                arrangement.move_Robot(robot_id, move->m_dest_vrtx_id);
+            }
+        }
+    }
+    return 0;
+}
+
+// Each robot's location is a state variable per layer; a robot moves in step t - 1 exactly
+// when its vertex at layer t differs from that at layer t - 1.
+int sMultirobotSolutionCompressor::extract_RobotLocationSolution(const std::string &output_filename,
+                                                                 const sRobotArrangement &start_arrangement,
+                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                 sMultirobotSolution &computed_solution)
+{
+    FILE *answer_file = open_Answer(output_filename);
+    if (answer_file == NULL)
+        return sCOMPRESSOR_OPEN_ERROR;
+
+    std::vector<int> last_vertices(start_arrangement.get_RobotCount() + 1, -1);
+    long long vertex_sum = 0;
+
+    Literal literal;
+    while (read_Literal(answer_file, final_context, ROBOT_LOCATION_PREFIX, literal))
+    {
+        if (literal.m_offsets.size() != 3)
+            continue;
+        int robot_id = literal.m_offsets[0] + 1;
+        int layer = literal.m_offsets[1];
+        int bit = literal.m_offsets[2];
+        int bit_count = literal.m_family->m_index_Scopes.back()->get_Size();
+
+        if (literal.m_value && bit >= 0 && bit < 62)
+            vertex_sum += 1LL << bit;
+        if (bit >= bit_count - 1)
+        {
+            if (robot_id >= 1 && robot_id < (int)last_vertices.size() && vertex_sum <= INT_MAX)
+            {
+                int vertex_id = (int)vertex_sum;
+                if (last_vertices[robot_id] != -1 && last_vertices[robot_id] != vertex_id)
+                {
+                    computed_solution.add_Move(layer - 1,
+                                               sMultirobotSolution::Move(robot_id, last_vertices[robot_id], vertex_id));
+                }
+                last_vertices[robot_id] = vertex_id;
+            }
+            vertex_sum = 0;
+        }
+    }
+    return close_Answer(answer_file, output_filename);
+}
+
+/*----------------------------------------------------------------------------*/
+
+int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement,
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
+{
+    if (!valid_Makespan(makespan))
+        return sCOMPRESSOR_OPEN_ERROR;
+    return extract_TransitionActionSolution(build_Filename(OUTPUT_INVERSE_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
+                                            start_arrangement, environment, makespan, final_context, computed_solution);
+}
+
+int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
+                                                                    const sUndirectedGraph &environment,
+                                                                    int makespan,
+                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                    sMultirobotSolution &computed_solution,
+                                                                    int thread_id)
+{
+    if (!valid_Makespan(makespan))
+        return sCOMPRESSOR_OPEN_ERROR;
+    return extract_TransitionActionSolution(build_Filename(OUTPUT_ADVANCED_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
+                                            start_arrangement, environment, makespan, final_context, computed_solution);
+}
+
+int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
+                                                                        const sUndirectedGraph &,
+                                                                        int makespan,
+                                                                        const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                        sMultirobotSolution &computed_solution,
+                                                                        int thread_id)
+{
+    if (!valid_Makespan(makespan))
+        return sCOMPRESSOR_OPEN_ERROR;
+    return extract_RobotLocationSolution(build_Filename(OUTPUT_DIFFERENTIAL_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
+                                         start_arrangement, final_context, computed_solution);
+}
+
+int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
+                                                                     const sUndirectedGraph &,
+                                                                     int makespan,
+                                                                     const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                     sMultirobotSolution &computed_solution,
+                                                                     int thread_id)
+{
+    if (!valid_Makespan(makespan))
+        return sCOMPRESSOR_OPEN_ERROR;
+    return extract_RobotLocationSolution(build_Filename(OUTPUT_BIJECTION_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
+                                         start_arrangement, final_context, computed_solution);
+}
+
+int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
+                                                                                 const sUndirectedGraph &,
+                                                                                 int makespan,
+                                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                                 sMultirobotSolution &computed_solution,
+                                                                                 int thread_id)
+{
+    if (!valid_Makespan(makespan))
+        return sCOMPRESSOR_OPEN_ERROR;
+    return extract_RobotLocationSolution(build_Filename(OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
+                                         start_arrangement, final_context, computed_solution);
+}
+
+int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
+                                                                              const sUndirectedGraph &,
+                                                                              int makespan,
+                                                                              const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                              sMultirobotSolution &computed_solution,
+                                                                              int thread_id)
+{
+    if (!valid_Makespan(makespan))
+        return sCOMPRESSOR_OPEN_ERROR;
+    return extract_RobotLocationSolution(build_Filename(OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
+                                         start_arrangement, final_context, computed_solution);
+}
+
+int sMultirobotSolutionCompressor::decode_Answer(const sRobotArrangement &start_arrangement,
+                                                 const sUndirectedGraph &environment,
+                                                 int makespan,
+                                                 const sMultirobotEncodingContext_CNFsat &final_context,
+                                                 sMultirobotSolution &computed_solution,
+                                                 int thread_id)
+{
+    switch (m_encoding)
+    {
+    case ENCODING_INVERSE:
+        return extract_ComputedInverseSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    case ENCODING_ADVANCED:
+        return extract_ComputedAdvancedSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    case ENCODING_DIFFERENTIAL:
+        return extract_ComputedDifferentialSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    case ENCODING_BIJECTION:
+        return extract_ComputedBijectionSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    case ENCODING_HEURISTIC_DIFFERENTIAL:
+        return extract_ComputedHeuristicDifferentialSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    case ENCODING_HEURISTIC_BIJECTION:
+        return extract_ComputedHeuristicBijectionSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    }
+    return sCOMPRESSOR_ENCODING_ERROR;
+}
+
+/*----------------------------------------------------------------------------*/
+
+int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                                           const sRobotArrangement &final_arrangement,
+                                                           const sUndirectedGraph &environment,
+                                                           int max_makespan,
+                                                           int &makespan,
+                                                           sMultirobotSolution &computed_solution,
+                                                           int thread_id)
+{
+    sMultirobotEncodingContext_CNFsat final_context;
+    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan,
+                                         makespan, final_context, thread_id);
+    if (result < 0 || makespan == -1)
+        return result;
+    return decode_Answer(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+}
+
+int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                                           const sRobotArrangement &final_arrangement,
+                                                           const sUndirectedGraph &environment,
+                                                           int min_makespan,
+                                                           int max_makespan,
+                                                           int &makespan,
+                                                           sMultirobotSolution &computed_solution,
+                                                           int thread_id)
+{
+    sMultirobotEncodingContext_CNFsat final_context;
+    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
+                                         max_makespan, makespan, final_context, thread_id);
+    if (result < 0 || makespan == -1)
+        return result;
+    return decode_Answer(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+}
+
+int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
+                                                              const sRobotArrangement &final_arrangement,
+                                                              const sUndirectedGraph &environment,
+                                                              int min_makespan,
+                                                              int max_makespan,
+                                                              int &makespan,
+                                                              sMultirobotSolution &computed_solution,
+                                                              int thread_id)
+{
+    sMultirobotEncodingContext_CNFsat final_context;
+    int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
+                                            max_makespan, makespan, final_context, thread_id);
+    if (result < 0 || makespan == -1)
+        return result;
+    return decode_Answer(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+}
+
+/*----------------------------------------------------------------------------*/
+
+void sMultirobotSolutionCompressor::unfold_Solution(const sRobotArrangement &start_arrangement,
+                                                    const sMultirobotSolution &solution,
+                                                    Arrangements_vector &unfolded_arrangements)
+{
+    sRobotArrangement arrangement(start_arrangement);
+    unfolded_arrangements.push_back(arrangement);
+
+    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
+        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
+        unfolded_arrangements.push_back(arrangement);
+    }
+}
+
+bool sMultirobotSolutionCompressor::verify_Unfolding(const sRobotArrangement &start_arrangement,
+                                                     const sMultirobotSolution &solution,
+                                                     const sUndirectedGraph &environment)
+{
+    sRobotArrangement arrangement(start_arrangement);
+
+    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
+        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+        {
+            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
+                return false;
+            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
+        }
+    }
+    return true;
+}
+
+void sMultirobotSolutionCompressor::to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,
+                                                           const std::string &indent) const
+{
+    to_Stream_arrangements(stdout, unfolded_arrangements, indent);
+}
+
+void sMultirobotSolutionCompressor::to_Stream_arrangements(FILE *output,
+                                                           const Arrangements_vector &unfolded_arrangements,
+                                                           const std::string &indent) const
+{
+    fprintf(output, "%sRobot arrangements [\n", indent.c_str());
+    for (Arrangements_vector::const_iterator arrangement = unfolded_arrangements.begin();
+         arrangement != unfolded_arrangements.end(); ++arrangement)
+    {
+        arrangement->to_Stream(output, indent + sVARNO_INDENT);
+    }
+    fprintf(output, "]\n");
+}
+
+} // namespace sVarno

@@ -1,0 +1,4 @@
+list(APPEND VARNO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/sat_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/decode.cpp
+)
