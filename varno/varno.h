@@ -10,6 +10,8 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"
+#include "varno/core/hierarchical.h"
+#include "varno/core/analyzer.h"
 #include "varno/core/gecode_test.h"
 
 #endif

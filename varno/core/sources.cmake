@@ -7,4 +7,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/arrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/solution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hierarchical.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analyzer.cpp
 )
