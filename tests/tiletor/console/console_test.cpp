@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -38,6 +38,27 @@ std::string ReadFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The output with every number turned into "#", runs of spaces into one, and "NO!" into "Yes"
+// (a random board is unsolvable only after eleven unsolvable draws, yet may be).
+std::string Shape(const std::string &text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (isdigit((unsigned char)c)) {
+            if (out.empty() || out.back() != '#')
+                out += '#';
+        } else if (c == ' ' && !out.empty() && out.back() == ' ') {
+            continue;
+        } else {
+            out += c;
+        }
+    }
+    for (size_t at; (at = out.find("NO!")) != std::string::npos;)
+        out.replace(at, 3, "Yes");
+    return out;
 }
 
 class ConsoleTranscript : public testing::Test {
@@ -158,13 +179,21 @@ TEST_F(ConsoleTranscript, RandomMovesAndRandomBoards)
     EXPECT_EQ(exitStatus, 0);
     ASSERT_EQ(out.substr(0, HELP.size() + PROMPT.size()), HELP + PROMPT);
     out = out.substr(HELP.size() + PROMPT.size());
-    std::regex expected(
-        "\nInsert n : \n: \nInsert number of moves: 30 random moves done\n: \n\nSize: 4x4\n"
-        "Manhattan distance: [0-9]+\nSolvable: Yes\n\nTiles: \n(\n( +[0-9]+){4}){4}\n: "
-        "\nInsert n : \n: \n\nSize: 3x3\nManhattan distance: [0-9]+\nSolvable: (Yes|NO!)\n\nTiles: \n"
-        "(\n( +[0-9]+){3}){3}\n: \nInsert n : \n: \n\nSize: 100x100\nManhattan distance: [0-9]+\n"
-        "Solvable: (Yes|NO!)\nCan only print boards with size <=20\n: ");
-    EXPECT_TRUE(std::regex_match(out, expected)) << out;
+    std::string rows4 = "\n # # # #\n # # # #\n # # # #\n # # # #";
+    std::string rows3 = "\n # # #\n # # #\n # # #";
+    EXPECT_EQ(Shape(out),
+              "\nInsert n : \n: \nInsert number of moves: # random moves done\n: \n\nSize: #x#\n"
+              "Manhattan distance: #\nSolvable: Yes\n\nTiles: \n" + rows4 + "\n: "
+              "\nInsert n : \n: \n\nSize: #x#\nManhattan distance: #\nSolvable: Yes\n\nTiles: \n" + rows3 +
+              "\n: \nInsert n : \n: \n\nSize: #x#\nManhattan distance: #\nSolvable: Yes\n"
+              "Can only print boards with size <=#\n: ")
+        << out;
+    // random moves keep the board solvable
+    size_t moved = out.find("30 random moves done\n: \n\nSize: 4x4\nManhattan distance: ");
+    ASSERT_NE(moved, std::string::npos);
+    EXPECT_EQ(out.substr(out.find("Solvable: ", moved), 13), "Solvable: Yes");
+    EXPECT_NE(out.find("Size: 3x3"), std::string::npos);
+    EXPECT_NE(out.find("Size: 100x100"), std::string::npos);
 }
 
 TEST_F(ConsoleTranscript, SaveThenLoad)
