@@ -1,0 +1,191 @@
+#include "varno/cnf/clause_writer.h"
+
+#include <cstring>
+
+#include "varno/cnf/clause_generator.h"
+
+namespace sVarno
+{
+
+/*----------------------------------------------------------------------------*/
+// sClauseBits
+
+sClauseBits::sClauseBits(const sSpecifiedStateIdentifier &X)
+    : m_first(X.calc_CNF(0)), m_count(sStateClauseGenerator::get_BitCount(X)), m_state(&X), m_family(nullptr),
+      m_word(nullptr)
+{
+}
+
+sClauseBits::sClauseBits(const sIndexableIdentifier &family)
+    : m_first(family.m_first_CNFVariable), m_count(family.m_CNF_Count), m_state(nullptr), m_family(&family),
+      m_word(nullptr)
+{
+}
+
+sClauseBits::sClauseBits(int cnf_variable, const std::string &word)
+    : m_first(cnf_variable), m_count(1), m_state(nullptr), m_family(nullptr), m_word(&word)
+{
+}
+
+std::string sClauseBits::calc_Name(int i) const
+{
+    if (m_state != nullptr)
+    {
+        return m_state->calc_String(i);
+    }
+    if (m_family != nullptr)
+    {
+        return m_family->calc_String(sIntegerIndex(i));
+    }
+    return *m_word;
+}
+
+/*----------------------------------------------------------------------------*/
+// sClauseWriter
+
+sClauseWriter::sClauseWriter(FILE *output, bool names)
+    : m_output(output), m_names(names), m_lines(0), m_length(0)
+{
+}
+
+sClauseWriter::~sClauseWriter() { flush(); }
+
+void sClauseWriter::flush(void)
+{
+    if (m_length > 0)
+    {
+        fwrite(m_buffer, 1, m_length, m_output);
+        m_length = 0;
+    }
+}
+
+void sClauseWriter::append(const char *text, size_t length)
+{
+    if (m_length + length > BUFFER_SIZE)
+    {
+        flush();
+        if (length > BUFFER_SIZE)
+        {
+            fwrite(text, 1, length, m_output);
+            return;
+        }
+    }
+    memcpy(m_buffer + m_length, text, length);
+    m_length += length;
+}
+
+void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive)
+{
+    if (m_names)
+    {
+        if (!positive)
+        {
+            append("-", 1);
+        }
+        std::string name = bits.calc_Name(i);
+        append(name.data(), name.size());
+        append(" ", 1);
+        return;
+    }
+    if (m_length + NUMBER_ROOM > BUFFER_SIZE)
+    {
+        flush();
+    }
+    char *out = m_buffer + m_length;
+    if (!positive)
+    {
+        *out++ = '-';
+    }
+    long long number = (long long)bits.m_first + i;
+    if (number < 0)
+    {
+        *out++ = '-';
+        number = -number;
+    }
+    char digits[24];
+    int count = 0;
+    do
+    {
+        digits[count++] = (char)('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0)
+    {
+        *out++ = digits[--count];
+    }
+    *out++ = ' ';
+    m_length = out - m_buffer;
+}
+
+void sClauseWriter::blank(void) { append(" ", 1); }
+
+void sClauseWriter::end(void)
+{
+    append("0\n", 2);
+    ++m_lines;
+}
+
+/*----------------------------------------------------------------------------*/
+// Shared literal groups
+
+void write_NE(sClauseWriter &writer, const sClauseBits &X, int c)
+{
+    for (int i = 0; i < X.m_count; ++i)
+    {
+        writer.literal(X, i, sStateClauseGenerator::calc_Bit(i, c) != 1);
+    }
+}
+
+void write_Unit(sClauseWriter &writer, const sClauseBits &X, int i, int c)
+{
+    writer.literal(X, i, sStateClauseGenerator::calc_Bit(i, c) == 1);
+    writer.end();
+}
+
+void write_EQL(sClauseWriter &writer, const sClauseBits &e, const sClauseBits &X, const sClauseBits &Y)
+{
+    for (int i = 0; i < X.m_count; ++i)
+    {
+        writer.literal(X, i, true);
+        writer.literal(Y, i, true);
+        writer.literal(e, i, true);
+        writer.end();
+        writer.literal(X, i, false);
+        writer.literal(Y, i, false);
+        writer.literal(e, i, true);
+        writer.end();
+        writer.literal(X, i, false);
+        writer.literal(Y, i, true);
+        writer.literal(e, i, false);
+        writer.end();
+        writer.literal(X, i, true);
+        writer.literal(Y, i, false);
+        writer.literal(e, i, false);
+        writer.end();
+    }
+}
+
+void write_NEQ(sClauseWriter &writer, const sClauseBits &n, const sClauseBits &X, const sClauseBits &Y)
+{
+    for (int i = 0; i < X.m_count; ++i)
+    {
+        writer.literal(X, i, true);
+        writer.literal(Y, i, true);
+        writer.literal(n, i, false);
+        writer.end();
+        writer.literal(X, i, false);
+        writer.literal(Y, i, false);
+        writer.literal(n, i, false);
+        writer.end();
+        writer.literal(X, i, false);
+        writer.literal(Y, i, true);
+        writer.literal(n, i, true);
+        writer.end();
+        writer.literal(X, i, true);
+        writer.literal(Y, i, false);
+        writer.literal(n, i, true);
+        writer.end();
+    }
+}
+
+} // namespace sVarno

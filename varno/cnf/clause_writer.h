@@ -1,0 +1,84 @@
+/*
+ * Writing clause lines for the clause generators.
+ *
+ *   sClauseBits     a run of consecutive variables: the bits of a state variable, the members
+ *                   of an auxiliary family, or one lone variable with a fixed name
+ *   sClauseWriter   literal(bits, i, positive) writes "[-]v " (or the name), end() closes the
+ *                   line with "0\n" and counts it; lines are buffered and written in blocks
+ *   write_NE, write_Unit, write_EQL, write_NEQ
+ *                   the literal groups both generators share
+ *
+ * Numbers are formatted by hand into the buffer; no string is built per literal unless names
+ * are asked for. A writer must not be alive while another one writes to the same stream.
+ */
+#ifndef VARNO_CNF_CLAUSE_WRITER_H
+#define VARNO_CNF_CLAUSE_WRITER_H
+
+#include <cstdio>
+#include <string>
+
+#include "varno/cnf/identifiers.h"
+
+namespace sVarno
+{
+
+struct sClauseBits
+{
+    // The bits of X: X.calc_CNF(0) + i, as the bit scope is the last, least significant one.
+    explicit sClauseBits(const sSpecifiedStateIdentifier &X);
+    // The members of an auxiliary family over one scope from 0.
+    explicit sClauseBits(const sIndexableIdentifier &family);
+    // One variable that is always named by word.
+    sClauseBits(int cnf_variable, const std::string &word);
+
+    std::string calc_Name(int i) const;
+
+    int m_first;
+    int m_count;
+    const sSpecifiedStateIdentifier *m_state;
+    const sIndexableIdentifier *m_family;
+    const std::string *m_word;
+};
+
+class sClauseWriter
+{
+public:
+    sClauseWriter(FILE *output, bool names);
+    ~sClauseWriter();
+
+    sClauseWriter(const sClauseWriter &) = delete;
+    sClauseWriter &operator=(const sClauseWriter &) = delete;
+
+    void literal(const sClauseBits &bits, int i, bool positive);
+    // One more blank before the closing 0.
+    void blank(void);
+    void end(void);
+
+    int get_Lines(void) const { return m_lines; }
+
+private:
+    void append(const char *text, size_t length);
+    void flush(void);
+
+    static const size_t BUFFER_SIZE = 8192;
+    // Room for the longest literal number, its signs and the closing "0\n".
+    static const size_t NUMBER_ROOM = 32;
+
+    FILE *m_output;
+    bool m_names;
+    int m_lines;
+    size_t m_length;
+    char m_buffer[BUFFER_SIZE];
+};
+
+// The literals that are all false exactly when X holds the code c.
+void write_NE(sClauseWriter &writer, const sClauseBits &X, int c);
+// The literal saying bit i of X equals bit i of c, closing the clause.
+void write_Unit(sClauseWriter &writer, const sClauseBits &X, int i, int c);
+// e[i] is true exactly when X[i] and Y[i] are equal / differ, over the bits of X.
+void write_EQL(sClauseWriter &writer, const sClauseBits &e, const sClauseBits &X, const sClauseBits &Y);
+void write_NEQ(sClauseWriter &writer, const sClauseBits &n, const sClauseBits &X, const sClauseBits &Y);
+
+} // namespace sVarno
+
+#endif
