@@ -9,7 +9,7 @@
 // asked for cannot be read.
 //
 // A command is one row of Console::commands (word and member function); a new command is a new
-// row, its member function, and whatever state it keeps as members.
+// row, its member function, and whatever state it keeps for the run as members beside `puzzle`.
 #ifndef TILETOR_CONSOLE_CONSOLE_H
 #define TILETOR_CONSOLE_CONSOLE_H
 
