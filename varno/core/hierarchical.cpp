@@ -2,6 +2,8 @@
 
 #include "varno/core/types.h"
 
+#include <algorithm>
+
 namespace sVarno
 {
 
@@ -31,33 +33,22 @@ sEntityArrangement &sEntityArrangement::operator=(const sEntityArrangement &arra
     return *this;
 }
 
-// A shorter right-hand side has no entry to compare with: it is unequal, and not greater.
+// A right-hand side shorter than this one has no entry to compare with: it is unequal.
 bool sEntityArrangement::operator==(const sEntityArrangement &arrangement) const
 {
-    for (size_t i = 0; i < m_entity_Locs.size(); ++i)
+    if (m_entity_Locs.size() > arrangement.m_entity_Locs.size())
     {
-        if (i >= arrangement.m_entity_Locs.size() || m_entity_Locs[i] != arrangement.m_entity_Locs[i])
-        {
-            return false;
-        }
+        return false;
     }
-    return true;
+    return std::equal(m_entity_Locs.begin(), m_entity_Locs.end(), arrangement.m_entity_Locs.begin());
 }
 
+// Lexicographic: for operands of one entity count the entry-by-entry comparison, and still a
+// strict order for operands of different lengths.
 bool sEntityArrangement::operator<(const sEntityArrangement &arrangement) const
 {
-    for (size_t i = 0; i < m_entity_Locs.size(); ++i)
-    {
-        if (i >= arrangement.m_entity_Locs.size())
-        {
-            return false;
-        }
-        if (m_entity_Locs[i] != arrangement.m_entity_Locs[i])
-        {
-            return m_entity_Locs[i] < arrangement.m_entity_Locs[i];
-        }
-    }
-    return false;
+    return std::lexicographical_compare(m_entity_Locs.begin(), m_entity_Locs.end(),
+                                        arrangement.m_entity_Locs.begin(), arrangement.m_entity_Locs.end());
 }
 
 int sEntityArrangement::get_EntityCount(void) const

@@ -193,11 +193,12 @@ TEST(EntityArrangement, ComparesByLocationsOnly)
     sEntityArrangement empty;
     EXPECT_TRUE(empty == a);
 
-    // A shorter right-hand side never makes the comparison read past its end.
+    // Operands of different lengths are compared in bounds, and the order stays strict.
     sEntityArrangement longer(6, 3), shorter(6, 2);
     EXPECT_FALSE(longer == shorter);
-    EXPECT_FALSE(longer < shorter);
     EXPECT_TRUE(shorter == longer);
+    EXPECT_FALSE(longer < shorter);
+    EXPECT_TRUE(shorter < longer);
 }
 
 /*----------------------------------------------------------------------------*/
