@@ -61,7 +61,7 @@ std::string Shape(const std::string &text)
     return out;
 }
 
-class ConsoleTranscript : public testing::Test {
+class TiletorConsoleTranscript : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -113,7 +113,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ConsoleTranscript, ExitAtOnceAndEndOfInput)
+TEST_F(TiletorConsoleTranscript, ExitAtOnceAndEndOfInput)
 {
     // "exit", no input at all, and input ending without "exit" all end the same way, status 0
     for (const char *input : {"exit\n", "", "   \n\n", "exit print\n"}) {
@@ -124,7 +124,7 @@ TEST_F(ConsoleTranscript, ExitAtOnceAndEndOfInput)
     EXPECT_EQ(exitStatus, 0);
 }
 
-TEST_F(ConsoleTranscript, BoardCommands)
+TEST_F(TiletorConsoleTranscript, BoardCommands)
 {
     struct Case {
         const char *name;
@@ -173,7 +173,7 @@ TEST_F(ConsoleTranscript, BoardCommands)
     }
 }
 
-TEST_F(ConsoleTranscript, RandomMovesAndRandomBoards)
+TEST_F(TiletorConsoleTranscript, RandomMovesAndRandomBoards)
 {
     std::string out = Run("new 4 rmove 30 print rand 3 print rand 100 print exit");
     EXPECT_EQ(exitStatus, 0);
@@ -196,7 +196,7 @@ TEST_F(ConsoleTranscript, RandomMovesAndRandomBoards)
     EXPECT_NE(out.find("Size: 100x100"), std::string::npos);
 }
 
-TEST_F(ConsoleTranscript, SaveThenLoad)
+TEST_F(TiletorConsoleTranscript, SaveThenLoad)
 {
     // save a scrambled board, change the board, load it back: the same dump
     std::string out = Run("new 4 rmove 60 print save b.xml new 2 load b.xml print exit");
@@ -214,7 +214,7 @@ TEST_F(ConsoleTranscript, SaveThenLoad)
     EXPECT_EQ(Run("load b.xml print exit"), HELP + PROMPT + INSERT_FILE + PROMPT + dump + PROMPT);
 }
 
-TEST_F(ConsoleTranscript, BadFilesLeaveTheBoard)
+TEST_F(TiletorConsoleTranscript, BadFilesLeaveTheBoard)
 {
     WriteFile("dup.xml", "<?xml version=\"1.0\" ?><SBPuzzle Width=\"2\">"
                          "<Piece Caption=\"1\"><InitialPos Line=\"0\" Col=\"0\" /></Piece>"
@@ -245,7 +245,7 @@ TEST_F(ConsoleTranscript, BadFilesLeaveTheBoard)
                        INSERT_FILE + "Failed to save file: no/such/dir.xml\n" + PROMPT);
 }
 
-TEST_F(ConsoleTranscript, TextBoardLoads)
+TEST_F(TiletorConsoleTranscript, TextBoardLoads)
 {
     WriteFile("goal.txt", "1 2 3\n4 5 6\n7 8 0\n");
     WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");

@@ -14,7 +14,7 @@
 
 namespace {
 
-class PuzzleFiles : public testing::Test {
+class TiletorPuzzleFiles : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -83,7 +83,7 @@ void ExpectSameBoard(const Puzzle &a, const Puzzle &b)
 
 }  // namespace
 
-TEST_F(PuzzleFiles, SavedGoalBoardHasEveryField)
+TEST_F(TiletorPuzzleFiles, SavedGoalBoardHasEveryField)
 {
     Puzzle p;
     p.SetGoal(3);
@@ -136,7 +136,7 @@ TEST_F(PuzzleFiles, SavedGoalBoardHasEveryField)
     EXPECT_EQ(count, 8);
 }
 
-TEST_F(PuzzleFiles, SavedScrambledBoardNamesStartAndGoalCells)
+TEST_F(TiletorPuzzleFiles, SavedScrambledBoardNamesStartAndGoalCells)
 {
     Puzzle p = Scrambled(4, 8);
     std::string path = Path("s.xml");
@@ -156,7 +156,7 @@ TEST_F(PuzzleFiles, SavedScrambledBoardNamesStartAndGoalCells)
     EXPECT_EQ(count, 15);
 }
 
-TEST_F(PuzzleFiles, SaveThenLoadRestoresTheBoard)
+TEST_F(TiletorPuzzleFiles, SaveThenLoadRestoresTheBoard)
 {
     for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 8u, 13u, 100u}) {
         for (uint32_t seed = 1; seed <= 3; ++seed) {
@@ -171,7 +171,7 @@ TEST_F(PuzzleFiles, SaveThenLoadRestoresTheBoard)
     }
 }
 
-TEST_F(PuzzleFiles, HeightIsNotRead)
+TEST_F(TiletorPuzzleFiles, HeightIsNotRead)
 {
     Puzzle p;
     p.SetGoal(4);
@@ -188,7 +188,7 @@ TEST_F(PuzzleFiles, HeightIsNotRead)
     ExpectSameBoard(loaded, p);
 }
 
-TEST_F(PuzzleFiles, WidthOneWithoutPiecesIsTheSingleCellBoard)
+TEST_F(TiletorPuzzleFiles, WidthOneWithoutPiecesIsTheSingleCellBoard)
 {
     std::string path = Write("one.xml", XmlBoard("Width=\"1\"", ""));
     Puzzle p;
@@ -198,7 +198,7 @@ TEST_F(PuzzleFiles, WidthOneWithoutPiecesIsTheSingleCellBoard)
     EXPECT_EQ(p.tiles, std::vector<uint32_t>{0});
 }
 
-TEST_F(PuzzleFiles, BadXmlContentLeavesTheBoard)
+TEST_F(TiletorPuzzleFiles, BadXmlContentLeavesTheBoard)
 {
     struct Case {
         const char *name;
@@ -271,7 +271,7 @@ TEST_F(PuzzleFiles, BadXmlContentLeavesTheBoard)
     }
 }
 
-TEST_F(PuzzleFiles, LenientNumbersAndOtherElementsStillLoad)
+TEST_F(TiletorPuzzleFiles, LenientNumbersAndOtherElementsStillLoad)
 {
     // Numbers are read like "%d": leading spaces and trailing text are fine; other elements
     // between the pieces are skipped.
@@ -287,7 +287,7 @@ TEST_F(PuzzleFiles, LenientNumbersAndOtherElementsStillLoad)
     EXPECT_EQ(p.zeroPos, 2u);
 }
 
-TEST_F(PuzzleFiles, UnreadableXmlFiles)
+TEST_F(TiletorPuzzleFiles, UnreadableXmlFiles)
 {
     Puzzle p;
     p.SetGoal(3);
@@ -302,14 +302,14 @@ TEST_F(PuzzleFiles, UnreadableXmlFiles)
     }
 }
 
-TEST_F(PuzzleFiles, SaveToAnUnwritablePathFails)
+TEST_F(TiletorPuzzleFiles, SaveToAnUnwritablePathFails)
 {
     Puzzle p;
     p.SetGoal(3);
     EXPECT_FALSE(p.SaveXml(dir + "/no/such/dir/x.xml"));
 }
 
-TEST_F(PuzzleFiles, TextBoards)
+TEST_F(TiletorPuzzleFiles, TextBoards)
 {
     Puzzle p;
     std::string path = Write("goal.txt", "1 2 3\n4 5 6\n7 8 0\n");
@@ -340,7 +340,7 @@ TEST_F(PuzzleFiles, TextBoards)
     ExpectSameBoard(loaded, big);
 }
 
-TEST_F(PuzzleFiles, BadTextBoardsLeaveTheBoard)
+TEST_F(TiletorPuzzleFiles, BadTextBoardsLeaveTheBoard)
 {
     std::ostringstream tooMany;
     for (uint32_t v = 0; v < 10001; ++v)

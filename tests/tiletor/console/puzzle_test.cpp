@@ -53,7 +53,7 @@ std::vector<uint32_t> ShuffledCells(uint32_t n, std::mt19937 &rng)
 
 }  // namespace
 
-TEST(PuzzleSetGoal, BuildsGoalBoards)
+TEST(TiletorPuzzleSetGoal, BuildsGoalBoards)
 {
     Puzzle p = Goal(3);
     EXPECT_EQ(p.tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 0}));
@@ -71,7 +71,7 @@ TEST(PuzzleSetGoal, BuildsGoalBoards)
     EXPECT_TRUE(single.IsSolvable());
 }
 
-TEST(PuzzleGeometry, CoordinatesAndGoalCells)
+TEST(TiletorPuzzleGeometry, CoordinatesAndGoalCells)
 {
     Puzzle p = Goal(4);
     uint32_t row = 9, col = 9;
@@ -82,7 +82,7 @@ TEST(PuzzleGeometry, CoordinatesAndGoalCells)
         EXPECT_EQ(p.GetGoalPosition(t), uint32_t(t - 1));
 }
 
-TEST(PuzzleGeometry, ReportsMissingSideAndBadTile)
+TEST(TiletorPuzzleGeometry, ReportsMissingSideAndBadTile)
 {
     Puzzle empty;
     uint32_t row = 7, col = 8;
@@ -102,7 +102,7 @@ TEST(PuzzleGeometry, ReportsMissingSideAndBadTile)
     EXPECT_EQ(goal, 0u);
 }
 
-TEST(PuzzleFind, FirstMatchOrZero)
+TEST(TiletorPuzzleFind, FirstMatchOrZero)
 {
     Puzzle p = Board(2, {3, 1, 0, 2});
     EXPECT_EQ(p.zeroPos, 2u);
@@ -115,7 +115,7 @@ TEST(PuzzleFind, FirstMatchOrZero)
     EXPECT_EQ(nothing.FindTile(0), 0u);
 }
 
-TEST(PuzzleMoves, EachLetterFromEachCellOfA3x3Board)
+TEST(TiletorPuzzleMoves, EachLetterFromEachCellOfA3x3Board)
 {
     // From every blank cell, every letter: legal exactly when the neighbour exists, and the
     // neighbour's tile then sits in the blank's old cell.
@@ -146,7 +146,7 @@ TEST(PuzzleMoves, EachLetterFromEachCellOfA3x3Board)
     }
 }
 
-TEST(PuzzleMoves, OtherCharactersAndEmptyBoardsAreIllegal)
+TEST(TiletorPuzzleMoves, OtherCharactersAndEmptyBoardsAreIllegal)
 {
     Puzzle p = Goal(3);
     for (char c : {'u', 'd', 'l', 'r', 'X', ' ', '\0'})
@@ -159,7 +159,7 @@ TEST(PuzzleMoves, OtherCharactersAndEmptyBoardsAreIllegal)
     EXPECT_FALSE(empty.MakeMove('U'));
 }
 
-TEST(PuzzleMoves, UpThenDownRestoresGoal)
+TEST(TiletorPuzzleMoves, UpThenDownRestoresGoal)
 {
     Puzzle p = Goal(4);
     ASSERT_TRUE(p.MakeMove('U'));
@@ -169,7 +169,7 @@ TEST(PuzzleMoves, UpThenDownRestoresGoal)
     EXPECT_EQ(p.tiles, Goal(4).tiles);
 }
 
-TEST(PuzzleApplySequence, WarnsForEachIllegalLetterAndGoesOn)
+TEST(TiletorPuzzleApplySequence, WarnsForEachIllegalLetterAndGoesOn)
 {
     Puzzle p = Goal(3);
     bool ok = true;
@@ -191,7 +191,7 @@ TEST(PuzzleApplySequence, WarnsForEachIllegalLetterAndGoesOn)
     EXPECT_TRUE(r.ApplySequence(""));
 }
 
-TEST(PuzzleSolvable, ParityCases)
+TEST(TiletorPuzzleSolvable, ParityCases)
 {
     struct Case {
         const char *name;
@@ -217,7 +217,7 @@ TEST(PuzzleSolvable, ParityCases)
     EXPECT_FALSE(Goal(0).IsSolvable());
 }
 
-TEST(PuzzleSolvable, MatchesReferenceOnShuffledBoards)
+TEST(TiletorPuzzleSolvable, MatchesReferenceOnShuffledBoards)
 {
     std::mt19937 rng(7);
     for (uint32_t n = 1; n <= 12; ++n) {
@@ -228,7 +228,7 @@ TEST(PuzzleSolvable, MatchesReferenceOnShuffledBoards)
     }
 }
 
-TEST(PuzzleSolvable, WalksFromGoalAreSolvableAndOneSwapIsNot)
+TEST(TiletorPuzzleSolvable, WalksFromGoalAreSolvableAndOneSwapIsNot)
 {
     SeedRandom(11);
     for (uint32_t n = 2; n <= 9; ++n) {
@@ -246,7 +246,7 @@ TEST(PuzzleSolvable, WalksFromGoalAreSolvableAndOneSwapIsNot)
     }
 }
 
-TEST(PuzzleSolvable, LargestBoard)
+TEST(TiletorPuzzleSolvable, LargestBoard)
 {
     Puzzle p = Goal(100);
     EXPECT_TRUE(p.IsSolvable());
@@ -254,7 +254,7 @@ TEST(PuzzleSolvable, LargestBoard)
     EXPECT_FALSE(p.IsSolvable());
 }
 
-TEST(PuzzleSolvable, WarnsAboutAStaleBlankIndex)
+TEST(TiletorPuzzleSolvable, WarnsAboutAStaleBlankIndex)
 {
     Puzzle p = Board(3, {1, 2, 3, 4, 0, 5, 7, 8, 6});
     p.zeroPos = 8;
@@ -268,7 +268,7 @@ TEST(PuzzleSolvable, WarnsAboutAStaleBlankIndex)
     EXPECT_TRUE(solvable);
 }
 
-TEST(PuzzleManhattan, Distances)
+TEST(TiletorPuzzleManhattan, Distances)
 {
     EXPECT_EQ(Goal(5).ManhattanDistance(), 0u);
     Puzzle p = Goal(5);
@@ -282,7 +282,7 @@ TEST(PuzzleManhattan, Distances)
     EXPECT_EQ(Goal(0).ManhattanDistance(), 0u);
 }
 
-TEST(PuzzleRandomMove, OneLegalStepOrFalseWithoutMoves)
+TEST(TiletorPuzzleRandomMove, OneLegalStepOrFalseWithoutMoves)
 {
     SeedRandom(3);
     Puzzle p = Goal(4);
@@ -302,7 +302,7 @@ TEST(PuzzleRandomMove, OneLegalStepOrFalseWithoutMoves)
     EXPECT_FALSE(zero.RandomMove());
 }
 
-TEST(PuzzleRandomize, FollowsThePoolDrawAndReportsTheBoardItLeaves)
+TEST(TiletorPuzzleRandomize, FollowsThePoolDrawAndReportsTheBoardItLeaves)
 {
     // The draw: k = trunc(r / 32767 * (pool length - 1)), the pool keeping its order; up to 11
     // attempts until a solvable board.
@@ -334,7 +334,7 @@ TEST(PuzzleRandomize, FollowsThePoolDrawAndReportsTheBoardItLeaves)
     }
 }
 
-TEST(PuzzleRandomize, SameSeedSameBoardAndSmallSizes)
+TEST(TiletorPuzzleRandomize, SameSeedSameBoardAndSmallSizes)
 {
     Puzzle a, b;
     SeedRandom(99);
@@ -358,7 +358,7 @@ TEST(PuzzleRandomize, SameSeedSameBoardAndSmallSizes)
     EXPECT_TRUE(big.IsValidBoard());
 }
 
-TEST(PuzzleTrim, GoalShrinksToGoal)
+TEST(TiletorPuzzleTrim, GoalShrinksToGoal)
 {
     Puzzle p = Goal(4);
     EXPECT_TRUE(p.FirstRowAndColumnDone());
@@ -368,7 +368,7 @@ TEST(PuzzleTrim, GoalShrinksToGoal)
     EXPECT_EQ(p.zeroPos, 8u);
 }
 
-TEST(PuzzleTrim, RenumbersTheRemainingTiles)
+TEST(TiletorPuzzleTrim, RenumbersTheRemainingTiles)
 {
     // 5x5 board with row 0 and column 0 done, the rest shuffled: tile (r, c) becomes
     // (r-1)*4 + c on the 4x4 board.
@@ -396,7 +396,7 @@ TEST(PuzzleTrim, RenumbersTheRemainingTiles)
     }
 }
 
-TEST(PuzzleTrim, RefusesUnfinishedBoards)
+TEST(TiletorPuzzleTrim, RefusesUnfinishedBoards)
 {
     Puzzle p = Goal(4);
     std::swap(p.tiles[4], p.tiles[5]);  // first column not in place
@@ -413,7 +413,7 @@ TEST(PuzzleTrim, RefusesUnfinishedBoards)
     EXPECT_FALSE(empty.TrimBoard());
 }
 
-TEST(PuzzleTrim, TwoByTwoDownToOne)
+TEST(TiletorPuzzleTrim, TwoByTwoDownToOne)
 {
     Puzzle p = Goal(2);
     ASSERT_TRUE(p.TrimBoard());
@@ -421,7 +421,7 @@ TEST(PuzzleTrim, TwoByTwoDownToOne)
     EXPECT_EQ(p.tiles, std::vector<uint32_t>{0});
 }
 
-TEST(PuzzlePrint, Layouts)
+TEST(TiletorPuzzlePrint, Layouts)
 {
     EXPECT_EQ(StdoutOf([] { Goal(3).Print(); }),
               "\n\nSize: 3x3\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
@@ -444,7 +444,7 @@ TEST(PuzzlePrint, Layouts)
     EXPECT_EQ(StdoutOf([&] { stale.Print(); }).substr(0, head.size()), head);
 }
 
-TEST(Random, SeededSequencesAndRange)
+TEST(TiletorRandom, SeededSequencesAndRange)
 {
     SeedRandom(42);
     std::vector<int> first;
