@@ -188,7 +188,11 @@ void sUndirectedGraph::clear_Graph(void)
 
 void sUndirectedGraph::add_Vertex(void)
 {
-    add_Vertices(1);
+    if (!m_Edges.empty())
+    {
+        return;
+    }
+    m_Vertices.emplace_back((int)m_Vertices.size());
 }
 
 void sUndirectedGraph::add_Vertices(int count)

@@ -132,7 +132,8 @@ TEST(GraphBuilding, CopyRebuildsWithOwnArcsAndFreshNumbers)
         EXPECT_EQ(neighbor_IDs(*graph, 0), (std::vector<int>{3, 1}));
         expect_ArcsInside(*graph);
     }
-    assigned = assigned;
+    const sUndirectedGraph &same = assigned;
+    assigned = same; // self-assignment keeps the graph
     EXPECT_EQ(assigned.get_EdgeCount(), 3);
     expect_ArcsInside(assigned);
 }

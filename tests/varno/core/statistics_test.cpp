@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +18,34 @@ namespace
 typedef sPhaseStatistics::Phase Phase;
 
 // The two time lines carry clock readings: replace their values by T after checking that
-// they have three decimals.
+// they are printed with three decimals.
 std::string without_Times(const std::string &text)
 {
-    static const std::regex time_value("(TIME \\(seconds\\)      = |TIME \\(seconds\\)     = )[0-9]+\\.[0-9]{3}\n");
-    return std::regex_replace(text, time_value, "$1T\n");
+    static const char *const labels[] = {"Wall clock TIME (seconds)      = ", "CPU/machine TIME (seconds)     = "};
+    std::string result;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        for (const char *label : labels)
+        {
+            size_t at = line.find(label);
+            if (at == std::string::npos)
+            {
+                continue;
+            }
+            std::string value = line.substr(at + strlen(label));
+            size_t dot = value.find('.');
+            bool three_decimals = dot != std::string::npos && dot > 0 && value.size() == dot + 5
+                && value.find_first_not_of("0123456789.\n") == std::string::npos;
+            line = line.substr(0, at + strlen(label)) + (three_decimals ? "T\n" : value);
+        }
+        result += line;
+        start = end;
+    }
+    return result;
 }
 
 std::string phase_Block(const std::string &in, const std::string &name, const std::vector<long> &counters)
