@@ -58,7 +58,9 @@ const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 class sMultirobotSolutionCompressor
 {
 public:
-    enum Encoding
+    // A fixed underlying type keeps any stored value well defined, so that a value none of the six
+    // can be rejected.
+    enum Encoding : int
     {
         ENCODING_INVERSE = 0,
         ENCODING_ADVANCED = 1,
