@@ -80,7 +80,8 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
     solution.execute_Solution(start_arrangement, final_arrangement, -1);
 
     // Only the robots' start vertices need their distances: one breadth-first run per robot
-    // gives the same entries as the all-pairs table at a fraction of its cost.
+    // that ended elsewhere gives the same entries as the all-pairs table at a fraction of its
+    // cost (a robot back on its start vertex is at distance 0).
     const int N_Vertices = graph.get_VertexCount();
     std::vector<int> distances;
     m_total_distance = 0;
@@ -92,9 +93,13 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
         {
             continue;
         }
-        distances.clear();
-        graph.calc_SingleSourceShortestPaths(start_vertex, distances);
-        int distance = distances[final_vertex];
+        int distance = 0;
+        if (final_vertex != start_vertex)
+        {
+            distances.clear();
+            graph.calc_SingleSourceShortestPaths(start_vertex, distances);
+            distance = distances[final_vertex];
+        }
         ++m_distance_Distribution[distance];
         m_total_distance += distance;
     }
