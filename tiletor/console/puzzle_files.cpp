@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -41,6 +42,55 @@ uint32_t FirstMissingTile(const std::vector<bool> &placed)
     return 0;
 }
 
+// The parser descends one call per nested element, so a file of many thousand nested elements
+// would overflow the stack. A board file is three levels deep; this bounds the depth of `text`
+// from above (markup inside comments, CDATA, processing instructions and quoted attribute values
+// is skipped) so that such files are refused before parsing.
+const int MAX_XML_DEPTH = 1000;
+
+bool DepthWithinLimit(const std::string &text)
+{
+    int depth = 0;
+    size_t i = 0;
+    auto skipPast = [&](const char *end) {
+        size_t at = text.find(end, i);
+        i = at == std::string::npos ? text.size() : at + strlen(end);
+    };
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (text.compare(i, 2, "<?") == 0) {
+            skipPast("?>");
+        } else if (text.compare(i, 2, "<!") == 0) {
+            skipPast(">");
+        } else if (text.compare(i, 2, "</") == 0) {
+            --depth;
+            skipPast(">");
+        } else {
+            // an opening tag: find its end outside quoted values
+            char quote = 0;
+            char last = 0;
+            for (++i; i < text.size(); ++i) {
+                char c = text[i];
+                if (quote != 0) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+                last = c;
+            }
+            if (last != '/' && ++depth > MAX_XML_DEPTH)
+                return false;
+        }
+    }
+    return true;
+}
+
 FILE *OpenRegularFile(const std::string &fileName)
 {
     FILE *file = fopen(fileName.c_str(), "r");
@@ -61,10 +111,16 @@ bool Puzzle::LoadXml(const std::string &fileName)
     // The parser sizes its buffer from the file length, which is meaningless for a directory or a
     // device: only regular files go to it.
     TiXmlDocument document;
-    FILE *file = OpenRegularFile(fileName);
-    bool parsed = file != nullptr && document.LoadFile(file);
-    if (file != nullptr)
+    bool parsed = false;
+    if (FILE *file = OpenRegularFile(fileName)) {
+        std::string text;
+        char chunk[65536];
+        for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;)
+            text.append(chunk, got);
+        parsed = !ferror(file) && DepthWithinLimit(text) && fseek(file, 0, SEEK_SET) == 0 &&
+                 document.LoadFile(file);
         fclose(file);
+    }
     if (!parsed) {
         printf("Failed to load file: %s\n", fileName.c_str());
         return false;

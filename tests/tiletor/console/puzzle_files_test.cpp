@@ -302,6 +302,35 @@ TEST_F(TiletorPuzzleFiles, UnreadableXmlFiles)
     }
 }
 
+TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
+{
+    auto nested = [](int depth, const std::string &inner) {
+        std::string open, close;
+        for (int d = 0; d < depth; ++d) {
+            open += "<x>";
+            close += "</x>";
+        }
+        return "<?xml version=\"1.0\" ?>\n<SBPuzzle Width=\"1\">" + open + inner + close +
+               "</SBPuzzle>\n";
+    };
+    // comments, CDATA, quoted '>' and empty elements do not count as levels
+    const std::string noise = "<!-- <x><x><x> --><![CDATA[<x><x>]]><y a=\"/>\" b='>'/><z/>";
+    Puzzle p;
+    p.SetGoal(3);
+    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadXml(Write("deep_ok.xml", nested(998, noise)))); }),
+              "");
+    EXPECT_EQ(p.n, 1u);
+
+    p.SetGoal(3);
+    Puzzle before = p;
+    for (int depth : {1000, 300000}) {
+        std::string path = Write("deep.xml", nested(depth, ""));
+        EXPECT_EQ(StdoutOf([&] { EXPECT_FALSE(p.LoadXml(path)); }),
+                  "Failed to load file: " + path + "\n");
+        ExpectSameBoard(p, before);
+    }
+}
+
 TEST_F(TiletorPuzzleFiles, SaveToAnUnwritablePathFails)
 {
     Puzzle p;
