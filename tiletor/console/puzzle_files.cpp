@@ -32,8 +32,7 @@ bool ScanInt(const char *text, int &value)
     return true;
 }
 
-// First tile number missing from a board whose cells hold distinct values 0 .. n*n-1, 0 when
-// none is missing.
+// First tile number (1 .. size-1) not marked in `placed`, 0 when every tile is there.
 uint32_t FirstMissingTile(const std::vector<bool> &placed)
 {
     for (size_t t = 1; t < placed.size(); ++t)
