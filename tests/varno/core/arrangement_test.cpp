@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -277,4 +279,38 @@ TEST(ArrangementFiles, WriteReadAndOpenFailures)
     sRobotArrangement untouched = source;
     EXPECT_EQ(untouched.from_File_multirobot(scratch.unopenable("a.txt"), 0), sARRANGEMENT_OPEN_ERROR);
     EXPECT_EQ(untouched.m_robot_Locs, source.m_robot_Locs);
+}
+
+// Random arrangements written and read back through column 0 are reproduced exactly; the
+// other two columns of a written file hold no robots.
+TEST(ArrangementReader, GeneratedRoundTrips)
+{
+    std::mt19937 generator(11);
+    for (int round = 0; round < 200; ++round)
+    {
+        int vertices = generator() % 10;
+        int robots = vertices == 0 ? 0 : generator() % (vertices + 1);
+        std::vector<int> free_vertices(vertices);
+        for (int v = 0; v < vertices; ++v)
+        {
+            free_vertices[v] = v;
+        }
+        std::shuffle(free_vertices.begin(), free_vertices.end(), generator);
+        sRobotArrangement source(vertices, robots);
+        for (int r = 1; r <= robots; ++r)
+        {
+            source.place_Robot(r, free_vertices[r - 1]);
+        }
+        std::string text = capture([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
+        sRobotArrangement read;
+        ASSERT_EQ(read_from(text, [&](FILE *in) { return read.from_Stream_multirobot(in, 0); }), 0);
+        EXPECT_EQ(read.m_robot_Locs, source.m_robot_Locs);
+        EXPECT_EQ(read.m_vertex_Occups, source.m_vertex_Occups);
+        for (int column : {1, 2})
+        {
+            ASSERT_EQ(read_from(text, [&](FILE *in) { return read.from_Stream_multirobot(in, column); }), 0);
+            EXPECT_EQ(read.get_RobotCount(), 0);
+            EXPECT_EQ(read.get_VertexCount(), vertices);
+        }
+    }
 }

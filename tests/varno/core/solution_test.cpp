@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace sVarno;
@@ -304,4 +305,33 @@ TEST(SolutionFiles, WriteReadAndOpenFailures)
     EXPECT_FALSE(varno_test::file_exists(scratch.unopenable("s.txt")));
     EXPECT_EQ(read.from_File_multirobot(scratch.unopenable("s.txt")), sSOLUTION_OPEN_ERROR);
     EXPECT_EQ(plan_Of(read), B);
+}
+
+// Random solutions: the Length line promises exactly the move lines written, and reading the
+// text back gives the same moves in the same steps (trailing empty steps are not carried).
+TEST(SolutionReader, GeneratedRoundTrips)
+{
+    std::mt19937 generator(5);
+    for (int round = 0; round < 200; ++round)
+    {
+        sMultirobotSolution source;
+        int moves = generator() % 12;
+        for (int i = 0; i < moves; ++i)
+        {
+            source.add_Move(generator() % 8, Move(1 + generator() % 5, generator() % 20, generator() % 20));
+        }
+        std::string text = capture([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
+        int lines = 0;
+        for (char c : text)
+        {
+            lines += c == '\n';
+        }
+        EXPECT_EQ(text.rfind("Fine solution\nLength:" + std::to_string(source.get_MoveCount()) + "\n", 0), 0u);
+        EXPECT_EQ(lines - 2, source.get_MoveCount());
+
+        sMultirobotSolution read;
+        ASSERT_EQ(read_from(text, [&](FILE *in) { return read.from_Stream_multirobot(in); }), 0);
+        EXPECT_EQ(plan_Of(read), plan_Of(source));
+        EXPECT_EQ(read.get_MoveCount(), source.get_MoveCount());
+    }
 }
