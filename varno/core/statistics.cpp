@@ -2,6 +2,7 @@
 
 #include "varno/core/types.h"
 
+#include <memory>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <unistd.h>
@@ -61,19 +62,19 @@ void sPhaseStatistics::free_Phase(Phase *phase)
 
 sPhaseStatistics::Phase *sPhaseStatistics::get_CurrentPhase(void)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     return m_current_Phase;
 }
 
 void sPhaseStatistics::increment_Counter(Counter counter, int64_t step)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     m_current_Phase->*counter += step;
 }
 
 void sPhaseStatistics::enter_Phase(const std::string &phase_name)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     // Re-entering the current phase does not nest; the matching leave then moves one level up.
     if (phase_name == m_current_Phase->m_name)
     {
@@ -87,9 +88,10 @@ void sPhaseStatistics::enter_Phase(const std::string &phase_name)
     }
     else
     {
-        Phase *phase = new Phase(phase_name, m_current_Phase);
-        m_current_Phase->m_sub_Phases[phase_name] = phase;
-        m_current_Phase = phase;
+        // Held by a smart pointer until the map owns it, so a failed insertion leaks nothing.
+        std::unique_ptr<Phase> phase(new Phase(phase_name, m_current_Phase));
+        m_current_Phase->m_sub_Phases[phase_name] = phase.get();
+        m_current_Phase = phase.release();
     }
     restart_Unlocked();
 }
@@ -106,13 +108,13 @@ void sPhaseStatistics::leave_Unlocked(void)
 
 void sPhaseStatistics::leave_Phase(void)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     leave_Unlocked();
 }
 
 void sPhaseStatistics::enter_Root(void)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     while (m_current_Phase->m_parent_Phase != nullptr)
     {
         leave_Unlocked();
@@ -135,13 +137,13 @@ void sPhaseStatistics::restart_Unlocked(void)
 
 void sPhaseStatistics::suspend_CurrentPhase(void)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     suspend_Unlocked();
 }
 
 void sPhaseStatistics::restart_CurrentPhase(void)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     restart_Unlocked();
 }
 
@@ -172,7 +174,7 @@ void sPhaseStatistics::to_Screen(const std::string &indent)
 
 void sPhaseStatistics::to_Stream(FILE *output, const std::string &indent)
 {
-    std::lock_guard<std::mutex> guard(m_statistics_Lock);
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     suspend_Unlocked();
     fprintf(output, "%sPhase statistics (current phase = '%s') [\n", indent.c_str(), m_current_Phase->m_name.c_str());
     to_Stream_subphases(output, *m_root_Phase, indent + sVARNO_INDENT);
@@ -187,6 +189,7 @@ void sPhaseStatistics::to_Screen_subphases(const Phase &phase, const std::string
 
 void sPhaseStatistics::to_Stream_subphases(FILE *output, const Phase &phase, const std::string &indent)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_statistics_Lock);
     const char *in = indent.c_str();
     const char *I = sVARNO_INDENT.c_str();
 

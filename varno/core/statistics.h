@@ -95,7 +95,7 @@ private:
     void leave_Unlocked(void);
     static void free_Phase(Phase *phase);
 
-    std::mutex m_statistics_Lock;
+    std::recursive_mutex m_statistics_Lock;
 };
 
 extern sPhaseStatistics s_GlobalPhaseStatistics;
