@@ -10,6 +10,9 @@ const std::string sVARNO_CNF_BANNER = "vaRNO 0.06-quorvel";
 const char sCNF_INVERSE_KIND[] = "inverse";
 const char sCNF_DIFFERENTIAL_KIND[] = "differential";
 
+const int sMultirobotEncodingContext_CNFsat::UNDEFINED_LAYER_COUNT;
+const int sMultirobotEncodingContext_CNFsat::TRANSLATE_SENTINEL;
+
 static const char CNF_NOTICE[] = "machine-written formula: comment lines are informative only";
 
 /*----------------------------------------------------------------------------*/
@@ -240,6 +243,22 @@ void sEncodingPass::post_LargeConditionalEquality(const S &A, int a, const S &B,
     add_Clauses(m_output == nullptr
                     ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, V1, V2)
                     : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, B, b, C, c, V1, V2, m_names));
+}
+
+/*----------------------------------------------------------------------------*/
+
+void sBuild_StateTable(const sIndexableStateIdentifier &family, int first_index, int count, int layers,
+                       sStateTable &table)
+{
+    table.assign(count > 0 ? count : 0, std::vector<sSpecifiedStateIdentifier>());
+    for (int i = 0; i < count; ++i)
+    {
+        table[i].reserve(layers > 0 ? layers : 0);
+        for (int layer = 0; layer < layers; ++layer)
+        {
+            table[i].push_back(sSpecifiedStateIdentifier(&family, sIntegerIndex(first_index + i), sIntegerIndex(layer)));
+        }
+    }
 }
 
 /*----------------------------------------------------------------------------*/

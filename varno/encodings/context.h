@@ -19,6 +19,7 @@
  *   3. the header: banner line, notice, layer count, clause/variable ratio, visible and hidden
  *      variables, the instance as comment lines, "p cnf V C";
  *   4. generation pass: the same sequence through an sEncodingPass that writes.
+ *   sBuild_StateTable                                the specified members of a two-scope family
  * Auxiliary variables are allocated in pass 4 and take exactly the numbers the header declared.
  */
 #ifndef VARNO_ENCODINGS_CONTEXT_H
@@ -38,6 +39,10 @@ namespace sVarno
 {
 
 class sMultirobotInstance;
+
+// The file writers of the encodings return it, and create nothing, for a context with fewer than
+// one layer. Belongs with the other instance codes of types.h.
+const int sINSTANCE_CNF_LAYER_ERROR = -4004;
 
 // The version banner of the first header line.
 extern const std::string sVARNO_CNF_BANNER;
@@ -157,6 +162,12 @@ public:
     virtual void post_Constraints(sEncodingPass &pass) const = 0;
     virtual ~sConstraintSequence() {}
 };
+
+// table[i][t] = the state variable of family at (first_index + i, t), for i below count and t below
+// layers: the specified identifiers of a vertex-by-layer or robot-by-layer family, built once.
+typedef std::vector<std::vector<sSpecifiedStateIdentifier> > sStateTable;
+void sBuild_StateTable(const sIndexableStateIdentifier &family, int first_index, int count, int layers,
+                       sStateTable &table);
 
 // The first header line names the encoding kind: "inverse" or "differential".
 extern const char sCNF_INVERSE_KIND[];

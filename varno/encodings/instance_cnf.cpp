@@ -1,6 +1,7 @@
 #include "varno/core/instance.h"
 
 #include "varno/core/types.h"
+#include "varno/encodings/context.h"
 
 namespace sVarno
 {
@@ -44,10 +45,15 @@ void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFs
 }
 
 /*----------------------------------------------------------------------------*/
-// File forms: nothing is created when the file cannot be opened.
+// File forms: nothing is created when the file cannot be opened, or when the context has no
+// layer to describe (a formula of no layers would be read as a trivially satisfiable one).
 
 int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -60,6 +66,10 @@ int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMul
 
 int sMultirobotInstance::to_File_AdvancedCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -72,6 +82,10 @@ int sMultirobotInstance::to_File_AdvancedCNFsat(const std::string &filename, sMu
 
 int sMultirobotInstance::to_File_DifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -84,6 +98,10 @@ int sMultirobotInstance::to_File_DifferentialCNFsat(const std::string &filename,
 
 int sMultirobotInstance::to_File_BijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -96,6 +114,10 @@ int sMultirobotInstance::to_File_BijectionCNFsat(const std::string &filename, sM
 
 int sMultirobotInstance::to_File_HeuristicDifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -108,6 +130,10 @@ int sMultirobotInstance::to_File_HeuristicDifferentialCNFsat(const std::string &
 
 int sMultirobotInstance::to_File_HeuristicBijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -120,6 +146,10 @@ int sMultirobotInstance::to_File_HeuristicBijectionCNFsat(const std::string &fil
 
 int sMultirobotInstance::to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
+    if (encoding_context.m_N_Layers < 1)
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
     {
@@ -128,44 +158,6 @@ int sMultirobotInstance::to_File_PuzzleCNFsat(const std::string &filename, sMult
     to_Stream_PuzzleCNFsat(output, encoding_context, indent, names);
     fclose(output);
     return sRESULT_SUCCESS;
-}
-
-/*----------------------------------------------------------------------------*/
-// Stream forms.
-
-void sMultirobotInstance::to_Stream_InverseCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
-}
-
-void sMultirobotInstance::to_Stream_AdvancedCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
-}
-
-void sMultirobotInstance::to_Stream_DifferentialCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
-}
-
-void sMultirobotInstance::to_Stream_BijectionCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
-}
-
-void sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
-}
-
-void sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
-}
-
-void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const
-{
-    // The encoding writes here.
 }
 
 } // namespace sVarno
