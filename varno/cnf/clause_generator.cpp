@@ -7,6 +7,8 @@
 namespace sVarno
 {
 
+const int sStateClauseGenerator::AUXILIARY_SENTINEL;
+
 /*----------------------------------------------------------------------------*/
 // Helpers
 
