@@ -13,5 +13,8 @@
 #include "varno/core/hierarchical.h"
 #include "varno/core/analyzer.h"
 #include "varno/core/gecode_test.h"
+#include "varno/cnf/identifiers.h"
+#include "varno/cnf/clause_generator.h"
+#include "varno/cnf/advanced_generator.h"
 
 #endif
