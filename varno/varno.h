@@ -16,5 +16,6 @@
 #include "varno/cnf/identifiers.h"
 #include "varno/cnf/clause_generator.h"
 #include "varno/cnf/advanced_generator.h"
+#include "varno/compressor/compressor.h"
 
 #endif
