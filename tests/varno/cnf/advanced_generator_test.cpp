@@ -19,10 +19,10 @@ typedef std::vector<S> States;
 
 int64_t produced_Clauses() { return s_GlobalPhaseStatistics.get_CurrentPhase()->m_produced_CNF_Clauses; }
 
-class AdvancedLines : public ::testing::Test
+class AdvancedGeneratorLines : public ::testing::Test
 {
 protected:
-    AdvancedLines() : m_generator(&m_store) {}
+    AdvancedGeneratorLines() : m_generator(&m_store) {}
 
     S place(const std::string &name, int states, int first)
     {
@@ -44,7 +44,7 @@ protected:
     sAdvancedClauseGenerator m_generator;
 };
 
-TEST_F(AdvancedLines, ConditionVariableStandsForTheCondition)
+TEST_F(AdvancedGeneratorLines, ConditionVariableStandsForTheCondition)
 {
     S A = place("a", 4, 3);
     S B = place("b", 2, 7);
@@ -63,7 +63,7 @@ TEST_F(AdvancedLines, ConditionVariableStandsForTheCondition)
     EXPECT_EQ(22, m_store.get_Last_CNFVariable());
 }
 
-TEST_F(AdvancedLines, ConsequentShapes)
+TEST_F(AdvancedGeneratorLines, ConsequentShapes)
 {
     S A = place("a", 2, 1);
     S B = place("b", 4, 2);
@@ -84,7 +84,7 @@ TEST_F(AdvancedLines, ConsequentShapes)
     EXPECT_EQ(11, m_store.get_Last_CNFVariable());
 }
 
-TEST_F(AdvancedLines, LargeConditionalEqualities)
+TEST_F(AdvancedGeneratorLines, LargeConditionalEqualities)
 {
     S A = place("a", 2, 1);
     S B = place("b", 2, 2);
@@ -109,7 +109,7 @@ TEST_F(AdvancedLines, LargeConditionalEqualities)
               run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, V1, States{Q}); }, 3));
 }
 
-TEST_F(AdvancedLines, AllDifferenceOfTwoThreeStateElements)
+TEST_F(AdvancedGeneratorLines, AllDifferenceOfTwoThreeStateElements)
 {
     S X = place("x", 3, 1);
     S Y = place("y", 3, 3);
@@ -142,7 +142,7 @@ TEST_F(AdvancedLines, AllDifferenceOfTwoThreeStateElements)
     EXPECT_TRUE(m_generator.translate_AuxiliaryCNFVariable(5).is_Null());
 }
 
-TEST_F(AdvancedLines, AllDifferenceOfOneAndOfNoElement)
+TEST_F(AdvancedGeneratorLines, AllDifferenceOfOneAndOfNoElement)
 {
     S X = place("x", 3, 1);
     int aux = 0;
@@ -163,7 +163,7 @@ TEST_F(AdvancedLines, AllDifferenceOfOneAndOfNoElement)
     EXPECT_EQ(7, m_store.get_Last_CNFVariable());
 }
 
-TEST_F(AdvancedLines, AllDifferenceInNamedModeNumbersOnlyTheAlignment)
+TEST_F(AdvancedGeneratorLines, AllDifferenceInNamedModeNumbersOnlyTheAlignment)
 {
     S X = place("x", 3, 1);
     std::string text = run([&](FILE *f) { return m_generator.generate_AllDifferenceConstraint(f, States{X}, true); }, 7);

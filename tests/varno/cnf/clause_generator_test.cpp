@@ -18,10 +18,10 @@ typedef sSpecifiedStateIdentifier S;
 typedef std::vector<S> States;
 
 // State variables without scopes placed at chosen numbers of one store.
-class Lines : public ::testing::Test
+class StateGeneratorLines : public ::testing::Test
 {
 protected:
-    Lines() : m_generator(&m_store) {}
+    StateGeneratorLines() : m_generator(&m_store) {}
 
     // A variable with the given state count whose bit 0 is the number first.
     S place(const std::string &name, int states, int first)
@@ -44,7 +44,7 @@ protected:
     sStateClauseGenerator m_generator;
 };
 
-TEST_F(Lines, AlignmentForbidsTheUnusedCodes)
+TEST_F(StateGeneratorLines, AlignmentForbidsTheUnusedCodes)
 {
     S X = place("x", 5, 10);
     S four = place("f", 4, 20);
@@ -59,7 +59,7 @@ TEST_F(Lines, AlignmentForbidsTheUnusedCodes)
               run([&](FILE *f) { return m_generator.generate_Alignment(f, X, true); }, 3));
 }
 
-TEST_F(Lines, EqualityAndDisequalityWithAConstant)
+TEST_F(StateGeneratorLines, EqualityAndDisequalityWithAConstant)
 {
     S X = place("x", 5, 10);
     EXPECT_EQ("10 0\n-11 0\n12 0\n", run([&](FILE *f) { return m_generator.generate_Equality(f, X, 5); }, 3));
@@ -76,14 +76,14 @@ TEST_F(Lines, EqualityAndDisequalityWithAConstant)
     }
 }
 
-TEST_F(Lines, EqualityOfTwoVariables)
+TEST_F(StateGeneratorLines, EqualityOfTwoVariables)
 {
     S X = place("x", 4, 1);
     S Y = place("y", 4, 3);
     EXPECT_EQ("-1 3 0\n1 -3 0\n-2 4 0\n2 -4 0\n", run([&](FILE *f) { return m_generator.generate_Equality(f, X, Y); }, 4));
 }
 
-TEST_F(Lines, ConditionalEqualityWithConstants)
+TEST_F(StateGeneratorLines, ConditionalEqualityWithConstants)
 {
     S A = place("a", 4, 1);
     S B = place("b", 2, 3);
@@ -100,7 +100,7 @@ TEST_F(Lines, ConditionalEqualityWithConstants)
     EXPECT_EQ("-1 2 0\n", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, C, -2); }, 1));
 }
 
-TEST_F(Lines, ConditionalEqualityThroughEqualityBits)
+TEST_F(StateGeneratorLines, ConditionalEqualityThroughEqualityBits)
 {
     S A = place("a", 2, 1);
     S B = place("b", 2, 2);
@@ -113,7 +113,7 @@ TEST_F(Lines, ConditionalEqualityThroughEqualityBits)
               run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, B, C, true); }, 5));
 }
 
-TEST_F(Lines, ConditionalEqualityOfTwoVariables)
+TEST_F(StateGeneratorLines, ConditionalEqualityOfTwoVariables)
 {
     S A = place("a", 2, 1);
     S B = place("b", 2, 2);
@@ -128,7 +128,7 @@ TEST_F(Lines, ConditionalEqualityOfTwoVariables)
     EXPECT_EQ("eql_aux-1_0", m_generator.translate_AuxiliaryCNFVariable(6).calc_String());
 }
 
-TEST_F(Lines, AuxiliaryFamiliesAreNumberedInCreationOrder)
+TEST_F(StateGeneratorLines, AuxiliaryFamiliesAreNumberedInCreationOrder)
 {
     S A = place("a", 4, 1);
     S B = place("b", 8, 3);
@@ -166,7 +166,7 @@ TEST_F(Lines, AuxiliaryFamiliesAreNumberedInCreationOrder)
     EXPECT_EQ("eql_aux-1_2", copy.translate_AuxiliaryCNFVariable(first + 5).calc_String());
 }
 
-TEST_F(Lines, DifferenceAndAllDifference)
+TEST_F(StateGeneratorLines, DifferenceAndAllDifference)
 {
     S X = place("x", 2, 1);
     S Y = place("y", 2, 2);
@@ -181,7 +181,7 @@ TEST_F(Lines, DifferenceAndAllDifference)
     EXPECT_EQ("", run([&](FILE *f) { return m_generator.generate_AllDifferenceConstraint(f, States()); }, 0));
 }
 
-TEST_F(Lines, CaseSplitting)
+TEST_F(StateGeneratorLines, CaseSplitting)
 {
     S V0 = place("v", 4, 1);
     S V1 = place("w", 4, 3);
@@ -208,7 +208,7 @@ TEST_F(Lines, CaseSplitting)
     EXPECT_EQ(before, m_store.get_Last_CNFVariable());
 }
 
-TEST_F(Lines, LexicographicOrder)
+TEST_F(StateGeneratorLines, LexicographicOrder)
 {
     S A = place("a", 4, 1);
     S B = place("b", 4, 3);
@@ -223,7 +223,7 @@ TEST_F(Lines, LexicographicOrder)
     EXPECT_EQ("0\n", run([&](FILE *f) { return m_generator.generate_LEXLess_Constraint(f, one, other); }, 1));
 }
 
-TEST_F(Lines, LargeConditionalEqualityIsLeftToTheAdvancedGenerator)
+TEST_F(StateGeneratorLines, LargeConditionalEqualityIsLeftToTheAdvancedGenerator)
 {
     S A = place("a", 4, 1);
     States V = {A};
