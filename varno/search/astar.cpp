@@ -1,0 +1,262 @@
+#include "varno/search/astar.h"
+
+#include <algorithm>
+
+namespace sVarno
+{
+
+namespace
+{
+
+// Marks the absence of a move.
+const sMultirobotSolver_Astar::ProductionMove UNDEFINED_PRODUCTION_MODE(nullptr, sMultirobotSolution::Move(0, 0, 0));
+
+} // namespace
+
+/*----------------------------------------------------------------------------*/
+// Heuristics
+
+sAstarHeuristic::~sAstarHeuristic()
+{
+}
+
+void sAstarHeuristic_Trivial::setup_Instance(const sMultirobotInstance &)
+{
+}
+
+int sAstarHeuristic_Trivial::calc_Heuristic(int, int) const
+{
+    return 0;
+}
+
+int sAstarHeuristic_Trivial::calc_Heuristic(const sRobotArrangement &, const sRobotArrangement &) const
+{
+    return 0;
+}
+
+void sAstarHeuristic_Placement::setup_Instance(const sMultirobotInstance &)
+{
+}
+
+int sAstarHeuristic_Placement::calc_Heuristic(int vertex_id, int goal_vertex_id) const
+{
+    return vertex_id != goal_vertex_id ? 1 : 0;
+}
+
+int sAstarHeuristic_Placement::calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const
+{
+    int misplaced = 0;
+    for (int robot_id = 1; robot_id <= arrangement.get_RobotCount(); ++robot_id)
+    {
+        if (arrangement.get_RobotLocation(robot_id) != goal_arrangement.get_RobotLocation(robot_id))
+        {
+            ++misplaced;
+        }
+    }
+    return misplaced;
+}
+
+void sAstarHeuristic_Distance::setup_Instance(const sMultirobotInstance &instance)
+{
+    instance.m_environment.calc_AllPairsShortestPaths(m_distance_Matrix);
+}
+
+int sAstarHeuristic_Distance::calc_Heuristic(int vertex_id, int goal_vertex_id) const
+{
+    if (vertex_id < 0 || vertex_id >= (int)m_distance_Matrix.size())
+    {
+        return -1;
+    }
+    const std::vector<int> &row = m_distance_Matrix[vertex_id];
+    if (goal_vertex_id < 0 || goal_vertex_id >= (int)row.size())
+    {
+        return -1;
+    }
+    return row[goal_vertex_id];
+}
+
+int sAstarHeuristic_Distance::calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const
+{
+    int distance = 0;
+    for (int robot_id = 1; robot_id <= arrangement.get_RobotCount(); ++robot_id)
+    {
+        distance += calc_Heuristic(arrangement.get_RobotLocation(robot_id), goal_arrangement.get_RobotLocation(robot_id));
+    }
+    return distance;
+}
+
+void sAstarHeuristic_Distance::to_String_matrix(const std::string &indent) const
+{
+    to_Stream_matrix(stdout, indent);
+}
+
+void sAstarHeuristic_Distance::to_Stream_matrix(FILE *output, const std::string &indent) const
+{
+    fprintf(output, "%sDistance matrix:\n", indent.c_str());
+    fprintf(output, "%s\t", indent.c_str());
+    int N_Columns = m_distance_Matrix.empty() ? 0 : (int)m_distance_Matrix[0].size();
+    for (int column = 0; column < N_Columns; ++column)
+    {
+        fprintf(output, "%d\t", column);
+    }
+    for (int row = 0; row < (int)m_distance_Matrix.size(); ++row)
+    {
+        fprintf(output, "\n%s%d:\t", indent.c_str(), row);
+        for (int distance : m_distance_Matrix[row])
+        {
+            fprintf(output, "%d\t", distance);
+        }
+    }
+    fprintf(output, "\n");
+}
+
+/*----------------------------------------------------------------------------*/
+// sMultirobotSolver_Astar records
+
+sMultirobotSolver_Astar::ProductionMove::ProductionMove(ProductionMove *previous, const sMultirobotSolution::Move &move)
+    : m_previous(previous), m_move(move)
+{
+}
+
+sMultirobotSolver_Astar::StateRecord::StateRecord(int cost, ProductionMove *production, const sRobotArrangement &arrangement)
+    : m_cost(cost), m_production(production), m_arrangement(arrangement)
+{
+}
+
+sMultirobotSolver_Astar::StateRecord::StateRecord(const sRobotArrangement &arrangement)
+    : m_cost(0), m_production(nullptr), m_arrangement(arrangement)
+{
+}
+
+bool sMultirobotSolver_Astar::StateRecord::operator==(const StateRecord &state_record) const
+{
+    return m_arrangement == state_record.m_arrangement;
+}
+
+bool sMultirobotSolver_Astar::StateRecord::operator<(const StateRecord &state_record) const
+{
+    return m_arrangement < state_record.m_arrangement;
+}
+
+/*----------------------------------------------------------------------------*/
+// sMultirobotSolver_Astar
+
+sMultirobotSolver_Astar::sMultirobotSolver_Astar()
+    : m_Heuristic(nullptr)
+{
+}
+
+void sMultirobotSolver_Astar::setup_Solver(sAstarHeuristic *heuristic)
+{
+    m_Heuristic = heuristic;
+}
+
+void sMultirobotSolver_Astar::setup_Instance(const sMultirobotInstance &instance)
+{
+    sMultirobotSolver::setup_Instance(instance);
+    if (m_Heuristic != nullptr)
+    {
+        m_Heuristic->setup_Instance(instance);
+    }
+}
+
+void sMultirobotSolver_Astar::conduct_Move(int robot_id, int, int dest_vertex_id,
+                                           const sRobotArrangement &from_arrangement, sRobotArrangement &to_arrangement)
+{
+    to_arrangement = from_arrangement;
+    to_arrangement.move_Robot(robot_id, dest_vertex_id);
+}
+
+bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
+{
+    static sSearchProgress progress;
+
+    if (m_Heuristic == nullptr || !is_InstanceSound())
+    {
+        return false;
+    }
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    int initial_cost = m_Heuristic->calc_Heuristic(initial, m_Instance.m_goal_arrangement);
+    States_set::const_iterator initial_state = m_open_States.insert(StateRecord(initial_cost, nullptr, initial)).first;
+    m_expansion_Queue.insert(Expansion_queue::value_type(initial_cost, initial_state));
+
+    while (!m_open_States.empty())
+    {
+        if (progress.count_Call())
+        {
+            printf("Open/close/exp size (steps): %lu/%lu/%lu (%llu)\n",
+                   (unsigned long)m_open_States.size(), (unsigned long)m_closed_States.size(),
+                   (unsigned long)m_expansion_Queue.size(), (unsigned long long)progress.search_Step_cnt);
+        }
+        // Keys may drop below the current one (a distance of -1), so the entry taken is kept
+        // rather than looked up again after the expansion.
+        Expansion_queue::iterator first = m_expansion_Queue.begin();
+        if (expand_Arrangement(*first->second, solution))
+        {
+            return true;
+        }
+        m_open_States.erase(first->second);
+        m_expansion_Queue.erase(first);
+    }
+    return false;
+}
+
+bool sMultirobotSolver_Astar::expand_Arrangement(const StateRecord &state_record, sMultirobotSolution &solution)
+{
+    const sRobotArrangement &arrangement = state_record.m_arrangement;
+    const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
+
+    for (int robot_id = 1; robot_id <= arrangement.get_RobotCount(); ++robot_id)
+    {
+        int vertex_id = arrangement.get_RobotLocation(robot_id);
+        if (vertex_id < 0 || vertex_id >= (int)m_neighbor_IDs.size())
+        {
+            continue;
+        }
+        for (int neighbor_id : m_neighbor_IDs[vertex_id])
+        {
+            if (arrangement.get_VertexOccupancy(neighbor_id) != 0)
+            {
+                continue;
+            }
+            conduct_Move(robot_id, vertex_id, neighbor_id, arrangement, m_generated_Arrangement);
+            sMultirobotSolution::Move move(robot_id, vertex_id, neighbor_id);
+
+            if (m_generated_Arrangement.m_robot_Locs == goal.m_robot_Locs)
+            {
+                int step = collect_Solution(state_record, solution);
+                solution.add_Move(step, move);
+                return true;
+            }
+            if (m_open_States.find(m_generated_Arrangement) != m_open_States.end()
+                || m_closed_States.find(m_generated_Arrangement) != m_closed_States.end())
+            {
+                continue;
+            }
+            m_Production_moves.push_back(ProductionMove(state_record.m_production, move));
+            int estimate = m_Heuristic != nullptr ? m_Heuristic->calc_Heuristic(m_generated_Arrangement, goal) : 0;
+            int cost = state_record.m_cost + estimate;
+            States_set::const_iterator state = m_open_States.insert(StateRecord(cost, &m_Production_moves.back(), m_generated_Arrangement)).first;
+            m_expansion_Queue.insert(Expansion_queue::value_type(cost, state));
+        }
+    }
+    m_closed_States.insert(state_record);
+    return false;
+}
+
+int sMultirobotSolver_Astar::collect_Solution(const StateRecord &state_record, sMultirobotSolution &solution)
+{
+    std::vector<const ProductionMove *> path;
+    for (const ProductionMove *production = state_record.m_production; production != nullptr; production = production->m_previous)
+    {
+        path.push_back(production);
+    }
+    std::reverse(path.begin(), path.end());
+    for (int step = 0; step < (int)path.size(); ++step)
+    {
+        solution.add_Move(step, path[step]->m_move);
+    }
+    return (int)path.size();
+}
+
+} // namespace sVarno

@@ -1,0 +1,423 @@
+#include "varno/search/solver.h"
+
+#include "varno/search/astar.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <deque>
+
+namespace sVarno
+{
+
+/*----------------------------------------------------------------------------*/
+// sSearchProgress
+
+sSearchProgress::sSearchProgress()
+    : verbose_period(65536), Verbose_cnt(0), search_Step_cnt(0)
+{
+}
+
+bool sSearchProgress::count_Call(void)
+{
+    ++search_Step_cnt;
+    if (Verbose_cnt >= verbose_period)
+    {
+        Verbose_cnt = 0;
+        verbose_period = (uint64_t)(verbose_period * 1.8) + 1;
+        return true;
+    }
+    ++Verbose_cnt;
+    return false;
+}
+
+namespace
+{
+
+void print_DepthProgress(int depth, int limit, uint64_t steps)
+{
+    printf("Current depth/limit (steps): ");
+    for (int i = 0; i < limit; ++i)
+    {
+        putchar('.');
+    }
+    printf(" %d/%d (%llu)\n", depth, limit, (unsigned long long)steps);
+}
+
+// The move both depth-first searches make in place: the goal counter follows the robot.
+void conduct_InPlaceMove(sRobotArrangement &arrangement, const sRobotArrangement &goal, int &goal_count,
+                         int robot_id, int src_vertex_id, int dest_vertex_id)
+{
+    int goal_vertex_id = goal.get_RobotLocation(robot_id);
+    if (src_vertex_id == goal_vertex_id && dest_vertex_id != goal_vertex_id)
+    {
+        --goal_count;
+    }
+    else if (src_vertex_id != goal_vertex_id && dest_vertex_id == goal_vertex_id)
+    {
+        ++goal_count;
+    }
+    arrangement.move_Robot(robot_id, dest_vertex_id);
+}
+
+int count_GoalRobots(const sRobotArrangement &arrangement, const sRobotArrangement &goal)
+{
+    int count = 0;
+    for (int robot_id = 1; robot_id <= arrangement.get_RobotCount(); ++robot_id)
+    {
+        if (arrangement.get_RobotLocation(robot_id) == goal.get_RobotLocation(robot_id))
+        {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool is_ArrangementSound(const sRobotArrangement &arrangement, int N_Vertices, int N_Robots)
+{
+    if (arrangement.get_VertexCount() != N_Vertices || arrangement.get_RobotCount() != N_Robots)
+    {
+        return false;
+    }
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        int vertex_id = arrangement.m_robot_Locs[robot_id];
+        if (vertex_id < 0 || vertex_id >= N_Vertices || arrangement.m_vertex_Occups[vertex_id] != robot_id)
+        {
+            return false;
+        }
+    }
+    int occupied = 0;
+    for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
+    {
+        if (arrangement.m_vertex_Occups[vertex_id] != 0)
+        {
+            ++occupied;
+        }
+    }
+    return occupied == N_Robots;
+}
+
+} // namespace
+
+/*----------------------------------------------------------------------------*/
+// sMultirobotSolver
+
+sMultirobotSolver::sMultirobotSolver()
+{
+}
+
+sMultirobotSolver::~sMultirobotSolver()
+{
+}
+
+void sMultirobotSolver::setup_Solver(void)
+{
+}
+
+void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
+{
+    m_Instance = instance;
+
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    int N_Vertices = graph.get_VertexCount();
+    m_neighbor_IDs.assign(N_Vertices, std::vector<int>());
+    for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
+    {
+        for (const sArc *arc : graph.get_Vertex(vertex_id)->m_Neighbors)
+        {
+            m_neighbor_IDs[vertex_id].push_back(arc->m_target->m_id);
+        }
+    }
+
+    m_component_IDs.assign(N_Vertices, -1);
+    std::deque<int> queue;
+    for (int root = 0; root < N_Vertices; ++root)
+    {
+        if (m_component_IDs[root] >= 0)
+        {
+            continue;
+        }
+        m_component_IDs[root] = root;
+        queue.push_back(root);
+        while (!queue.empty())
+        {
+            int vertex_id = queue.front();
+            queue.pop_front();
+            for (int neighbor_id : m_neighbor_IDs[vertex_id])
+            {
+                if (m_component_IDs[neighbor_id] < 0)
+                {
+                    m_component_IDs[neighbor_id] = root;
+                    queue.push_back(neighbor_id);
+                }
+            }
+        }
+    }
+}
+
+int sMultirobotSolver::get_RobotCount(void) const
+{
+    return m_Instance.m_initial_arrangement.get_RobotCount();
+}
+
+bool sMultirobotSolver::is_InstanceSound(void) const
+{
+    int N_Vertices = m_Instance.m_environment.get_VertexCount();
+    int N_Robots = get_RobotCount();
+    if (N_Robots < 0 || (int)m_neighbor_IDs.size() != N_Vertices || (int)m_component_IDs.size() != N_Vertices)
+    {
+        return false;
+    }
+    for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
+    {
+        if ((int)m_neighbor_IDs[vertex_id].size() != m_Instance.m_environment.get_Vertex(vertex_id)->calc_NeighborCount())
+        {
+            return false;
+        }
+    }
+    return is_ArrangementSound(m_Instance.m_initial_arrangement, N_Vertices, N_Robots)
+        && is_ArrangementSound(m_Instance.m_goal_arrangement, N_Vertices, N_Robots);
+}
+
+bool sMultirobotSolver::is_GoalReachable(int robot_id, const sRobotArrangement &arrangement) const
+{
+    int vertex_id = arrangement.get_RobotLocation(robot_id);
+    int goal_vertex_id = m_Instance.m_goal_arrangement.get_RobotLocation(robot_id);
+    int N_Vertices = (int)m_component_IDs.size();
+    if (vertex_id < 0 || vertex_id >= N_Vertices || goal_vertex_id < 0 || goal_vertex_id >= N_Vertices)
+    {
+        return false;
+    }
+    return m_component_IDs[vertex_id] == m_component_IDs[goal_vertex_id];
+}
+
+bool sMultirobotSolver::is_GoalReachable(void) const
+{
+    for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
+    {
+        if (!is_GoalReachable(robot_id, m_Instance.m_initial_arrangement))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+int sMultirobotSolver::calc_ArrangementCount(void) const
+{
+    long long count = 1;
+    int N_Vertices = m_Instance.m_environment.get_VertexCount();
+    for (int i = 0; i < get_RobotCount(); ++i)
+    {
+        count *= std::max(N_Vertices - i, 0);
+        if (count >= INT_MAX)
+        {
+            return INT_MAX;
+        }
+    }
+    return (int)count;
+}
+
+/*----------------------------------------------------------------------------*/
+// sMultirobotSolver_ID
+
+sMultirobotSolver_ID::sMultirobotSolver_ID()
+    : m_depth_Limit(0), m_goal_Count(0)
+{
+}
+
+void sMultirobotSolver_ID::setup_Solver(int depth_limit)
+{
+    m_depth_Limit = depth_limit;
+}
+
+void sMultirobotSolver_ID::setup_Instance(const sMultirobotInstance &instance)
+{
+    sMultirobotSolver::setup_Instance(instance);
+    m_current_Arrangement = m_Instance.m_initial_arrangement;
+    m_goal_Count = count_GoalRobots(m_current_Arrangement, m_Instance.m_goal_arrangement);
+}
+
+void sMultirobotSolver_ID::conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id)
+{
+    conduct_InPlaceMove(m_current_Arrangement, m_Instance.m_goal_arrangement, m_goal_Count,
+                        robot_id, src_vertex_id, dest_vertex_id);
+}
+
+bool sMultirobotSolver_ID::solve_Instance(sMultirobotSolution &solution)
+{
+    if (!is_InstanceSound() || !is_GoalReachable())
+    {
+        return false;
+    }
+    // A shortest plan visits each arrangement at most once.
+    int longest_limit = std::max(1, calc_ArrangementCount() - 1);
+    for (int limit = 1;; ++limit)
+    {
+        if ((m_depth_Limit >= 0 && m_depth_Limit < limit) || limit > longest_limit)
+        {
+            return false;
+        }
+        if (search_Goal(0, limit, solution))
+        {
+            return true;
+        }
+    }
+}
+
+bool sMultirobotSolver_ID::search_Goal(int depth, int limit, sMultirobotSolution &solution)
+{
+    static sSearchProgress progress;
+    if (progress.count_Call())
+    {
+        print_DepthProgress(depth, limit, progress.search_Step_cnt);
+    }
+
+    int N_Robots = get_RobotCount();
+    if (m_goal_Count == N_Robots)
+    {
+        return true;
+    }
+    if (depth >= limit || N_Robots <= 0)
+    {
+        return false;
+    }
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        int vertex_id = m_current_Arrangement.get_RobotLocation(robot_id);
+        if (vertex_id < 0 || vertex_id >= (int)m_neighbor_IDs.size())
+        {
+            continue;
+        }
+        for (int neighbor_id : m_neighbor_IDs[vertex_id])
+        {
+            if (m_current_Arrangement.get_VertexOccupancy(neighbor_id) != 0)
+            {
+                continue;
+            }
+            conduct_Move(robot_id, vertex_id, neighbor_id);
+            if (search_Goal(depth + 1, limit, solution))
+            {
+                solution.add_Move(depth, sMultirobotSolution::Move(robot_id, vertex_id, neighbor_id));
+                return true;
+            }
+            conduct_Move(robot_id, neighbor_id, vertex_id);
+        }
+    }
+    return false;
+}
+
+/*----------------------------------------------------------------------------*/
+// sMultirobotSolver_IDAstar
+
+sMultirobotSolver_IDAstar::sMultirobotSolver_IDAstar()
+    : m_Heuristic(nullptr), m_threshold_Limit(0), m_goal_Count(0), m_depth_Bound(INT_MAX)
+{
+}
+
+void sMultirobotSolver_IDAstar::setup_Solver(int threshold_limit, sAstarHeuristic *heuristic)
+{
+    m_threshold_Limit = threshold_limit;
+    m_Heuristic = heuristic;
+}
+
+void sMultirobotSolver_IDAstar::setup_Instance(const sMultirobotInstance &instance)
+{
+    sMultirobotSolver::setup_Instance(instance);
+    if (m_Heuristic != nullptr)
+    {
+        m_Heuristic->setup_Instance(instance);
+    }
+    m_current_Arrangement = m_Instance.m_initial_arrangement;
+    m_goal_Count = count_GoalRobots(m_current_Arrangement, m_Instance.m_goal_arrangement);
+    m_depth_Bound = std::max(1, calc_ArrangementCount() - 1);
+}
+
+void sMultirobotSolver_IDAstar::conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id)
+{
+    conduct_InPlaceMove(m_current_Arrangement, m_Instance.m_goal_arrangement, m_goal_Count,
+                        robot_id, src_vertex_id, dest_vertex_id);
+}
+
+bool sMultirobotSolver_IDAstar::solve_Instance(sMultirobotSolution &solution)
+{
+    if (m_Heuristic == nullptr || !is_InstanceSound() || !is_GoalReachable())
+    {
+        return false;
+    }
+    int threshold = 0;
+    while (true)
+    {
+        if (m_threshold_Limit >= 0 && threshold > m_threshold_Limit)
+        {
+            return false;
+        }
+        int next_threshold = INT_MAX;
+        if (search_Goal(0, threshold, next_threshold, solution))
+        {
+            return true;
+        }
+        // Nothing was cut off by the threshold: no deeper iteration can see more.
+        if (next_threshold == INT_MAX)
+        {
+            return false;
+        }
+        threshold = next_threshold;
+    }
+}
+
+bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_threshold, sMultirobotSolution &solution)
+{
+    static sSearchProgress progress;
+    if (progress.count_Call())
+    {
+        print_DepthProgress(depth, threshold, progress.search_Step_cnt);
+    }
+
+    int N_Robots = get_RobotCount();
+    if (m_goal_Count == N_Robots)
+    {
+        return true;
+    }
+    next_threshold = INT_MAX;
+    if (N_Robots <= 0 || m_Heuristic == nullptr || depth >= m_depth_Bound)
+    {
+        return false;
+    }
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        int vertex_id = m_current_Arrangement.get_RobotLocation(robot_id);
+        if (vertex_id < 0 || vertex_id >= (int)m_neighbor_IDs.size())
+        {
+            continue;
+        }
+        for (int neighbor_id : m_neighbor_IDs[vertex_id])
+        {
+            if (m_current_Arrangement.get_VertexOccupancy(neighbor_id) != 0)
+            {
+                continue;
+            }
+            conduct_Move(robot_id, vertex_id, neighbor_id);
+            int estimate = m_Heuristic->calc_Heuristic(m_current_Arrangement, m_Instance.m_goal_arrangement) + depth;
+            if (estimate > threshold)
+            {
+                next_threshold = std::min(next_threshold, estimate);
+            }
+            else
+            {
+                int child_next_threshold = INT_MAX;
+                if (search_Goal(depth + 1, threshold, child_next_threshold, solution))
+                {
+                    solution.add_Move(depth, sMultirobotSolution::Move(robot_id, vertex_id, neighbor_id));
+                    return true;
+                }
+                next_threshold = std::min(next_threshold, child_next_threshold);
+            }
+            conduct_Move(robot_id, neighbor_id, vertex_id);
+        }
+    }
+    return false;
+}
+
+} // namespace sVarno

@@ -1,0 +1,146 @@
+/*
+ * Search solvers over whole arrangements, one robot move per step.
+ *
+ *   sSearchProgress                  schedule of the periodic progress lines (call 65537, then
+ *                                    gaps growing by a factor of 1.8)
+ *   sMultirobotSolver                abstract base: setup_Solver(), setup_Instance(instance)
+ *                                    keeps a copy, solve_Instance(solution) fills a solution
+ *   sMultirobotSolver_ID             iterative deepening, no heuristic
+ *     setup_Solver(depth_limit)      largest limit tried; negative = none; 0 after construction
+ *   sMultirobotSolver_IDAstar        iterative deepening on f = depth + heuristic
+ *     setup_Solver(threshold_limit, heuristic)
+ *   conduct_Move / search_Goal       the in-place move with the goal counter, the recursion
+ *
+ * Calling order: construct, setup_Solver, setup_Instance, solve_Instance with an empty
+ * solution; setup_Instance again before solving another instance. Both searches try robots
+ * 1 … R and, for each, the empty neighbours of its vertex in neighbour-list order; every move
+ * counts one "Move executions" (undoing a move is a second one).
+ *
+ * Choices made here:
+ *   - solve_Instance returns false without searching when the instance is not sound: both
+ *     arrangements must place the same robots 1 … R on distinct vertices of the graph.
+ *   - Both searches end on every instance. They return false at once when some robot's goal
+ *     lies outside the component of its start vertex. A shortest plan never repeats an
+ *     arrangement, so it has fewer moves than there are arrangements of R robots on n
+ *     vertices (n!/(n-R)!): ID tries no limit above that count minus one, and IDA* expands
+ *     no state at that depth; IDA* also stops when an iteration reports no finite next
+ *     threshold. On real instances the count is astronomically large and never binds.
+ *   - IDA* without a heuristic (setup_Solver not called): setup_Instance skips the
+ *     heuristic and solve_Instance returns false.
+ *   - The destructor is virtual, so that a solver may be deleted through a base pointer.
+ */
+#ifndef VARNO_SEARCH_SOLVER_H
+#define VARNO_SEARCH_SOLVER_H
+
+#include "varno/core/arrangement.h"
+#include "varno/core/instance.h"
+#include "varno/core/solution.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sVarno
+{
+
+class sAstarHeuristic;
+
+/*----------------------------------------------------------------------------*/
+
+// One set per search routine, held function-static by the routine for the life of the
+// process. count_Call is the first thing every call of the routine does.
+struct sSearchProgress
+{
+    sSearchProgress();
+
+    // Counts one call; true when this call prints a progress line.
+    bool count_Call(void);
+
+    uint64_t verbose_period;
+    uint64_t Verbose_cnt;
+    uint64_t search_Step_cnt;
+};
+
+/*----------------------------------------------------------------------------*/
+
+class sMultirobotSolver
+{
+public:
+    sMultirobotSolver();
+    virtual ~sMultirobotSolver();
+
+    virtual void setup_Solver(void);
+    virtual void setup_Instance(const sMultirobotInstance &instance);
+    virtual bool solve_Instance(sMultirobotSolution &solution) = 0;
+
+protected:
+    int get_RobotCount(void) const;
+    // Both arrangements place robots 1 … R on distinct vertices of the graph, and the caches
+    // below belong to the graph.
+    bool is_InstanceSound(void) const;
+    // The goal vertex of the robot lies in the component of the vertex it stands on in the
+    // given arrangement.
+    bool is_GoalReachable(int robot_id, const sRobotArrangement &arrangement) const;
+    bool is_GoalReachable(void) const;
+    // n!/(n-R)!, saturating at the largest int.
+    int calc_ArrangementCount(void) const;
+
+public:
+    sMultirobotInstance m_Instance;
+
+protected:
+    // Neighbour numbers of every vertex in neighbour-list order, and a component number per
+    // vertex, both taken from the graph by setup_Instance.
+    std::vector<std::vector<int>> m_neighbor_IDs;
+    std::vector<int> m_component_IDs;
+};
+
+/*----------------------------------------------------------------------------*/
+
+class sMultirobotSolver_ID : public sMultirobotSolver
+{
+public:
+    sMultirobotSolver_ID();
+
+    using sMultirobotSolver::setup_Solver;
+    virtual void setup_Instance(const sMultirobotInstance &instance) override;
+    virtual bool solve_Instance(sMultirobotSolution &solution) override;
+    virtual void setup_Solver(int depth_limit);
+
+    void conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id);
+    bool search_Goal(int depth, int limit, sMultirobotSolution &solution);
+
+public:
+    int m_depth_Limit;
+    int m_goal_Count;
+    sRobotArrangement m_current_Arrangement;
+};
+
+/*----------------------------------------------------------------------------*/
+
+class sMultirobotSolver_IDAstar : public sMultirobotSolver
+{
+public:
+    sMultirobotSolver_IDAstar();
+
+    using sMultirobotSolver::setup_Solver;
+    virtual void setup_Instance(const sMultirobotInstance &instance) override;
+    virtual bool solve_Instance(sMultirobotSolution &solution) override;
+    virtual void setup_Solver(int threshold_limit, sAstarHeuristic *heuristic);
+
+    void conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id);
+    bool search_Goal(int depth, int threshold, int &next_threshold, sMultirobotSolution &solution);
+
+public:
+    sAstarHeuristic *m_Heuristic;
+    int m_threshold_Limit;
+    int m_goal_Count;
+    sRobotArrangement m_current_Arrangement;
+
+private:
+    // No state is expanded at this depth (see the choices above); set by solve_Instance.
+    int m_depth_Bound;
+};
+
+} // namespace sVarno
+
+#endif
