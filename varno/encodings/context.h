@@ -52,7 +52,8 @@ extern const std::string sVARNO_CNF_BANNER;
 class sMultirobotEncodingContext_CNFsat
 {
 public:
-    enum GeneratingMode
+    // A fixed underlying type: a value that is neither mode can be stored and read back.
+    enum GeneratingMode : int
     {
         GENERATING_STANDARD = 0,
         GENERATING_ADVANCED = 1

@@ -190,10 +190,17 @@ struct Formula
 inline Formula parse_Formula(const std::string &text)
 {
     Formula formula;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
+    size_t begin = 0;
+    while (begin < text.size())
     {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+        {
+            formula.well_formed = false; // every line ends with a newline
+            end = text.size();
+        }
+        std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
         if (!formula.has_problem_line)
         {
             if (line.compare(0, 6, "p cnf ") == 0)
@@ -208,24 +215,23 @@ inline Formula parse_Formula(const std::string &text)
                 formula.well_formed = false;
             continue;
         }
-        std::istringstream tokens(line);
         std::vector<int> clause;
-        std::string token;
+        const char *cursor = line.c_str();
         bool closed = false;
-        while (tokens >> token)
+        while (true)
         {
-            if (closed)
+            while (*cursor == ' ')
+                ++cursor;
+            if (*cursor == '\0')
+                break;
+            char *after = nullptr;
+            long literal = strtol(cursor, &after, 10);
+            if (after == cursor || closed || (*after != ' ' && *after != '\0'))
             {
                 formula.well_formed = false;
                 break;
             }
-            char *end = nullptr;
-            long literal = strtol(token.c_str(), &end, 10);
-            if (*end != '\0')
-            {
-                formula.well_formed = false;
-                break;
-            }
+            cursor = after;
             if (literal == 0)
                 closed = true;
             else

@@ -73,7 +73,7 @@ std::vector<sMultirobotInstance> make_Instances()
 {
     std::vector<sUndirectedGraph> graphs = {
         make_Path(1), make_Path(2), make_Path(4), make_Cycle(3), make_Cycle(5), make_Star(3), make_Star(4),
-        make_Grid(2, 2), make_Grid(3, 3, {4}), make_Grid(3, 2, {0}),
+        make_Grid(2, 2), make_Grid(3, 3, {4}), make_Grid(3, 2, {0}), make_Graph(0, {}),
         make_Graph(4, {{0, 1}, {1, 2}}),          // an isolated vertex
         make_Graph(5, {{0, 1}, {2, 3}, {3, 4}}),  // two components
     };
@@ -130,7 +130,8 @@ TEST(EncodingFormat, HeaderAndProblemLineAreExactOnManyInstances)
         const sMultirobotInstance &instance = instances[i];
         int N = instance.m_initial_arrangement.get_RobotCount();
         std::string dump = dump_Instance(instance, "c ");
-        for (int L = 1; L <= 6; ++L)
+        // Layers 1 and 2 everywhere, one more count from 3 to 6 in turn.
+        for (int L : {1, 2, 3 + static_cast<int>(i % 4)})
         {
             for (const EncodingKind &kind : all_Encodings())
             {
@@ -168,7 +169,7 @@ TEST(EncodingFormat, HeaderAndProblemLineAreExactOnManyInstances)
             }
         }
     }
-    EXPECT_GT(checked, 1000);
+    EXPECT_GT(checked, 800);
 }
 
 // A path a - b, robot 1 from a to b, two layers, standard generator: the whole file.

@@ -21,6 +21,7 @@ struct SolverCase
 std::vector<SolverCase> solver_Cases()
 {
     return {
+        {"one step along an edge", make_Instance(make_Path(2), {0}, {1})},
         {"path, robots in a row", make_Instance(make_Path(4), {0, 1}, {2, 3})},
         {"cycle, rotation", make_Instance(make_Cycle(5), {0, 1, 2}, {1, 2, 3})},
         {"star, two robots swap leaves", make_Instance(make_Star(3), {1, 2}, {2, 1})},
