@@ -1,5 +1,7 @@
 #include "tiletor/console/console.h"
 
+#include "tiletor/solvers/macros.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -12,6 +14,10 @@ const Console::CommandRow Console::commands[] = {
     {"rand", &Console::Rand},
     {"print", &Console::Print},
     {"rmove", &Console::RandomMoves},
+    {"solve", &Console::Solve},
+    {"solve2", &Console::Solve2},
+    {"apply", &Console::Apply},
+    {"solution", &Console::ShowSolution},
     {"dl", &Console::LoadText},
     {"cls", &Console::ClearScreen},
     {"test", &Console::Test},
@@ -136,6 +142,56 @@ bool Console::RandomMoves()
     while (done < count && puzzle.RandomMove())
         ++done;
     std::cout << (count <= 0 ? count : done) << " random moves done";
+    return true;
+}
+
+bool Console::Solve()
+{
+    rowColumnSolver.board = puzzle;
+    solution.clear();
+    solution = rowColumnSolver.Solve();
+    ReportSolution();
+    return true;
+}
+
+bool Console::Solve2()
+{
+    snakeSolver.board = puzzle;
+    snakeSolver.ResetGrid();
+    solution.clear();
+    solution = snakeSolver.SolveSnakes();
+    ReportSolution();
+    return true;
+}
+
+void Console::ReportSolution()
+{
+    // A refusal comes back as a message text and is reported like any solution; an empty one
+    // (a goal board) leaves the last shortened solution as it was.
+    if (solution.empty())
+        return;
+    std::cout << "\nSolution found! " << std::endl << "\tlength:\t" << solution.size() << std::endl;
+    optimizedSolution = OptimizeSolution(solution);
+    std::cout << "\nOptimized solution length:\t" << optimizedSolution.size() << std::endl;
+}
+
+bool Console::Apply()
+{
+    Puzzle copy;
+    copy.tiles = puzzle.tiles;
+    copy.n = puzzle.n;
+    copy.FindZero();
+    std::cout << "\n...applying solution: " << std::endl << "Solution: " << solution << std::endl
+              << "Result: ";
+    copy.ApplySequence(solution);
+    copy.Print();
+    return true;
+}
+
+bool Console::ShowSolution()
+{
+    std::cout << "\nOptimized solution: " << optimizedSolution << std::endl
+              << "\tlength:\t" << optimizedSolution.size() << std::endl;
     return true;
 }
 

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "tiletor/console/puzzle.h"
+#include "tiletor/solvers/puzzle_solver.h"
+#include "tiletor/solvers/snake_solver.h"
 
 class Console {
 public:
@@ -27,6 +29,10 @@ public:
     int Run();
 
     Puzzle puzzle;  // the current board; starts empty
+
+    // The last "solve"/"solve2" result ("apply" uses it) and its shortened form ("solution").
+    std::string solution;
+    std::string optimizedSolution;
 
 private:
     // A command answers false when the input ended while it was reading its arguments.
@@ -53,12 +59,21 @@ private:
     bool Rand();
     bool Print();
     bool RandomMoves();
+    bool Solve();
+    bool Solve2();
+    bool Apply();
+    bool ShowSolution();
+    // What "solve" and "solve2" write after the solver's own lines.
+    void ReportSolution();
     bool LoadText();
     bool ClearScreen();
     bool Test();
 
     std::istream &in;
     std::string command = "help";
+    // Built once for the run; each solve copies the current board into one of them.
+    PuzzleSolver rowColumnSolver;
+    SnakeSolver snakeSolver;
 };
 
 #endif
