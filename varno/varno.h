@@ -16,6 +16,7 @@
 #include "varno/cnf/identifiers.h"
 #include "varno/cnf/clause_generator.h"
 #include "varno/cnf/advanced_generator.h"
+#include "varno/encodings/context.h"
 #include "varno/compressor/compressor.h"
 
 #endif
