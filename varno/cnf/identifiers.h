@@ -21,6 +21,8 @@
  *
  * Constructing a family allocates its variables from the store at once and counts them under
  * "Produced CNF variables"; copying a family never allocates (the copy names the same numbers).
+ * A family with an empty or reversed scope, or one too large for int numbers, has no variables,
+ * so the store never runs backwards and families never overlap.
  */
 #ifndef VARNO_CNF_IDENTIFIERS_H
 #define VARNO_CNF_IDENTIFIERS_H
