@@ -4,6 +4,8 @@
 // vertex the robot cannot reach in time, or from which it cannot reach its goal in time, by one
 // exclusion clause. With the advanced generator active they are the bijection encodings.
 
+#include <algorithm>
+
 #include "varno/core/instance.h"
 #include "varno/core/types.h"
 #include "varno/encodings/context.h"
@@ -37,6 +39,8 @@ public:
             }
         }
         m_neighbors.resize(N_Vertices);
+        m_split_Values.resize(N_Vertices);
+        m_max_Degree = 0;
         for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
         {
             const sVertex *vertex = graph.get_Vertex(vertex_id);
@@ -44,6 +48,9 @@ public:
             {
                 m_neighbors[vertex_id].push_back((*arc)->m_target->m_id);
             }
+            m_split_Values[vertex_id].assign(2, vertex_id);
+            m_split_Values[vertex_id].insert(m_split_Values[vertex_id].end(), m_neighbors[vertex_id].begin(), m_neighbors[vertex_id].end());
+            m_max_Degree = std::max(m_max_Degree, static_cast<int>(m_neighbors[vertex_id].size()));
         }
         if (m_heuristic)
         {
@@ -91,8 +98,9 @@ public:
         }
 
         std::vector<sSpecifiedStateIdentifier> others;
-        std::vector<sSpecifiedStateIdentifier> split;
-        std::vector<int> values;
+        // The case-split operands of (robot, layer) depend on the vertex only through its
+        // degree: loc(r, t - 1), then loc(r, t) degree + 1 times. One vector per degree.
+        std::vector<std::vector<sSpecifiedStateIdentifier> > splits(m_max_Degree + 1);
 
         for (int layer = 1; layer < m_N_Layers; ++layer)
         {
@@ -108,6 +116,10 @@ public:
                 }
                 pass.post_DifferenceConstraint(m_location[robot][layer], others);
 
+                for (size_t degree = 0; degree < splits.size(); ++degree)
+                {
+                    splits[degree].clear();
+                }
                 for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
                 {
                     if (m_heuristic && is_Excluded(robot, layer - 1, vertex_id))
@@ -115,12 +127,13 @@ public:
                         pass.post_Disequality(m_location[robot][layer - 1], vertex_id);
                         continue;
                     }
-                    const std::vector<int> &neighbors = m_neighbors[vertex_id];
-                    split.assign(neighbors.size() + 2, m_location[robot][layer]);
-                    split[0] = m_location[robot][layer - 1];
-                    values.assign(2, vertex_id);
-                    values.insert(values.end(), neighbors.begin(), neighbors.end());
-                    pass.post_CaseSplitting(split, values);
+                    std::vector<sSpecifiedStateIdentifier> &split = splits[m_neighbors[vertex_id].size()];
+                    if (split.empty())
+                    {
+                        split.assign(m_neighbors[vertex_id].size() + 2, m_location[robot][layer]);
+                        split[0] = m_location[robot][layer - 1];
+                    }
+                    pass.post_CaseSplitting(split, m_split_Values[vertex_id]);
                 }
             }
         }
@@ -150,6 +163,8 @@ private:
     sStateTable m_location;                       // [robot - 1][layer]
     sStateTable m_layers;                         // [layer][robot - 1]
     std::vector<std::vector<int> > m_neighbors;   // [vertex], in neighbour-list order
+    std::vector<std::vector<int> > m_split_Values; // [vertex]: v, v, then its neighbours
+    int m_max_Degree;
     std::vector<std::vector<int> > m_init_Distances; // [robot - 1][vertex]
     std::vector<std::vector<int> > m_goal_Distances; // [robot - 1][vertex]
 };
