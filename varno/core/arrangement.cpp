@@ -304,6 +304,13 @@ int sRobotArrangement::from_Stream_multirobot(FILE *input, int robot_column)
             clear_Arrangement();
             return sARRANGEMENT_ROBOT_ERROR;
         }
+        // A vertex listed twice with a robot each would leave the first robot recorded on a
+        // vertex that records the second.
+        if (m_vertex_Occups[vertex_line.m_vertex] != 0)
+        {
+            clear_Arrangement();
+            return sARRANGEMENT_VERTEX_ERROR;
+        }
         m_robot_Locs[vertex_line.m_robot] = (int)vertex_line.m_vertex;
         m_vertex_Occups[vertex_line.m_vertex] = (int)vertex_line.m_robot;
     }

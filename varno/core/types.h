@@ -33,7 +33,8 @@ const int sARRANGEMENT_SEEK_ERROR = -2002;
 const int sARRANGEMENT_COLUMN_ERROR = -2003;
 // A robot number above the robots counted in the first pass, or a robot listed twice.
 const int sARRANGEMENT_ROBOT_ERROR = -2004;
-// A vertex line whose number is outside 0 … lines - 1.
+// A vertex line whose number is outside 0 … lines - 1, or a robot on a vertex that an earlier
+// line already put a robot on.
 const int sARRANGEMENT_VERTEX_ERROR = -2005;
 
 const int sSOLUTION_OPEN_ERROR = -3001;
