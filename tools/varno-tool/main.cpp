@@ -1,0 +1,201 @@
+/*
+ * varno-tool: the command line over the varno library. Parses the options (CLI11), runs one
+ * subcommand and turns every failure into one line on standard error and a non-zero exit.
+ */
+#include "tools/varno-tool/commands.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace varno_tool;
+
+namespace
+{
+
+template <size_t N>
+std::vector<std::string> names_Of(const char *const (&names)[N])
+{
+    return std::vector<std::string>(names, names + N);
+}
+
+template <size_t N>
+std::string listed(const char *const (&names)[N])
+{
+    std::string text;
+    for (size_t k = 0; k < N; ++k)
+        text += std::string(k ? "|" : "") + names[k];
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Multirobot relocation on graphs: import or generate instances, solve them, shorten the\n"
+                 "plans through a SAT solver, export CNF and PDDL, analyse, verify and render plans.",
+                 "varno-tool"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    bool quiet = false;
+    app.add_flag("-q,--quiet", quiet, "No progress lines (the figures are still printed)");
+
+    ImportOptions import_options;
+    CLI::App *import = app.add_subcommand("import", "Instance from a MovingAI map and scenario");
+    import->add_option("MAP", import_options.m_map, "MovingAI grid map (.map)")->required();
+    import->add_option("SCEN", import_options.m_scenario, "MovingAI scenario (.scen)")->required();
+    import->add_option("--agents", import_options.m_agents, "Number of agents to take (default: all from --first on)");
+    import->add_option("--first", import_options.m_first, "Scenario entry of the first agent, counting from 0")
+        ->capture_default_str();
+    import->add_option("-o,--output", import_options.m_output, "Instance file to write")->required();
+
+    GenerateOptions generate_options;
+    CLI::App *generate = app.add_subcommand("generate", "Random grid instance");
+    generate->add_option("--grid", generate_options.m_grid, "Grid size WxH, e.g. 12x12")->required();
+    generate->add_option("--obstacles", generate_options.m_obstacles, "Percentage of blocked cells, 0 to 100")
+        ->capture_default_str();
+    generate->add_option("--robots", generate_options.m_robots, "Number of robots")->required();
+    CLI::Option *seed = generate->add_option("--seed", generate_options.m_seed,
+                                             "Random seed (default: from the clock; printed either way)");
+    generate->add_option("-o,--output", generate_options.m_output, "Instance file to write")->required();
+
+    SolveOptions solve_options;
+    CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
+    solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
+    solve->add_option("--solver", solve_options.m_solver, listed(SOLVER_NAMES))
+        ->check(CLI::IsMember(names_Of(SOLVER_NAMES)))
+        ->capture_default_str();
+    solve->add_option("--heuristic", solve_options.m_heuristic, listed(HEURISTIC_NAMES) + " (not used by id)")
+        ->check(CLI::IsMember(names_Of(HEURISTIC_NAMES)))
+        ->capture_default_str();
+    solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")->capture_default_str();
+    solve->add_option("--window-limit", solve_options.m_window_limit, "WHCA*: largest number of windows")
+        ->capture_default_str();
+    solve->add_option("--limit", solve_options.m_limit, "id: depth limit, idastar: threshold limit (-1: none)")
+        ->capture_default_str();
+    solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
+
+    CompressOptions compress_options;
+    CLI::App *compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
+    compress->add_option("INSTANCE", compress_options.m_instance, "Instance file")->required();
+    compress->add_option("SOLUTION", compress_options.m_solution, "Solution file of the instance")->required();
+    compress->add_option("--method", compress_options.m_method, listed(METHOD_NAMES))
+        ->check(CLI::IsMember(names_Of(METHOD_NAMES)))
+        ->capture_default_str();
+    compress->add_option("--threads", compress_options.m_threads,
+                         "Worker threads of the shortening passes (compress runs on one)")
+        ->capture_default_str();
+    compress->add_option("--encoding", compress_options.m_encoding, listed(COMPRESS_ENCODING_NAMES))
+        ->check(CLI::IsMember(names_Of(COMPRESS_ENCODING_NAMES)))
+        ->capture_default_str();
+    compress->add_option("--sat-solver", compress_options.m_sat_solver,
+                         "SAT solver program, a path or a name looked up on PATH")
+        ->capture_default_str();
+    compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
+        ->capture_default_str();
+    compress->add_option("--timeout", compress_options.m_timeout, "Wall-clock seconds of the optimisation loops")
+        ->capture_default_str();
+    compress->add_option("--max-makespan", compress_options.m_max_makespan, "Largest makespan of one SAT query")
+        ->capture_default_str();
+    compress->add_option("-o,--output", compress_options.m_output, "Solution file to write")->required();
+
+    CnfOptions cnf_options;
+    CLI::App *cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
+    cnf->add_option("INSTANCE", cnf_options.m_instance, "Instance file")->required();
+    cnf->add_option("--encoding", cnf_options.m_encoding, listed(CNF_ENCODING_NAMES))
+        ->check(CLI::IsMember(names_Of(CNF_ENCODING_NAMES)))
+        ->required();
+    cnf->add_option("--layers", cnf_options.m_layers, "Time layers (makespan + 1)")->required();
+    cnf->add_flag("--names", cnf_options.m_names, "Write variable names as comments");
+    cnf->add_option("-o,--output", cnf_options.m_output, "CNF file to write")->required();
+
+    PddlOptions pddl_options;
+    CLI::App *pddl = app.add_subcommand("pddl", "PDDL domain and problem of an instance");
+    pddl->add_option("INSTANCE", pddl_options.m_instance, "Instance file")->required();
+    pddl->add_option("-o,--output", pddl_options.m_directory, "Directory for domain.pddl and problem.pddl")
+        ->required();
+
+    PlanOptions analyze_options, verify_options, render_options;
+    CLI::App *analyze = app.add_subcommand("analyze", "Makespan, distances, trajectories and parallelism of a plan");
+    analyze->add_option("INSTANCE", analyze_options.m_instance, "Instance file")->required();
+    analyze->add_option("SOLUTION", analyze_options.m_solution, "Solution file")->required();
+
+    CLI::App *verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
+    verify->add_option("INSTANCE", verify_options.m_instance, "Instance file")->required();
+    verify->add_option("SOLUTION", verify_options.m_solution, "Solution file")->required();
+
+    CLI::App *render = app.add_subcommand("render", "SVG animation of a plan");
+    render->add_option("INSTANCE", render_options.m_instance, "Instance file")->required();
+    render->add_option("SOLUTION", render_options.m_solution, "Solution file")->required();
+    render->add_option("-o,--output", render_options.m_output, "SVG file to write")->required();
+
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::CallForHelp &e)
+    {
+        return app.exit(e);
+    }
+    catch (const CLI::CallForAllHelp &e)
+    {
+        return app.exit(e);
+    }
+    catch (const CLI::ParseError &e)
+    {
+        std::string message = e.what();
+        for (char &c : message)
+            if (c == '\n')
+                c = ' ';
+        fprintf(stderr, "varno-tool: %s (see varno-tool --help)\n", message.c_str());
+        return 1;
+    }
+
+    set_Quiet(quiet);
+    init_FileMode();
+    generate_options.m_seed_given = seed->count() > 0;
+    try
+    {
+        if (*import)
+            return run_Import(import_options);
+        if (*generate)
+            return run_Generate(generate_options);
+        if (*solve)
+            return run_Solve(solve_options);
+        if (*compress)
+            return run_Compress(compress_options);
+        if (*cnf)
+            return run_Cnf(cnf_options);
+        if (*pddl)
+            return run_Pddl(pddl_options);
+        if (*analyze)
+            return run_Analyze(analyze_options);
+        if (*verify)
+            return run_Verify(verify_options);
+        if (*render)
+            return run_Render(render_options);
+    }
+    catch (const ToolError &e)
+    {
+        fflush(stdout);
+        fprintf(stderr, "varno-tool: %s\n", e.what());
+        return e.m_exit_status;
+    }
+    catch (const std::bad_alloc &)
+    {
+        fflush(stdout);
+        fprintf(stderr, "varno-tool: out of memory\n");
+        return 1;
+    }
+    catch (const std::exception &e)
+    {
+        fflush(stdout);
+        fprintf(stderr, "varno-tool: %s\n", e.what());
+        return 1;
+    }
+    return 1;
+}
