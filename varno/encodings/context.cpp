@@ -154,6 +154,11 @@ sSpecifiedIdentifier sMultirobotEncodingContext_CNFsat::translate_CNF_Variable(i
     return m_clause_Generator->translate_AuxiliaryCNFVariable(cnf_variable);
 }
 
+bool sMultirobotEncodingContext_CNFsat::is_Ready(void) const
+{
+    return m_N_Layers >= 1 && m_clause_Generator->m_variable_Store != nullptr;
+}
+
 /*----------------------------------------------------------------------------*/
 
 sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator)

@@ -12,6 +12,8 @@
  *   translate_CNF_Variable(number)                   registered family member, else auxiliary
  *                                                    family member of the active generator, else
  *                                                    the empty sSpecifiedIdentifier
+ *   is_Ready()                                       at least one layer and a bound generator;
+ *                                                    the writers write nothing otherwise
  *
  * The writing scheme every encoding shares (sWrite_CNFsat):
  *   1. the encoding creates its families from the store and registers them;
@@ -40,8 +42,8 @@ namespace sVarno
 
 class sMultirobotInstance;
 
-// The file writers of the encodings return it, and create nothing, for a context with fewer than
-// one layer. Belongs with the other instance codes of types.h.
+// The file writers of the encodings return it, and create nothing, for a context that is not
+// ready (fewer than one layer, or no store). Belongs with the other instance codes of types.h.
 const int sINSTANCE_CNF_LAYER_ERROR = -4004;
 
 // The version banner of the first header line.
@@ -84,6 +86,10 @@ public:
     void register_InternalIdentifiers(void);
 
     sSpecifiedIdentifier translate_CNF_Variable(int cnf_variable) const;
+
+    // Whether a formula can be written into the context: at least one layer, and an active
+    // generator that has a store to allocate from (a default-constructed context has neither).
+    bool is_Ready(void) const;
 
 private:
     void copy_Context(const sMultirobotEncodingContext_CNFsat &context);

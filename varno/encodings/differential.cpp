@@ -172,11 +172,11 @@ private:
 void sWrite_DifferentialCNFsat(FILE *output, const sMultirobotInstance &instance,
                                sMultirobotEncodingContext_CNFsat &encoding_context, bool heuristic, bool names)
 {
-    int N_Layers = encoding_context.m_N_Layers;
-    if (N_Layers < 1)
+    if (output == nullptr || !encoding_context.is_Ready())
     {
         return;
     }
+    int N_Layers = encoding_context.m_N_Layers;
     int N_Vertices = instance.m_environment.get_VertexCount();
     int N_Robots = instance.m_initial_arrangement.get_RobotCount();
 

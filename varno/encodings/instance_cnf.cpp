@@ -45,12 +45,18 @@ void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFs
 }
 
 /*----------------------------------------------------------------------------*/
-// File forms: nothing is created when the file cannot be opened, or when the context has no
-// layer to describe (a formula of no layers would be read as a trivially satisfiable one).
+// File forms: nothing is created when the file cannot be opened, or when the context cannot
+// take a formula (a file of no layers would be read as a trivially satisfiable formula).
 
-int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+namespace
 {
-    if (encoding_context.m_N_Layers < 1)
+
+typedef void (sMultirobotInstance::*CNFStreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const;
+
+int write_CNFFile(const sMultirobotInstance &instance, CNFStreamWriter stream_writer, const std::string &filename,
+                  sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names)
+{
+    if (!encoding_context.is_Ready())
     {
         return sINSTANCE_CNF_LAYER_ERROR;
     }
@@ -59,105 +65,47 @@ int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMul
     {
         return sINSTANCE_CNF_OPEN_ERROR;
     }
-    to_Stream_InverseCNFsat(output, encoding_context, indent, names);
+    // Through the member pointer the call still goes through the virtual table.
+    (instance.*stream_writer)(output, encoding_context, indent, names);
     fclose(output);
     return sRESULT_SUCCESS;
+}
+
+} // namespace
+
+int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+{
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_InverseCNFsat, filename, encoding_context, indent, names);
 }
 
 int sMultirobotInstance::to_File_AdvancedCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    if (encoding_context.m_N_Layers < 1)
-    {
-        return sINSTANCE_CNF_LAYER_ERROR;
-    }
-    FILE *output = fopen(filename.c_str(), "w");
-    if (output == nullptr)
-    {
-        return sINSTANCE_CNF_OPEN_ERROR;
-    }
-    to_Stream_AdvancedCNFsat(output, encoding_context, indent, names);
-    fclose(output);
-    return sRESULT_SUCCESS;
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_AdvancedCNFsat, filename, encoding_context, indent, names);
 }
 
 int sMultirobotInstance::to_File_DifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    if (encoding_context.m_N_Layers < 1)
-    {
-        return sINSTANCE_CNF_LAYER_ERROR;
-    }
-    FILE *output = fopen(filename.c_str(), "w");
-    if (output == nullptr)
-    {
-        return sINSTANCE_CNF_OPEN_ERROR;
-    }
-    to_Stream_DifferentialCNFsat(output, encoding_context, indent, names);
-    fclose(output);
-    return sRESULT_SUCCESS;
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_DifferentialCNFsat, filename, encoding_context, indent, names);
 }
 
 int sMultirobotInstance::to_File_BijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    if (encoding_context.m_N_Layers < 1)
-    {
-        return sINSTANCE_CNF_LAYER_ERROR;
-    }
-    FILE *output = fopen(filename.c_str(), "w");
-    if (output == nullptr)
-    {
-        return sINSTANCE_CNF_OPEN_ERROR;
-    }
-    to_Stream_BijectionCNFsat(output, encoding_context, indent, names);
-    fclose(output);
-    return sRESULT_SUCCESS;
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_BijectionCNFsat, filename, encoding_context, indent, names);
 }
 
 int sMultirobotInstance::to_File_HeuristicDifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    if (encoding_context.m_N_Layers < 1)
-    {
-        return sINSTANCE_CNF_LAYER_ERROR;
-    }
-    FILE *output = fopen(filename.c_str(), "w");
-    if (output == nullptr)
-    {
-        return sINSTANCE_CNF_OPEN_ERROR;
-    }
-    to_Stream_HeuristicDifferentialCNFsat(output, encoding_context, indent, names);
-    fclose(output);
-    return sRESULT_SUCCESS;
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat, filename, encoding_context, indent, names);
 }
 
 int sMultirobotInstance::to_File_HeuristicBijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    if (encoding_context.m_N_Layers < 1)
-    {
-        return sINSTANCE_CNF_LAYER_ERROR;
-    }
-    FILE *output = fopen(filename.c_str(), "w");
-    if (output == nullptr)
-    {
-        return sINSTANCE_CNF_OPEN_ERROR;
-    }
-    to_Stream_HeuristicBijectionCNFsat(output, encoding_context, indent, names);
-    fclose(output);
-    return sRESULT_SUCCESS;
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat, filename, encoding_context, indent, names);
 }
 
 int sMultirobotInstance::to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    if (encoding_context.m_N_Layers < 1)
-    {
-        return sINSTANCE_CNF_LAYER_ERROR;
-    }
-    FILE *output = fopen(filename.c_str(), "w");
-    if (output == nullptr)
-    {
-        return sINSTANCE_CNF_OPEN_ERROR;
-    }
-    to_Stream_PuzzleCNFsat(output, encoding_context, indent, names);
-    fclose(output);
-    return sRESULT_SUCCESS;
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_PuzzleCNFsat, filename, encoding_context, indent, names);
 }
 
 } // namespace sVarno

@@ -117,11 +117,11 @@ private:
 
 void sMultirobotInstance::to_Stream_InverseCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &/*indent*/, bool names) const
 {
-    int N_Layers = encoding_context.m_N_Layers;
-    if (N_Layers < 1)
+    if (output == nullptr || !encoding_context.is_Ready())
     {
         return;
     }
+    int N_Layers = encoding_context.m_N_Layers;
     int N_Vertices = m_environment.get_VertexCount();
     int N_Robots = m_initial_arrangement.get_RobotCount();
     sVariableStore_CNF *variable_store = &encoding_context.m_variable_Store;

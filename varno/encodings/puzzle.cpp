@@ -131,11 +131,11 @@ void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodi
 {
     encoding_context.switchTo_AdvancedGeneratingMode();
 
-    int N_Layers = encoding_context.m_N_Layers;
-    if (N_Layers < 1)
+    if (output == nullptr || !encoding_context.is_Ready())
     {
         return;
     }
+    int N_Layers = encoding_context.m_N_Layers;
     int N_Vertices = m_environment.get_VertexCount();
     int N_Robots = m_initial_arrangement.get_RobotCount();
     int N_Edges = m_environment.get_EdgeCount();

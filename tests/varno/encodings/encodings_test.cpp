@@ -345,6 +345,40 @@ TEST(EncodingFiles, NoLayersWriteNothing)
         sMultirobotEncodingContext_CNFsat undefined;
         EXPECT_EQ("", write_Encoding(instance, kind, undefined));
         EXPECT_EQ(1, undefined.m_variable_Store.get_Last_CNFVariable());
+        EXPECT_EQ(sINSTANCE_CNF_LAYER_ERROR, (instance.*kind.file)(path, undefined, "", false));
+        EXPECT_FALSE(exists(path));
+        // Layers alone are not enough: the generators of a default context have no store.
+        undefined.m_N_Layers = 3;
+        EXPECT_EQ("", write_Encoding(instance, kind, undefined));
+        EXPECT_EQ(1, undefined.m_variable_Store.get_Last_CNFVariable());
+
+        sMultirobotEncodingContext_CNFsat no_stream(3);
+        (instance.*kind.stream)(nullptr, no_stream, "", false);
+        EXPECT_EQ(1, no_stream.m_variable_Store.get_Last_CNFVariable());
+    }
+}
+
+// Arrangements that do not fit the graph (a robot beyond its vertices, a goal without the
+// robots) still give well-formed files that declare what they use.
+TEST(EncodingFiles, MismatchedArrangementsGiveWellFormedFiles)
+{
+    sUndirectedGraph graph = make_Path(3);
+    std::vector<sMultirobotInstance> instances = {
+        sMultirobotInstance(graph, make_Arrangement(5, {0, 4}), make_Arrangement(3, {2, 1})),
+        sMultirobotInstance(graph, make_Arrangement(3, {0, 1}), sRobotArrangement(3, 0)),
+        sMultirobotInstance(graph, make_Arrangement(3, {0}), make_Arrangement(6, {5})),
+    };
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        for (const EncodingKind &kind : all_Encodings())
+        {
+            SCOPED_TRACE(std::string(kind.name) + " instance " + std::to_string(i));
+            sMultirobotEncodingContext_CNFsat context(3);
+            Formula formula = parse_Formula(write_Encoding(instances[i], kind, context));
+            EXPECT_TRUE(formula.well_formed);
+            EXPECT_EQ(formula.declared_clauses, static_cast<int>(formula.clauses.size()));
+            EXPECT_EQ(formula.declared_variables, formula.highest_variable);
+        }
     }
 }
 
@@ -430,6 +464,26 @@ TEST(EncodingContext, TranslationNamesRegisteredAndAuxiliaryVariables)
     // Every variable of the formula is named.
     for (int variable = 1; variable <= V; ++variable)
         EXPECT_FALSE(context.translate_CNF_Variable(variable).is_Null()) << variable;
+}
+
+// Every variable of an encoding's own families translates back to a member of a registered
+// family that names the same number.
+TEST(EncodingContext, EveryEncodingVariableTranslatesBack)
+{
+    sMultirobotInstance instance = make_Instance(make_Grid(3, 2, {4}), {0, 1, 5}, {3, 1, 2});
+    for (const EncodingKind &kind : all_Encodings())
+    {
+        SCOPED_TRACE(kind.name);
+        sMultirobotEncodingContext_CNFsat context(3);
+        write_Encoding(instance, kind, context);
+        int visible = calc_VisibleVariables(instance, kind.family, 3);
+        for (int variable = 1; variable <= visible; ++variable)
+        {
+            sSpecifiedIdentifier identifier = context.translate_CNF_Variable(variable);
+            ASSERT_FALSE(identifier.is_Null()) << variable;
+            EXPECT_EQ(variable, identifier.calc_CNF());
+        }
+    }
 }
 
 // A copy (constructed or assigned) translates every number as its source did, also after the
