@@ -937,6 +937,10 @@ void SnakeSolver::SolveFirstCol2()
         BlankRightOfTile(BlankCol(), BlankRow(), tr, tc);
         DoMoves(Repeat(SHIFT_LEFT_BLANK_RIGHT, tc - 1) + "DL");
     } else {
+        // With tile n+1 already on (2, 1) the blank goes straight up its column to (1, 1); from
+        // below it in column 1 that way runs through the tile, so it steps aside first.
+        if (tr == 2 && tc == 1 && BlankCol() == 1 && BlankRow() > 2)
+            DoMoves("R");
         PlaceTileInCol(tr, tc, 2, 1);
         DoMoves("D");
     }

@@ -15,6 +15,7 @@
 //   s.BuildRowPath(), BuildColPath(), ExecuteSnake(), MoveSnakePair(rA, cA, rB, cB)
 //   s.EstimateSingle(...), EstimateSnake(...)   move-count estimates of the two methods
 //   s.PlaceTileInRow(...), PlaceTileInCol(...)  one tile at a time
+//   s.SnakeTrial(cellA, cellB, singleCost)      a snake walk kept only when it pays
 //   s.SnakeSolveFirstRow(), SolveFirstRow2(), SnakeSolveFirstCol(), SolveFirstCol2()
 //   SnakeSolver::DirectionTo(target, n, from)   "U"/"D"/"L"/"R" for a neighbour, else "X"
 //
@@ -62,6 +63,9 @@ public:
     int EstimateSnake(int posA, int posB, bool flag, int blank, int goal) const;
     void PlaceTileInRow(int tileRow, int tileCol, int targetRow, int targetCol);
     void PlaceTileInCol(int tileRow, int tileCol, int targetRow, int targetCol);
+    // Saves board and solution, runs MoveSnakePair on the two cells and keeps the result only
+    // when it succeeded and costs at most singleCost - 2 moves; otherwise restores both.
+    bool SnakeTrial(int cellA, int cellB, int singleCost);
 
     void SnakeSolveFirstRow();
     void SolveFirstRow2();
@@ -73,9 +77,6 @@ public:
 private:
     int32_t &Grid(int cell) { return grid[cell / board.n][cell % board.n]; }
     void Mark(int row, int col, int32_t value) { grid[row][col] = value; }
-    // Saves board and solution, runs MoveSnakePair on the two cells and keeps the result only
-    // when it succeeded and costs at most singleCost - 2 moves; otherwise restores both.
-    bool SnakeTrial(int cellA, int cellB, int singleCost);
     // The pair of the current step stands on its goal cells and no finished tile was moved.
     bool PairFinished() const;
     bool pathFailed = false;  // the path builders found no walk for this snake

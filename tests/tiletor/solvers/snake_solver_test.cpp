@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "tests/tiletor/solvers/solver_boards.h"
+#include "tiletor/solvers/snake_solver.h"
+
+namespace {
+
+// "\n", the side of every reduced board, then the timing line.
+const std::regex PROGRESS_AND_TIMING(
+    "\n([0-9]+ \\.\\.\\. )*"
+    "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)");
+
+// The solver holds a 100x100 grid: one per test, on the heap.
+std::unique_ptr<SnakeSolver> SolverFor(const Puzzle &board)
+{
+    std::unique_ptr<SnakeSolver> solver(new SnakeSolver);
+    solver->board = board;
+    solver->ResetGrid();
+    return solver;
+}
+
+struct SnakeRun {
+    std::string result;
+    std::string output;
+};
+
+SnakeRun SolveSnake(const Puzzle &start)
+{
+    std::unique_ptr<SnakeSolver> solver = SolverFor(start);
+    SnakeRun run;
+    run.output = StdoutOf([&] { run.result = solver->SolveSnakes(); });
+    return run;
+}
+
+void ExpectSolvedQuietly(const Puzzle &start, const std::string &what)
+{
+    SnakeRun run = SolveSnake(start);
+    EXPECT_TRUE(Solves(start, run.result)) << what;
+    EXPECT_TRUE(std::regex_match(run.output, PROGRESS_AND_TIMING)) << what << ": " << run.output;
+}
+
+}  // namespace
+
+TEST(SnakeSolver, RefusesBoardsItCannotSolve)
+{
+    Puzzle empty, one, two, tooBig;
+    one.SetGoal(1);
+    two.SetGoal(2);
+    tooBig.SetGoal(101);
+    Puzzle swapped = BoardOf(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14, 0});
+    for (const Puzzle *p : {&empty, &one, &two, &tooBig, &swapped}) {
+        SnakeRun run = SolveSnake(*p);
+        EXPECT_EQ(run.result, "Can't solve this puzzle...") << "n = " << p->n;
+        EXPECT_EQ(run.output, "") << "n = " << p->n;
+    }
+}
+
+TEST(SnakeSolver, GoalBoardReportsEveryReduction)
+{
+    const std::string timing =
+        "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)";
+    const struct {
+        uint32_t n;
+        const char *progress;
+    } cases[] = {{3, "\n"}, {4, "\n3 \\.\\.\\. "}, {6, "\n5 \\.\\.\\. 4 \\.\\.\\. 3 \\.\\.\\. "}};
+    for (const auto &c : cases) {
+        Puzzle goal;
+        goal.SetGoal(c.n);
+        SnakeRun run = SolveSnake(goal);
+        EXPECT_EQ(run.result, "") << c.n;
+        EXPECT_TRUE(std::regex_match(run.output, std::regex(c.progress + timing)))
+            << c.n << ": " << run.output;
+    }
+}
+
+TEST(SnakeSolver, SolvesRandomBoardsOfEverySide)
+{
+    for (uint32_t n = 3; n <= 20; ++n)
+        for (uint32_t seed = 1; seed <= 3; ++seed)
+            ExpectSolvedQuietly(RandomBoard(n, 100 * n + seed), "side " + std::to_string(n));
+    for (uint32_t n : {30u, 30u, 50u, 50u, 100u})
+        ExpectSolvedQuietly(RandomBoard(n, n + 7), "side " + std::to_string(n));
+}
+
+TEST(SnakeSolver, SolvesBoardsNearTheGoal)
+{
+    for (uint32_t n = 3; n <= 10; ++n)
+        for (int moves = 1; moves <= 40; ++moves)
+            ExpectSolvedQuietly(ScrambledGoal(n, moves, 1000 * n + moves),
+                                std::to_string(n) + "x" + std::to_string(n) + " after " +
+                                    std::to_string(moves) + " moves");
+}
+
+TEST(SnakeSolver, EachStepFinishesItsPart)
+{
+    // The column step never leaves the finished row displaced, and the recorded moves replay
+    // from the start to the board reached, trials taken back included.
+    std::vector<Puzzle> boards;
+    for (uint32_t n = 4; n <= 14; ++n) {
+        boards.push_back(RandomBoard(n, 13 * n));
+        boards.push_back(ScrambledGoal(n, 4 * int(n), 17 * n));
+    }
+    for (const Puzzle &start : boards) {
+        uint32_t n = start.n;
+        std::unique_ptr<SnakeSolver> solver = SolverFor(start);
+        std::string output = StdoutOf([&] {
+            solver->SnakeSolveFirstRow();
+            solver->SolveFirstRow2();
+        });
+        EXPECT_EQ(output, "");
+        for (uint32_t c = 0; c < n; ++c)
+            ASSERT_EQ(solver->board.tiles[c], c + 1) << "row, side " << n;
+        solver->grid[0][n - 2] = solver->grid[0][n - 1] = -1;
+        output = StdoutOf([&] {
+            solver->SnakeSolveFirstCol();
+            if (solver->board.tiles[2 * n] != 2 * n + 1 || solver->board.tiles[n] != n + 1)
+                solver->SolveFirstCol2();
+        });
+        EXPECT_EQ(output, "");
+        EXPECT_TRUE(solver->board.FirstRowAndColumnDone()) << "side " << n;
+        Puzzle replay = start;
+        ASSERT_TRUE(replay.ApplySequence(solver->solutionMoves));
+        EXPECT_EQ(replay.tiles, solver->board.tiles);
+    }
+}
+
+TEST(SnakeSolver, PairWalkSucceedsOnlyWithBothTilesHome)
+{
+    // Tiles 1 and 2 of even boards, either as head: a true answer means both stand on their goal
+    // cells; a false one is allowed (the trial is then taken back).
+    int succeeded = 0, tried = 0;
+    for (uint32_t n = 4; n <= 12; n += 2) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            for (bool tileOneFirst : {true, false}) {
+                Puzzle start = seed % 2 ? RandomBoard(n, seed * n) : ScrambledGoal(n, 20, seed * n);
+                if (start.tiles[0] == 1 && start.tiles[1] == 2)
+                    continue;
+                std::unique_ptr<SnakeSolver> solver = SolverFor(start);
+                solver->currentTile = 1;
+                int a = int(start.FindTile(tileOneFirst ? 1 : 2));
+                int b = int(start.FindTile(tileOneFirst ? 2 : 1));
+                bool done = false;
+                StdoutOf([&] { done = solver->MoveSnakePair(a / n, a % n, b / n, b % n); });
+                ++tried;
+                if (done) {
+                    ++succeeded;
+                    EXPECT_EQ(solver->board.tiles[0], 1u) << n << "/" << seed;
+                    EXPECT_EQ(solver->board.tiles[1], 2u) << n << "/" << seed;
+                }
+            }
+        }
+    }
+    EXPECT_GT(succeeded, tried / 4);  // the walk is not simply refused
+}
+
+TEST(SnakeSolver, RejectedTrialLeavesBoardAndSolutionAsBefore)
+{
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        Puzzle start = RandomBoard(8, seed);
+        std::unique_ptr<SnakeSolver> solver = SolverFor(start);
+        solver->currentTile = 1;
+        solver->solutionMoves = "LURD";  // moves made before the trial
+        Puzzle before = solver->board;
+        int a = int(start.FindTile(1)), b = int(start.FindTile(2));
+        bool kept = true;
+        StdoutOf([&] { kept = solver->SnakeTrial(a, b, 0); });  // no walk beats a cost of 0
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(solver->board.tiles, before.tiles);
+        EXPECT_EQ(solver->board.zeroPos, before.zeroPos);
+        EXPECT_EQ(solver->solutionMoves, "LURD");
+        EXPECT_FALSE(solver->recordingOn);
+        EXPECT_EQ(solver->blankPos, before.zeroPos);
+    }
+}
+
+TEST(SnakeSolver, DirectionTo)
+{
+    const struct {
+        int target, n, from;
+        const char *letter;
+    } cases[] = {
+        {8, 5, 7, "R"}, {6, 5, 7, "L"}, {12, 5, 7, "D"}, {2, 5, 7, "U"},
+        {5, 5, 4, "X"}, {4, 5, 5, "X"},  // the next index across a row end is no neighbour
+        {9, 5, 8, "R"}, {10, 5, 9, "X"}, {9, 5, 10, "X"}, {9, 5, 7, "X"}, {7, 5, 7, "X"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SnakeSolver::DirectionTo(c.target, c.n, c.from), c.letter)
+            << c.target << " from " << c.from;
+}
+
+TEST(SnakeSolver, MeetingCellFacesTheOtherTile)
+{
+    Puzzle p;
+    p.SetGoal(6);
+    std::unique_ptr<SnakeSolver> solver = SolverFor(p);
+    const int b = 3 * 6 + 3;  // (3, 3)
+    const struct {
+        int rowA, colA, expected;
+    } cases[] = {
+        {0, 3, b - 6}, {1, 2, b - 6},  // above
+        {3, 0, b - 1}, {2, 1, b - 1},  // left
+        {5, 3, b + 6}, {5, 4, b + 6},  // below
+        {3, 5, b + 1}, {2, 5, b + 1},  // right
+        {4, 4, b + 1},                 // lower-right diagonal: right
+        {4, 2, b - 1},                 // lower-left diagonal: left
+        {2, 4, b + 1},                 // upper-right diagonal: right
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(solver->MeetingCell(c.rowA * 6 + c.colA, b), c.expected)
+            << c.rowA << "," << c.colA;
+}
+
+TEST(SnakeSolver, FindMovesToGoesRoundBlockedCells)
+{
+    Puzzle goal;
+    goal.SetGoal(4);
+    std::unique_ptr<SnakeSolver> solver = SolverFor(goal);
+    for (int c = 1; c <= 3; ++c)
+        solver->grid[2][c] = -1;
+    EXPECT_EQ(solver->FindMovesTo(3), "LLLUUURRR");
+    EXPECT_EQ(solver->FindMovesTo(15), "");  // already there
+    solver->grid[2][0] = -1;                 // row 2 closed
+    std::string moves = "?";
+    EXPECT_EQ(StdoutOf([&] { moves = solver->FindMovesTo(3); }),
+              "Error in FindMovesTo - failed to reach final destination!");
+    EXPECT_EQ(moves, "");
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(solver->grid[r][c], r == 2 ? -1 : -2) << r << "," << c;
+    EXPECT_EQ(solver->grid[0][4], -1);
+    EXPECT_EQ(solver->grid[99][99], -1);
+    EXPECT_EQ(solver->board.tiles, goal.tiles);  // it only answers moves
+}
+
+TEST(SnakeSolver, MoveBlankTo)
+{
+    Puzzle goal;
+    goal.SetGoal(4);
+    std::unique_ptr<SnakeSolver> solver = SolverFor(goal);
+    solver->MoveBlankTo(1, 0);
+    EXPECT_EQ(solver->solutionMoves, "UULLL");
+    EXPECT_EQ(solver->blankPos, 4u);
+    EXPECT_EQ(solver->board.zeroPos, 4u);
+}
+
+TEST(SnakeSolver, InitSnakeAndMoveAlongSnake)
+{
+    // Tiles 7 then 6 in row 1, the blank right of 7: "LL" turns the pair round, 6 at the head.
+    std::unique_ptr<SnakeSolver> solver =
+        SolverFor(BoardOf(4, {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12}));
+    ASSERT_TRUE(solver->InitSnake(7, 6));
+    EXPECT_EQ(solver->solutionMoves, "LL");
+    EXPECT_EQ(solver->snake, (std::vector<int>{6, 7}));
+    EXPECT_EQ(solver->board.tiles[6], 6u);
+    solver->MoveAlongSnake();  // the blank, left of the head, pulls the snake one cell left
+    EXPECT_EQ(solver->solutionMoves, "LLRR");
+    EXPECT_EQ(solver->snake, (std::vector<int>{5, 6}));
+    EXPECT_EQ(solver->board.tiles[5], 6u);
+    EXPECT_EQ(solver->board.tiles[6], 7u);
+    EXPECT_EQ(solver->grid[1][1], -1);
+    EXPECT_EQ(solver->grid[1][2], -1);
+    EXPECT_EQ(solver->grid[1][3], -2);
+    EXPECT_EQ(solver->blankPos, 7u);
+
+    // A pair in its own order is taken as it stands.
+    ASSERT_TRUE(solver->InitSnake(6, 7));
+    EXPECT_EQ(solver->snake, (std::vector<int>{5, 6}));
+    EXPECT_EQ(solver->solutionMoves, "LLRR");
+
+    // Snake cells the blank does not touch: each step is given up with a message.
+    solver->snake = {0, 15};
+    EXPECT_EQ(StdoutOf([&] { solver->MoveAlongSnake(); }),
+              "\nError in function MoveAlongSnake - can't determine next step. P1=7 P2=0"
+              "\nError in function MoveAlongSnake - can't determine next step. P1=7 P2=15");
+    EXPECT_EQ(solver->solutionMoves, "LLRR");
+}
+
+TEST(SnakeSolver, InitSnakeRefusesPairsItCannotJoin)
+{
+    // Blank at (1, 0) left of tile 6; tile 5 far away; tile 3 above 6.
+    Puzzle board = BoardOf(4, {1, 3, 2, 4, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 5});
+    std::unique_ptr<SnakeSolver> solver = SolverFor(board);
+    bool joined = true;
+    EXPECT_EQ(StdoutOf([&] { joined = solver->InitSnake(6, 5); }),
+              "\n\nError in function InitSnake: unexpected tile2 position.");
+    EXPECT_FALSE(joined);
+    EXPECT_EQ(StdoutOf([&] { joined = solver->InitSnake(7, 10); }),
+              "\n\nError in function InitSnake: unexpected zero position.");
+    EXPECT_FALSE(joined);
+    EXPECT_EQ(solver->board.tiles, board.tiles);
+    ASSERT_TRUE(solver->InitSnake(6, 3));  // the blank steps up beside tile 3, the new head
+    EXPECT_EQ(solver->solutionMoves, "U");
+    EXPECT_EQ(solver->snake, (std::vector<int>{1, 5}));
+}
+
+TEST(SnakeSolver, Estimates)
+{
+    Puzzle p;
+    p.SetGoal(6);
+    std::unique_ptr<SnakeSolver> solver = SolverFor(p);
+    auto cell = [](int r, int c) { return r * 6 + c; };
+    // goal, tile, side, flags, blank
+    EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', true, false, cell(5, 5)), 21);
+    EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', true, false, cell(2, 0)), 15);  // pushes
+    EXPECT_EQ(solver->EstimateSingle(0, 0, 'R', true, false, cell(1, 3)), 3);  // at its goal
+    EXPECT_EQ(solver->EstimateSingle(cell(0, 4), cell(1, 2), 'R', true, false, cell(5, 5)), 21);
+    EXPECT_EQ(solver->EstimateSingle(cell(4, 0), cell(2, 3), 'U', false, true, cell(5, 5)), 21);
+    EXPECT_EQ(solver->EstimateSnake(cell(2, 3), cell(4, 1), true, cell(5, 5), cell(0, 2)), 46);
+    EXPECT_EQ(solver->EstimateSnake(cell(2, 3), cell(4, 1), false, cell(5, 5), cell(0, 2)), 49);
+    solver->board = Puzzle();
+    EXPECT_EQ(solver->EstimateSingle(0, 0, 'R', true, false, 0), -1);
+    EXPECT_EQ(solver->EstimateSnake(0, 1, true, 2, 0), -1);
+}
+
+TEST(SnakeSolver, ResetGridFreesExactlyTheBoard)
+{
+    Puzzle p;
+    p.SetGoal(5);
+    std::unique_ptr<SnakeSolver> solver = SolverFor(p);
+    solver->grid[2][2] = 7;
+    solver->ResetGrid();
+    EXPECT_EQ(solver->grid[2][2], -2);
+    EXPECT_EQ(solver->grid[4][4], -2);
+    EXPECT_EQ(solver->grid[4][5], -1);
+    EXPECT_EQ(solver->grid[5][0], -1);
+    EXPECT_EQ(solver->grid[99][99], -1);
+}
