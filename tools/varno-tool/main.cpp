@@ -133,6 +133,21 @@ int main(int argc, char **argv)
     render->add_option("SOLUTION", render_options.m_solution, "Solution file")->required();
     render->add_option("-o,--output", render_options.m_output, "SVG file to write")->required();
 
+    // CLI11 would report a misspelt subcommand as a missing one.
+    for (int k = 1; k < argc; ++k)
+        if (argv[k][0] != '-')
+        {
+            bool known = false;
+            for (const CLI::App *command : app.get_subcommands({}))
+                known = known || command->check_name(argv[k]);
+            if (!known)
+            {
+                fprintf(stderr, "varno-tool: unknown subcommand '%s' (see varno-tool --help)\n", argv[k]);
+                return 1;
+            }
+            break;
+        }
+
     try
     {
         app.parse(argc, argv);

@@ -1,0 +1,685 @@
+// End-to-end tests of varno-tool: each test runs the program in a scratch directory of its own
+// and looks at its exit status, its two output streams and the files it leaves.
+
+#include "varno/core/arrangement.h"
+#include "varno/core/graph.h"
+#include "varno/core/solution.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace sVarno;
+
+namespace
+{
+
+struct ToolRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string read_File(const std::string &path)
+{
+    std::ifstream input(path.c_str(), std::ios::binary);
+    std::stringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+void write_File(const std::string &path, const std::string &text)
+{
+    std::ofstream output(path.c_str(), std::ios::binary);
+    output << text;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+std::set<std::string> list_Directory(const std::string &path)
+{
+    std::set<std::string> names;
+    if (DIR *directory = opendir(path.c_str()))
+    {
+        while (struct dirent *entry = readdir(directory))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        closedir(directory);
+    }
+    return names;
+}
+
+int count_Of(const std::string &text, const std::string &part)
+{
+    int count = 0;
+    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+void remove_Tree(const std::string &path)
+{
+    for (const std::string &name : list_Directory(path))
+    {
+        std::string child = path + "/" + name;
+        struct stat status;
+        if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            remove_Tree(child);
+        else
+            unlink(child.c_str());
+    }
+    rmdir(path.c_str());
+}
+
+const std::string DATA = VARNO_TOOL_TEST_DATA;
+
+// A path graph 0-1-2-3 with two robots: 1 from 0 to 2, 2 from 3 to 3 (stays).
+const std::string PATH_INSTANCE = "V =\n"
+                                  "(0:-1)[1:0:-1]\n"
+                                  "(1:-1)[0:0:-1]\n"
+                                  "(2:-1)[0:1:-1]\n"
+                                  "(3:-1)[2:2:-1]\n"
+                                  "E =\n"
+                                  "{1,0} (-1)\n"
+                                  "{2,1} (-1)\n"
+                                  "{3,2} (-1)\n";
+
+std::string solution_Text(const std::vector<std::vector<int>> &moves)
+{
+    // Each entry: robot, source, destination, step.
+    std::string text = "Fine solution\nLength:" + std::to_string(moves.size()) + "\n";
+    for (const std::vector<int> &m : moves)
+        text += std::to_string(m[0]) + " # " + std::to_string(m[1]) + " ---> " + std::to_string(m[2]) + " (" +
+                std::to_string(m[3]) + ")\n";
+    return text;
+}
+
+class VarnoTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/varno-tool-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+
+    void TearDown() override { remove_Tree(m_dir); }
+
+    std::string path(const std::string &name) const { return m_dir + "/" + name; }
+
+    // Runs the tool in the scratch directory.
+    ToolRun run(const std::vector<std::string> &arguments) const
+    {
+        std::vector<std::string> all(1, VARNO_TOOL_PATH);
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::string out_path = m_dir + "/.stdout", err_path = m_dir + "/.stderr";
+        pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir(m_dir.c_str()) != 0)
+                _exit(127);
+            int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char *> argv;
+            for (const std::string &a : all)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ToolRun result;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = read_File(out_path);
+        result.err = read_File(err_path);
+        unlink(out_path.c_str());
+        unlink(err_path.c_str());
+        return result;
+    }
+
+    // Succeeds, or shows what the program said.
+    ToolRun run_OK(const std::vector<std::string> &arguments) const
+    {
+        ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, 0) << result.err << result.out;
+        EXPECT_EQ(result.err, "");
+        return result;
+    }
+
+    // Fails with one line on standard error that holds the expected words.
+    void expect_Error(const std::vector<std::string> &arguments, const std::string &words, int status = 1) const
+    {
+        ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, status) << result.out;
+        EXPECT_EQ(count_Of(result.err, "\n"), 1) << result.err;
+        EXPECT_NE(result.err.find(words), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.compare(0, 12, "varno-tool: "), 0) << result.err;
+    }
+
+    // The scratch directory holds exactly these names (no temporary files left).
+    void expect_Files(const std::set<std::string> &names) const { EXPECT_EQ(list_Directory(m_dir), names); }
+
+    void write_Small_Instance(const std::string &name = "small.inst", int agents = 5) const
+    {
+        run_OK({"import", DATA + "/small.map", DATA + "/small.scen", "--agents", std::to_string(agents), "-o", name});
+    }
+
+    std::string m_dir;
+};
+
+/*----------------------------------------------------------------------------*/
+// import
+
+TEST_F(VarnoTool, ImportWritesTheGridInstanceExactly)
+{
+    write_File(path("tiny.map"), "type octile\nheight 2\nwidth 3\nmap\n.@.\n...\n");
+    write_File(path("tiny.scen"), "version 1\n0\ttiny.map\t3\t2\t0\t0\t2\t0\t4\n0\ttiny.map\t3\t2\t2\t1\t0\t1\t2\n");
+    ToolRun result = run_OK({"import", "tiny.map", "tiny.scen", "-o", "tiny.inst"});
+    EXPECT_NE(result.out.find("vertices: 5\nedges: 4\nrobots: 2\n"), std::string::npos) << result.out;
+    EXPECT_EQ(read_File(path("tiny.inst")), "# varno-tool instance: 5 vertices, 4 edges, 2 robots\n"
+                                            "# grid 3x2\n"
+                                            "# imported from map tiny.map and scenario tiny.scen, 2 agents from entry 0\n"
+                                            "V =\n"
+                                            "(0:0)[1:0:-1]\n"
+                                            "(1:2)[0:1:-1]\n"
+                                            "(2:3)[0:2:-1]\n"
+                                            "(3:4)[0:0:-1]\n"
+                                            "(4:5)[2:0:-1]\n"
+                                            "E =\n"
+                                            "{2,0} (-1)\n"
+                                            "{4,1} (-1)\n"
+                                            "{3,2} (-1)\n"
+                                            "{4,3} (-1)\n");
+
+    // The library's own readers take the file as it is: geometry lines and cell numbers are
+    // skipped, the two columns are the two arrangements.
+    sUndirectedGraph graph;
+    sRobotArrangement initial, goal;
+    ASSERT_EQ(graph.from_File_multirobot(path("tiny.inst")), 0);
+    ASSERT_EQ(initial.from_File_multirobot(path("tiny.inst"), 0), 0);
+    ASSERT_EQ(goal.from_File_multirobot(path("tiny.inst"), 1), 0);
+    EXPECT_EQ(graph.get_VertexCount(), 5);
+    EXPECT_EQ(graph.get_EdgeCount(), 4);
+    EXPECT_TRUE(graph.is_Adjacent(1, 4));
+    EXPECT_EQ(initial.get_RobotLocation(1), 0);
+    EXPECT_EQ(initial.get_RobotLocation(2), 4);
+    EXPECT_EQ(goal.get_RobotLocation(1), 1);
+    EXPECT_EQ(goal.get_RobotLocation(2), 2);
+}
+
+TEST_F(VarnoTool, ImportTakesAgentsFromTheFirstEntryOn)
+{
+    run_OK({"import", DATA + "/small.map", DATA + "/small.scen", "--first", "1", "--agents", "3", "-o", "a.inst"});
+    sRobotArrangement initial, goal;
+    ASSERT_EQ(initial.from_File_multirobot(path("a.inst"), 0), 0);
+    ASSERT_EQ(goal.from_File_multirobot(path("a.inst"), 1), 0);
+    ASSERT_EQ(initial.get_RobotCount(), 3);
+    // Entry 1 starts at (6, 0): the seventh passable cell, vertex 6; its goal (0, 4) is the
+    // first cell of the last row, vertex 22 (7 + 4 + 6 + 5 passable cells before it).
+    EXPECT_EQ(initial.get_RobotLocation(1), 6);
+    EXPECT_EQ(goal.get_RobotLocation(1), 22);
+
+    ToolRun all = run_OK({"import", DATA + "/small.map", DATA + "/small.scen", "-o", "b.inst"});
+    EXPECT_NE(all.out.find("robots: 5\n"), std::string::npos) << all.out;
+}
+
+TEST_F(VarnoTool, ImportRejectsBadInput)
+{
+    const std::string map = "type octile\nheight 2\nwidth 3\nmap\n.@.\n...\n";
+    const std::string walled = "type octile\nheight 2\nwidth 3\nmap\n.@.\n.@.\n";
+    const std::string entry = "0\tm.map\t3\t2\t0\t0\t0\t1\t1\n";
+    struct Case
+    {
+        std::string map, scenario;
+        std::vector<std::string> extra;
+        std::string words;
+    } cases[] = {
+        {map, "version 1\n" + entry, {"--agents", "2"}, "holds 1 agents"},
+        {map, "version 1\n" + entry, {"--first", "2"}, "no agent at --first 2"},
+        {walled, "version 1\n0\tm.map\t3\t2\t0\t0\t2\t0\t1\n", {}, "cannot reach its goal"},
+        {"type octile\nheight 2\nwidth 3\nmap\n.@.\n..\n", "version 1\n" + entry, {}, "row 1 has 2 cells"},
+        {"type octile\nheight 3\nwidth 3\nmap\n.@.\n...\n", "version 1\n" + entry, {}, "has 2 rows"},
+        {"height 2\nwidth 3\nmap\n.@.\n...\n", "version 1\n" + entry, {}, "\"type\" line"},
+        {"type octile\nheight two\nwidth 3\nmap\n", "version 1\n" + entry, {}, "expected \"height N\""},
+        {map, entry, {}, "\"version\" line"},
+        {map, "version 1\n0\tm.map\t4\t2\t0\t0\t0\t1\t1\n", {}, "for a 4x2 map"},
+        {map, "version 1\n0\tm.map\t3\t2\t1\t0\t0\t1\t1\n", {}, "blocked cell"},
+        {map, "version 1\n0\tm.map\t3\t2\t0\t5\t0\t1\t1\n", {}, "outside the map"},
+        {map, "version 1\n0\tm.map\t3\t2\t0\t0\t0\tx\t1\n", {}, "not a whole number"},
+        {map, "version 1\n0\tm.map\t3\t2\t0\t0\n", {}, "expected 9 fields"},
+        {map, "version 1\n" + entry + "0\tm.map\t3\t2\t0\t0\t2\t1\t1\n", {}, "starts on the cell of agent 0"},
+        {map, "version 1\n" + entry + "0\tm.map\t3\t2\t2\t1\t0\t1\t1\n", {}, "has the goal of agent 0"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        write_File(path("m.map"), c.map);
+        write_File(path("m.scen"), c.scenario);
+        std::vector<std::string> arguments = {"import", "m.map", "m.scen", "-o", "out.inst"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        expect_Error(arguments, c.words);
+        EXPECT_FALSE(exists(path("out.inst")));
+    }
+    expect_Error({"import", "missing.map", "m.scen", "-o", "out.inst"}, "cannot open map file 'missing.map'");
+    expect_Error({"import", "m.map", "missing.scen", "-o", "out.inst"}, "cannot open scenario file 'missing.scen'");
+    expect_Files({"m.map", "m.scen"});
+}
+
+/*----------------------------------------------------------------------------*/
+// generate
+
+// Reads an instance through the library and checks what generate promises.
+void check_Generated(const std::string &file, int width, int height, int obstacles, int robots)
+{
+    std::string text = read_File(file);
+    ASSERT_NE(text.find("# grid " + std::to_string(width) + "x" + std::to_string(height) + "\n"), std::string::npos);
+    sUndirectedGraph graph;
+    sRobotArrangement initial, goal;
+    ASSERT_EQ(graph.from_File_multirobot(file), 0);
+    ASSERT_EQ(initial.from_File_multirobot(file, 0), 0);
+    ASSERT_EQ(goal.from_File_multirobot(file, 1), 0);
+    EXPECT_EQ(graph.get_VertexCount(), width * height - obstacles);
+    ASSERT_EQ(initial.get_RobotCount(), robots);
+    ASSERT_EQ(goal.get_RobotCount(), robots);
+    std::set<int> starts, goals;
+    std::vector<int> distance;
+    if (robots > 0)
+        graph.calc_SingleSourceShortestPaths(initial.get_RobotLocation(1), distance);
+    for (int robot = 1; robot <= robots; ++robot)
+    {
+        starts.insert(initial.get_RobotLocation(robot));
+        goals.insert(goal.get_RobotLocation(robot));
+        // One component: every start and goal is reachable from robot 1's start.
+        EXPECT_GE(distance[initial.get_RobotLocation(robot)], 0);
+        EXPECT_GE(distance[goal.get_RobotLocation(robot)], 0);
+    }
+    EXPECT_EQ(int(starts.size()), robots);
+    EXPECT_EQ(int(goals.size()), robots);
+}
+
+TEST_F(VarnoTool, GenerateKeepsItsPromisesOverManySeeds)
+{
+    for (int seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        int width = 3 + seed % 5, height = 2 + seed % 4, robots = 1 + seed % 4;
+        // 20 % of the cells, rounded to the nearest whole cell.
+        int obstacles = int(width * height * 0.2 + 0.5);
+        run_OK({"generate", "--grid", std::to_string(width) + "x" + std::to_string(height), "--obstacles", "20",
+                "--robots", std::to_string(robots), "--seed", std::to_string(seed), "-o", "g.inst"});
+        check_Generated(path("g.inst"), width, height, obstacles, robots);
+    }
+}
+
+TEST_F(VarnoTool, GenerateIsReproducibleBySeed)
+{
+    run_OK({"generate", "--grid", "12x12", "--obstacles", "10", "--robots", "16", "--seed", "5", "-o", "a.inst"});
+    run_OK({"generate", "--grid", "12x12", "--obstacles", "10", "--robots", "16", "--seed", "5", "-o", "b.inst"});
+    run_OK({"generate", "--grid", "12x12", "--obstacles", "10", "--robots", "16", "--seed", "6", "-o", "c.inst"});
+    EXPECT_EQ(read_File(path("a.inst")), read_File(path("b.inst")));
+    EXPECT_NE(read_File(path("a.inst")), read_File(path("c.inst")));
+    check_Generated(path("a.inst"), 12, 12, 14, 16);
+
+    // Without a seed the one drawn is printed and recorded, so the instance can be made again.
+    ToolRun drawn = run_OK({"generate", "--grid", "4x4", "--robots", "3", "-o", "d.inst"});
+    std::string::size_type at = drawn.out.find("seed: ");
+    ASSERT_NE(at, std::string::npos);
+    std::string seed = drawn.out.substr(at + 6, drawn.out.find('\n', at) - at - 6);
+    run_OK({"generate", "--grid", "4x4", "--robots", "3", "--seed", seed, "-o", "e.inst"});
+    EXPECT_EQ(read_File(path("d.inst")), read_File(path("e.inst")));
+}
+
+TEST_F(VarnoTool, GenerateRejectsBadOptions)
+{
+    expect_Error({"generate", "--grid", "12by12", "--robots", "3", "-o", "g.inst"}, "--grid: expected WxH");
+    expect_Error({"generate", "--grid", "0x5", "--robots", "3", "-o", "g.inst"}, "--grid: expected WxH");
+    expect_Error({"generate", "--grid", "3x3", "--robots", "10", "-o", "g.inst"}, "fewer than 10 robots");
+    expect_Error({"generate", "--grid", "3x3", "--obstacles", "100", "--robots", "1", "-o", "g.inst"}, "--obstacles");
+    expect_Error({"generate", "--grid", "3x3", "--robots", "-2", "-o", "g.inst"}, "--robots");
+    expect_Error({"generate", "--grid", "3x3", "--robots", "many", "-o", "g.inst"}, "--robots");
+    expect_Error({"generate", "--grid", "3x3", "--robots", "1", "-o", "no-such-dir/g.inst"}, "cannot create output file");
+    expect_Files({});
+}
+
+/*----------------------------------------------------------------------------*/
+// solve, verify, analyze
+
+TEST_F(VarnoTool, EverySolverPlansASmallInstance)
+{
+    run_OK({"generate", "--grid", "3x3", "--robots", "2", "--seed", "3", "-o", "s.inst"});
+    const char *solvers[] = {"whca", "hca", "astar", "idastar", "id"};
+    for (const char *solver : solvers)
+    {
+        SCOPED_TRACE(solver);
+        ToolRun result = run_OK({"solve", "s.inst", "--solver", solver, "-o", "s.sol"});
+        EXPECT_NE(result.out.find("makespan: "), std::string::npos);
+        EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
+        EXPECT_NE(result.out.find("solve: plan found"), std::string::npos);
+        ToolRun check = run_OK({"verify", "s.inst", "s.sol"});
+        EXPECT_EQ(check.out.find("valid"), 0u);
+    }
+    // The search solvers move one robot per step: as many steps as moves.
+    run_OK({"solve", "s.inst", "--solver", "astar", "--heuristic", "trivial", "-o", "a.sol"});
+    sMultirobotSolution solution;
+    ASSERT_EQ(solution.from_File_multirobot(path("a.sol")), 0);
+    EXPECT_EQ(solution.get_StepCount(), solution.get_MoveCount());
+}
+
+TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
+{
+    // Two components {0, 1} and {2, 3}; robot 1 must cross.
+    write_File(path("split.inst"), "V =\n(0:-1)[1:0:-1]\n(1:-1)[0:0:-1]\n(2:-1)[0:1:-1]\n(3:-1)[0:0:-1]\n"
+                                   "E =\n{1,0} (-1)\n{3,2} (-1)\n");
+    write_File(path("old.sol"), "kept");
+    expect_Error({"solve", "split.inst", "-o", "old.sol"}, "robot 1 cannot reach its goal");
+    expect_Error({"solve", "split.inst", "--solver", "hca", "-o", "old.sol"}, "robot 1 cannot reach its goal");
+    write_File(path("path.inst"), PATH_INSTANCE);
+    expect_Error({"solve", "path.inst", "--solver", "dijkstra", "-o", "old.sol"}, "--solver: dijkstra not in");
+    expect_Error({"solve", "path.inst", "--heuristic", "magic", "-o", "old.sol"}, "--heuristic: magic not in");
+    expect_Error({"solve", "path.inst", "--window", "0", "-o", "old.sol"}, "--window must be 1 or more");
+    expect_Error({"solve", "path.inst", "--window", "two", "-o", "old.sol"}, "--window");
+    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0");
+    expect_Error({"solve", "missing.inst", "-o", "old.sol"}, "cannot open instance file 'missing.inst'");
+    expect_Error({"solve", "path.inst"}, "--output is required");
+    // Whole or nothing: the old file is untouched and no temporary file is left.
+    EXPECT_EQ(read_File(path("old.sol")), "kept");
+    expect_Files({"split.inst", "path.inst", "old.sol"});
+}
+
+TEST_F(VarnoTool, MalformedInstanceFilesGiveOneLineErrors)
+{
+    struct Case
+    {
+        std::string text, words;
+    } cases[] = {
+        {"", "no vertex section"},
+        {"garbage\nmore garbage\n", "no vertex section"},
+        {"V = x\n(0:-1)[1:1:-1]\nE =\n", "line 1: expected \"V =\""},
+        {"V =\nE =\n", "no vertex lines"},
+        {"V =\n(0:-1)[1:1:-1]\n", "expected the \"E =\" line"},
+        {"V =\n(0:-1)[1:1:-1]\n\nE =\n", "expected the \"E =\" line"},
+        {"V =\n(0:-1)[1:1:-1]\n(2:-1)[0:0:-1]\nE =\n", "line 3: vertex 2 where vertex 1"},
+        {"V =\n(0:-1)[1]\nE =\n", "line 2: a vertex line reads"},
+        {"V =\n(0:-1)[1:x:-1]\nE =\n", "line 2: a vertex line reads"},
+        {"V =\n(0:-1)[-3:1:-1]\nE =\n", "negative"},
+        {"V =\n(0:-1)[2:1:-1]\n(1:-1)[0:0:-1]\nE =\n", "numbers one 2"},
+        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[1:0:-1]\nE =\n", "robot 1 stands twice in the initial"},
+        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\n(2:-1)[2:0:-1]\nE =\n", "the goal 1"},
+        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,5} (-1)\n", "outside 0 to 1"},
+        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,1} (-1)\n", "loop"},
+        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,0} (-1)\n{0,1} (-1)\n", "listed twice"},
+        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1;0} (-1)\n", "an edge line reads"},
+        {"# grid 2x1\nV =\n(0:0)[1:1:-1]\n(1:7)[0:0:-1]\nE =\n{1,0} (-1)\n", "cell 7"},
+        {"# grid 2x1\nV =\n(0:0)[1:1:-1]\n(1:0)[0:0:-1]\nE =\n{1,0} (-1)\n", "taken by another vertex"},
+        {"# grid 0x1\nV =\n(0:0)[1:1:-1]\nE =\n", "not a usable size"},
+    };
+    write_File(path("plan.sol"), solution_Text({}));
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        write_File(path("bad.inst"), c.text);
+        expect_Error({"verify", "bad.inst", "plan.sol"}, c.words);
+    }
+}
+
+TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    struct Case
+    {
+        std::vector<std::vector<int>> moves;
+        std::string words;
+    } cases[] = {
+        {{{1, 0, 1, 0}, {1, 1, 3, 1}}, "step 1, move 1: robot 1 1 -> 3: the vertices are not adjacent"},
+        {{{1, 0, 1, 0}, {1, 0, 1, 1}}, "step 1, move 1: robot 1 0 -> 1: the robot stands on vertex 1"},
+        {{{1, 0, 1, 0}, {2, 3, 2, 0}, {1, 1, 2, 0}}, "step 0, move 3: robot 1 1 -> 2: vertex 2 is occupied by robot 2"},
+        {{{3, 0, 1, 0}}, "step 0, move 1: there is no robot 3"},
+        {{{1, 0, 9, 0}}, "vertex 9 is not in the graph"},
+        {{{1, 0, 1, 0}}, "after the last step robot 1 stands on vertex 1, its goal is vertex 2"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        write_File(path("plan.sol"), solution_Text(c.moves));
+        expect_Error({"verify", "path.inst", "plan.sol"}, c.words, 2);
+        // The same plan is refused by the commands that need a plan.
+        expect_Error({"analyze", "path.inst", "plan.sol"}, c.words);
+        expect_Error({"render", "path.inst", "plan.sol", "-o", "p.svg"}, c.words);
+    }
+    // A robot may follow another into the vertex it left earlier in the same step.
+    write_File(path("plan.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    ToolRun valid = run_OK({"verify", "path.inst", "plan.sol"});
+    EXPECT_NE(valid.out.find("makespan: 2\nmoves: 2\n"), std::string::npos) << valid.out;
+
+    write_File(path("bad.sol"), "no section here\n");
+    expect_Error({"verify", "path.inst", "bad.sol"}, "no \"Fine solution\" section");
+    write_File(path("bad.sol"), "Fine solution\nLength:2\n1 # 0 ---> 1 (0)\n");
+    expect_Error({"verify", "path.inst", "bad.sol"}, "does not read as");
+    expect_Error({"verify", "path.inst", "missing.sol"}, "cannot open solution file 'missing.sol'");
+    expect_Files({"path.inst", "plan.sol", "bad.sol"});
+}
+
+TEST_F(VarnoTool, AnalyzePrintsTheFigures)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    write_File(path("plan.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    ToolRun result = run_OK({"analyze", "path.inst", "plan.sol"});
+    EXPECT_EQ(result.out.substr(0, 21), "makespan: 2\nmoves: 2\n");
+    EXPECT_NE(result.out.find("Multirobot solution analysis: (\n"
+                              "    total makespan           = 2\n"
+                              "    total distance           = 2\n"
+                              "    total trajectory         = 2\n"
+                              "    average parallelism      = 1.000\n"
+                              "    average distance         = 1.000\n"
+                              "    average trajectory       = 1.000\n"),
+              std::string::npos)
+        << result.out;
+}
+
+/*----------------------------------------------------------------------------*/
+// cnf, pddl
+
+TEST_F(VarnoTool, CnfWritesEveryEncodingWithTheCountsItPrints)
+{
+    // Puzzle instances keep one vertex empty; this one has four vertices and three robots.
+    write_File(path("p.inst"), "V =\n(0:-1)[1:2:-1]\n(1:-1)[2:1:-1]\n(2:-1)[3:3:-1]\n(3:-1)[0:0:-1]\n"
+                               "E =\n{1,0} (-1)\n{2,1} (-1)\n{3,2} (-1)\n{3,0} (-1)\n");
+    const char *encodings[] = {"inverse", "advanced", "differential", "bijection",
+                               "heuristic-differential", "heuristic-bijection", "puzzle"};
+    for (const char *encoding : encodings)
+    {
+        SCOPED_TRACE(encoding);
+        ToolRun result = run_OK({"cnf", "p.inst", "--encoding", encoding, "--layers", "3", "-o", "p.cnf"});
+        std::string text = read_File(path("p.cnf"));
+        std::istringstream lines(text);
+        std::string line;
+        long long variables = -1, clauses = -1, clause_lines = 0;
+        bool header = false;
+        while (std::getline(lines, line))
+        {
+            if (line.compare(0, 6, "p cnf ") == 0)
+            {
+                header = sscanf(line.c_str(), "p cnf %lld %lld", &variables, &clauses) == 2;
+                continue;
+            }
+            if (!line.empty() && line[0] != 'c')
+                clause_lines += count_Of(" " + line, " 0");
+        }
+        ASSERT_TRUE(header);
+        EXPECT_EQ(clause_lines, clauses);
+        EXPECT_NE(result.out.find("layers: 3\nmakespan: 2\nvariables: " + std::to_string(variables) +
+                                  "\nclauses: " + std::to_string(clauses) + "\n"),
+                  std::string::npos)
+            << result.out;
+    }
+    ToolRun named = run_OK({"cnf", "p.inst", "--encoding", "inverse", "--layers", "2", "--names", "-o", "n.cnf"});
+    EXPECT_GT(read_File(path("n.cnf")).size(), 0u);
+    expect_Error({"cnf", "p.inst", "--encoding", "sideways", "--layers", "2", "-o", "x.cnf"}, "--encoding: sideways not in");
+    expect_Error({"cnf", "p.inst", "--encoding", "inverse", "--layers", "0", "-o", "x.cnf"}, "--layers must be 1 or more");
+    expect_Error({"cnf", "p.inst", "--layers", "2", "-o", "x.cnf"}, "--encoding is required");
+    expect_Files({"p.inst", "p.cnf", "n.cnf"});
+}
+
+TEST_F(VarnoTool, PddlWritesDomainAndProblem)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    ToolRun result = run_OK({"pddl", "path.inst", "-o", "out"});
+    EXPECT_EQ(read_File(path("out/domain.pddl")).substr(0, 27), "(define (domain multirobot)");
+    std::string problem = read_File(path("out/problem.pddl"));
+    EXPECT_NE(problem.find("(robot_location r1 v0)"), std::string::npos);
+    EXPECT_NE(problem.find("(robot_location r1 v2)"), std::string::npos);
+    EXPECT_EQ(count_Of(problem, "(adjacent "), 6);
+    EXPECT_EQ(list_Directory(path("out")), (std::set<std::string>{"domain.pddl", "problem.pddl"}));
+    EXPECT_NE(result.out.find("objects: 6\n"), std::string::npos);
+
+    write_File(path("file"), "x");
+    expect_Error({"pddl", "path.inst", "-o", "file"}, "'file' is not a directory");
+    expect_Error({"pddl", "path.inst", "-o", "a/b/c"}, "cannot create directory 'a/b/c'");
+}
+
+/*----------------------------------------------------------------------------*/
+// render
+
+// Checks the SVG: it parses, holds one group per robot with exactly one animation through
+// every time point, and one counter text per time point.
+void check_Svg(const std::string &file, int robots, int steps)
+{
+    TiXmlDocument document(file.c_str());
+    ASSERT_TRUE(document.LoadFile()) << document.ErrorDesc();
+    TiXmlElement *svg = document.RootElement();
+    ASSERT_NE(svg, nullptr);
+    EXPECT_STREQ(svg->Value(), "svg");
+    int groups = 0, texts = 0;
+    std::vector<TiXmlElement *> stack(1, svg);
+    while (!stack.empty())
+    {
+        TiXmlElement *element = stack.back();
+        stack.pop_back();
+        const char *id = element->Attribute("id");
+        if (id != nullptr && std::string(id).compare(0, 6, "robot-") == 0)
+        {
+            ++groups;
+            int animations = 0;
+            for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                if (std::string(child->Value()) == "animateTransform")
+                {
+                    ++animations;
+                    // The time points and the final one held for a step.
+                    EXPECT_EQ(count_Of(child->Attribute("values"), ";"), steps + 1);
+                    EXPECT_EQ(count_Of(child->Attribute("keyTimes"), ";"), steps + 1);
+                }
+            EXPECT_EQ(animations, 1) << id;
+        }
+        if (id != nullptr && std::string(id) == "counter")
+            for (TiXmlElement *child = element->FirstChildElement("text"); child; child = child->NextSiblingElement("text"))
+                ++texts;
+        for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            stack.push_back(child);
+    }
+    EXPECT_EQ(groups, robots);
+    EXPECT_EQ(texts, steps + 1);
+}
+
+TEST_F(VarnoTool, RenderAnimatesOneElementPerRobot)
+{
+    write_Small_Instance();
+    run_OK({"solve", "small.inst", "-o", "small.sol"});
+    sMultirobotSolution solution;
+    ASSERT_EQ(solution.from_File_multirobot(path("small.sol")), 0);
+    ToolRun result = run_OK({"render", "small.inst", "small.sol", "-o", "plan.svg"});
+    EXPECT_NE(result.out.find("render: grid layout"), std::string::npos);
+    check_Svg(path("plan.svg"), 5, solution.get_StepCount());
+    // Blocked cells are drawn, a row's neighbouring ones as one run: the map's 6 make 5.
+    EXPECT_EQ(count_Of(read_File(path("plan.svg")), "height=\"32.0\"/>"), 5);
+
+    // A graph without geometry gets the circular layout with its edges drawn.
+    write_File(path("path.inst"), PATH_INSTANCE);
+    write_File(path("path.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    ToolRun circular = run_OK({"render", "path.inst", "path.sol", "-o", "path.svg"});
+    EXPECT_NE(circular.out.find("render: circular layout"), std::string::npos);
+    check_Svg(path("path.svg"), 2, 2);
+    EXPECT_EQ(count_Of(read_File(path("path.svg")), "<line "), 3);
+
+    // An empty plan of an instance already at its goal.
+    write_File(path("still.inst"), "V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,0} (-1)\n");
+    write_File(path("still.sol"), solution_Text({}));
+    run_OK({"render", "still.inst", "still.sol", "-o", "still.svg"});
+    check_Svg(path("still.svg"), 1, 0);
+}
+
+/*----------------------------------------------------------------------------*/
+// behaviour common to all subcommands
+
+TEST_F(VarnoTool, QuietKeepsOnlyTheFigures)
+{
+    write_Small_Instance();
+    ToolRun loud = run_OK({"solve", "small.inst", "-o", "a.sol"});
+    ToolRun quiet = run_OK({"--quiet", "solve", "small.inst", "-o", "b.sol"});
+    ToolRun late = run_OK({"solve", "small.inst", "-o", "c.sol", "--quiet"});
+    EXPECT_NE(loud.out.find("solve: "), std::string::npos);
+    EXPECT_NE(loud.out.find("phase WHCA*_solving: "), std::string::npos);
+    EXPECT_EQ(quiet.out.find("solve: "), std::string::npos);
+    EXPECT_EQ(quiet.out.find("phase "), std::string::npos);
+    EXPECT_EQ(quiet.out.compare(0, 10, "makespan: "), 0) << quiet.out;
+    EXPECT_EQ(late.out.compare(0, 10, "makespan: "), 0) << late.out;
+    EXPECT_EQ(read_File(path("a.sol")), read_File(path("b.sol")));
+}
+
+TEST_F(VarnoTool, HelpOnEveryLevel)
+{
+    const char *commands[] = {"import", "generate", "solve", "compress", "cnf", "pddl", "analyze", "verify", "render"};
+    ToolRun top = run_OK({"--help"});
+    for (const char *command : commands)
+    {
+        SCOPED_TRACE(command);
+        EXPECT_NE(top.out.find(std::string("  ") + command), std::string::npos);
+        ToolRun help = run_OK({command, "--help"});
+        EXPECT_NE(help.out.find("Usage: "), std::string::npos);
+    }
+    expect_Error({}, "A subcommand is required");
+    expect_Error({"fly"}, "unknown subcommand 'fly'");
+    expect_Error({"--quiet", "fly", "--help"}, "unknown subcommand 'fly'");
+    expect_Error({"verify", "a", "b", "c"}, "c");
+}
+
+TEST_F(VarnoTool, OutputFilesKeepTheirModeAndReplaceWhole)
+{
+    write_Small_Instance();
+    struct stat status;
+    ASSERT_EQ(stat(path("small.inst").c_str(), &status), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    // Writing over an existing file replaces it.
+    write_File(path("a.sol"), "old");
+    run_OK({"solve", "small.inst", "-o", "a.sol"});
+    EXPECT_EQ(read_File(path("a.sol")).compare(0, 13, "Fine solution"), 0);
+    mkdir(path("dir.sol").c_str(), 0755);
+    expect_Error({"solve", "small.inst", "-o", "dir.sol"}, "it is a directory");
+    expect_Files({"small.inst", "a.sol", "dir.sol"});
+}
+
+} // namespace
