@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -253,4 +254,97 @@ TEST_F(TiletorConsoleTranscript, TextBoardLoads)
               HELP + PROMPT + INSERT_FILE + PROMPT + GOAL3 + PROMPT + INSERT_FILE + PROMPT +
                   "\n\nSize: 3x3\nManhattan distance: 2\nSolvable: Yes\n\nTiles: \n"
                   "\n   1   2   3\n   4   0   5\n   7   8   6" + PROMPT);
+}
+
+namespace {
+
+// The timing line of a solve, whose figures depend on the machine, as one placeholder.
+std::string WithoutTimes(const std::string &text)
+{
+    static const std::regex timing(
+        "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)");
+    return std::regex_replace(text, timing, "<timing>");
+}
+
+std::string Found(size_t length, size_t shortened)
+{
+    return "\nSolution found! \n\tlength:\t" + std::to_string(length) +
+           "\n\nOptimized solution length:\t" + std::to_string(shortened) + "\n";
+}
+
+std::string Shown(const std::string &moves)
+{
+    return "\nOptimized solution: " + moves + "\n\tlength:\t" + std::to_string(moves.size()) + "\n";
+}
+
+std::string Applying(const std::string &moves)
+{
+    return "\n...applying solution: \nSolution: " + moves + "\nResult: ";
+}
+
+const std::string CANT = "Can't solve this puzzle...";
+
+}  // namespace
+
+TEST_F(TiletorConsoleTranscript, SolveCommandsBeforeAnySolve)
+{
+    // "apply" applies the empty solution to a copy of the (empty) board; "solution" shows the
+    // empty shortened one.
+    EXPECT_EQ(Run("apply solution new 3 apply exit"),
+              HELP + PROMPT + Applying("") + "No puzzle to be print!" + PROMPT + Shown("") +
+                  PROMPT + INSERT_N + PROMPT + Applying("") + GOAL3 + PROMPT);
+}
+
+TEST_F(TiletorConsoleTranscript, SolveAndSolve2OfASmallBoard)
+{
+    // The blank in the middle of a 3x3 board: both solvers answer the shortest "RD".
+    WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
+    EXPECT_EQ(WithoutTimes(Run("dl moved.txt solve solution apply solve2 solution print exit")),
+              HELP + PROMPT + INSERT_FILE + PROMPT + "<timing>" + Found(2, 2) + PROMPT +
+                  Shown("RD") + PROMPT + Applying("RD") + GOAL3 + PROMPT + "\n<timing>" +
+                  Found(2, 2) + PROMPT + Shown("RD") + PROMPT +
+                  "\n\nSize: 3x3\nManhattan distance: 2\nSolvable: Yes\n\nTiles: \n"
+                  "\n   1   2   3\n   4   0   5\n   7   8   6" + PROMPT);
+}
+
+TEST_F(TiletorConsoleTranscript, SolveOfAGoalBoardKeepsTheLastSolution)
+{
+    // Only the timing line (and for "solve2" the reduced sides); the shortened solution of the
+    // board before stays.
+    WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
+    EXPECT_EQ(WithoutTimes(Run("dl moved.txt solve new 5 solve solution solve2 solution exit")),
+              HELP + PROMPT + INSERT_FILE + PROMPT + "<timing>" + Found(2, 2) + PROMPT +
+                  INSERT_N + PROMPT + "<timing>" + PROMPT + Shown("RD") + PROMPT +
+                  "\n4 ... 3 ... <timing>" + PROMPT + Shown("RD") + PROMPT);
+}
+
+TEST_F(TiletorConsoleTranscript, SolveRefusalIsReportedAsASolution)
+{
+    // A 2x2 board is refused; the refusal text stands in for the moves, and "apply" tries it.
+    std::string warnings;
+    for (char c : CANT)
+        warnings += std::string("\nWarning: can't use this move - ") + c + " (ApplySequence(" +
+                    CANT + "))";
+    EXPECT_EQ(Run("new 2 solve solution solve2 apply exit"),
+              HELP + PROMPT + INSERT_N + PROMPT + Found(26, 26) + PROMPT + Shown(CANT) + PROMPT +
+                  Found(26, 26) + PROMPT + Applying(CANT) + warnings +
+                  "\n\nSize: 2x2\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
+                  "\n   1   2\n   3   0" + PROMPT);
+}
+
+TEST_F(TiletorConsoleTranscript, SolveThenApplyReachesTheGoal)
+{
+    WriteFile("five.txt", "10 12 16 8 19 11 13 1 21 3 18 9 20 5 4 17 7 15 14 2 23 22 6 0 24");
+    const std::string goal5 = "\n\nSize: 5x5\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
+                              "\n   1   2   3   4   5\n   6   7   8   9  10"
+                              "\n  11  12  13  14  15\n  16  17  18  19  20\n  21  22  23  24   0";
+    std::string out = WithoutTimes(Run("dl five.txt solve apply solve2 apply exit"));
+    std::string afterLoad = HELP + PROMPT + INSERT_FILE + PROMPT;
+    ASSERT_EQ(out.compare(0, afterLoad.size(), afterLoad), 0);
+    std::string solve = "<timing>" + Found(253, 245) + PROMPT;
+    EXPECT_EQ(out.compare(afterLoad.size(), solve.size(), solve), 0) << out;
+    size_t applied = out.find("\nResult: " + goal5 + PROMPT + "\n4 ... 3 ... <timing>" +
+                              Found(243, 235) + PROMPT);
+    EXPECT_NE(applied, std::string::npos) << out;
+    EXPECT_EQ(out.size() - goal5.size() - PROMPT.size(), out.rfind("\nResult: ") + 9) << out;
 }
