@@ -110,9 +110,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // The console talks on standard output; the fuzzer's own reports go to standard error.
     if (freopen("/dev/null", "w", stdout) == nullptr)
         abort();
-    char pattern[] = "/tmp/tiletor-console-fuzz-XXXXXX";
+    // Every input rewrites the seed files: in memory that costs next to nothing.
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/tiletor-console-fuzz-XXXXXX";
     g_Home = open(".", O_RDONLY | O_DIRECTORY);
-    if (g_Home < 0 || mkdtemp(pattern) == nullptr)
+    if (g_Home < 0 || mkdtemp(&pattern[0]) == nullptr)
         abort();
     g_Scratch = pattern;
     atexit(remove_Scratch);
