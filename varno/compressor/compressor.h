@@ -24,11 +24,12 @@
  *     to_Screen_arrangements / to_Stream_arrangements
  *
  * Temporary files live in compress/ under the working directory, which must exist (the
- * compressor never creates it). A query writes compress/<prefix>_L-P[#T].cnf, runs the solver on
- * it, removes it, and leaves the answer compress/<prefix>_L-P[#T].txt only while something still
- * needs it: a search keeps just the answer of the query whose context it hands back, the
- * decoder removes that one, and the forms without a context remove it themselves. When a
- * search returns with makespan -1, or with an error, no file it created is left behind.
+ * compressor never creates it; the prefixes start with it). A query for L layers in process P
+ * and worker T writes <CNF prefix>_L-P[#T].cnf, removes any old <answer prefix>_L-P[#T].txt,
+ * runs the solver, and removes the CNF file. The answer stays only while something still needs
+ * it: a search keeps just the answer of the query whose context it hands back, the decoder
+ * removes that one, and the forms without a context remove it themselves. A search that returns
+ * makespan -1 or an error leaves no file it created (unless removing it is what failed).
  *
  * Failures are negative codes: sCOMPRESSOR_* (varno/core/types.h, plus
  * sCOMPRESSOR_ENCODING_ERROR below) or the CNF writer's sINSTANCE_CNF_OPEN_ERROR.
