@@ -46,6 +46,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -275,6 +276,197 @@ public:
     void to_Stream_arrangements(FILE *output,
                                 const Arrangements_vector &unfolded_arrangements,
                                 const std::string &indent = "") const;
+
+    /*------------------------------------------------------------------------*/
+    // Shortening and optimisation passes (passes.cpp; the threaded ones in passes_mt.cpp).
+    //
+    //   calc_MakespanLowerBound          the longest distance a robot still has to go
+    //   shorten_Solution                 greedy, left to right: the longest window whose
+    //                                    lower bound fits the cap, replaced by an optimal plan
+    //   primeShorten_Solution            the same, replacing only what gets strictly shorter,
+    //                                    remembering pairs that do not in m_attempt_Database
+    //   optimize_Solution / primeOptimize_Solution   repeat a pass while it helps and
+    //                                    m_total_Timeout lasts
+    //   compress_Solution                interval dynamic programme over every stretch
+    //   deflate_Solution                 optimisation, then compression while it helps
+    //   *_mt                             the same on up to m_N_Threads POSIX workers, each
+    //                                    running a single-threaded pass on its own piece
+    //
+    // All take (start, solution, graph, result), assign result only on success and return 0
+    // or a negative code; an error leaves the phases entered on the way current. A replacement
+    // is never longer than the stretch it replaces, so no result has more steps than its input.
+
+    typedef std::vector<std::vector<int>> Distances_vector;
+
+    // One cell of the compression table: the stretch A[i] -> A[j] and its cheapest plan. A
+    // stretch solved whole holds its moves (at absolute steps, from i); a split one holds none
+    // and points at its two parts, whose moves are its own.
+    struct CompressionRecord
+    {
+        CompressionRecord();
+        CompressionRecord(int first_arrangement, int last_arrangement);
+        CompressionRecord(int makespan, int first_arrangement, int last_arrangement,
+                          CompressionRecord *left_record, CompressionRecord *right_record,
+                          const sMultirobotSolution &sub_solution);
+
+        int m_makespan;
+        int m_first_arrangement;
+        int m_last_arrangement;
+        CompressionRecord *m_left_Record;
+        CompressionRecord *m_right_Record;
+        sMultirobotSolution m_sub_Solution;
+    };
+
+    // What one worker gets (context and input) and gives back (output).
+    struct ProcessingArgument_CTX
+    {
+        ProcessingArgument_CTX();
+        explicit ProcessingArgument_CTX(sMultirobotSolutionCompressor &compressor);
+
+        sMultirobotSolutionCompressor *m_compressor;
+        int m_thread_id;
+        pthread_t m_thread;
+    };
+
+    struct ProcessingArgument_IN
+    {
+        ProcessingArgument_IN();
+        ProcessingArgument_IN(const sRobotArrangement &initial_arrangement,
+                              const sMultirobotSolution &solution,
+                              const sUndirectedGraph &environment);
+
+        int m_first_arrangement;
+        int m_last_arrangement;
+        sRobotArrangement m_initial_arrangement;
+        sMultirobotSolution m_solution;
+        const sUndirectedGraph *m_graph;
+    };
+
+    struct ProcessingArgument_OUT
+    {
+        ProcessingArgument_OUT();
+
+        int m_result;
+        sMultirobotSolution m_shortened_Solution;
+    };
+
+    struct ProcessingArgument : public ProcessingArgument_CTX, public ProcessingArgument_IN, public ProcessingArgument_OUT
+    {
+        ProcessingArgument();
+        ProcessingArgument(const ProcessingArgument_CTX &context, const ProcessingArgument_IN &input);
+    };
+
+    typedef std::vector<ProcessingArgument> ProcessingArguments_vector;
+
+    // A window's shortened plan; ordered and compared by its first arrangement only.
+    struct ProcessedSolutionRecord
+    {
+        ProcessedSolutionRecord();
+        ProcessedSolutionRecord(int first_arrangement, int last_arrangement,
+                                const sMultirobotSolution &sub_solution);
+
+        bool operator==(const ProcessedSolutionRecord &record) const;
+        bool operator<(const ProcessedSolutionRecord &record) const;
+
+        int m_first_arrangement;
+        int m_last_arrangement;
+        sMultirobotSolution m_sub_Solution;
+    };
+
+    typedef std::set<ProcessedSolutionRecord> ProcessedSolutions_set;
+
+    // The threaded passes need m_N_Threads >= 1 and m_max_Makespan >= 1 (the fixed split
+    // divides by the cap); otherwise they return this before entering any phase.
+    static const int CONFIGURATION_ERROR = -6008;
+
+    // Largest distance[start location][goal location] over the robots; 0 without robots.
+    // A robot without a location in the table adds nothing.
+    static int calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
+                                       const sRobotArrangement &final_arrangement,
+                                       const Distances_vector &distances);
+
+    int shorten_Solution(const sRobotArrangement &start_arrangement,
+                         const sMultirobotSolution &solution,
+                         const sUndirectedGraph &environment,
+                         sMultirobotSolution &shortened_solution,
+                         int thread_id = -1);
+    int primeShorten_Solution(const sRobotArrangement &start_arrangement,
+                              const sMultirobotSolution &solution,
+                              const sUndirectedGraph &environment,
+                              sMultirobotSolution &shortened_solution,
+                              int thread_id = -1);
+    int optimize_Solution(const sRobotArrangement &start_arrangement,
+                          const sMultirobotSolution &solution,
+                          const sUndirectedGraph &environment,
+                          sMultirobotSolution &optimized_solution);
+    int primeOptimize_Solution(const sRobotArrangement &start_arrangement,
+                               const sMultirobotSolution &solution,
+                               const sUndirectedGraph &environment,
+                               sMultirobotSolution &optimized_solution);
+    int compress_Solution(const sRobotArrangement &start_arrangement,
+                          const sMultirobotSolution &solution,
+                          const sUndirectedGraph &environment,
+                          sMultirobotSolution &compressed_solution);
+    int deflate_Solution(const sRobotArrangement &start_arrangement,
+                         const sMultirobotSolution &solution,
+                         const sUndirectedGraph &environment,
+                         sMultirobotSolution &deflated_solution);
+
+    int shorten_Solution_mt(const sRobotArrangement &start_arrangement,
+                            const sMultirobotSolution &solution,
+                            const sUndirectedGraph &environment,
+                            sMultirobotSolution &shortened_solution);
+    int primeShorten_Solution_mt2(const sRobotArrangement &start_arrangement,
+                                  const sMultirobotSolution &solution,
+                                  const sUndirectedGraph &environment,
+                                  sMultirobotSolution &shortened_solution);
+    int primeShorten_Solution_mt(const sRobotArrangement &start_arrangement,
+                                 const sMultirobotSolution &solution,
+                                 const sUndirectedGraph &environment,
+                                 sMultirobotSolution &shortened_solution);
+    int optimize_Solution_mt(const sRobotArrangement &start_arrangement,
+                             const sMultirobotSolution &solution,
+                             const sUndirectedGraph &environment,
+                             sMultirobotSolution &optimized_solution);
+    int primeOptimize_Solution_mt(const sRobotArrangement &start_arrangement,
+                                  const sMultirobotSolution &solution,
+                                  const sUndirectedGraph &environment,
+                                  sMultirobotSolution &optimized_solution);
+    int deflate_Solution_mt(const sRobotArrangement &start_arrangement,
+                            const sMultirobotSolution &solution,
+                            const sUndirectedGraph &environment,
+                            sMultirobotSolution &deflated_solution);
+
+private:
+    // The pass that an optimisation loop repeats; each has its own texts and pass counter.
+    enum PassKind
+    {
+        PASS_SHORTEN,
+        PASS_PRIME_SHORTEN,
+        PASS_SHORTEN_MT,
+        PASS_PRIME_SHORTEN_MT
+    };
+
+    int optimize_Loop(PassKind pass_kind,
+                      const sRobotArrangement &start_arrangement,
+                      const sMultirobotSolution &solution,
+                      const sUndirectedGraph &environment,
+                      sMultirobotSolution &optimized_solution);
+    int deflate_Loop(bool multithreaded,
+                     const sRobotArrangement &start_arrangement,
+                     const sMultirobotSolution &solution,
+                     const sUndirectedGraph &environment,
+                     sMultirobotSolution &deflated_solution);
+    // The fixed split shared by shorten_Solution_mt and primeShorten_Solution_mt2.
+    int split_Solution_mt(bool prime,
+                          const sRobotArrangement &start_arrangement,
+                          const sMultirobotSolution &solution,
+                          const sUndirectedGraph &environment,
+                          sMultirobotSolution &shortened_solution);
+    bool is_ThreadConfigurationValid(void) const { return m_N_Threads >= 1 && m_max_Makespan >= 1; }
+    bool is_Attempted(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
+    void record_Attempt(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
+    // End of the shortening and optimisation passes.
 
 private:
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
