@@ -7,10 +7,12 @@
  *
  * The words are the fuzzer's, with two changes that keep the run inside its sandbox and its
  * time: a "/" becomes "_", so that "save" and "load" only reach files in the scratch directory
- * the target works in (whatever is written there is removed after every input), and a number
- * between 1001 and 2^31-1 becomes 1000, so that "rmove" is not asked for billions of moves (a
- * long run the user asked for, not a hang). Numbers of 1001 and more are refused as board sizes
- * all the same, and larger ones still overflow the readers.
+ * the target works in (whatever is written there is removed after every input), and numbers
+ * are scaled down so that no command is asked for a long run the user wanted (a hang would be
+ * something else): a number from 101 to 2^31-1 becomes 1000, still refused as a board size, and
+ * one from 17 to 100 becomes 16, still accepted, so that "solve" and "solve2" on a 100x100
+ * board (seconds under the sanitizers) and "rmove" with billions of moves stay out. Larger
+ * numbers are kept: they overflow the readers.
  */
 #include "fuzz/fuzz_support.h"
 #include "tiletor/console/console.h"
@@ -80,9 +82,17 @@ std::string sandboxed(const uint8_t *data, size_t size)
             std::string digits = text.substr(i, end - i);
             size_t first = digits.find_first_not_of('0');
             std::string significant = first == std::string::npos ? "0" : digits.substr(first);
-            bool large = significant.size() > 4 || (significant.size() == 4 && significant > "1000");
             bool overflows = significant.size() > 10 || (significant.size() == 10 && significant > "2147483647");
-            result += large && !overflows ? "1000" : digits;
+            bool refused = significant.size() > 3 || (significant.size() == 3 && significant > "100");
+            bool slow = significant.size() > 2 || (significant.size() == 2 && significant > "16");
+            if (overflows)
+                result += digits;
+            else if (refused)
+                result += "1000";
+            else if (slow)
+                result += "16";
+            else
+                result += digits;
             i = end;
             continue;
         }
