@@ -377,7 +377,7 @@ public:
 
     // The threaded passes need m_N_Threads >= 1 and m_max_Makespan >= 1 (the fixed split
     // divides by the cap); otherwise they return this before entering any phase.
-    static const int CONFIGURATION_ERROR = -6008;
+    static constexpr int CONFIGURATION_ERROR = -6008;
 
     // Largest distance[start location][goal location] over the robots; 0 without robots.
     // A robot without a location in the table adds nothing.
