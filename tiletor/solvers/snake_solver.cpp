@@ -98,21 +98,15 @@ std::string SnakeSolver::FindMovesTo(int target)
             reached = true;
             break;
         }
-        int next[4];
-        int count = 0;
-        if (d >= n)
-            next[count++] = d - n;
-        if (d % n != n - 1)
-            next[count++] = d + 1;
-        if (d % n != 0)
-            next[count++] = d - 1;
-        if (d < n * (n - 1))
-            next[count++] = d + n;
-        for (int k = 0; k < count; ++k) {
-            if (Grid(next[k]) == -2) {
-                Grid(next[k]) = d;
-                queue.push_back(next[k]);
-            }
+        int r = d / n, c = d % n;
+        // Up, right, left, down: the order decides which of equally short ways is taken.
+        const int next[4][2] = {{r - 1, c}, {r, c + 1}, {r, c - 1}, {r + 1, c}};
+        for (const auto &cell : next) {
+            int nr = cell[0], nc = cell[1];
+            if (nr < 0 || nc < 0 || nr >= n || nc >= n || grid[nr][nc] != -2)
+                continue;
+            grid[nr][nc] = d;
+            queue.push_back(nr * n + nc);
         }
     }
     std::string moves;
