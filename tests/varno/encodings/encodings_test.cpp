@@ -46,6 +46,51 @@ int calc_VisibleVariables(const sMultirobotInstance &instance, Family family, in
     return -1;
 }
 
+// The auxiliary variables an encoding allocates, from the costs of its constraints: standard
+// conditional equalities one family over the consequent bits, advanced ones one condition
+// variable, difference constraints b per element, case splits one per operand, the advanced
+// all-different its permutation, slot and order families.
+int calc_HiddenVariables(const sMultirobotInstance &instance, const std::string &kind, int L)
+{
+    const sUndirectedGraph &graph = instance.m_environment;
+    int n = graph.get_VertexCount();
+    int N = instance.m_initial_arrangement.get_RobotCount();
+    int b_occ = ceil_Log2(N + 1);
+    int b_loc = ceil_Log2(n);
+    int g = ceil_Log2(N);
+    int hidden = 0;
+    if (kind == "inverse" || kind == "advanced" || kind == "puzzle")
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            int d = graph.get_Vertex(j)->calc_NeighborCount();
+            hidden += (L - 1) * (kind == "inverse" ? (d + 1) * b_occ : kind == "advanced" ? 2 * d + 1 : d + 1);
+        }
+        return hidden;
+    }
+    bool bijection = kind.find("bijection") != std::string::npos;
+    bool heuristic = kind.find("heuristic") != std::string::npos;
+    if (N > 0)
+        hidden += L * (bijection ? 2 * N * g + N * b_loc + 2 * N * N + (N - 1) * b_loc : N * (N - 1) * b_loc);
+    for (int t = 1; t < L; ++t)
+    {
+        for (int r = 1; r <= N; ++r)
+        {
+            hidden += (N - 1) * b_loc;
+            int from = instance.m_initial_arrangement.get_RobotLocation(r);
+            int to = instance.m_goal_arrangement.get_RobotLocation(r);
+            for (int v = 0; v < n; ++v)
+            {
+                int d_init = graph.calc_ShortestPath(from, v), d_goal = graph.calc_ShortestPath(v, to);
+                if (heuristic && (d_init > t - 1 || d_goal > L - (t - 1)))
+                    continue;
+                hidden += graph.get_Vertex(v)->calc_NeighborCount() + 2;
+            }
+        }
+    }
+    return hidden;
+}
+
 // A fixed pseudo-random sequence, so that the instances are the same in every run.
 struct Lcg
 {
@@ -161,6 +206,7 @@ TEST(EncodingFormat, HeaderAndProblemLineAreExactOnManyInstances)
                 EXPECT_EQ("c number of clauses / number of variables = " + format_Ratio(C, V), formula.comments[3]);
                 EXPECT_EQ("c number of visible variables = " + std::to_string(visible), formula.comments[4]);
                 EXPECT_EQ("c number of hidden variables = " + std::to_string(V - visible), formula.comments[5]);
+                EXPECT_EQ(calc_HiddenVariables(instance, kind.name, L), V - visible);
                 std::string rest;
                 for (size_t c = 6; c < formula.comments.size(); ++c)
                     rest += formula.comments[c] + "\n";
