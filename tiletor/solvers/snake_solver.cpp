@@ -52,9 +52,8 @@ std::string SnakeSolver::SolveSnakes()
         SnakeSolveFirstRow();
         if (!AtGoal(n - 1) || !AtGoal(n))
             SolveFirstRow2();
-        // The last two cells of the row are finished now too: keep the column's walks off them.
-        Mark(0, n - 2, -1);
-        Mark(0, n - 1, -1);
+        // The last two cells of row 0 stay free in the grid: a column walk that moves them is
+        // taken back (PairFinished checks the whole row).
         SnakeSolveFirstCol();
         if (!AtGoal(2 * n + 1) || !AtGoal(n + 1))
             SolveFirstCol2();

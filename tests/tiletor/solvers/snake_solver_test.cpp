@@ -113,7 +113,6 @@ TEST(SnakeSolver, EachStepFinishesItsPart)
         EXPECT_EQ(output, "");
         for (uint32_t c = 0; c < n; ++c)
             ASSERT_EQ(solver->board.tiles[c], c + 1) << "row, side " << n;
-        solver->grid[0][n - 2] = solver->grid[0][n - 1] = -1;
         output = StdoutOf([&] {
             solver->SnakeSolveFirstCol();
             if (solver->board.tiles[2 * n] != 2 * n + 1 || solver->board.tiles[n] != n + 1)
