@@ -132,7 +132,8 @@ void SnakeSolver::MoveAlongSnake()
     int blank = int(board.zeroPos);
     std::string letters;
     for (size_t i = 0; i < snake.size(); ++i) {
-        std::string step = DirectionTo(snake[i], n, blank);
+        bool onBoard = snake[i] >= 0 && snake[i] < n * n;
+        std::string step = onBoard ? DirectionTo(snake[i], n, blank) : "X";
         if (step == "X") {
             std::cout << "\nError in function MoveAlongSnake - can't determine next step. P1="
                       << blank << " P2=" << snake[i];
@@ -319,6 +320,9 @@ bool SnakeSolver::PairFinished() const
 bool SnakeSolver::MoveSnakePair(int rowA, int colA, int rowB, int colB)
 {
     int n = Side();
+    auto onBoard = [n](int row, int col) { return row >= 0 && col >= 0 && row < n && col < n; };
+    if (!onBoard(rowA, colA) || !onBoard(rowB, colB) || board.tiles.size() != size_t(n) * n)
+        return false;
     uint32_t tileA = board.tiles[rowA * n + colA];
     uint32_t tileB = board.tiles[rowB * n + colB];
     char side;

@@ -327,3 +327,14 @@ TEST(SnakeSolver, ResetGridFreesExactlyTheBoard)
     EXPECT_EQ(solver->grid[5][0], -1);
     EXPECT_EQ(solver->grid[99][99], -1);
 }
+
+TEST(SnakeSolver, ColumnEndWithTileAlreadyParkedAndTheBlankBelowIt)
+{
+    // Tile 11 in its corner (1, 0), tile 6 already on (2, 1), the blank under it in column 1:
+    // the way up to (1, 1) runs through tile 6, so the blank steps aside first.
+    std::unique_ptr<SnakeSolver> solver = SolverFor(BoardOf(
+        5, {1, 2, 3, 4, 5, 11, 8, 9, 10, 15, 7, 6, 13, 14, 20, 16, 0, 12, 19, 24, 21, 17, 18, 22, 23}));
+    EXPECT_EQ(StdoutOf([&] { solver->SolveFirstCol2(); }), "");
+    EXPECT_EQ(solver->solutionMoves, "RUULDLUR");
+    EXPECT_TRUE(solver->board.FirstRowAndColumnDone());
+}
