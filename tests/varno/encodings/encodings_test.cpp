@@ -572,6 +572,32 @@ TEST(EncodingContext, CopiesTranslateIdentically)
     }
 }
 
+// One context, two formulas: the numbering continues, and the second formula's variables
+// translate to themselves even though the per-vertex action families were replaced by fewer.
+TEST(EncodingContext, SecondFormulaInOneContextTranslates)
+{
+    sMultirobotInstance large = make_Instance(make_Grid(2, 2), {0, 3}, {3, 0});
+    sMultirobotInstance small = make_Instance(make_Path(2), {0}, {1});
+    for (const EncodingKind &kind : all_Encodings())
+    {
+        SCOPED_TRACE(kind.name);
+        sMultirobotEncodingContext_CNFsat context(3);
+        int first_V = parse_Formula(write_Encoding(large, kind, context)).declared_variables;
+        Formula second = parse_Formula(write_Encoding(small, kind, context));
+        EXPECT_GT(second.declared_variables, first_V);
+        int visible = calc_VisibleVariables(small, kind.family, 3);
+        for (int variable = first_V + 1; variable <= first_V + visible; ++variable)
+        {
+            sSpecifiedIdentifier identifier = context.translate_CNF_Variable(variable);
+            ASSERT_FALSE(identifier.is_Null()) << variable;
+            EXPECT_EQ(variable, identifier.calc_CNF());
+        }
+        // Numbers of the first formula may no longer be named, but asking is safe.
+        for (int variable = 1; variable <= second.declared_variables + 1; ++variable)
+            context.translate_CNF_Variable(variable);
+    }
+}
+
 TEST(EncodingContext, SelfAssignmentKeepsTheContext)
 {
     sMultirobotInstance instance = make_Instance(make_Path(3), {0}, {2});
