@@ -1,0 +1,191 @@
+#include "varno/search/astar.h"
+
+#include "search_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sVarno;
+using namespace search_test;
+
+namespace
+{
+
+std::string matrix_Text(const sAstarHeuristic_Distance &heuristic, const std::string &indent)
+{
+    char *buffer = nullptr;
+    size_t length = 0;
+    FILE *stream = open_memstream(&buffer, &length);
+    heuristic.to_Stream_matrix(stream, indent);
+    fclose(stream);
+    std::string text(buffer, length);
+    free(buffer);
+    return text;
+}
+
+std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)
+{
+    std::vector<std::vector<int>> moves;
+    for (const sMultirobotSolution::Step &step : solution.m_Steps)
+    {
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            moves.push_back({step.m_time, move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id});
+        }
+    }
+    return moves;
+}
+
+} // namespace
+
+TEST(SearchHeuristic, EstimatesOfTheThreeKinds)
+{
+    sMultirobotInstance instance = make_Instance(make_Path(3), {0, 1}, {1, 2});
+    const sRobotArrangement &goal = instance.m_goal_arrangement;
+    sAstarHeuristic_Trivial trivial;
+    sAstarHeuristic_Placement placement;
+    sAstarHeuristic_Distance distance;
+    for (sAstarHeuristic *heuristic : {(sAstarHeuristic *)&trivial, (sAstarHeuristic *)&placement, (sAstarHeuristic *)&distance})
+    {
+        heuristic->setup_Instance(instance);
+    }
+
+    EXPECT_EQ(trivial.calc_Heuristic(0, 2), 0);
+    EXPECT_EQ(trivial.calc_Heuristic(instance.m_initial_arrangement, goal), 0);
+
+    EXPECT_EQ(placement.calc_Heuristic(1, 1), 0);
+    EXPECT_EQ(placement.calc_Heuristic(0, 2), 1);
+    EXPECT_EQ(placement.calc_Heuristic(goal, goal), 0);
+    EXPECT_EQ(placement.calc_Heuristic(make_Arrangement(3, {2, 0}), goal), 2);
+    EXPECT_EQ(placement.calc_Heuristic(make_Arrangement(3, {0, 2}), goal), 1);
+
+    EXPECT_EQ(distance.calc_Heuristic(0, 2), 2);
+    EXPECT_EQ(distance.calc_Heuristic(2, 0), 2);
+    EXPECT_EQ(distance.calc_Heuristic(1, 1), 0);
+    // Both robots one step from their goals.
+    EXPECT_EQ(distance.calc_Heuristic(instance.m_initial_arrangement, goal), 2);
+    EXPECT_EQ(distance.calc_Heuristic(goal, goal), 0);
+}
+
+TEST(SearchHeuristic, DistanceRowsFollowTheLastGraphAndUnknownEntriesAreMinusOne)
+{
+    sAstarHeuristic_Distance distance;
+    // Never set up: no rows.
+    EXPECT_EQ(distance.calc_Heuristic(0, 0), -1);
+
+    distance.setup_Instance(make_Instance(make_Path(5), {0}, {4}));
+    EXPECT_EQ(distance.m_distance_Matrix.size(), 5u);
+    distance.setup_Instance(make_Instance(add_Isolated(make_Path(2), 1), {0}, {1}));
+    ASSERT_EQ(distance.m_distance_Matrix.size(), 3u);
+    for (const std::vector<int> &row : distance.m_distance_Matrix)
+    {
+        EXPECT_EQ(row.size(), 3u);
+    }
+    EXPECT_EQ(distance.calc_Heuristic(0, 1), 1);
+    EXPECT_EQ(distance.calc_Heuristic(0, 2), -1);           // unreachable
+    EXPECT_EQ(distance.calc_Heuristic(3, 0), -1);           // no such row
+    EXPECT_EQ(distance.calc_Heuristic(0, 3), -1);           // no such column
+    EXPECT_EQ(distance.calc_Heuristic(-1, 0), -1);
+    // The -1 of an unreachable goal enters the sum unchanged.
+    EXPECT_EQ(distance.calc_Heuristic(make_Arrangement(3, {0, 1}), make_Arrangement(3, {1, 2})), 1 - 1);
+}
+
+TEST(SearchHeuristic, DistanceMatrixText)
+{
+    sAstarHeuristic_Distance distance;
+    EXPECT_EQ(matrix_Text(distance, "  "), "  Distance matrix:\n  \t\n");
+
+    distance.setup_Instance(make_Instance(add_Isolated(make_Path(2), 1), {0}, {1}));
+    EXPECT_EQ(matrix_Text(distance, "  "),
+              "  Distance matrix:\n"
+              "  \t0\t1\t2\t\n"
+              "  0:\t0\t1\t-1\t\n"
+              "  1:\t1\t0\t-1\t\n"
+              "  2:\t-1\t-1\t0\t\n");
+    EXPECT_EQ(capture_Stdout([&] { distance.to_String_matrix(""); }), matrix_Text(distance, ""));
+}
+
+TEST(SearchAstar, OneRobotAlongAPath)
+{
+    sAstarHeuristic_Trivial trivial;
+    sMultirobotSolver_Astar astar;
+    astar.setup_Solver(&trivial);
+    astar.setup_Instance(make_Instance(make_Path(3), {0}, {2}));
+    int64_t before = current_Count(&sPhaseStatistics::Phase::m_move_Executions);
+    sMultirobotSolution solution;
+    ASSERT_TRUE(astar.solve_Instance(solution));
+    EXPECT_EQ(moves_Of(solution), (std::vector<std::vector<int>>{{0, 1, 0, 1}, {1, 1, 1, 2}}));
+    // Generated: 0->1; from 1: back to 0 (known, dropped) and 1->2 (the goal).
+    EXPECT_EQ(current_Count(&sPhaseStatistics::Phase::m_move_Executions) - before, 3);
+    EXPECT_EQ(astar.m_closed_States.size(), 1u);
+    EXPECT_EQ(astar.m_Production_moves.size(), 1u);
+}
+
+TEST(SearchAstar, InitialGoalIsOnlyRecognisedWhenGeneratedAgain)
+{
+    sAstarHeuristic_Trivial trivial;
+    sMultirobotInstance instance = make_Instance(make_Path(3), {1}, {1});
+    sMultirobotSolver_Astar astar;
+    astar.setup_Solver(&trivial);
+    astar.setup_Instance(instance);
+    sMultirobotSolution solution;
+    ASSERT_TRUE(astar.solve_Instance(solution));
+    EXPECT_EQ(moves_Of(solution), (std::vector<std::vector<int>>{{0, 1, 1, 0}, {1, 1, 0, 1}}));
+    EXPECT_EQ(check_Sequential(instance, solution), "");
+
+    // No robot can move: nothing is ever generated.
+    sMultirobotSolver_Astar stuck;
+    stuck.setup_Solver(&trivial);
+    stuck.setup_Instance(make_Instance(make_Path(2), {0, 1}, {0, 1}));
+    sMultirobotSolution none;
+    EXPECT_FALSE(stuck.solve_Instance(none));
+    EXPECT_EQ(none.get_StepCount(), 0);
+}
+
+TEST(SearchAstar, UnsolvableInstanceExhaustsTheReachableArrangements)
+{
+    // Robot 1 wanders over the path 0-1-2-3; its goal is the isolated vertex 4.
+    sAstarHeuristic_Trivial trivial;
+    sAstarHeuristic_Distance distance;
+    for (sAstarHeuristic *heuristic : {(sAstarHeuristic *)&trivial, (sAstarHeuristic *)&distance})
+    {
+        sMultirobotSolver_Astar astar;
+        astar.setup_Solver(heuristic);
+        astar.setup_Instance(make_Instance(make_Path(4, 1), {0}, {4}));
+        sMultirobotSolution solution;
+        EXPECT_FALSE(astar.solve_Instance(solution));
+        EXPECT_EQ(solution.get_StepCount(), 0);
+        EXPECT_EQ(astar.m_closed_States.size(), 4u);
+        EXPECT_TRUE(astar.m_open_States.empty());
+        EXPECT_TRUE(astar.m_expansion_Queue.empty());
+    }
+    // Two robots that cannot pass each other: arrangements with robot 1 left of robot 2.
+    sMultirobotSolver_Astar astar;
+    astar.setup_Solver(&trivial);
+    astar.setup_Instance(make_Instance(make_Path(4), {0, 1}, {3, 2}));
+    sMultirobotSolution solution;
+    EXPECT_FALSE(astar.solve_Instance(solution));
+    EXPECT_EQ(astar.m_closed_States.size(), 6u);
+}
+
+TEST(SearchAstar, StateRecordsCompareByArrangementOnly)
+{
+    sRobotArrangement a = make_Arrangement(4, {0, 3});
+    sRobotArrangement b = make_Arrangement(4, {1, 2});
+    sMultirobotSolver_Astar::StateRecord first(7, nullptr, a);
+    sMultirobotSolver_Astar::StateRecord second(a);
+    sMultirobotSolver_Astar::StateRecord third(0, nullptr, b);
+    EXPECT_TRUE(first == second);
+    EXPECT_FALSE(first < second || second < first);
+    EXPECT_TRUE(first < third);
+    EXPECT_EQ(second.m_cost, 0);
+    EXPECT_EQ(second.m_production, nullptr);
+}
+
+TEST(SearchAstar, WithoutHeuristicNothingIsSearched)
+{
+    sMultirobotSolver_Astar astar;
+    astar.setup_Instance(make_Instance(make_Path(3), {0}, {2}));
+    sMultirobotSolution solution;
+    EXPECT_FALSE(astar.solve_Instance(solution));
+    EXPECT_TRUE(astar.m_open_States.empty());
+}

@@ -1,0 +1,287 @@
+/*
+ * Helpers for the search tests: small graphs and instances, a breadth-first search for the
+ * fewest moves, checks of plans under the one-move-per-step and the parallel rule, random
+ * instances, and the text a solver prints on standard output.
+ */
+#ifndef TESTS_VARNO_SEARCH_SEARCH_FIXTURE_H
+#define TESTS_VARNO_SEARCH_SEARCH_FIXTURE_H
+
+#include "varno/core/arrangement.h"
+#include "varno/core/graph.h"
+#include "varno/core/instance.h"
+#include "varno/core/solution.h"
+#include "varno/core/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace search_test
+{
+
+using namespace sVarno;
+
+// Vertices 0 … n-1 joined in a line; extra vertices after them stay isolated.
+inline sUndirectedGraph make_Path(int n, int isolated = 0)
+{
+    sUndirectedGraph graph;
+    graph.add_Vertices(n + isolated);
+    for (int v = 0; v + 1 < n; ++v)
+    {
+        graph.add_Edge(v, v + 1);
+    }
+    return graph;
+}
+
+inline sUndirectedGraph make_Cycle(int n)
+{
+    sUndirectedGraph graph;
+    graph.add_Vertices(n);
+    for (int v = 0; v < n; ++v)
+    {
+        graph.add_Edge(v, (v + 1) % n);
+    }
+    return graph;
+}
+
+// Row-major width × height grid; cells listed in blocked get no edges.
+inline sUndirectedGraph make_Grid(int width, int height, const std::set<int> &blocked = std::set<int>())
+{
+    sUndirectedGraph graph;
+    graph.add_Vertices(width * height);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            int v = y * width + x;
+            if (blocked.count(v) != 0)
+            {
+                continue;
+            }
+            if (x + 1 < width && blocked.count(v + 1) == 0)
+            {
+                graph.add_Edge(v, v + 1);
+            }
+            if (y + 1 < height && blocked.count(v + width) == 0)
+            {
+                graph.add_Edge(v, v + width);
+            }
+        }
+    }
+    return graph;
+}
+
+// The graph with extra isolated vertices after its own.
+inline sUndirectedGraph add_Isolated(const sUndirectedGraph &graph, int extra)
+{
+    sUndirectedGraph result;
+    result.add_Vertices(graph.get_VertexCount() + extra);
+    for (const sEdge &edge : graph.m_Edges)
+    {
+        result.add_Edge(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id);
+    }
+    return result;
+}
+
+// locations[i] is the vertex of robot i + 1.
+inline sRobotArrangement make_Arrangement(int n_vertices, const std::vector<int> &locations)
+{
+    sRobotArrangement arrangement(n_vertices, (int)locations.size());
+    for (int r = 1; r <= (int)locations.size(); ++r)
+    {
+        arrangement.place_Robot(r, locations[r - 1]);
+    }
+    return arrangement;
+}
+
+inline sMultirobotInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts, const std::vector<int> &goals)
+{
+    int n = graph.get_VertexCount();
+    return sMultirobotInstance(graph, make_Arrangement(n, starts), make_Arrangement(n, goals));
+}
+
+inline std::vector<int> neighbors_of(const sUndirectedGraph &graph, int v)
+{
+    std::vector<int> result;
+    for (const sArc *arc : graph.get_Vertex(v)->m_Neighbors)
+    {
+        result.push_back(arc->m_target->m_id);
+    }
+    return result;
+}
+
+// Fewest moves from the initial to the goal arrangement, one move per step; -1 if none.
+inline int bfs_Optimum(const sMultirobotInstance &instance)
+{
+    const sUndirectedGraph &graph = instance.m_environment;
+    std::vector<int> start = instance.m_initial_arrangement.m_robot_Locs;
+    std::vector<int> goal = instance.m_goal_arrangement.m_robot_Locs;
+    std::map<std::vector<int>, int> distance;
+    std::deque<std::vector<int>> queue;
+    distance[start] = 0;
+    queue.push_back(start);
+    while (!queue.empty())
+    {
+        std::vector<int> state = queue.front();
+        queue.pop_front();
+        int d = distance[state];
+        if (state == goal)
+        {
+            return d;
+        }
+        std::set<int> occupied(state.begin() + 1, state.end());
+        for (int r = 1; r < (int)state.size(); ++r)
+        {
+            for (int u : neighbors_of(graph, state[r]))
+            {
+                if (occupied.count(u) != 0)
+                {
+                    continue;
+                }
+                std::vector<int> next = state;
+                next[r] = u;
+                if (distance.emplace(next, d + 1).second)
+                {
+                    queue.push_back(next);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+// Empty when every step holds exactly one move that takes its robot from its vertex to an
+// adjacent empty vertex, and the plan ends in the goal arrangement; else what went wrong.
+inline std::string check_Sequential(const sMultirobotInstance &instance, const sMultirobotSolution &solution)
+{
+    const sUndirectedGraph &graph = instance.m_environment;
+    std::vector<int> locations = instance.m_initial_arrangement.m_robot_Locs;
+    for (int step = 0; step < solution.get_StepCount(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
+        if (moves.size() != 1)
+        {
+            return "step " + std::to_string(step) + " holds " + std::to_string(moves.size()) + " moves";
+        }
+        const sMultirobotSolution::Move &move = moves.front();
+        int r = move.m_robot_id;
+        if (r < 1 || r >= (int)locations.size() || locations[r] != move.m_src_vrtx_id)
+        {
+            return "step " + std::to_string(step) + ": robot not at the source";
+        }
+        if (!graph.is_Adjacent(move.m_src_vrtx_id, move.m_dest_vrtx_id))
+        {
+            return "step " + std::to_string(step) + ": not an edge";
+        }
+        for (int other = 1; other < (int)locations.size(); ++other)
+        {
+            if (locations[other] == move.m_dest_vrtx_id)
+            {
+                return "step " + std::to_string(step) + ": destination occupied";
+            }
+        }
+        locations[r] = move.m_dest_vrtx_id;
+    }
+    if (locations != instance.m_goal_arrangement.m_robot_Locs)
+    {
+        return "the plan does not end in the goal arrangement";
+    }
+    return "";
+}
+
+// Empty when in every step each moving robot moves once, from its vertex to an adjacent vertex
+// that is empty at the start of the step and that no other robot enters, and the plan ends in
+// the goal arrangement (when to_goal is set); else what went wrong.
+inline std::string check_Parallel(const sMultirobotInstance &instance, const sMultirobotSolution &solution, bool to_goal = true)
+{
+    const sUndirectedGraph &graph = instance.m_environment;
+    std::vector<int> locations = instance.m_initial_arrangement.m_robot_Locs;
+    for (int step = 0; step < solution.get_StepCount(); ++step)
+    {
+        std::string where = "step " + std::to_string(step) + ": ";
+        std::set<int> occupied(locations.begin() + 1, locations.end());
+        std::set<int> moved, entered;
+        std::vector<int> next = locations;
+        for (const sMultirobotSolution::Move &move : solution.m_Steps[step].m_Moves)
+        {
+            int r = move.m_robot_id;
+            if (r < 1 || r >= (int)locations.size() || locations[r] != move.m_src_vrtx_id)
+            {
+                return where + "robot " + std::to_string(r) + " not at the source";
+            }
+            if (!moved.insert(r).second)
+            {
+                return where + "robot " + std::to_string(r) + " moves twice";
+            }
+            if (!graph.is_Adjacent(move.m_src_vrtx_id, move.m_dest_vrtx_id))
+            {
+                return where + "not an edge";
+            }
+            if (occupied.count(move.m_dest_vrtx_id) != 0)
+            {
+                return where + "vertex " + std::to_string(move.m_dest_vrtx_id) + " not empty at the start of the step";
+            }
+            if (!entered.insert(move.m_dest_vrtx_id).second)
+            {
+                return where + "vertex " + std::to_string(move.m_dest_vrtx_id) + " entered twice";
+            }
+            next[r] = move.m_dest_vrtx_id;
+        }
+        locations = next;
+    }
+    if (to_goal && locations != instance.m_goal_arrangement.m_robot_Locs)
+    {
+        return "the plan does not end in the goal arrangement";
+    }
+    return "";
+}
+
+// A random instance on the graph: robots on distinct random vertices, goals likewise, the
+// goal arrangement differing from the initial one.
+inline sMultirobotInstance random_Instance(const sUndirectedGraph &graph, int n_robots, std::mt19937 &random)
+{
+    int n = graph.get_VertexCount();
+    std::vector<int> vertices(n);
+    for (int v = 0; v < n; ++v)
+    {
+        vertices[v] = v;
+    }
+    while (true)
+    {
+        std::shuffle(vertices.begin(), vertices.end(), random);
+        std::vector<int> starts(vertices.begin(), vertices.begin() + n_robots);
+        std::shuffle(vertices.begin(), vertices.end(), random);
+        std::vector<int> goals(vertices.begin(), vertices.begin() + n_robots);
+        if (starts != goals)
+        {
+            return make_Instance(graph, starts, goals);
+        }
+    }
+}
+
+// What body prints on standard output.
+inline std::string capture_Stdout(const std::function<void()> &body)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    body();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+inline int64_t current_Count(int64_t sPhaseStatistics::Phase::*counter)
+{
+    return s_GlobalPhaseStatistics.get_CurrentPhase()->*counter;
+}
+
+} // namespace search_test
+
+#endif
