@@ -55,6 +55,9 @@ void check_Consistent(const sUndirectedGraph &graph)
 
     const sVertex *first = n > 0 ? &graph.m_Vertices.front() : nullptr;
     const sVertex *last = n > 0 ? &graph.m_Vertices.back() : nullptr;
+    // The adjacency queries walk neighbour lists: asking them of every edge and position would
+    // make a many-edge input quadratic, so only the first edges and positions are asked.
+    const int ASKED = 64;
     size_t arcs = 0;
     int number = 0;
     for (const sEdge &edge : graph.m_Edges)
@@ -64,15 +67,22 @@ void check_Consistent(const sUndirectedGraph &graph)
         const sVertex *u = edge.m_arc_vu.m_target;
         const sVertex *v = edge.m_arc_uv.m_target;
         FUZZ_CHECK(u >= first && u <= last && v >= first && v <= last);
-        FUZZ_CHECK(graph.is_Adjacent(u->m_id, v->m_id) && graph.is_Adjacent(v->m_id, u->m_id));
-        FUZZ_CHECK(u->calc_NeighborOrder(v->m_id) >= 0 && v->calc_NeighborOrder(u->m_id) >= 0);
+        if (number <= ASKED)
+        {
+            FUZZ_CHECK(graph.is_Adjacent(u->m_id, v->m_id) && graph.is_Adjacent(v->m_id, u->m_id));
+            FUZZ_CHECK(u->calc_NeighborOrder(v->m_id) >= 0 && v->calc_NeighborOrder(u->m_id) >= 0);
+        }
     }
     for (const sVertex &vertex : graph.m_Vertices)
     {
         arcs += vertex.m_Neighbors.size();
         int order = 0;
         for (const sArc *arc : vertex.m_Neighbors)
-            FUZZ_CHECK(vertex.calc_NeighborID(order++) == arc->m_target->m_id);
+        {
+            if (order < ASKED)
+                FUZZ_CHECK(vertex.calc_NeighborID(order) == arc->m_target->m_id);
+            ++order;
+        }
         FUZZ_CHECK(vertex.calc_NeighborID(order) == -1);
     }
     FUZZ_CHECK(arcs == 2 * graph.m_Edges.size());
