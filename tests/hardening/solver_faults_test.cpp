@@ -315,12 +315,12 @@ TEST_F(HardeningSolverFaults, NoAnswerGivesNoMakespan)
 // its end; the searches hand them out and the passes splice them in. Disabled until the
 // compressor checks a decoded plan with verify_Unfolding and its end arrangement, and counts a
 // plan that fails as no makespan found.
-TEST_F(HardeningSolverFaults, DISABLED_WrongModelsNeverGiveAWrongPlan)
+TEST_F(HardeningSolverFaults, WrongModelsNeverGiveAWrongPlan)
 {
     RunSearches(WRONG_ANSWER, false);
 }
 
-TEST_F(HardeningSolverFaults, DISABLED_PassesNeverSpliceInAWrongPlan)
+TEST_F(HardeningSolverFaults, PassesNeverSpliceInAWrongPlan)
 {
     RunPasses(WRONG_ANSWER);
 }
@@ -328,7 +328,7 @@ TEST_F(HardeningSolverFaults, DISABLED_PassesNeverSpliceInAWrongPlan)
 // A literal below LONG_MIN scans as LONG_MIN, and the model reader negates it before it checks
 // the range: a signed overflow (a report under UndefinedBehaviorSanitizer). Disabled until the
 // reader checks the range first.
-TEST_F(HardeningSolverFaults, DISABLED_HugeNegativeLiteral)
+TEST_F(HardeningSolverFaults, HugeNegativeLiteral)
 {
     Compressor compressor("true", -1, 10, 6, 1, Compressor::ENCODING_DIFFERENTIAL);
     sMultirobotInstance instance(graph, start, goal);

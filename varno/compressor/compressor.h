@@ -492,6 +492,13 @@ private:
                       const sMultirobotEncodingContext_CNFsat &final_context,
                       sMultirobotSolution &computed_solution,
                       int thread_id);
+    int decode_Checked(const sRobotArrangement &start_arrangement,
+                       const sRobotArrangement &final_arrangement,
+                       const sUndirectedGraph &environment,
+                       int &makespan,
+                       const sMultirobotEncodingContext_CNFsat &final_context,
+                       sMultirobotSolution &computed_solution,
+                       int thread_id);
     // The two shared decoders: the per-vertex action families of the inverse and advanced
     // encodings, and the robot locations of the four differential ones.
     static int extract_TransitionActionSolution(const std::string &output_filename,

@@ -45,9 +45,10 @@ bool read_Literal(FILE *answer_file, const sMultirobotEncodingContext_CNFsat &co
     long number;
     while (fscanf(answer_file, "%ld", &number) == 1 && number != 0)
     {
-        long variable = number < 0 ? -number : number;
-        if (variable > INT_MAX)
+        // The range is checked before the sign is taken off: LONG_MIN has no positive twin.
+        if (number > INT_MAX || number < -INT_MAX)
             continue;
+        long variable = number < 0 ? -number : number;
         sSpecifiedIdentifier identifier = context.translate_CNF_Variable((int)variable);
         const sIndexableIdentifier *family = identifier.m_indexable_Identifier;
         if (family == NULL || family->m_base_Name.compare(0, prefix_length, prefix) != 0)
@@ -92,6 +93,28 @@ int close_Answer(FILE *answer_file, const std::string &output_filename)
 bool valid_Makespan(int makespan)
 {
     return makespan >= 0 && makespan < INT_MAX;
+}
+
+// A decoded plan is trusted only when every move is legal from the stretch's start and the plan
+// ends in the stretch's final arrangement: a solver that answers with a model of another formula,
+// or a damaged answer file, must never hand a wrong plan to a pass.
+bool leads_To(const sRobotArrangement &start_arrangement,
+              const sRobotArrangement &final_arrangement,
+              const sMultirobotSolution &solution,
+              const sUndirectedGraph &environment)
+{
+    sRobotArrangement arrangement(start_arrangement);
+    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
+        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+        {
+            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
+                return false;
+            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
+        }
+    }
+    return arrangement == final_arrangement;
 }
 
 } // namespace
@@ -316,6 +339,30 @@ int sMultirobotSolutionCompressor::decode_Answer(const sRobotArrangement &start_
 
 /*----------------------------------------------------------------------------*/
 
+// Decodes the answer of the found makespan into a plan of its own and takes it over only when it
+// leads from start to final; otherwise the makespan counts as not found (-1) and the caller's
+// solution stays as it was.
+int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start_arrangement,
+                                                  const sRobotArrangement &final_arrangement,
+                                                  const sUndirectedGraph &environment,
+                                                  int &makespan,
+                                                  const sMultirobotEncodingContext_CNFsat &final_context,
+                                                  sMultirobotSolution &computed_solution,
+                                                  int thread_id)
+{
+    sMultirobotSolution decoded_solution;
+    int result = decode_Answer(start_arrangement, environment, makespan, final_context, decoded_solution, thread_id);
+    if (result < 0)
+        return result;
+    if (!leads_To(start_arrangement, final_arrangement, decoded_solution, environment))
+    {
+        makespan = -1;
+        return 0;
+    }
+    computed_solution = sMultirobotSolution(computed_solution, decoded_solution);
+    return 0;
+}
+
 int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
                                                            const sUndirectedGraph &environment,
@@ -329,7 +376,8 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
                                          makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
         return result;
-    return decode_Answer(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
+                          computed_solution, thread_id);
 }
 
 int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
@@ -346,7 +394,8 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
                                          max_makespan, makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
         return result;
-    return decode_Answer(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
+                          computed_solution, thread_id);
 }
 
 int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
@@ -363,7 +412,8 @@ int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrang
                                             max_makespan, makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
         return result;
-    return decode_Answer(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
+                          computed_solution, thread_id);
 }
 
 /*----------------------------------------------------------------------------*/

@@ -310,9 +310,11 @@ TEST_F(CompressorDecode, SearchErrorsPassThroughUndecoded)
     EXPECT_TRUE(list_Compress().empty());
 }
 
-TEST_F(CompressorDecode, SatisfiableAnswerIsDecodedAndRemoved)
+TEST_F(CompressorDecode, SatisfiableAnswerThatMissesTheGoalIsNoMakespan)
 {
-    // The stand-in's model says nothing about the formula: no move, but a makespan and no file.
+    // The stand-in's model says nothing about the formula: its plan has no move and so does not
+    // reach the goal. The answer is decoded and removed, but no makespan counts as found and the
+    // caller's solution stays as it was.
     set_Answer(6, "SAT\n0\n");
     set_Answer(5, "SAT\n0\n");
     set_Answer(4, "SAT\n0\n");
@@ -321,14 +323,15 @@ TEST_F(CompressorDecode, SatisfiableAnswerIsDecodedAndRemoved)
     {
         Compressor compressor(m_solver, 5, 0, 5, 1, (Compressor::Encoding)encoding);
         sMultirobotSolution solution;
+        solution.add_Move(0, sMultirobotSolution::Move(1, 0, 1));
         int makespan = 0;
         EXPECT_EQ(compressor.compute_OptimalSolution(path.start, path.goal, path.graph, 3, makespan, solution, -1), 0);
-        EXPECT_EQ(makespan, 3);
+        EXPECT_EQ(makespan, -1);
         EXPECT_EQ(compressor.compute_OptimalSolution(path.start, path.goal, path.graph, 2, 3, makespan, solution, 1), 0);
-        EXPECT_EQ(makespan, 3);
+        EXPECT_EQ(makespan, -1);
         EXPECT_EQ(compressor.compute_SuboptimalSolution(path.start, path.goal, path.graph, 3, 5, makespan, solution, -1), 0);
-        EXPECT_EQ(makespan, 4);
-        EXPECT_EQ(solution.get_MoveCount(), 0);
+        EXPECT_EQ(makespan, -1);
+        EXPECT_EQ(solution.get_MoveCount(), 1);
         EXPECT_TRUE(list_Compress().empty()) << encoding;
     }
 }
