@@ -8,8 +8,9 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
+
+#include "tests/tiletor/solvers/timing_line.h"
 
 namespace {
 
@@ -257,14 +258,6 @@ TEST_F(TiletorConsoleTranscript, TextBoardLoads)
 }
 
 namespace {
-
-// The timing line of a solve, whose figures depend on the machine, as one placeholder.
-std::string WithoutTimes(const std::string &text)
-{
-    static const std::regex timing(
-        "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)");
-    return std::regex_replace(text, timing, "<timing>");
-}
 
 std::string Found(size_t length, size_t shortened)
 {

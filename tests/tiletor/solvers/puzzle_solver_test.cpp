@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <unordered_map>
 
 #include "tests/tiletor/solvers/solver_boards.h"
+#include "tests/tiletor/solvers/timing_line.h"
 #include "tiletor/solvers/puzzle_solver.h"
 
 namespace {
-
-const std::regex TIMING_LINE(
-    "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)");
 
 // Solves a copy of `start`; the result and everything written on the way.
 struct SolveRun {
@@ -31,7 +28,7 @@ void ExpectSolvedQuietly(const Puzzle &start, const std::string &what)
 {
     SolveRun run = SolveRowColumn(start);
     EXPECT_TRUE(Solves(start, run.result)) << what;
-    EXPECT_TRUE(std::regex_match(run.output, TIMING_LINE)) << what << ": " << run.output;
+    EXPECT_EQ(WithoutTimes(run.output), "<timing>") << what;
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ TEST(PuzzleSolver, GoalBoardGivesEmptySolutionAndTimingLine)
         goal.SetGoal(n);
         SolveRun run = SolveRowColumn(goal);
         EXPECT_EQ(run.result, "") << n;
-        EXPECT_TRUE(std::regex_match(run.output, TIMING_LINE)) << n << ": " << run.output;
+        EXPECT_EQ(WithoutTimes(run.output), "<timing>") << n;
     }
 }
 

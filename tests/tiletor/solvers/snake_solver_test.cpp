@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 
 #include "tests/tiletor/solvers/solver_boards.h"
+#include "tests/tiletor/solvers/timing_line.h"
 #include "tiletor/solvers/snake_solver.h"
 
 namespace {
 
 // "\n", the side of every reduced board, then the timing line.
-const std::regex PROGRESS_AND_TIMING(
-    "\n([0-9]+ \\.\\.\\. )*"
-    "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)");
+std::string Progress(uint32_t n)
+{
+    std::string text = "\n";
+    for (uint32_t side = n - 1; side >= 3; --side)
+        text += std::to_string(side) + " ... ";
+    return text + "<timing>";
+}
 
 // The solver holds a 100x100 grid: one per test, on the heap.
 std::unique_ptr<SnakeSolver> SolverFor(const Puzzle &board)
@@ -39,7 +43,7 @@ void ExpectSolvedQuietly(const Puzzle &start, const std::string &what)
 {
     SnakeRun run = SolveSnake(start);
     EXPECT_TRUE(Solves(start, run.result)) << what;
-    EXPECT_TRUE(std::regex_match(run.output, PROGRESS_AND_TIMING)) << what << ": " << run.output;
+    EXPECT_EQ(WithoutTimes(run.output), Progress(start.n)) << what;
 }
 
 }  // namespace
@@ -60,19 +64,16 @@ TEST(SnakeSolver, RefusesBoardsItCannotSolve)
 
 TEST(SnakeSolver, GoalBoardReportsEveryReduction)
 {
-    const std::string timing =
-        "\nSolved in [0-9]+\\.[0-9] seconds \\( [0-9]+\\.[0-9] of it solving 3x3 puzzle\\)";
     const struct {
         uint32_t n;
-        const char *progress;
-    } cases[] = {{3, "\n"}, {4, "\n3 \\.\\.\\. "}, {6, "\n5 \\.\\.\\. 4 \\.\\.\\. 3 \\.\\.\\. "}};
+        const char *output;
+    } cases[] = {{3, "\n<timing>"}, {4, "\n3 ... <timing>"}, {6, "\n5 ... 4 ... 3 ... <timing>"}};
     for (const auto &c : cases) {
         Puzzle goal;
         goal.SetGoal(c.n);
         SnakeRun run = SolveSnake(goal);
         EXPECT_EQ(run.result, "") << c.n;
-        EXPECT_TRUE(std::regex_match(run.output, std::regex(c.progress + timing)))
-            << c.n << ": " << run.output;
+        EXPECT_EQ(WithoutTimes(run.output), c.output) << c.n;
     }
 }
 
