@@ -131,7 +131,7 @@ std::string resolve_SatSolver(const std::string &name)
             char *cwd = getcwd(NULL, 0);
             if (cwd == NULL)
                 throw ToolError("cannot determine the working directory: " + errno_Text());
-            path = std::string(cwd) + "/" + path;
+            path = std::string(cwd) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
             free(cwd);
         }
         if (!is_Executable(path))
@@ -383,9 +383,15 @@ int run_Solve(const SolveOptions &options)
     }
     double seconds = clock.seconds();
     if (!solved)
-        throw ToolError("the " + options.m_solver + " solver found no plan" +
-                        (solver_kind == 0 ? " within " + std::to_string(options.m_window_limit) + " windows" :
-                         solver_kind >= 3 && options.m_limit >= 0 ? " within the limit " + std::to_string(options.m_limit) : ""));
+    {
+        std::string why;
+        if (solver_kind == 0)
+            why = " (a robot had no plan within a window, or " + std::to_string(options.m_window_limit) +
+                  " windows did not reach the goal)";
+        else if (solver_kind >= 3 && options.m_limit >= 0)
+            why = " within the limit " + std::to_string(options.m_limit);
+        throw ToolError("the " + options.m_solver + " solver found no plan" + why);
+    }
     solution.remove_EmptySteps();
     require_Plan(instance, solution, "the solver's result");
     write_Solution(options.m_output, solution);
@@ -430,11 +436,6 @@ int run_Compress(const CompressOptions &options)
     Stopwatch clock;
     sMultirobotSolution result;
     int code;
-#ifndef VARNO_TOOL_HAVE_PASSES
-    (void)method;
-    (void)threaded;
-    throw ToolError("compress: the shortening passes are not part of this build of the library");
-#else
     {
         PrivateWorkingDirectory directory;
         LibraryOutput library_output;
@@ -467,7 +468,6 @@ int run_Compress(const CompressOptions &options)
             break;
         }
     }
-#endif
     // A failed pass may leave its phases entered.
     s_GlobalPhaseStatistics.enter_Root();
     double seconds = clock.seconds();

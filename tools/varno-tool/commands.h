@@ -52,12 +52,12 @@ struct CompressOptions
 {
     std::string m_instance, m_solution, m_output;
     std::string m_method = "shorten";
-    std::string m_encoding = "inverse";
+    std::string m_encoding = "heuristic-differential";
     std::string m_sat_solver = "minisat";
     int m_threads = 1;
     int m_sat_timeout = -1;
     int m_timeout = 60;
-    int m_max_makespan = 8;
+    int m_max_makespan = 4;
 };
 
 struct CnfOptions

@@ -128,7 +128,7 @@ protected:
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
     // Runs the tool in the scratch directory.
-    ToolRun run(const std::vector<std::string> &arguments) const
+    ToolRun run(const std::vector<std::string> &arguments, const std::string &tmpdir = "") const
     {
         std::vector<std::string> all(1, VARNO_TOOL_PATH);
         all.insert(all.end(), arguments.begin(), arguments.end());
@@ -138,6 +138,8 @@ protected:
         {
             if (chdir(m_dir.c_str()) != 0)
                 _exit(127);
+            if (!tmpdir.empty())
+                setenv("TMPDIR", tmpdir.c_str(), 1);
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
@@ -161,9 +163,9 @@ protected:
     }
 
     // Succeeds, or shows what the program said.
-    ToolRun run_OK(const std::vector<std::string> &arguments) const
+    ToolRun run_OK(const std::vector<std::string> &arguments, const std::string &tmpdir = "") const
     {
-        ToolRun result = run(arguments);
+        ToolRun result = run(arguments, tmpdir);
         EXPECT_EQ(result.status, 0) << result.err << result.out;
         EXPECT_EQ(result.err, "");
         return result;
@@ -628,6 +630,113 @@ TEST_F(VarnoTool, RenderAnimatesOneElementPerRobot)
     write_File(path("still.sol"), solution_Text({}));
     run_OK({"render", "still.inst", "still.sol", "-o", "still.svg"});
     check_Svg(path("still.svg"), 1, 0);
+}
+
+/*----------------------------------------------------------------------------*/
+// compress (through minisat on PATH)
+
+// A path 0-1-2-3-4-5: robot 1 from 0 to 2, robot 2 from 3 to 5; both can move at once.
+const std::string LINE_INSTANCE = "V =\n(0:-1)[1:0:-1]\n(1:-1)[0:0:-1]\n(2:-1)[0:1:-1]\n(3:-1)[2:0:-1]\n"
+                                  "(4:-1)[0:0:-1]\n(5:-1)[0:2:-1]\n"
+                                  "E =\n{1,0} (-1)\n{2,1} (-1)\n{3,2} (-1)\n{4,3} (-1)\n{5,4} (-1)\n";
+// The same plan one move per step, as the search solvers give it.
+const std::vector<std::vector<int>> LINE_PLAN = {{1, 0, 1, 0}, {1, 1, 2, 1}, {2, 3, 4, 2}, {2, 4, 5, 3}};
+
+TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    mkdir(path("tmp").c_str(), 0700);
+    const char *methods[] = {"shorten", "prime-shorten", "optimize", "prime-optimize", "compress", "deflate"};
+    for (const char *method : methods)
+        for (const char *threads : {"1", "2"})
+        {
+            SCOPED_TRACE(std::string(method) + " on " + threads);
+            ToolRun result = run_OK({"compress", "line.inst", "line.sol", "--method", method, "--threads", threads,
+                                     "--max-makespan", "3", "-o", "short.sol"},
+                                    path("tmp"));
+            EXPECT_NE(result.out.find("makespan: 4 -> 2\nmoves: 4 -> 4\n"), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
+            run_OK({"verify", "line.inst", "short.sol"});
+            // The library's files stayed in the private directory, which is gone.
+            expect_Files({"line.inst", "line.sol", "short.sol", "tmp"});
+            EXPECT_TRUE(list_Directory(path("tmp")).empty());
+        }
+    for (const char *encoding : {"inverse", "advanced", "differential", "bijection", "heuristic-bijection"})
+    {
+        SCOPED_TRACE(encoding);
+        ToolRun result = run_OK({"-q", "compress", "line.inst", "line.sol", "--encoding", encoding, "-o", "e.sol"});
+        EXPECT_EQ(result.out.compare(0, 17, "makespan: 4 -> 2\n"), 0) << result.out;
+    }
+}
+
+TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)
+{
+    write_Small_Instance("small.inst", 3);
+    run_OK({"solve", "small.inst", "-o", "small.sol"});
+    ToolRun result = run_OK({"compress", "small.inst", "small.sol", "--method", "deflate", "--threads", "2",
+                             "--max-makespan", "3", "-o", "short.sol"});
+    sMultirobotSolution before, after;
+    ASSERT_EQ(before.from_File_multirobot(path("small.sol")), 0);
+    ASSERT_EQ(after.from_File_multirobot(path("short.sol")), 0);
+    EXPECT_LE(after.get_StepCount(), before.get_StepCount());
+    EXPECT_NE(result.out.find("makespan: " + std::to_string(before.get_StepCount()) + " -> " +
+                              std::to_string(after.get_StepCount()) + "\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("phase deflation"), std::string::npos);
+    run_OK({"verify", "small.inst", "short.sol"});
+    run_OK({"render", "small.inst", "short.sol", "-o", "short.svg"});
+    check_Svg(path("short.svg"), 3, after.get_StepCount());
+}
+
+TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    const std::vector<std::string> base = {"compress", "line.inst", "line.sol", "-o", "out.sol"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> arguments = base;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return arguments;
+    };
+    expect_Error(with({"--sat-solver", "no-such-sat-solver"}), "SAT solver 'no-such-sat-solver' not found on PATH");
+    expect_Error(with({"--sat-solver", "./nowhere/minisat"}), "is not an executable file");
+    write_File(path("plain"), "#!/bin/sh\n");
+    expect_Error(with({"--sat-solver", "./plain"}), "is not an executable file");
+    // The path becomes the first word of a shell command: what the shell would read
+    // differently is refused, not run.
+    write_File(path("sat;touch hacked"), "#!/bin/sh\nexit 0\n");
+    chmod(path("sat;touch hacked").c_str(), 0755);
+    expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret (';')");
+    EXPECT_FALSE(exists(path("hacked")));
+    // A solver that writes no answer.
+    write_File(path("mute"), "#!/bin/sh\nexit 0\n");
+    chmod(path("mute").c_str(), 0755);
+    expect_Error(with({"--sat-solver", "./mute"}), "wrote no answer file");
+    // A solver that claims a model it did not find: the decoded plan is checked, not trusted.
+    write_File(path("liar"), "#!/bin/sh\nfor last; do :; done\nprintf 'SAT\\n1 2 3 4 5 6 7 8 9 10 0\\n' > \"$last\"\n");
+    chmod(path("liar").c_str(), 0755);
+    // Whatever the library makes of it, what gets written is a plan.
+    ToolRun lied = run(with({"--sat-solver", "./liar", "--method", "shorten"}));
+    if (lied.status == 0)
+    {
+        run_OK({"verify", "line.inst", "out.sol"});
+        unlink(path("out.sol").c_str());
+    }
+    else
+        EXPECT_EQ(count_Of(lied.err, "\n"), 1) << lied.err;
+
+    expect_Error(with({"--method", "squeeze"}), "--method: squeeze not in");
+    expect_Error(with({"--encoding", "puzzle"}), "--encoding: puzzle not in");
+    expect_Error(with({"--threads", "0"}), "--threads must be 1 or more");
+    expect_Error(with({"--max-makespan", "0"}), "--max-makespan must be 1 or more");
+    expect_Error(with({"--sat-timeout", "0"}), "--sat-timeout must be 1 or more");
+    expect_Error(with({"--timeout", "-1"}), "--timeout must be 0 or more");
+    write_File(path("bad.sol"), solution_Text({{1, 0, 2, 0}}));
+    expect_Error({"compress", "line.inst", "bad.sol", "-o", "out.sol"},
+                 "solution 'bad.sol' is not a plan of the instance: step 0, move 1");
+    EXPECT_FALSE(exists(path("out.sol")));
+    expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
 }
 
 /*----------------------------------------------------------------------------*/
