@@ -13,6 +13,14 @@ namespace sVarno
 const sMultirobotSolver_Cooperative::ProductionMove sMultirobotSolver_HCAstar::UNDEFINED_PRODUCTION_MOVE(nullptr, sMultirobotSolution::Move(0, 0, 0));
 const sMultirobotSolver_Cooperative::ProductionMove sMultirobotSolver_WHCAstar::UNDEFINED_PRODUCTION_MOVE(nullptr, sMultirobotSolution::Move(0, 0, 0));
 
+namespace
+{
+
+// The search looks two steps beyond the window.
+const int MAX_WINDOW_SIZE = INT_MAX - 2;
+
+} // namespace
+
 /*----------------------------------------------------------------------------*/
 // Records
 
@@ -343,7 +351,7 @@ void sMultirobotSolver_WHCAstar::setup_Instance(const sMultirobotInstance &insta
 
 bool sMultirobotSolver_WHCAstar::solve_Robot(int robot_id, sMultirobotSolution &solution)
 {
-    if (robot_id < 1 || robot_id > get_RobotCount() || m_window_Size < 1)
+    if (robot_id < 1 || robot_id > get_RobotCount() || m_window_Size < 1 || m_window_Size > MAX_WINDOW_SIZE)
     {
         return false;
     }
@@ -388,7 +396,7 @@ bool sMultirobotSolver_WHCAstar::plan_Windows(sMultirobotSolution &solution)
     {
         return false;
     }
-    if (m_Heuristic == nullptr || m_window_Size < 1 || !is_InstanceSound() || !is_GoalReachable())
+    if (m_Heuristic == nullptr || m_window_Size < 1 || m_window_Size > MAX_WINDOW_SIZE || !is_InstanceSound() || !is_GoalReachable())
     {
         return false;
     }

@@ -38,8 +38,9 @@
  *     vertex count plus one (afterwards the free part of the graph no longer changes), and a
  *     robot whose goal lies outside the component of its start fails at once, so the search
  *     ends on every instance.
- *   - WHCA* returns false without planning for a window size below 1, and for a robot whose
- *     goal lies outside the component of its start.
+ *   - WHCA* returns false without planning for a window size below 1 (or above the largest
+ *     int minus 2, where the look-ahead would overflow), and for a robot whose goal lies
+ *     outside the component of its start.
  *   - Both return false without searching when there is no heuristic, or when the
  *     arrangements do not place the same robots on distinct vertices of the graph.
  *   - The two solvers share one base, sMultirobotSolver_Cooperative, which derives from

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+
 using namespace sVarno;
 using namespace search_test;
 
@@ -337,6 +340,7 @@ TEST(SearchWHCAstar, RefusedSettings)
     } cases[] = {
         {"window size 0", &distance, 0, 5},
         {"negative window size", &distance, -3, 5},
+        {"window size beyond the look-ahead", &distance, INT_MAX, 5},
         {"no heuristic", nullptr, 4, 5},
     };
     for (const Case &entry : cases)
@@ -351,6 +355,15 @@ TEST(SearchWHCAstar, RefusedSettings)
         EXPECT_EQ(solution.get_StepCount(), 0);
         EXPECT_EQ(s_GlobalPhaseStatistics.get_CurrentPhase(), s_GlobalPhaseStatistics.m_root_Phase);
     }
+    // A goal outside the robot's component: no window is planned.
+    sMultirobotSolver_WHCAstar cut_off;
+    cut_off.setup_Solver(&distance, 4, 1000000);
+    cut_off.setup_Instance(make_Instance(make_Path(3, 1), {0}, {3}));
+    int64_t before = whca_Steps();
+    sMultirobotSolution nothing;
+    EXPECT_FALSE(cut_off.solve_Instance(nothing));
+    EXPECT_EQ(whca_Steps(), before);
+
     // A distance heuristic that was never given rows answers -1 everywhere; the plan stays legal.
     sAstarHeuristic_Distance empty;
     sMultirobotSolver_WHCAstar whca;
