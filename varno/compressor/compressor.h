@@ -54,8 +54,6 @@
 namespace sVarno
 {
 
-// The compressor was configured with a value that is none of the six encodings.
-const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 
 class sMultirobotSolutionCompressor
 {

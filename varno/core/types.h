@@ -47,6 +47,9 @@ const int sSOLUTION_MAX_STEP = 16777215;
 const int sINSTANCE_OPEN_ERROR = -4001;
 const int sINSTANCE_PDDL_OPEN_ERROR = -4002;
 const int sINSTANCE_CNF_OPEN_ERROR = -4003;
+// A CNF file writer was handed a context that is not ready (fewer than one layer, or no variable
+// store); nothing is created, since an empty file would read as a satisfiable formula.
+const int sINSTANCE_CNF_LAYER_ERROR = -4004;
 
 const int sHIERARCHICAL_PDDL_OPEN_ERROR = -5002;
 const int sHIERARCHICAL_CNF_OPEN_ERROR = -5003;
@@ -57,6 +60,8 @@ const int sCOMPRESSOR_PTHREAD_ATTR_ERROR = -6003;
 const int sCOMPRESSOR_PTHREAD_CREATE_ERROR = -6004;
 const int sCOMPRESSOR_PTHREAD_JOIN_ERROR = -6005;
 const int sCOMPRESSOR_UNLINK_ERROR = -6006;
+// The compressor was configured with a value that is none of the six encodings.
+const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does

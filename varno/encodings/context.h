@@ -42,9 +42,6 @@ namespace sVarno
 
 class sMultirobotInstance;
 
-// The file writers of the encodings return it, and create nothing, for a context that is not
-// ready (fewer than one layer, or no store). Belongs with the other instance codes of types.h.
-const int sINSTANCE_CNF_LAYER_ERROR = -4004;
 
 // The version banner of the first header line.
 extern const std::string sVARNO_CNF_BANNER;
