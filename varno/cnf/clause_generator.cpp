@@ -35,15 +35,6 @@ int sStateClauseGenerator::calc_AlignmentClauses(const S &X)
     return codes > first_Unused ? (int)(codes - first_Unused) : 0;
 }
 
-int sStateClauseGenerator::calc_Bit(int bit, int value)
-{
-    for (int i = 0; i < bit && value != 0; ++i)
-    {
-        value /= 2;
-    }
-    return value % 2;
-}
-
 void sStateClauseGenerator::count_Clauses(int clause_count)
 {
     s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_produced_CNF_Clauses, clause_count);

@@ -158,6 +158,20 @@ public:
     std::map<int, sIndexableIdentifier> m_auxiliary_Identifiers;
 };
 
+// Inline: the generators ask it once per literal.
+inline int sStateClauseGenerator::calc_Bit(int bit, int value)
+{
+    if (value >= 0 && bit >= 0)
+    {
+        return bit < 31 ? (value >> bit) & 1 : 0;
+    }
+    for (int i = 0; i < bit && value != 0; ++i)
+    {
+        value /= 2;
+    }
+    return value % 2;
+}
+
 } // namespace sVarno
 
 #endif

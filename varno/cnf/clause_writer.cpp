@@ -43,6 +43,17 @@ std::string sClauseBits::calc_Name(int i) const
 /*----------------------------------------------------------------------------*/
 // sClauseWriter
 
+const char sClauseWriter::DIGIT_PAIRS[201] = "00010203040506070809"
+                                              "10111213141516171819"
+                                              "20212223242526272829"
+                                              "30313233343536373839"
+                                              "40414243444546474849"
+                                              "50515253545556575859"
+                                              "60616263646566676869"
+                                              "70717273747576777879"
+                                              "80818283848586878889"
+                                              "90919293949596979899";
+
 sClauseWriter::sClauseWriter(FILE *output, bool names)
     : m_output(output), m_names(names), m_lines(0), m_length(0)
 {
@@ -74,55 +85,15 @@ void sClauseWriter::append(const char *text, size_t length)
     m_length += length;
 }
 
-void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive)
+void sClauseWriter::write_Name(const sClauseBits &bits, int i, bool positive)
 {
-    if (m_names)
-    {
-        if (!positive)
-        {
-            append("-", 1);
-        }
-        std::string name = bits.calc_Name(i);
-        append(name.data(), name.size());
-        append(" ", 1);
-        return;
-    }
-    if (m_length + NUMBER_ROOM > BUFFER_SIZE)
-    {
-        flush();
-    }
-    char *out = m_buffer + m_length;
     if (!positive)
     {
-        *out++ = '-';
+        append("-", 1);
     }
-    long long number = (long long)bits.m_first + i;
-    if (number < 0)
-    {
-        *out++ = '-';
-        number = -number;
-    }
-    char digits[24];
-    int count = 0;
-    do
-    {
-        digits[count++] = (char)('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    while (count > 0)
-    {
-        *out++ = digits[--count];
-    }
-    *out++ = ' ';
-    m_length = out - m_buffer;
-}
-
-void sClauseWriter::blank(void) { append(" ", 1); }
-
-void sClauseWriter::end(void)
-{
-    append("0\n", 2);
-    ++m_lines;
+    std::string name = bits.calc_Name(i);
+    append(name.data(), name.size());
+    append(" ", 1);
 }
 
 /*----------------------------------------------------------------------------*/

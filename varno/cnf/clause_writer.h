@@ -56,13 +56,19 @@ public:
 
     int get_Lines(void) const { return m_lines; }
 
+    // The decimal digits of number (after a minus sign when negative) at out; returns their end.
+    static char *write_Number(char *out, long long number);
+
 private:
+    void write_Name(const sClauseBits &bits, int i, bool positive);
     void append(const char *text, size_t length);
     void flush(void);
 
     static const size_t BUFFER_SIZE = 8192;
     // Room for the longest literal number, its signs and the closing "0\n".
     static const size_t NUMBER_ROOM = 32;
+    // "00" to "99", two characters each.
+    static const char DIGIT_PAIRS[201];
 
     FILE *m_output;
     bool m_names;
@@ -70,6 +76,82 @@ private:
     size_t m_length;
     char m_buffer[BUFFER_SIZE];
 };
+
+// Literals are the inner loop of every generator: formatted here, inline, two digits at a time.
+inline char *sClauseWriter::write_Number(char *out, long long number)
+{
+    unsigned long long value = (unsigned long long)number;
+    if (number < 0)
+    {
+        *out++ = '-';
+        value = 0 - value;
+    }
+    int digits = 1;
+    for (unsigned long long power = 10; digits < 19 && value >= power; power *= 10)
+    {
+        ++digits;
+    }
+    char *end = out + digits;
+    while (value >= 100)
+    {
+        unsigned pair = (unsigned)(value % 100) * 2;
+        value /= 100;
+        end -= 2;
+        end[0] = DIGIT_PAIRS[pair];
+        end[1] = DIGIT_PAIRS[pair + 1];
+    }
+    if (value >= 10)
+    {
+        end[-2] = DIGIT_PAIRS[value * 2];
+        end[-1] = DIGIT_PAIRS[value * 2 + 1];
+    }
+    else
+    {
+        end[-1] = (char)('0' + value);
+    }
+    return out + digits;
+}
+
+inline void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive)
+{
+    if (m_names)
+    {
+        write_Name(bits, i, positive);
+        return;
+    }
+    if (m_length + NUMBER_ROOM > BUFFER_SIZE)
+    {
+        flush();
+    }
+    char *out = m_buffer + m_length;
+    if (!positive)
+    {
+        *out++ = '-';
+    }
+    out = write_Number(out, (long long)bits.m_first + i);
+    *out++ = ' ';
+    m_length = out - m_buffer;
+}
+
+inline void sClauseWriter::blank(void)
+{
+    if (m_length + 1 > BUFFER_SIZE)
+    {
+        flush();
+    }
+    m_buffer[m_length++] = ' ';
+}
+
+inline void sClauseWriter::end(void)
+{
+    if (m_length + 2 > BUFFER_SIZE)
+    {
+        flush();
+    }
+    m_buffer[m_length++] = '0';
+    m_buffer[m_length++] = '\n';
+    ++m_lines;
+}
 
 // The literals that are all false exactly when X holds the code c.
 void write_NE(sClauseWriter &writer, const sClauseBits &X, int c);
