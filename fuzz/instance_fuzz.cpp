@@ -10,6 +10,7 @@
  * under verify_Move and ends on the goal.
  */
 #include "fuzz/fuzz_support.h"
+#include "fuzz/tool_checks.h"
 #include "tools/varno-tool/instance_file.h"
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/tool_io.h"
@@ -24,81 +25,13 @@
 
 using namespace sVarno;
 using namespace varno_tool;
+using fuzz::check_Instance;
+using fuzz::same_Instance;
 
 namespace
 {
 
 std::string g_Written; // where the round trip writes, in memory when /dev/shm is there
-
-void check_Arrangement(const sRobotArrangement &arrangement, int vertices, int robots)
-{
-    FUZZ_CHECK(arrangement.get_VertexCount() == vertices);
-    FUZZ_CHECK(arrangement.get_RobotCount() == robots);
-    for (int r = 1; r <= robots; ++r)
-    {
-        int v = arrangement.get_RobotLocation(r);
-        FUZZ_CHECK(v >= 0 && v < vertices && arrangement.get_VertexOccupancy(v) == r);
-    }
-    int occupied = 0;
-    for (int v = 0; v < vertices; ++v)
-    {
-        int r = arrangement.get_VertexOccupancy(v);
-        FUZZ_CHECK(r >= 0 && r <= robots);
-        occupied += r > 0;
-    }
-    FUZZ_CHECK(occupied == robots);
-}
-
-void check_Instance(const ToolInstance &tool_instance)
-{
-    const sMultirobotInstance &instance = tool_instance.m_instance;
-    const sUndirectedGraph &graph = instance.m_environment;
-    int vertices = graph.get_VertexCount();
-    FUZZ_CHECK(vertices >= 1);
-    FUZZ_CHECK(graph.get_EdgeCount() == (int)graph.m_Edges.size());
-    std::set<std::pair<int, int>> edges;
-    for (const sEdge &edge : graph.m_Edges)
-    {
-        int u = edge.m_arc_vu.m_target->m_id, v = edge.m_arc_uv.m_target->m_id;
-        FUZZ_CHECK(u >= 0 && u < vertices && v >= 0 && v < vertices && u != v);
-        FUZZ_CHECK(&graph.m_Vertices[u] == edge.m_arc_vu.m_target && &graph.m_Vertices[v] == edge.m_arc_uv.m_target);
-        FUZZ_CHECK(edges.insert(std::make_pair(std::min(u, v), std::max(u, v))).second);
-        FUZZ_CHECK(graph.is_Adjacent(u, v) && graph.is_Adjacent(v, u));
-    }
-    int robots = instance.m_initial_arrangement.get_RobotCount();
-    check_Arrangement(instance.m_initial_arrangement, vertices, robots);
-    check_Arrangement(instance.m_goal_arrangement, vertices, robots);
-
-    const GridGeometry &grid = tool_instance.m_grid;
-    if (grid.is_Grid())
-    {
-        FUZZ_CHECK(grid.m_height >= 1 && (long long)grid.m_width * grid.m_height <= MAX_GRID_CELLS);
-        FUZZ_CHECK((int)grid.m_cells.size() == vertices);
-        std::set<int> cells;
-        for (int cell : grid.m_cells)
-            FUZZ_CHECK(cell >= 0 && cell < grid.m_width * grid.m_height && cells.insert(cell).second);
-    }
-    else
-    {
-        FUZZ_CHECK(grid.m_cells.empty());
-    }
-}
-
-bool same_Instance(const ToolInstance &a, const ToolInstance &b)
-{
-    const sUndirectedGraph &ga = a.m_instance.m_environment, &gb = b.m_instance.m_environment;
-    if (ga.get_VertexCount() != gb.get_VertexCount() || ga.get_EdgeCount() != gb.get_EdgeCount())
-        return false;
-    std::set<std::pair<int, int>> ea, eb;
-    for (const sEdge &edge : ga.m_Edges)
-        ea.insert(std::minmax(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id));
-    for (const sEdge &edge : gb.m_Edges)
-        eb.insert(std::minmax(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id));
-    return ea == eb && a.m_instance.m_initial_arrangement.m_robot_Locs == b.m_instance.m_initial_arrangement.m_robot_Locs
-           && a.m_instance.m_goal_arrangement.m_robot_Locs == b.m_instance.m_goal_arrangement.m_robot_Locs
-           && a.m_grid.m_width == b.m_grid.m_width && a.m_grid.m_height == b.m_grid.m_height
-           && a.m_grid.m_cells == b.m_grid.m_cells;
-}
 
 // As in the solution target: a huge step number only costs time (every lower step exists).
 bool has_LargeStep(const uint8_t *data, size_t size)
