@@ -52,6 +52,25 @@ int index_Of(const char *const (&names)[N], const std::string &name, const std::
     throw ToolError(option + ": unknown value '" + name + "' (one of " + known + ")");
 }
 
+// "WxH" with two positive decimal numbers of at most six digits.
+bool parse_Size(const std::string &text, int &width, int &height)
+{
+    std::string::size_type x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    int values[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        if (parts[k].empty() || parts[k].size() > 6 || parts[k].find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        values[k] = atoi(parts[k].c_str());
+    }
+    width = values[0];
+    height = values[1];
+    return width > 0 && height > 0;
+}
+
 void print_Figures(const sMultirobotSolution &solution, double seconds)
 {
     printf("makespan: %d\nmoves: %d\ntime: %.3f s\n", solution.get_StepCount(), solution.get_MoveCount(), seconds);
@@ -283,12 +302,8 @@ int run_Generate(const GenerateOptions &options)
 {
     Stopwatch clock;
     int width = 0, height = 0;
-    {
-        char x = 0, extra = 0;
-        if (sscanf(options.m_grid.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || (x != 'x' && x != 'X') ||
-            width < 1 || height < 1)
-            throw ToolError("--grid: expected WxH with two positive numbers, read '" + options.m_grid + "'");
-    }
+    if (!parse_Size(options.m_grid, width, height))
+        throw ToolError("--grid: expected WxH with two positive numbers, read '" + options.m_grid + "'");
     uint32_t seed = options.m_seed_given ? options.m_seed : uint32_t(sGet_WC_Seconds() * 1000.0);
     ToolInstance instance = generate_Grid(width, height, options.m_obstacles, options.m_robots, seed);
     char line[160];

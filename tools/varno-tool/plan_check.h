@@ -1,8 +1,9 @@
 /*
- * Whether a solution is a plan of an instance, and where it first goes wrong. Moves are
- * replayed one by one in file order, as the library's verify_Unfolding replays them; each
- * must move an existing robot from the vertex it stands on (the move's source) to an empty
- * adjacent vertex, and after the last step every robot must stand on its goal.
+ * Whether a solution is a plan of an instance, and where it first goes wrong. Each step is
+ * one parallel step: every robot moves at most once in it, from the vertex it stands on (the
+ * move's source) to an adjacent vertex that is empty at the start of the step and that no
+ * other robot enters in the same step. After the last step every robot stands on its goal.
+ * Such a plan also replays move by move, as the library's verify_Unfolding replays it.
  *
  *   check_Plan(instance, solution)   PlanCheck: valid, or the step, move and reason
  *   require_Plan(...)                a ToolError with that reason unless valid

@@ -358,6 +358,9 @@ TEST_F(VarnoTool, GenerateRejectsBadOptions)
 {
     expect_Error({"generate", "--grid", "12by12", "--robots", "3", "-o", "g.inst"}, "--grid: expected WxH");
     expect_Error({"generate", "--grid", "0x5", "--robots", "3", "-o", "g.inst"}, "--grid: expected WxH");
+    expect_Error({"generate", "--grid", "99999999999x5", "--robots", "3", "-o", "g.inst"}, "--grid: expected WxH");
+    expect_Error({"generate", "--grid", "5x5x5", "--robots", "3", "-o", "g.inst"}, "--grid: expected WxH");
+    expect_Error({"generate", "--grid", "50000x50000", "--robots", "3", "-o", "g.inst"}, "not a usable size");
     expect_Error({"generate", "--grid", "3x3", "--robots", "10", "-o", "g.inst"}, "fewer than 10 robots");
     expect_Error({"generate", "--grid", "3x3", "--obstacles", "100", "--robots", "1", "-o", "g.inst"}, "--obstacles");
     expect_Error({"generate", "--grid", "3x3", "--robots", "-2", "-o", "g.inst"}, "--robots");
@@ -457,7 +460,13 @@ TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
     } cases[] = {
         {{{1, 0, 1, 0}, {1, 1, 3, 1}}, "step 1, move 1: robot 1 1 -> 3: the vertices are not adjacent"},
         {{{1, 0, 1, 0}, {1, 0, 1, 1}}, "step 1, move 1: robot 1 0 -> 1: the robot stands on vertex 1"},
-        {{{1, 0, 1, 0}, {2, 3, 2, 0}, {1, 1, 2, 0}}, "step 0, move 3: robot 1 1 -> 2: vertex 2 is occupied by robot 2"},
+        {{{2, 3, 2, 0}, {1, 0, 1, 1}, {1, 1, 2, 2}}, "step 2, move 1: robot 1 1 -> 2: vertex 2 is occupied by robot 2"},
+        // A step is parallel: no robot follows another into the vertex it leaves in the same
+        // step, two robots never enter one vertex, a robot moves once.
+        {{{1, 0, 1, 0}, {2, 3, 2, 1}, {1, 1, 0, 2}, {2, 2, 1, 2}},
+         "step 2, move 2: robot 2 2 -> 1: vertex 1 is not empty at the start of the step"},
+        {{{1, 0, 1, 0}, {1, 1, 2, 1}, {2, 3, 2, 1}}, "step 1, move 2: robot 2 3 -> 2: robot 1 already enters vertex 2"},
+        {{{1, 0, 1, 0}, {1, 1, 2, 0}}, "step 0, move 2: robot 1 1 -> 2: the robot already moved in this step"},
         {{{3, 0, 1, 0}}, "step 0, move 1: there is no robot 3"},
         {{{1, 0, 9, 0}}, "vertex 9 is not in the graph"},
         {{{1, 0, 1, 0}}, "after the last step robot 1 stands on vertex 1, its goal is vertex 2"},
@@ -471,10 +480,10 @@ TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
         expect_Error({"analyze", "path.inst", "plan.sol"}, c.words);
         expect_Error({"render", "path.inst", "plan.sol", "-o", "p.svg"}, c.words);
     }
-    // A robot may follow another into the vertex it left earlier in the same step.
-    write_File(path("plan.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    // Robots move together when each enters a vertex empty at the start of the step.
+    write_File(path("plan.sol"), solution_Text({{1, 0, 1, 0}, {2, 3, 2, 0}, {2, 2, 3, 1}, {1, 1, 2, 2}}));
     ToolRun valid = run_OK({"verify", "path.inst", "plan.sol"});
-    EXPECT_NE(valid.out.find("makespan: 2\nmoves: 2\n"), std::string::npos) << valid.out;
+    EXPECT_NE(valid.out.find("makespan: 3\nmoves: 4\n"), std::string::npos) << valid.out;
 
     write_File(path("bad.sol"), "no section here\n");
     expect_Error({"verify", "path.inst", "bad.sol"}, "no \"Fine solution\" section");
