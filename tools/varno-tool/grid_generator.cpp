@@ -60,6 +60,8 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
 
     // The largest region, the first found on ties.
     const int vertices = graph.get_VertexCount();
+    if (vertices == 0)
+        throw ToolError("every cell of the grid is blocked: lower --obstacles");
     std::vector<int> region(vertices, -1);
     std::vector<int> best;
     for (int start = 0; start < vertices; ++start)

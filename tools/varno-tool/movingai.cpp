@@ -187,6 +187,8 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
     build_GridGraph(map.m_width, map.m_height, map.m_passable, result.m_instance.m_environment,
                     result.m_grid, vertex_of_cell);
     const int vertices = result.m_instance.m_environment.get_VertexCount();
+    if (vertices == 0)
+        throw ToolError("map file '" + map_path + "' has no passable cell");
     sRobotArrangement initial(vertices, agents), goal(vertices, agents);
     for (int robot = 1; robot <= agents; ++robot)
     {

@@ -267,6 +267,7 @@ TEST_F(VarnoTool, ImportRejectsBadInput)
         {"height 2\nwidth 3\nmap\n.@.\n...\n", "version 1\n" + entry, {}, "\"type\" line"},
         {"type octile\nheight two\nwidth 3\nmap\n", "version 1\n" + entry, {}, "expected \"height N\""},
         {map, entry, {}, "\"version\" line"},
+        {"type octile\nheight 1\nwidth 2\nmap\n@T\n", "version 1\n", {}, "has no passable cell"},
         {map, "version 1\n0\tm.map\t4\t2\t0\t0\t0\t1\t1\n", {}, "for a 4x2 map"},
         {map, "version 1\n0\tm.map\t3\t2\t1\t0\t0\t1\t1\n", {}, "blocked cell"},
         {map, "version 1\n0\tm.map\t3\t2\t0\t5\t0\t1\t1\n", {}, "outside the map"},
@@ -363,6 +364,7 @@ TEST_F(VarnoTool, GenerateRejectsBadOptions)
     expect_Error({"generate", "--grid", "50000x50000", "--robots", "3", "-o", "g.inst"}, "not a usable size");
     expect_Error({"generate", "--grid", "3x3", "--robots", "10", "-o", "g.inst"}, "fewer than 10 robots");
     expect_Error({"generate", "--grid", "3x3", "--obstacles", "100", "--robots", "1", "-o", "g.inst"}, "--obstacles");
+    expect_Error({"generate", "--grid", "3x3", "--obstacles", "99", "--robots", "0", "-o", "g.inst"}, "every cell of the grid is blocked");
     expect_Error({"generate", "--grid", "3x3", "--robots", "-2", "-o", "g.inst"}, "--robots");
     expect_Error({"generate", "--grid", "3x3", "--robots", "many", "-o", "g.inst"}, "--robots");
     expect_Error({"generate", "--grid", "3x3", "--robots", "1", "-o", "no-such-dir/g.inst"}, "cannot create output file");
