@@ -43,7 +43,7 @@ struct SolveOptions
     std::string m_instance, m_output;
     std::string m_solver = "whca";
     std::string m_heuristic = "distance";
-    int m_window = 8;
+    int m_window = 16;
     int m_window_limit = 1000;
     int m_limit = -1;
 };

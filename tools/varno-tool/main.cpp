@@ -23,15 +23,6 @@ std::vector<std::string> names_Of(const char *const (&names)[N])
     return std::vector<std::string>(names, names + N);
 }
 
-template <size_t N>
-std::string listed(const char *const (&names)[N])
-{
-    std::string text;
-    for (size_t k = 0; k < N; ++k)
-        text += std::string(k ? "|" : "") + names[k];
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,10 +57,10 @@ int main(int argc, char **argv)
     SolveOptions solve_options;
     CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
     solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
-    solve->add_option("--solver", solve_options.m_solver, listed(SOLVER_NAMES))
+    solve->add_option("--solver", solve_options.m_solver, "Search solver")
         ->check(CLI::IsMember(names_Of(SOLVER_NAMES)))
         ->capture_default_str();
-    solve->add_option("--heuristic", solve_options.m_heuristic, listed(HEURISTIC_NAMES) + " (not used by id)")
+    solve->add_option("--heuristic", solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
         ->check(CLI::IsMember(names_Of(HEURISTIC_NAMES)))
         ->capture_default_str();
     solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")->capture_default_str();
@@ -83,13 +74,13 @@ int main(int argc, char **argv)
     CLI::App *compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
     compress->add_option("INSTANCE", compress_options.m_instance, "Instance file")->required();
     compress->add_option("SOLUTION", compress_options.m_solution, "Solution file of the instance")->required();
-    compress->add_option("--method", compress_options.m_method, listed(METHOD_NAMES))
+    compress->add_option("--method", compress_options.m_method, "The pass to run")
         ->check(CLI::IsMember(names_Of(METHOD_NAMES)))
         ->capture_default_str();
     compress->add_option("--threads", compress_options.m_threads,
                          "Worker threads of the shortening passes (compress runs on one)")
         ->capture_default_str();
-    compress->add_option("--encoding", compress_options.m_encoding, listed(COMPRESS_ENCODING_NAMES))
+    compress->add_option("--encoding", compress_options.m_encoding, "SAT encoding of every query")
         ->check(CLI::IsMember(names_Of(COMPRESS_ENCODING_NAMES)))
         ->capture_default_str();
     compress->add_option("--sat-solver", compress_options.m_sat_solver,
@@ -106,11 +97,11 @@ int main(int argc, char **argv)
     CnfOptions cnf_options;
     CLI::App *cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
     cnf->add_option("INSTANCE", cnf_options.m_instance, "Instance file")->required();
-    cnf->add_option("--encoding", cnf_options.m_encoding, listed(CNF_ENCODING_NAMES))
+    cnf->add_option("--encoding", cnf_options.m_encoding, "SAT encoding")
         ->check(CLI::IsMember(names_Of(CNF_ENCODING_NAMES)))
         ->required();
     cnf->add_option("--layers", cnf_options.m_layers, "Time layers (makespan + 1)")->required();
-    cnf->add_flag("--names", cnf_options.m_names, "Write variable names as comments");
+    cnf->add_flag("--names", cnf_options.m_names, "Variable names in place of numbers (readable, not DIMACS)");
     cnf->add_option("-o,--output", cnf_options.m_output, "CNF file to write")->required();
 
     PddlOptions pddl_options;
