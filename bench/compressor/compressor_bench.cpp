@@ -1,7 +1,9 @@
 // Optimisation of a long cooperative-search plan, single-threaded against the worker-thread
 // loop with 2, 4 and 8 threads: wall-clock time, speed-up and the makespan each reaches.
 //
-//   varno_compressor_bench [max_makespan [encoding [sat_timeout [seed]]]]
+//   varno_compressor_bench [max_makespan [encoding [sat_timeout [total_timeout [seed]]]]]
+//
+// A total_timeout of 0 stops every optimisation after its first pass that helps.
 //
 // The plan: 30 robots on a 16 x 16 grid, WHCA* from a random start through random goals, one
 // leg after another, until it has at least 150 steps. Runs in a scratch directory of its own
@@ -96,7 +98,8 @@ int main(int argc, char **argv)
     int encoding = argc > 2 ? atoi(argv[2]) : (int)sMultirobotSolutionCompressor::ENCODING_INVERSE;
     // Near the cap some queries are hard; a CPU limit per query turns them into INDET.
     int sat_timeout = argc > 3 ? atoi(argv[3]) : 2;
-    unsigned seed = argc > 4 ? (unsigned)atoi(argv[4]) : 1;
+    int total_timeout = argc > 4 ? atoi(argv[4]) : 3600;
+    unsigned seed = argc > 5 ? (unsigned)atoi(argv[5]) : 1;
 
     char scratch[] = "/tmp/varno-compressor-bench-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0 || mkdir("compress", 0755) != 0)
@@ -126,13 +129,14 @@ int main(int argc, char **argv)
         printf("WHCA* found no plan of %d steps\n", MIN_STEPS);
         return 1;
     }
-    printf("plan: %d steps, %d moves; max_makespan %d, encoding %d, sat_timeout %d s, %ld cores online\n",
-           plan.get_StepCount(), plan.get_MoveCount(), max_makespan, encoding, sat_timeout, sysconf(_SC_NPROCESSORS_ONLN));
+    printf("plan: %d steps, %d moves; max_makespan %d, encoding %d, sat_timeout %d s, total_timeout %d s, %ld cores online\n",
+           plan.get_StepCount(), plan.get_MoveCount(), max_makespan, encoding, sat_timeout, total_timeout,
+           sysconf(_SC_NPROCESSORS_ONLN));
 
     double single_seconds = 0.0;
     for (int threads : {1, 2, 4, 8})
     {
-        sMultirobotSolutionCompressor compressor("/usr/bin/minisat", sat_timeout, 3600, max_makespan, threads,
+        sMultirobotSolutionCompressor compressor("/usr/bin/minisat", sat_timeout, total_timeout, max_makespan, threads,
                                                  (sMultirobotSolutionCompressor::Encoding)encoding);
         sMultirobotSolution optimized;
         saved = silence_Stdout();
