@@ -116,9 +116,20 @@ bool Puzzle::LoadXml(const std::string &fileName)
         char chunk[65536];
         for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;)
             text.append(chunk, got);
-        parsed = !ferror(file) && DepthWithinLimit(text) && fseek(file, 0, SEEK_SET) == 0 &&
-                 document.LoadFile(file);
+        // In its UTF-8 mode the parser steps over a multi-byte character by the length its
+        // first byte announces, even past the end of the text, and then reads on beyond its
+        // buffer. A board file is plain ASCII, which the legacy mode reads into the same tree one
+        // byte at a time; only a UTF-8 byte-order mark, which that mode does not know, is
+        // skipped here.
+        const char *start = text.c_str();
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            start += 3;
+        parsed = !ferror(file) && DepthWithinLimit(text);
         fclose(file);
+        if (parsed) {
+            document.Parse(start, nullptr, TIXML_ENCODING_LEGACY);
+            parsed = !document.Error();
+        }
     }
     if (!parsed) {
         printf("Failed to load file: %s\n", fileName.c_str());
