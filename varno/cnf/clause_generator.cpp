@@ -1,5 +1,7 @@
 #include "varno/cnf/clause_generator.h"
 
+#include <tuple>
+
 #include "varno/cnf/clause_writer.h"
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
@@ -11,21 +13,6 @@ const int sStateClauseGenerator::AUXILIARY_SENTINEL;
 
 /*----------------------------------------------------------------------------*/
 // Helpers
-
-int sStateClauseGenerator::get_BitCount(const S &X)
-{
-    return X.m_indexable_Identifier != nullptr ? X.m_indexable_Identifier->m_bit_Count : 0;
-}
-
-int sStateClauseGenerator::get_StateCount(const S &X)
-{
-    return X.m_indexable_Identifier != nullptr ? X.m_indexable_Identifier->m_state_Count : 0;
-}
-
-bool sStateClauseGenerator::is_Code(const S &X, int c)
-{
-    return c >= 0 && (long long)c < (1LL << get_BitCount(X));
-}
 
 int sStateClauseGenerator::calc_AlignmentClauses(const S &X)
 {
@@ -42,12 +29,20 @@ void sStateClauseGenerator::count_Clauses(int clause_count)
 
 const sIndexableIdentifier &sStateClauseGenerator::create_AuxiliaryIdentifier(const std::string &prefix, int size)
 {
-    int running_number = m_auxiliary_Count++;
-    sIndexableIdentifier family(m_variable_Store, prefix + sInt_32_to_String(running_number),
-                                sIntegerScope(0, size - 1));
-    sIndexableIdentifier &kept = m_auxiliary_Identifiers[family.m_first_CNFVariable];
-    kept = family;
-    return kept;
+    // Built in place under the number the family will start at. Numbers only grow, so the hint
+    // is right but for a family that shares its first number with an earlier one without
+    // variables, which it replaces.
+    int first = m_variable_Store != nullptr ? m_variable_Store->get_Last_CNFVariable() : 0;
+    std::map<int, sIndexableIdentifier>::iterator next = m_auxiliary_Identifiers.lower_bound(first);
+    if (next != m_auxiliary_Identifiers.end() && next->first == first)
+    {
+        next = m_auxiliary_Identifiers.erase(next);
+    }
+    std::string name = prefix + std::to_string(m_auxiliary_Count++);
+    return m_auxiliary_Identifiers
+        .emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(first),
+                      std::forward_as_tuple(m_variable_Store, name, sIntegerScope(0, size - 1)))
+        ->second;
 }
 
 namespace

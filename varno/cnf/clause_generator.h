@@ -158,7 +158,22 @@ public:
     std::map<int, sIndexableIdentifier> m_auxiliary_Identifiers;
 };
 
-// Inline: the generators ask it once per literal.
+// Inline: the generators ask these once per operand or per literal.
+inline int sStateClauseGenerator::get_BitCount(const S &X)
+{
+    return X.m_indexable_Identifier != nullptr ? X.m_indexable_Identifier->m_bit_Count : 0;
+}
+
+inline int sStateClauseGenerator::get_StateCount(const S &X)
+{
+    return X.m_indexable_Identifier != nullptr ? X.m_indexable_Identifier->m_state_Count : 0;
+}
+
+inline bool sStateClauseGenerator::is_Code(const S &X, int c)
+{
+    return c >= 0 && (long long)c < (1LL << get_BitCount(X));
+}
+
 inline int sStateClauseGenerator::calc_Bit(int bit, int value)
 {
     if (value >= 0 && bit >= 0)

@@ -1,5 +1,6 @@
 #include "varno/cnf/clause_writer.h"
 
+#include <climits>
 #include <cstring>
 
 #include "varno/cnf/clause_generator.h"
@@ -57,6 +58,11 @@ const char sClauseWriter::DIGIT_PAIRS[201] = "00010203040506070809"
 sClauseWriter::sClauseWriter(FILE *output, bool names)
     : m_output(output), m_names(names), m_lines(0), m_length(0)
 {
+    // No variable number is negative enough to be taken for an empty entry.
+    for (sNumberText &known : m_numbers)
+    {
+        known.m_number = LLONG_MIN;
+    }
 }
 
 sClauseWriter::~sClauseWriter() { flush(); }
@@ -83,6 +89,42 @@ void sClauseWriter::append(const char *text, size_t length)
     }
     memcpy(m_buffer + m_length, text, length);
     m_length += length;
+}
+
+void sClauseWriter::format_Number(sNumberText &known, long long number)
+{
+    // Backwards from the blank, two digits at a time. A number is the sum of two ints, so its
+    // sign, digits and blank fit the text.
+    char digits[2 * sizeof known.m_text] = {};
+    char *end = digits + sizeof known.m_text;
+    char *start = end;
+    *--start = ' ';
+    unsigned long long value = number < 0 ? 0 - (unsigned long long)number : (unsigned long long)number;
+    while (value >= 100)
+    {
+        unsigned pair = (unsigned)(value % 100) * 2;
+        value /= 100;
+        start -= 2;
+        start[0] = DIGIT_PAIRS[pair];
+        start[1] = DIGIT_PAIRS[pair + 1];
+    }
+    if (value >= 10)
+    {
+        start -= 2;
+        start[0] = DIGIT_PAIRS[value * 2];
+        start[1] = DIGIT_PAIRS[value * 2 + 1];
+    }
+    else
+    {
+        *--start = (char)('0' + value);
+    }
+    if (number < 0)
+    {
+        *--start = '-';
+    }
+    known.m_number = number;
+    known.m_length = end - start;
+    memcpy(known.m_text, start, sizeof known.m_text);
 }
 
 void sClauseWriter::write_Name(const sClauseBits &bits, int i, bool positive)

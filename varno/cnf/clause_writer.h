@@ -15,6 +15,7 @@
 #define VARNO_CNF_CLAUSE_WRITER_H
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "varno/cnf/identifiers.h"
@@ -56,9 +57,6 @@ public:
 
     int get_Lines(void) const { return m_lines; }
 
-    // The decimal digits of number (after a minus sign when negative) at out; returns their end.
-    static char *write_Number(char *out, long long number);
-
 private:
     void write_Name(const sClauseBits &bits, int i, bool positive);
     void append(const char *text, size_t length);
@@ -70,6 +68,19 @@ private:
     // "00" to "99", two characters each.
     static const char DIGIT_PAIRS[201];
 
+    // The text of a recently written number and its blank, found by the number modulo the
+    // table size: generators repeat the same few variables line after line. The text is
+    // copied whole, room included, which is cheaper than copying its exact length.
+    struct sNumberText
+    {
+        long long m_number;
+        size_t m_length;
+        char m_text[16];
+    };
+    static const int NUMBER_CACHE = 64;
+    sNumberText m_numbers[NUMBER_CACHE];
+    static void format_Number(sNumberText &known, long long number);
+
     FILE *m_output;
     bool m_names;
     int m_lines;
@@ -77,41 +88,7 @@ private:
     char m_buffer[BUFFER_SIZE];
 };
 
-// Literals are the inner loop of every generator: formatted here, inline, two digits at a time.
-inline char *sClauseWriter::write_Number(char *out, long long number)
-{
-    unsigned long long value = (unsigned long long)number;
-    if (number < 0)
-    {
-        *out++ = '-';
-        value = 0 - value;
-    }
-    int digits = 1;
-    for (unsigned long long power = 10; digits < 19 && value >= power; power *= 10)
-    {
-        ++digits;
-    }
-    char *end = out + digits;
-    while (value >= 100)
-    {
-        unsigned pair = (unsigned)(value % 100) * 2;
-        value /= 100;
-        end -= 2;
-        end[0] = DIGIT_PAIRS[pair];
-        end[1] = DIGIT_PAIRS[pair + 1];
-    }
-    if (value >= 10)
-    {
-        end[-2] = DIGIT_PAIRS[value * 2];
-        end[-1] = DIGIT_PAIRS[value * 2 + 1];
-    }
-    else
-    {
-        end[-1] = (char)('0' + value);
-    }
-    return out + digits;
-}
-
+// Literals are the inner loop of every generator, so they are written inline.
 inline void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive)
 {
     if (m_names)
@@ -128,9 +105,14 @@ inline void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive
     {
         *out++ = '-';
     }
-    out = write_Number(out, (long long)bits.m_first + i);
-    *out++ = ' ';
-    m_length = out - m_buffer;
+    long long number = (long long)bits.m_first + i;
+    sNumberText &known = m_numbers[number & (NUMBER_CACHE - 1)];
+    if (known.m_number != number)
+    {
+        format_Number(known, number);
+    }
+    memcpy(out, known.m_text, sizeof known.m_text);
+    m_length = out + known.m_length - m_buffer;
 }
 
 inline void sClauseWriter::blank(void)
