@@ -171,6 +171,8 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
     std::vector<Agent> entries = read_Scenario(scenario_path, map);
     if (first < 0)
         throw ToolError("--first must be 0 or more");
+    if (agents < -1)
+        throw ToolError("--agents must be 0 or more");
     if (first > int(entries.size()))
         throw ToolError("scenario file '" + scenario_path + "' holds " + std::to_string(entries.size()) +
                         " agents, so there is no agent at --first " + std::to_string(first));

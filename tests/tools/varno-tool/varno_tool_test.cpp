@@ -261,6 +261,8 @@ TEST_F(VarnoTool, ImportRejectsBadInput)
     } cases[] = {
         {map, "version 1\n" + entry, {"--agents", "2"}, "holds 1 agents"},
         {map, "version 1\n" + entry, {"--first", "2"}, "no agent at --first 2"},
+        {map, "version 1\n" + entry, {"--first", "-1"}, "--first must be 0 or more"},
+        {map, "version 1\n" + entry, {"--agents", "-4"}, "--agents must be 0 or more"},
         {walled, "version 1\n0\tm.map\t3\t2\t0\t0\t2\t0\t1\n", {}, "cannot reach its goal"},
         {"type octile\nheight 2\nwidth 3\nmap\n.@.\n..\n", "version 1\n" + entry, {}, "row 1 has 2 cells"},
         {"type octile\nheight 3\nwidth 3\nmap\n.@.\n...\n", "version 1\n" + entry, {}, "has 2 rows"},
@@ -606,6 +608,13 @@ void check_Svg(const std::string &file, int robots, int steps)
                 }
             EXPECT_EQ(animations, 1) << id;
         }
+        if (id != nullptr && std::string(id) == "goals")
+        {
+            int goals = 0;
+            for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+                ++goals;
+            EXPECT_EQ(goals, robots);
+        }
         if (id != nullptr && std::string(id) == "counter")
             for (TiXmlElement *child = element->FirstChildElement("text"); child; child = child->NextSiblingElement("text"))
                 ++texts;
@@ -668,6 +677,13 @@ TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
                                     path("tmp"));
             EXPECT_NE(result.out.find("makespan: 4 -> 2\nmoves: 4 -> 4\n"), std::string::npos) << result.out;
             EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
+            // The library's progress lines and one summary line per phase.
+            if (std::string(method) == "shorten")
+            {
+                EXPECT_NE(result.out.find("Makespan lower:upper "), std::string::npos);
+            }
+            EXPECT_NE(result.out.find("compress: finished in "), std::string::npos);
+            EXPECT_NE(result.out.find("\nphase "), std::string::npos);
             run_OK({"verify", "line.inst", "short.sol"});
             // The library's files stayed in the private directory, which is gone.
             expect_Files({"line.inst", "line.sol", "short.sol", "tmp"});
