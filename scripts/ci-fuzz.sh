@@ -13,6 +13,7 @@
 #   FUZZ_TIMEOUT   longest time one input may take, in seconds (default 10)
 #   FUZZ_RSS_MB    memory limit of one target in MB (default 2048)
 #   FUZZ_BUILD     build directory (default build-fuzz-ci)
+#   FUZZ_JOBS      parallel compile jobs (default: the number of cores)
 #   FUZZ_OUT       where logs, grown corpora and crash inputs go (default $FUZZ_BUILD/runs)
 #
 # The committed corpus is only read; what a run adds stays under FUZZ_OUT. A crash input is
@@ -38,7 +39,7 @@ if [ -z "$cxx" ] || [ -z "$cc" ]; then
 fi
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 if [ $# -gt 0 ]; then
   targets=("$@")
