@@ -21,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +204,29 @@ void remove_Directory(const std::string &path)
     rmdir(path.c_str());
 }
 
+// Interrupted while the private directory exists, the process becomes a shell that removes it
+// and exits with the signal's status: execve is safe in a signal handler, a directory walk is
+// not. The directory is the shell's $1, never part of its command text.
+char s_interrupted_directory[4096];
+char s_interrupted_status[8];
+char *s_interrupted_argv[] = {const_cast<char *>("/bin/sh"), const_cast<char *>("-c"),
+                              const_cast<char *>("rm -rf -- \"$1\"; exit \"$2\""), const_cast<char *>("sh"),
+                              s_interrupted_directory, s_interrupted_status, NULL};
+const int INTERRUPT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_On_Signal(int signal_number)
+{
+    // 128 + the signal, written without the C library's formatting.
+    int status = 128 + signal_number;
+    s_interrupted_status[0] = char('0' + status / 100);
+    s_interrupted_status[1] = char('0' + status / 10 % 10);
+    s_interrupted_status[2] = char('0' + status % 10);
+    s_interrupted_status[3] = '\0';
+    char *no_environment[] = {NULL};
+    execve(s_interrupted_argv[0], s_interrupted_argv, no_environment);
+    _exit(status);
+}
+
 // The library's temporary files go under compress/ of the working directory: the calls run in
 // a fresh directory of their own, so the caller's directory gets none of them.
 class PrivateWorkingDirectory
@@ -234,11 +258,25 @@ public:
             remove_Directory(m_path);
             throw ToolError("cannot enter the working directory '" + m_path + "': " + reason);
         }
+        if (m_path.size() < sizeof(s_interrupted_directory))
+        {
+            memcpy(s_interrupted_directory, m_path.c_str(), m_path.size() + 1);
+            struct sigaction action;
+            memset(&action, 0, sizeof(action));
+            action.sa_handler = remove_On_Signal;
+            sigemptyset(&action.sa_mask);
+            for (int k = 0; k < 3; ++k)
+                sigaction(INTERRUPT_SIGNALS[k], &action, &m_previous[k]);
+            m_handlers = true;
+        }
     }
 
     // Back to the caller's directory; the private one is removed with everything in it.
     ~PrivateWorkingDirectory()
     {
+        if (m_handlers)
+            for (int k = 0; k < 3; ++k)
+                sigaction(INTERRUPT_SIGNALS[k], &m_previous[k], NULL);
         if (fchdir(m_saved) != 0)
         {
             // Nothing better to do: the output path would now resolve elsewhere.
@@ -253,6 +291,8 @@ public:
 private:
     std::string m_path;
     int m_saved;
+    bool m_handlers = false;
+    struct sigaction m_previous[3];
 };
 
 std::string compress_Error(int code)

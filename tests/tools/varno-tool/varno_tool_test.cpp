@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -764,6 +765,41 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
                  "solution 'bad.sol' is not a plan of the instance: step 0, move 1");
     EXPECT_FALSE(exists(path("out.sol")));
     expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
+}
+
+TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    mkdir(path("tmp").c_str(), 0700);
+    // A solver that says it started and then takes its time.
+    write_File(path("slow"), "#!/bin/sh\ntouch '" + path("started") + "'\nsleep 1\n");
+    chmod(path("slow").c_str(), 0755);
+    pid_t child = fork();
+    if (child == 0)
+    {
+        if (chdir(m_dir.c_str()) != 0)
+            _exit(127);
+        setenv("TMPDIR", path("tmp").c_str(), 1);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow", "-o",
+              "out.sol", (char *)nullptr);
+        _exit(127);
+    }
+    for (int wait = 0; wait < 1000 && !exists(path("started")); ++wait)
+        usleep(10000);
+    ASSERT_TRUE(exists(path("started")));
+    // The working directory exists while the solver runs, and is gone after the signal.
+    EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(list_Directory(path("tmp")).empty());
+    EXPECT_FALSE(exists(path("out.sol")));
 }
 
 /*----------------------------------------------------------------------------*/
