@@ -60,23 +60,25 @@ namespace
         return sStateClauseGenerator::is_Code(X, c) ? sStateClauseGenerator::get_BitCount(X) : 1;
     }
 
-    void write_ConstantConsequent(sClauseWriter &writer, const S &A, int a, const S &X, int c)
+    // The condition's bits A are taken once by the caller and shared by all its consequents.
+    bool holds_Code(const sClauseBits &A, int a) { return a >= 0 && (long long)a < (1LL << A.m_count); }
+
+    void write_ConstantConsequent(sClauseWriter &writer, const sClauseBits &A, int a, const S &X, int c)
     {
-        if (!sStateClauseGenerator::is_Code(A, a))
+        if (!holds_Code(A, a))
         {
             return;
         }
-        sClauseBits condition(A);
         if (!sStateClauseGenerator::is_Code(X, c))
         {
-            write_NE(writer, condition, a);
+            write_NE(writer, A, a);
             writer.end();
             return;
         }
         sClauseBits consequent(X);
         for (int i = 0; i < consequent.m_count; ++i)
         {
-            write_NE(writer, condition, a);
+            write_NE(writer, A, a);
             write_Unit(writer, consequent, i, c);
         }
     }
@@ -87,16 +89,15 @@ namespace
         return sStateClauseGenerator::is_Code(A, a) ? bits : 0;
     }
 
-    void write_EqualityTrigger(sClauseWriter &writer, const S &A, int a, const sClauseBits &e)
+    void write_EqualityTrigger(sClauseWriter &writer, const sClauseBits &A, int a, const sClauseBits &e)
     {
-        if (!sStateClauseGenerator::is_Code(A, a))
+        if (!holds_Code(A, a))
         {
             return;
         }
-        sClauseBits condition(A);
         for (int i = 0; i < e.m_count; ++i)
         {
-            write_NE(writer, condition, a);
+            write_NE(writer, A, a);
             writer.literal(e, i, true);
             writer.end();
         }
@@ -285,8 +286,9 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     }
     sClauseBits e(create_AuxiliaryIdentifier("eql_aux-", get_BitCount(B)));
 
+    sClauseBits condition(A);
     sClauseWriter writer(output, names);
-    write_EqualityTrigger(writer, A, a, e);
+    write_EqualityTrigger(writer, condition, a, e);
     write_EQL(writer, e, sClauseBits(B), sClauseBits(C));
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
@@ -300,8 +302,9 @@ int sStateClauseGenerator::count_ConditionalEquality(int &, const S &A, int a, c
 int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
                                                         bool names)
 {
+    sClauseBits condition(A);
     sClauseWriter writer(output, names);
-    write_ConstantConsequent(writer, A, a, B, b);
+    write_ConstantConsequent(writer, condition, a, B, b);
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
 }
@@ -347,9 +350,10 @@ int sStateClauseGenerator::count_ConditionalEquality(int &, const S &A, int a, c
 int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
                                                         const S &C, int c, bool names)
 {
+    sClauseBits condition(A);
     sClauseWriter writer(output, names);
-    write_ConstantConsequent(writer, A, a, B, b);
-    write_ConstantConsequent(writer, A, a, C, c);
+    write_ConstantConsequent(writer, condition, a, B, b);
+    write_ConstantConsequent(writer, condition, a, C, c);
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
 }
@@ -375,9 +379,10 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     }
     sClauseBits e(create_AuxiliaryIdentifier("eql_2_aux-", get_BitCount(C)));
 
+    sClauseBits condition(A);
     sClauseWriter writer(output, names);
-    write_ConstantConsequent(writer, A, a, B, b);
-    write_EqualityTrigger(writer, A, a, e);
+    write_ConstantConsequent(writer, condition, a, B, b);
+    write_EqualityTrigger(writer, condition, a, e);
     write_EQL(writer, e, sClauseBits(C), sClauseBits(D));
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
@@ -404,10 +409,11 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     }
     sClauseBits e(create_AuxiliaryIdentifier("eql_3_aux-", get_BitCount(D)));
 
+    sClauseBits condition(A);
     sClauseWriter writer(output, names);
-    write_ConstantConsequent(writer, A, a, B, b);
-    write_ConstantConsequent(writer, A, a, C, c);
-    write_EqualityTrigger(writer, A, a, e);
+    write_ConstantConsequent(writer, condition, a, B, b);
+    write_ConstantConsequent(writer, condition, a, C, c);
+    write_EqualityTrigger(writer, condition, a, e);
     write_EQL(writer, e, sClauseBits(D), sClauseBits(E));
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
@@ -437,11 +443,12 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     }
     sClauseBits e(create_AuxiliaryIdentifier("eql_4_aux-", get_BitCount(E)));
 
+    sClauseBits condition(A);
     sClauseWriter writer(output, names);
-    write_ConstantConsequent(writer, A, a, B, b);
-    write_ConstantConsequent(writer, A, a, C, c);
-    write_ConstantConsequent(writer, A, a, D, d);
-    write_EqualityTrigger(writer, A, a, e);
+    write_ConstantConsequent(writer, condition, a, B, b);
+    write_ConstantConsequent(writer, condition, a, C, c);
+    write_ConstantConsequent(writer, condition, a, D, d);
+    write_EqualityTrigger(writer, condition, a, e);
     write_EQL(writer, e, sClauseBits(E), sClauseBits(F));
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
