@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "varno/cnf/clause_writer.h"
 #include "varno/cnf/identifiers.h"
 
 namespace sVarno
@@ -151,6 +152,9 @@ protected:
     // A fresh auxiliary family prefix + running number over 0 .. size - 1, kept for translation.
     const sIndexableIdentifier &create_AuxiliaryIdentifier(const std::string &prefix, int size);
     static void count_Clauses(int clause_count);
+
+    // The writers of every call format variable numbers through it.
+    sNumberTexts m_number_Texts;
 
 public:
     sVariableStore_CNF *m_variable_Store;

@@ -42,27 +42,80 @@ std::string sClauseBits::calc_Name(int i) const
 }
 
 /*----------------------------------------------------------------------------*/
-// sClauseWriter
+// sNumberTexts
 
-const char sClauseWriter::DIGIT_PAIRS[201] = "00010203040506070809"
-                                              "10111213141516171819"
-                                              "20212223242526272829"
-                                              "30313233343536373839"
-                                              "40414243444546474849"
-                                              "50515253545556575859"
-                                              "60616263646566676869"
-                                              "70717273747576777879"
-                                              "80818283848586878889"
-                                              "90919293949596979899";
+namespace
+{
+    // "00" to "99", two characters each.
+    const char DIGIT_PAIRS[201] = "00010203040506070809"
+                                  "10111213141516171819"
+                                  "20212223242526272829"
+                                  "30313233343536373839"
+                                  "40414243444546474849"
+                                  "50515253545556575859"
+                                  "60616263646566676869"
+                                  "70717273747576777879"
+                                  "80818283848586878889"
+                                  "90919293949596979899";
+}
 
-sClauseWriter::sClauseWriter(FILE *output, bool names)
-    : m_output(output), m_names(names), m_lines(0), m_length(0)
+sNumberTexts::sNumberTexts()
 {
     // No variable number is negative enough to be taken for an empty entry.
-    for (sNumberText &known : m_numbers)
+    for (Text &text : m_texts)
     {
-        known.m_number = LLONG_MIN;
+        text.m_number = LLONG_MIN;
     }
+}
+
+void sNumberTexts::format(Text &text, long long number)
+{
+    // Backwards from the blank, two digits at a time. A number is the sum of two ints, so its
+    // sign, digits and blank fit the text.
+    char digits[2 * sizeof text.m_text] = {};
+    char *end = digits + sizeof text.m_text;
+    char *start = end;
+    *--start = ' ';
+    unsigned long long value = number < 0 ? 0 - (unsigned long long)number : (unsigned long long)number;
+    while (value >= 100)
+    {
+        unsigned pair = (unsigned)(value % 100) * 2;
+        value /= 100;
+        start -= 2;
+        start[0] = DIGIT_PAIRS[pair];
+        start[1] = DIGIT_PAIRS[pair + 1];
+    }
+    if (value >= 10)
+    {
+        start -= 2;
+        start[0] = DIGIT_PAIRS[value * 2];
+        start[1] = DIGIT_PAIRS[value * 2 + 1];
+    }
+    else
+    {
+        *--start = (char)('0' + value);
+    }
+    if (number < 0)
+    {
+        *--start = '-';
+    }
+    text.m_number = number;
+    text.m_length = end - start;
+    memcpy(text.m_text, start, sizeof text.m_text);
+}
+
+/*----------------------------------------------------------------------------*/
+// sClauseWriter
+
+sClauseWriter::sClauseWriter(FILE *output, bool names)
+    : m_own_Numbers(new sNumberTexts), m_numbers(m_own_Numbers.get()), m_output(output), m_names(names),
+      m_lines(0), m_length(0)
+{
+}
+
+sClauseWriter::sClauseWriter(FILE *output, bool names, sNumberTexts &numbers)
+    : m_numbers(&numbers), m_output(output), m_names(names), m_lines(0), m_length(0)
+{
 }
 
 sClauseWriter::~sClauseWriter() { flush(); }
@@ -89,42 +142,6 @@ void sClauseWriter::append(const char *text, size_t length)
     }
     memcpy(m_buffer + m_length, text, length);
     m_length += length;
-}
-
-void sClauseWriter::format_Number(sNumberText &known, long long number)
-{
-    // Backwards from the blank, two digits at a time. A number is the sum of two ints, so its
-    // sign, digits and blank fit the text.
-    char digits[2 * sizeof known.m_text] = {};
-    char *end = digits + sizeof known.m_text;
-    char *start = end;
-    *--start = ' ';
-    unsigned long long value = number < 0 ? 0 - (unsigned long long)number : (unsigned long long)number;
-    while (value >= 100)
-    {
-        unsigned pair = (unsigned)(value % 100) * 2;
-        value /= 100;
-        start -= 2;
-        start[0] = DIGIT_PAIRS[pair];
-        start[1] = DIGIT_PAIRS[pair + 1];
-    }
-    if (value >= 10)
-    {
-        start -= 2;
-        start[0] = DIGIT_PAIRS[value * 2];
-        start[1] = DIGIT_PAIRS[value * 2 + 1];
-    }
-    else
-    {
-        *--start = (char)('0' + value);
-    }
-    if (number < 0)
-    {
-        *--start = '-';
-    }
-    known.m_number = number;
-    known.m_length = end - start;
-    memcpy(known.m_text, start, sizeof known.m_text);
 }
 
 void sClauseWriter::write_Name(const sClauseBits &bits, int i, bool positive)

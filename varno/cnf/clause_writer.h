@@ -3,19 +3,22 @@
  *
  *   sClauseBits     a run of consecutive variables: the bits of a state variable, the members
  *                   of an auxiliary family, or one lone variable with a fixed name
+ *   sNumberTexts    the decimal text of recently written variable numbers
  *   sClauseWriter   literal(bits, i, positive) writes "[-]v " (or the name), end() closes the
  *                   line with "0\n" and counts it; lines are buffered and written in blocks
  *   write_NE, write_Unit, write_EQL, write_NEQ
  *                   the literal groups both generators share
  *
- * Numbers are formatted by hand into the buffer; no string is built per literal unless names
- * are asked for. A writer must not be alive while another one writes to the same stream.
+ * Numbers are formatted by hand, once while they stay in the table; no string is built per
+ * literal unless names are asked for. A writer must not be alive while another one writes to
+ * the same stream.
  */
 #ifndef VARNO_CNF_CLAUSE_WRITER_H
 #define VARNO_CNF_CLAUSE_WRITER_H
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "varno/cnf/identifiers.h"
@@ -41,10 +44,47 @@ struct sClauseBits
     const std::string *m_word;
 };
 
+// The text of a recently written number and its blank, found by the number modulo the table
+// size: generators name the same few variables line after line and call after call, so they
+// keep one table for all their writers.
+class sNumberTexts
+{
+public:
+    struct Text
+    {
+        long long m_number;
+        size_t m_length;
+        // Copied whole, room included, which is cheaper than copying its exact length.
+        char m_text[16];
+    };
+
+    sNumberTexts();
+
+    const Text &find(long long number);
+
+private:
+    static void format(Text &text, long long number);
+
+    static const int SIZE = 64;
+    Text m_texts[SIZE];
+};
+
+inline const sNumberTexts::Text &sNumberTexts::find(long long number)
+{
+    Text &text = m_texts[number & (SIZE - 1)];
+    if (text.m_number != number)
+    {
+        format(text, number);
+    }
+    return text;
+}
+
 class sClauseWriter
 {
 public:
     sClauseWriter(FILE *output, bool names);
+    // Numbers through a table that outlives the writer.
+    sClauseWriter(FILE *output, bool names, sNumberTexts &numbers);
     ~sClauseWriter();
 
     sClauseWriter(const sClauseWriter &) = delete;
@@ -65,22 +105,8 @@ private:
     static const size_t BUFFER_SIZE = 8192;
     // Room for the longest literal number, its signs and the closing "0\n".
     static const size_t NUMBER_ROOM = 32;
-    // "00" to "99", two characters each.
-    static const char DIGIT_PAIRS[201];
-
-    // The text of a recently written number and its blank, found by the number modulo the
-    // table size: generators repeat the same few variables line after line. The text is
-    // copied whole, room included, which is cheaper than copying its exact length.
-    struct sNumberText
-    {
-        long long m_number;
-        size_t m_length;
-        char m_text[16];
-    };
-    static const int NUMBER_CACHE = 64;
-    sNumberText m_numbers[NUMBER_CACHE];
-    static void format_Number(sNumberText &known, long long number);
-
+    std::unique_ptr<sNumberTexts> m_own_Numbers;
+    sNumberTexts *m_numbers;
     FILE *m_output;
     bool m_names;
     int m_lines;
@@ -105,14 +131,9 @@ inline void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive
     {
         *out++ = '-';
     }
-    long long number = (long long)bits.m_first + i;
-    sNumberText &known = m_numbers[number & (NUMBER_CACHE - 1)];
-    if (known.m_number != number)
-    {
-        format_Number(known, number);
-    }
-    memcpy(out, known.m_text, sizeof known.m_text);
-    m_length = out + known.m_length - m_buffer;
+    const sNumberTexts::Text &number = m_numbers->find((long long)bits.m_first + i);
+    memcpy(out, number.m_text, sizeof number.m_text);
+    m_length = out + number.m_length - m_buffer;
 }
 
 inline void sClauseWriter::blank(void)
