@@ -373,10 +373,6 @@ public:
 
     typedef std::set<ProcessedSolutionRecord> ProcessedSolutions_set;
 
-    // The threaded passes need m_N_Threads >= 1 and m_max_Makespan >= 1 (the fixed split
-    // divides by the cap); otherwise they return this before entering any phase.
-    static constexpr int CONFIGURATION_ERROR = -6008;
-
     // Largest distance[start location][goal location] over the robots; 0 without robots.
     // A robot without a location in the table adds nothing.
     static int calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,

@@ -377,7 +377,7 @@ int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind,
     bool multithreaded = pass_kind == PASS_SHORTEN_MT || pass_kind == PASS_PRIME_SHORTEN_MT;
     if (multithreaded && !is_ThreadConfigurationValid())
     {
-        return CONFIGURATION_ERROR;
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     const OptimizationTexts &texts = OPTIMIZATION_TEXTS[pass_kind];
     int &pass_cnt = s_pass_cnt[pass_kind];
@@ -553,7 +553,7 @@ int sMultirobotSolutionCompressor::deflate_Loop(bool multithreaded,
 {
     if (multithreaded && !is_ThreadConfigurationValid())
     {
-        return CONFIGURATION_ERROR;
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     s_GlobalPhaseStatistics.enter_Phase("deflation");
 

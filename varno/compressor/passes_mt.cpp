@@ -238,7 +238,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
 {
     if (!is_ThreadConfigurationValid())
     {
-        return CONFIGURATION_ERROR;
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
     printf("Solution shortening(mt) commenced ...\n");
@@ -337,7 +337,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 {
     if (!is_ThreadConfigurationValid())
     {
-        return CONFIGURATION_ERROR;
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     s_GlobalPhaseStatistics.enter_Phase("prime_shortening_MT");
     printf("Solution shortening(mt) commenced ...\n");

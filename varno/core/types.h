@@ -62,6 +62,9 @@ const int sCOMPRESSOR_PTHREAD_JOIN_ERROR = -6005;
 const int sCOMPRESSOR_UNLINK_ERROR = -6006;
 // The compressor was configured with a value that is none of the six encodings.
 const int sCOMPRESSOR_ENCODING_ERROR = -6007;
+// A threaded pass was asked for with fewer than one thread or a makespan cap below one (the
+// fixed split divides by the cap); it returns before entering any phase.
+const int sCOMPRESSOR_CONFIGURATION_ERROR = -6008;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does

@@ -183,7 +183,7 @@ TEST_F(PassesMt, ConfigurationWithoutThreadsOrCapIsRefused)
             sMultirobotSolution result;
             result.add_Move(0, sMultirobotSolution::Move(7, 7, 7));
             testing::internal::CaptureStdout();
-            EXPECT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result), Compressor::CONFIGURATION_ERROR)
+            EXPECT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result), sCOMPRESSOR_CONFIGURATION_ERROR)
                 << named.name << " threads " << c.threads << " cap " << c.cap;
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << named.name;
             EXPECT_EQ(result.get_MoveCount(), 1) << named.name;
