@@ -113,8 +113,7 @@ bool has_HugeNegative(const uint8_t *data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Progress lines of the library go to standard output; the fuzzer reports on standard error.
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        abort();
+    fuzz::silence_Stdout();
     g_Setup = new Setup;
     Setup &s = *g_Setup;
     // A path 0-1-2-3-4 with a chord 1-3: vertices of degree 1, 2 and 3.

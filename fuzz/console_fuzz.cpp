@@ -118,8 +118,7 @@ void remove_Scratch()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The console talks on standard output; the fuzzer's own reports go to standard error.
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        abort();
+    fuzz::silence_Stdout();
     // Every input rewrites the seed files: in memory that costs next to nothing.
     std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string pattern = base + "/tiletor-console-fuzz-XXXXXX";

@@ -6,6 +6,8 @@
  *   MemoryOutput output          a FILE* writing into memory (open_memstream); text() flushes
  *   MemoryFile file(name)        a memfd: a regular file without a directory entry, reachable
  *                                by path() for readers that take a file name
+ *   silence_Stdout()             what the code under test prints goes to /dev/null; the
+ *                                fuzzer's own reports stay on standard error
  */
 #ifndef VARNO_FUZZ_FUZZ_SUPPORT_H
 #define VARNO_FUZZ_FUZZ_SUPPORT_H
@@ -123,6 +125,12 @@ private:
     int m_fd;
     std::string m_path;
 };
+
+inline void silence_Stdout()
+{
+    if (freopen("/dev/null", "w", stdout) == nullptr)
+        abort();
+}
 
 } // namespace fuzz
 

@@ -82,8 +82,7 @@ void check_Solution(const std::string &path, const ToolInstance &tool_instance)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        abort();
+    fuzz::silence_Stdout();
     std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     g_Written = base + "/varno-instance-fuzz-" + std::to_string(getpid()) + ".txt";
     return 0;

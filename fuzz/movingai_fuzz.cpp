@@ -26,8 +26,7 @@ std::string g_Written;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        abort();
+    fuzz::silence_Stdout();
     std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     g_Written = base + "/varno-movingai-fuzz-" + std::to_string(getpid()) + ".txt";
     return 0;

@@ -5,25 +5,14 @@
  * cells, each of 0 … n*n-1 once, the blank where zeroPos says); a board that was taken over is
  * saved and loaded again unchanged; the board operations then stay inside it.
  */
-#include "fuzz/fuzz_support.h"
-#include "tiletor/console/puzzle.h"
-#include "tiletor/console/random.h"
+#include "fuzz/board_checks.h"
 
-namespace
-{
-
-bool same_Board(const Puzzle &a, const Puzzle &b)
-{
-    return a.n == b.n && a.tiles == b.tiles && a.zeroPos == b.zeroPos;
-}
-
-} // namespace
+using fuzz::same_Board;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The loaders report on standard output; the fuzzer's own reports go to standard error.
-    if (freopen("/dev/null", "w", stdout) == nullptr)
-        abort();
+    fuzz::silence_Stdout();
     return 0;
 }
 
@@ -33,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static fuzz::MemoryFile saved("saved.xml");
     file.write(data, size);
 
-    SeedRandom(size);
-    Puzzle before;
-    before.Randomize(3);
+    Puzzle before = fuzz::start_Board(size);
     Puzzle puzzle = before;
     puzzle.LoadXml(file.path());
     if (same_Board(puzzle, before))
@@ -48,11 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(reloaded.LoadXml(saved.path()));
     FUZZ_CHECK(same_Board(reloaded, puzzle));
 
-    puzzle.ManhattanDistance();
-    puzzle.IsSolvable();
-    for (int i = 0; i < 8; ++i)
-        puzzle.RandomMove();
-    puzzle.ApplySequence("UDLRRLDU");
-    FUZZ_CHECK(puzzle.IsValidBoard());
+    fuzz::exercise_Board(puzzle);
     return 0;
 }
