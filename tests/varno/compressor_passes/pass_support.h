@@ -8,11 +8,14 @@
  *     counting_Minisat()         the real solver behind a script that logs one line per run
  *     count_Runs()               lines logged so far
  *     list_Compress()            names of the files left in compress/
+ *     unsat_Solver()             a script that answers UNSAT to everything and logs each run
  *   build_Grid(w, h, graph)      w x h grid, vertices row-major
  *   random_Arrangement / random_Walk   seeded arrangements and plans (several robots per
  *                                step, each entering a vertex empty at the start of the step)
  *   final_Arrangement, is_Valid  replay helpers
  *   calc_OptimalMakespan         fewest parallel steps from start to goal, -1 unreachable
+ *   Problem, make_Padded         graph, start, plan and goal; a padded random plan
+ *   expect_Sound, same_Moves     a result is a legal, no longer plan to the goal; equal moves
  */
 #ifndef TESTS_VARNO_COMPRESSOR_PASSES_PASS_SUPPORT_H
 #define TESTS_VARNO_COMPRESSOR_PASSES_PASS_SUPPORT_H
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -100,6 +104,11 @@ inline std::vector<std::string> split_Lines(const std::string &text)
     return lines;
 }
 
+typedef sMultirobotSolutionCompressor Compressor;
+typedef std::function<int(Compressor &, const sRobotArrangement &, const sMultirobotSolution &,
+                          const sUndirectedGraph &, sMultirobotSolution &)>
+    Pass;
+
 class PassScratch : public ::testing::Test
 {
 protected:
@@ -139,6 +148,13 @@ protected:
     {
         return write_Script("minisat.sh", "echo \"$*\" >> '" + m_scratch + "/runs.log'\nexec " +
                                               std::string(MINISAT_PATH) + " \"$@\"\n");
+    }
+
+    // A solver that answers UNSAT to everything and logs each run.
+    std::string unsat_Solver(void)
+    {
+        return write_Script("unsat.sh", "echo \"$*\" >> '" + m_scratch + "/runs.log'\n"
+                                        "for a in \"$@\"; do out=$a; done\necho UNSAT > \"$out\"\n");
     }
 
     int count_Runs(void) const
@@ -307,6 +323,52 @@ inline int calc_OptimalMakespan(const sRobotArrangement &start, const sRobotArra
         }
     }
     return -1;
+}
+
+/*----------------------------------------------------------------------------*/
+// A problem and its checks.
+
+struct Problem
+{
+    sUndirectedGraph graph;
+    sRobotArrangement start;
+    sMultirobotSolution plan;
+    sRobotArrangement goal;
+};
+
+// A padded plan: a seeded random walk of several robots on a w x h grid.
+inline void make_Padded(Problem &problem, int width, int height, int N_robots, int N_steps, int max_moves, unsigned seed)
+{
+    std::mt19937 random(seed);
+    build_Grid(width, height, problem.graph);
+    problem.start = random_Arrangement(width * height, N_robots, random);
+    problem.plan = random_Walk(problem.graph, problem.start, N_steps, max_moves, random);
+    problem.goal = final_Arrangement(problem.start, problem.plan);
+}
+
+// A legal plan from the same start to the same goal, no longer than the input, no empty steps.
+inline void expect_Sound(const Problem &problem, const sMultirobotSolution &result)
+{
+    EXPECT_TRUE(Compressor::verify_Unfolding(problem.start, result, problem.graph));
+    EXPECT_EQ(final_Arrangement(problem.start, result).m_robot_Locs, problem.goal.m_robot_Locs);
+    EXPECT_LE(result.get_StepCount(), problem.plan.get_StepCount());
+    EXPECT_EQ(result.calc_EmptySteps(), 0);
+}
+
+inline bool same_Moves(const sMultirobotSolution &a, const sMultirobotSolution &b)
+{
+    if (a.get_StepCount() != b.get_StepCount())
+        return false;
+    for (int i = 0; i < a.get_StepCount(); ++i)
+    {
+        auto x = a.m_Steps[i].m_Moves.begin(), y = b.m_Steps[i].m_Moves.begin();
+        for (; x != a.m_Steps[i].m_Moves.end() && y != b.m_Steps[i].m_Moves.end(); ++x, ++y)
+            if (x->m_robot_id != y->m_robot_id || x->m_src_vrtx_id != y->m_src_vrtx_id || x->m_dest_vrtx_id != y->m_dest_vrtx_id)
+                return false;
+        if (x != a.m_Steps[i].m_Moves.end() || y != b.m_Steps[i].m_Moves.end())
+            return false;
+    }
+    return true;
 }
 
 } // namespace sPassTest

@@ -21,11 +21,6 @@ using namespace sPassTest;
 namespace
 {
 
-typedef sMultirobotSolutionCompressor Compressor;
-typedef std::function<int(Compressor &, const sRobotArrangement &, const sMultirobotSolution &,
-                          const sUndirectedGraph &, sMultirobotSolution &)>
-    Pass;
-
 struct NamedPass
 {
     const char *name;
@@ -51,23 +46,6 @@ const std::vector<NamedPass> &mt_Passes(void)
     return passes;
 }
 
-struct Problem
-{
-    sUndirectedGraph graph;
-    sRobotArrangement start;
-    sMultirobotSolution plan;
-    sRobotArrangement goal;
-};
-
-void make_Padded(Problem &problem, int width, int height, int N_robots, int N_steps, int max_moves, unsigned seed)
-{
-    std::mt19937 random(seed);
-    build_Grid(width, height, problem.graph);
-    problem.start = random_Arrangement(width * height, N_robots, random);
-    problem.plan = random_Walk(problem.graph, problem.start, N_steps, max_moves, random);
-    problem.goal = final_Arrangement(problem.start, problem.plan);
-}
-
 // One robot on the path 0 … N_vertices - 1 visiting the given vertices in turn.
 void make_PathWalk(Problem &problem, int N_vertices, const std::vector<int> &positions)
 {
@@ -77,30 +55,6 @@ void make_PathWalk(Problem &problem, int N_vertices, const std::vector<int> &pos
     for (size_t k = 1; k < positions.size(); ++k)
         problem.plan.add_Move((int)k - 1, sMultirobotSolution::Move(1, positions[k - 1], positions[k]));
     problem.goal = final_Arrangement(problem.start, problem.plan);
-}
-
-void expect_Sound(const Problem &problem, const sMultirobotSolution &result)
-{
-    EXPECT_TRUE(Compressor::verify_Unfolding(problem.start, result, problem.graph));
-    EXPECT_EQ(final_Arrangement(problem.start, result).m_robot_Locs, problem.goal.m_robot_Locs);
-    EXPECT_LE(result.get_StepCount(), problem.plan.get_StepCount());
-    EXPECT_EQ(result.calc_EmptySteps(), 0);
-}
-
-bool same_Moves(const sMultirobotSolution &a, const sMultirobotSolution &b)
-{
-    if (a.get_StepCount() != b.get_StepCount())
-        return false;
-    for (int i = 0; i < a.get_StepCount(); ++i)
-    {
-        auto x = a.m_Steps[i].m_Moves.begin(), y = b.m_Steps[i].m_Moves.begin();
-        for (; x != a.m_Steps[i].m_Moves.end() && y != b.m_Steps[i].m_Moves.end(); ++x, ++y)
-            if (x->m_robot_id != y->m_robot_id || x->m_src_vrtx_id != y->m_src_vrtx_id || x->m_dest_vrtx_id != y->m_dest_vrtx_id)
-                return false;
-        if (x != a.m_Steps[i].m_Moves.end() || y != b.m_Steps[i].m_Moves.end())
-            return false;
-    }
-    return true;
 }
 
 // "Total SAT solver calls" of the named child of the current phase (0 before it exists).
@@ -132,15 +86,7 @@ std::string printed(Printer printer)
     return text;
 }
 
-class PassesMt : public PassScratch
-{
-protected:
-    std::string unsat_Solver(void)
-    {
-        return write_Script("unsat.sh", "echo \"$*\" >> '" + m_scratch + "/runs.log'\n"
-                                        "for a in \"$@\"; do out=$a; done\necho UNSAT > \"$out\"\n");
-    }
-};
+typedef PassScratch PassesMt;
 
 } // namespace
 

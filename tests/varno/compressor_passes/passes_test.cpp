@@ -21,11 +21,6 @@ using namespace sPassTest;
 namespace
 {
 
-typedef sMultirobotSolutionCompressor Compressor;
-typedef std::function<int(Compressor &, const sRobotArrangement &, const sMultirobotSolution &,
-                          const sUndirectedGraph &, sMultirobotSolution &)>
-    Pass;
-
 struct NamedPass
 {
     const char *name;
@@ -69,49 +64,6 @@ int failing_Depth(const std::string &name)
     return 1;
 }
 
-struct Problem
-{
-    sUndirectedGraph graph;
-    sRobotArrangement start;
-    sMultirobotSolution plan;
-    sRobotArrangement goal;
-};
-
-// A padded plan: a seeded random walk of several robots on a w x h grid.
-void make_Padded(Problem &problem, int width, int height, int N_robots, int N_steps, int max_moves, unsigned seed)
-{
-    std::mt19937 random(seed);
-    build_Grid(width, height, problem.graph);
-    problem.start = random_Arrangement(width * height, N_robots, random);
-    problem.plan = random_Walk(problem.graph, problem.start, N_steps, max_moves, random);
-    problem.goal = final_Arrangement(problem.start, problem.plan);
-}
-
-// A legal plan from the same start to the same goal, no longer than the input, no empty steps.
-void expect_Sound(const Problem &problem, const sMultirobotSolution &result)
-{
-    EXPECT_TRUE(Compressor::verify_Unfolding(problem.start, result, problem.graph));
-    EXPECT_EQ(final_Arrangement(problem.start, result).m_robot_Locs, problem.goal.m_robot_Locs);
-    EXPECT_LE(result.get_StepCount(), problem.plan.get_StepCount());
-    EXPECT_EQ(result.calc_EmptySteps(), 0);
-}
-
-bool same_Moves(const sMultirobotSolution &a, const sMultirobotSolution &b)
-{
-    if (a.get_StepCount() != b.get_StepCount())
-        return false;
-    for (int i = 0; i < a.get_StepCount(); ++i)
-    {
-        auto x = a.m_Steps[i].m_Moves.begin(), y = b.m_Steps[i].m_Moves.begin();
-        for (; x != a.m_Steps[i].m_Moves.end() && y != b.m_Steps[i].m_Moves.end(); ++x, ++y)
-            if (x->m_robot_id != y->m_robot_id || x->m_src_vrtx_id != y->m_src_vrtx_id || x->m_dest_vrtx_id != y->m_dest_vrtx_id)
-                return false;
-        if (x != a.m_Steps[i].m_Moves.end() || y != b.m_Steps[i].m_Moves.end())
-            return false;
-    }
-    return true;
-}
-
 // Fills problem.plan from start to goal with the named search solver.
 bool solve_By(const std::string &name, Problem &problem)
 {
@@ -150,16 +102,7 @@ const Compressor::Encoding ALL_ENCODINGS[] = {
     Compressor::ENCODING_HEURISTIC_BIJECTION,
 };
 
-class Passes : public PassScratch
-{
-protected:
-    // A solver that answers UNSAT to everything and logs each run.
-    std::string unsat_Solver(void)
-    {
-        return write_Script("unsat.sh", "echo \"$*\" >> '" + m_scratch + "/runs.log'\n"
-                                        "for a in \"$@\"; do out=$a; done\necho UNSAT > \"$out\"\n");
-    }
-};
+typedef PassScratch Passes;
 
 } // namespace
 
