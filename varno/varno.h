@@ -5,6 +5,7 @@
 #define VARNO_VARNO_H
 
 #include "varno/core/types.h"
+#include "varno/core/output.h"
 #include "varno/core/statistics.h"
 #include "varno/core/graph.h"
 #include "varno/core/arrangement.h"

@@ -1,4 +1,5 @@
 #include "varno/cnf/identifiers.h"
+#include "varno/core/output.h"
 
 #include <climits>
 
@@ -42,7 +43,7 @@ int sIntegerIndex::operator-(const sIndex &index) const
 }
 
 std::string sIntegerIndex::to_String(void) const { return sUInt_32_to_String((unsigned int)m_value); }
-void sIntegerIndex::to_Screen(void) const { to_Stream(stdout); }
+void sIntegerIndex::to_Screen(void) const { to_Stream(sGet_Output()); }
 void sIntegerIndex::to_Stream(FILE *output) const { fprintf(output, "Integer index (value = %d)\n", m_value); }
 
 /*----------------------------------------------------------------------------*/
@@ -377,12 +378,12 @@ namespace
     }
 }
 
-void sIndexableIdentifier::to_Screen(const std::string &indent) const { to_Stream(stdout, indent); }
+void sIndexableIdentifier::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sIndexableIdentifier::to_Screen_identifiers(const std::vector<const sIndex *> &scope_indices,
                                                  const std::string &indent) const
 {
-    to_Stream_identifiers(stdout, scope_indices, indent);
+    to_Stream_identifiers(sGet_Output(), scope_indices, indent);
 }
 
 void sIndexableIdentifier::to_Stream(FILE *output, const std::string &indent) const
@@ -645,7 +646,7 @@ int sIndexableStateIdentifier::calc_Exp2(int n)
     return 1 << n;
 }
 
-void sIndexableStateIdentifier::to_Screen(const std::string &indent) const { to_Stream(stdout, indent); }
+void sIndexableStateIdentifier::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sIndexableStateIdentifier::to_Stream(FILE *output, const std::string &indent) const
 {

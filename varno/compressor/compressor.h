@@ -324,6 +324,8 @@ public:
         sMultirobotSolutionCompressor *m_compressor;
         int m_thread_id;
         pthread_t m_thread;
+        // The output sink of the thread that starts the worker; the worker writes there too.
+        FILE *m_output_Stream = nullptr;
     };
 
     struct ProcessingArgument_IN

@@ -3,6 +3,7 @@
  * the small utilities that turn a plan into the arrangements it passes through.
  */
 #include "varno/compressor/compressor.h"
+#include "varno/core/output.h"
 
 #include <cerrno>
 #include <climits>
@@ -456,7 +457,7 @@ bool sMultirobotSolutionCompressor::verify_Unfolding(const sRobotArrangement &st
 void sMultirobotSolutionCompressor::to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,
                                                            const std::string &indent) const
 {
-    to_Stream_arrangements(stdout, unfolded_arrangements, indent);
+    to_Stream_arrangements(sGet_Output(), unfolded_arrangements, indent);
 }
 
 void sMultirobotSolutionCompressor::to_Stream_arrangements(FILE *output,

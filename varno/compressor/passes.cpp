@@ -1,4 +1,5 @@
 #include "varno/compressor/compressor.h"
+#include "varno/core/output.h"
 
 #include "varno/core/analyzer.h"
 #include "varno/core/statistics.h"
@@ -36,11 +37,11 @@ void print_ShorteningProgress(int thread_id, int done, int total, const sMultiro
     double ratio = (double)(built.get_StepCount() - built.calc_EmptySteps()) / done * 100.0;
     if (thread_id == -1)
     {
-        printf("Shortening progress = %.2f%% (current ratio = %.2f%%)\n", progress, ratio);
+        sPrintf("Shortening progress = %.2f%% (current ratio = %.2f%%)\n", progress, ratio);
     }
     else
     {
-        printf("Thread %d shortening progress = %.2f%% (current ratio = %.2f%%)\n", thread_id, progress, ratio);
+        sPrintf("Thread %d shortening progress = %.2f%% (current ratio = %.2f%%)\n", thread_id, progress, ratio);
     }
 }
 
@@ -209,7 +210,7 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
                 continue;
             }
             int upper = (mid - first < m_max_Makespan) ? mid - first + 1 : m_max_Makespan;
-            printf("Makespan lower:upper %d:%d\n", lower, upper);
+            sPrintf("Makespan lower:upper %d:%d\n", lower, upper);
 
             int makespan = -1;
             sMultirobotSolution sub_solution;
@@ -386,12 +387,12 @@ int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind,
     sMultirobotSolution current = solution;
     sMultirobotSolution result;
     pass_cnt = 1;
-    printf("%s\n", texts.m_commenced);
+    sPrintf("%s\n", texts.m_commenced);
     double start_seconds = sGet_WC_Seconds();
 
     while (true)
     {
-        printf(texts.m_pass_started, pass_cnt);
+        sPrintf(texts.m_pass_started, pass_cnt);
         sMultirobotSolution next;
         int status;
         switch (pass_kind)
@@ -413,10 +414,10 @@ int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind,
         {
             return status;
         }
-        printf(texts.m_pass_finished, pass_cnt, calc_Ratio(next.get_StepCount(), current.get_StepCount()));
+        sPrintf(texts.m_pass_finished, pass_cnt, calc_Ratio(next.get_StepCount(), current.get_StepCount()));
         ++pass_cnt;
 
-        printf("Intermediate statistics:\n");
+        sPrintf("Intermediate statistics:\n");
         sMultirobotSolutionAnalyzer analyzer;
         analyzer.analyze_Solution(solution, start_arrangement, environment);
         analyzer.to_Screen("");
@@ -437,7 +438,7 @@ int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind,
         current = next;
     }
 
-    printf(texts.m_finished, calc_Ratio(result.get_StepCount(), solution.get_StepCount()));
+    sPrintf(texts.m_finished, calc_Ratio(result.get_StepCount(), solution.get_StepCount()));
     optimized_solution = result;
     s_GlobalPhaseStatistics.leave_Phase();
     return sRESULT_SUCCESS;

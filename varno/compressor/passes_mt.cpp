@@ -1,4 +1,5 @@
 #include "varno/compressor/compressor.h"
+#include "varno/core/output.h"
 
 #include "varno/core/statistics.h"
 
@@ -23,7 +24,8 @@ typedef void *(*Worker_routine)(void *);
 void *run_Worker(void *argument, bool prime)
 {
     ProcessingArgument &slot = *static_cast<ProcessingArgument *>(argument);
-    printf("Thread %d started ...\n", slot.m_thread_id);
+    sOutputScope output(slot.m_output_Stream);
+    sPrintf("Thread %d started ...\n", slot.m_thread_id);
 
     sMultirobotSolutionCompressor &compressor = *slot.m_compressor;
     int result = prime ? compressor.primeShorten_Solution(slot.m_initial_arrangement, slot.m_solution, *slot.m_graph,
@@ -37,7 +39,7 @@ void *run_Worker(void *argument, bool prime)
         int input_steps = slot.m_solution.get_StepCount();
         // An empty piece neither grew nor shrank.
         double ratio = input_steps == 0 ? 100.0 : slot.m_shortened_Solution.get_StepCount() * 100.0 / input_steps;
-        printf("Thread %d finished with ratio %.2f%%\n", slot.m_thread_id, ratio);
+        sPrintf("Thread %d finished with ratio %.2f%%\n", slot.m_thread_id, ratio);
     }
     return argument;
 }
@@ -53,6 +55,7 @@ int start_Worker(ProcessingArgument &slot, int thread_id, Worker_routine routine
         return sCOMPRESSOR_PTHREAD_ATTR_ERROR;
     }
     slot.m_thread_id = thread_id;
+    slot.m_output_Stream = sGet_Output();
     if (pthread_create(&slot.m_thread, &attributes, routine, &slot) != 0)
     {
         pthread_attr_destroy(&attributes);
@@ -241,7 +244,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
-    printf("Solution shortening(mt) commenced ...\n");
+    sPrintf("Solution shortening(mt) commenced ...\n");
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     int N_steps = solution.get_StepCount();
@@ -254,7 +257,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
         for (int t = 0; t <= N_steps - cap; ++t)
         {
             int lower = calc_MakespanLowerBound(arrangements[t], arrangements[t + cap], distances);
-            printf("%d: step potential: %d,%d: --> %d <-- (%d,%d,%d)\n", t, cap, lower, cap - lower, t, t + cap, lower);
+            sPrintf("%d: step potential: %d,%d: --> %d <-- (%d,%d,%d)\n", t, cap, lower, cap - lower, t, t + cap, lower);
         }
     }
 
@@ -281,7 +284,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
                                                             environment));
         if (prime)
         {
-            printf("Placement: %d\n", placement);
+            sPrintf("Placement: %d\n", placement);
         }
         bool started;
         status = start_Worker(slots[j], j, prime ? s_prime_shorten_Solution_mt : s_shorten_Solution_mt, started);
@@ -319,7 +322,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
         N_result_steps += slots[j].m_shortened_Solution.get_StepCount();
     }
 
-    printf(prime ? "Solution prime shortening(mt) finished\n" : "Solution shortening(mt) finished\n");
+    sPrintf(prime ? "Solution prime shortening(mt) finished\n" : "Solution shortening(mt) finished\n");
     shortened_solution = result;
     s_GlobalPhaseStatistics.leave_Phase();
     return sRESULT_SUCCESS;
@@ -340,7 +343,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     s_GlobalPhaseStatistics.enter_Phase("prime_shortening_MT");
-    printf("Solution shortening(mt) commenced ...\n");
+    sPrintf("Solution shortening(mt) commenced ...\n");
     solution.to_Screen("");
     start_arrangement.to_Screen("");
 
@@ -420,7 +423,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
     }
     result.remove_EmptySteps();
 
-    printf("Solution prime shortening(mt) finished\n");
+    sPrintf("Solution prime shortening(mt) finished\n");
     shortened_solution = result;
     s_GlobalPhaseStatistics.leave_Phase();
     return sRESULT_SUCCESS;

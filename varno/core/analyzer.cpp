@@ -1,4 +1,5 @@
 #include "varno/core/analyzer.h"
+#include "varno/core/output.h"
 
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
@@ -128,7 +129,7 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
 
 void sMultirobotSolutionAnalyzer::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sMultirobotSolutionAnalyzer::to_Stream(FILE *output, const std::string &indent) const
@@ -154,7 +155,7 @@ void sMultirobotSolutionAnalyzer::to_Stream(FILE *output, const std::string &ind
 
 void sMultirobotSolutionAnalyzer::to_Screen_distribution(const Distribution_map &distribution, const std::string &indent) const
 {
-    to_Stream_distribution(stdout, distribution, indent);
+    to_Stream_distribution(sGet_Output(), distribution, indent);
 }
 
 void sMultirobotSolutionAnalyzer::to_Stream_distribution(FILE *output, const Distribution_map &distribution, const std::string &indent) const

@@ -1,4 +1,5 @@
 #include "varno/core/arrangement.h"
+#include "varno/core/output.h"
 
 #include "varno/core/graph.h"
 #include "varno/core/multirobot_scan.h"
@@ -158,7 +159,7 @@ bool sRobotArrangement::verify_Move(int robot_id, int dest_vertex_id, const sUnd
 
 void sRobotArrangement::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sRobotArrangement::to_Stream(FILE *output, const std::string &indent) const

@@ -1,4 +1,5 @@
 #include "varno/core/gecode_test.h"
+#include "varno/core/output.h"
 
 #include <cstdio>
 
@@ -17,8 +18,8 @@ sGecodeTestSpace::sGecodeTestSpace(int, int)
 
 void test_gecode_solver_1(void)
 {
-    printf("Gecode solver test 1 ...\n");
-    printf("Gecode solver test 1 ... finished\n");
+    sPrintf("Gecode solver test 1 ...\n");
+    sPrintf("Gecode solver test 1 ... finished\n");
 }
 
 } // namespace sVarno

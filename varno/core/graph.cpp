@@ -1,4 +1,5 @@
 #include "varno/core/graph.h"
+#include "varno/core/output.h"
 
 #include "varno/core/multirobot_scan.h"
 #include "varno/core/types.h"
@@ -23,7 +24,7 @@ sArc::sArc(sEdge *edge, sVertex *target)
 
 void sArc::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sArc::to_Stream(FILE *output, const std::string &indent) const
@@ -92,7 +93,7 @@ int sVertex::calc_NeighborID(int order) const
 
 void sVertex::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sVertex::to_Stream(FILE *output, const std::string &indent) const
@@ -138,7 +139,7 @@ sEdge &sEdge::operator=(const sEdge &edge)
 
 void sEdge::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sEdge::to_Stream(FILE *output, const std::string &indent) const
@@ -326,12 +327,12 @@ void sUndirectedGraph::calc_AllPairsShortestPaths(std::vector<std::vector<int>> 
 
 void sUndirectedGraph::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sUndirectedGraph::to_Screen_vertices(const std::string &indent) const
 {
-    to_Stream_vertices(stdout, indent);
+    to_Stream_vertices(sGet_Output(), indent);
 }
 
 void sUndirectedGraph::to_Stream(FILE *output, const std::string &indent) const

@@ -1,4 +1,5 @@
 #include "varno/core/hierarchical.h"
+#include "varno/core/output.h"
 
 #include "varno/core/types.h"
 
@@ -132,7 +133,7 @@ void sEntityArrangement::move_Entity(int entity_id, int dest_vertex_id)
 
 void sEntityArrangement::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sEntityArrangement::to_Stream(FILE *output, const std::string &indent) const
@@ -301,7 +302,7 @@ bool sHierarchicalArrangement::move_ObjectCombined(int object_id, int dest_verte
 
 void sHierarchicalArrangement::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sHierarchicalArrangement::to_Stream(FILE *output, const std::string &indent) const
@@ -349,7 +350,7 @@ sHierarchicalRelocationInstance &sHierarchicalRelocationInstance::operator=(cons
 
 void sHierarchicalRelocationInstance::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sHierarchicalRelocationInstance::to_Stream(FILE *output, const std::string &indent) const
@@ -368,17 +369,17 @@ void sHierarchicalRelocationInstance::to_Stream(FILE *output, const std::string 
 
 void sHierarchicalRelocationInstance::to_Screen_domainPDDL(const std::string &indent) const
 {
-    to_Stream_domainPDDL(stdout, indent);
+    to_Stream_domainPDDL(sGet_Output(), indent);
 }
 
 void sHierarchicalRelocationInstance::to_Screen_problemPDDL(const std::string &indent) const
 {
-    to_Stream_problemPDDL(stdout, indent);
+    to_Stream_problemPDDL(sGet_Output(), indent);
 }
 
 void sHierarchicalRelocationInstance::to_Screen_CNFsat(int layer_count, const std::string &indent) const
 {
-    to_Stream_CNFsat(stdout, layer_count, indent);
+    to_Stream_CNFsat(sGet_Output(), layer_count, indent);
 }
 
 int sHierarchicalRelocationInstance::to_File_domainPDDL(const std::string &filename, const std::string &indent) const

@@ -1,4 +1,5 @@
 #include "varno/core/instance.h"
+#include "varno/core/output.h"
 
 #include "varno/core/types.h"
 
@@ -38,17 +39,17 @@ sMultirobotInstance &sMultirobotInstance::operator=(const sMultirobotInstance &i
 
 void sMultirobotInstance::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sMultirobotInstance::to_Screen_domainPDDL(const std::string &indent) const
 {
-    to_Stream_domainPDDL(stdout, indent);
+    to_Stream_domainPDDL(sGet_Output(), indent);
 }
 
 void sMultirobotInstance::to_Screen_problemPDDL(const std::string &indent) const
 {
-    to_Stream_problemPDDL(stdout, indent);
+    to_Stream_problemPDDL(sGet_Output(), indent);
 }
 
 int sMultirobotInstance::to_File(const std::string &filename, const std::string &indent) const

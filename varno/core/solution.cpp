@@ -1,4 +1,5 @@
 #include "varno/core/solution.h"
+#include "varno/core/output.h"
 
 #include "varno/core/arrangement.h"
 #include "varno/core/multirobot_scan.h"
@@ -141,7 +142,7 @@ void sMultirobotSolution::execute_Solution(const sRobotArrangement &initial_arra
 
 void sMultirobotSolution::to_Screen(const std::string &indent) const
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sMultirobotSolution::to_Stream(FILE *output, const std::string &indent) const

@@ -1,4 +1,5 @@
 #include "varno/core/statistics.h"
+#include "varno/core/output.h"
 
 #include "varno/core/types.h"
 
@@ -169,7 +170,7 @@ double sPhaseStatistics::get_CPU_Seconds(void)
 
 void sPhaseStatistics::to_Screen(const std::string &indent)
 {
-    to_Stream(stdout, indent);
+    to_Stream(sGet_Output(), indent);
 }
 
 void sPhaseStatistics::to_Stream(FILE *output, const std::string &indent)
@@ -184,7 +185,7 @@ void sPhaseStatistics::to_Stream(FILE *output, const std::string &indent)
 
 void sPhaseStatistics::to_Screen_subphases(const Phase &phase, const std::string &indent)
 {
-    to_Stream_subphases(stdout, phase, indent);
+    to_Stream_subphases(sGet_Output(), phase, indent);
 }
 
 void sPhaseStatistics::to_Stream_subphases(FILE *output, const Phase &phase, const std::string &indent)

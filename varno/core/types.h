@@ -19,7 +19,7 @@ extern const std::string sVARNO_INDENT;
 
 /*----------------------------------------------------------------------------*/
 // Result codes. The thousands digit names the group: 1 graph, 2 arrangement, 3 solution,
-// 4 multirobot instance, 5 hierarchical instance, 6 compressor. 0 is success.
+// 4 multirobot instance, 5 hierarchical instance, 6 compressor, 7 search solvers. 0 is success.
 
 const int sRESULT_SUCCESS = 0;
 
@@ -65,6 +65,20 @@ const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 // A threaded pass was asked for with fewer than one thread or a makespan cap below one (the
 // fixed split divides by the cap); it returns before entering any phase.
 const int sCOMPRESSOR_CONFIGURATION_ERROR = -6008;
+
+// Why a search solver ended without a plan (sMultirobotSolver::get_Result).
+// No plan exists: a goal lies outside the component of its robot's start, or the reachable
+// arrangements of a component do not include the goal.
+const int sSEARCH_NO_PLAN_EXISTS = -7001;
+// The wall-clock deadline (or a stop request) came before a plan was found.
+const int sSEARCH_TIME_LIMIT = -7002;
+// The cap on stored search states was reached before a plan was found.
+const int sSEARCH_STATE_LIMIT = -7003;
+// An incomplete solver gave up: a plan may exist, but this solver did not find one.
+const int sSEARCH_NOT_FOUND = -7004;
+// The instance is not sound: the arrangements do not place the same robots on distinct
+// vertices of the graph.
+const int sSEARCH_INSTANCE_ERROR = -7005;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does

@@ -1,4 +1,5 @@
 #include "varno/core/instance.h"
+#include "varno/core/output.h"
 
 #include "varno/core/types.h"
 #include "varno/encodings/context.h"
@@ -11,37 +12,37 @@ namespace sVarno
 
 void sMultirobotInstance::to_Screen_InverseCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_InverseCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_InverseCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 void sMultirobotInstance::to_Screen_AdvancedCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_AdvancedCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_AdvancedCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 void sMultirobotInstance::to_Screen_DifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_DifferentialCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_DifferentialCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 void sMultirobotInstance::to_Screen_BijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_BijectionCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_BijectionCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 void sMultirobotInstance::to_Screen_HeuristicDifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_HeuristicDifferentialCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_HeuristicDifferentialCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 void sMultirobotInstance::to_Screen_HeuristicBijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_HeuristicBijectionCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_HeuristicBijectionCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
 {
-    to_Stream_PuzzleCNFsat(stdout, encoding_context, indent, names);
+    to_Stream_PuzzleCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
 /*----------------------------------------------------------------------------*/

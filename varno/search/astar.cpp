@@ -1,4 +1,5 @@
 #include "varno/search/astar.h"
+#include "varno/core/output.h"
 
 #include <algorithm>
 
@@ -87,7 +88,7 @@ int sAstarHeuristic_Distance::calc_Heuristic(const sRobotArrangement &arrangemen
 
 void sAstarHeuristic_Distance::to_String_matrix(const std::string &indent) const
 {
-    to_Stream_matrix(stdout, indent);
+    to_Stream_matrix(sGet_Output(), indent);
 }
 
 void sAstarHeuristic_Distance::to_Stream_matrix(FILE *output, const std::string &indent) const
@@ -184,7 +185,7 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
     {
         if (progress.count_Call())
         {
-            printf("Open/close/exp size (steps): %lu/%lu/%lu (%llu)\n",
+            sPrintf("Open/close/exp size (steps): %lu/%lu/%lu (%llu)\n",
                    (unsigned long)m_open_States.size(), (unsigned long)m_closed_States.size(),
                    (unsigned long)m_expansion_Queue.size(), (unsigned long long)progress.search_Step_cnt);
         }

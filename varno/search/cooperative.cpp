@@ -1,4 +1,5 @@
 #include "varno/search/cooperative.h"
+#include "varno/core/output.h"
 
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
@@ -87,7 +88,7 @@ void sMultirobotSolver_Cooperative::setup_Instance(const sMultirobotInstance &in
 
 void sMultirobotSolver_Cooperative::to_Screen(const std::set<ReservationRecord> &reservations, const std::string &indent) const
 {
-    to_Stream(stdout, reservations, indent);
+    to_Stream(sGet_Output(), reservations, indent);
 }
 
 void sMultirobotSolver_Cooperative::to_Stream(FILE *output, const std::set<ReservationRecord> &reservations, const std::string &indent) const
@@ -189,7 +190,7 @@ bool sMultirobotSolver_Cooperative::search_Robot(int robot_id, int start_vertex_
         }
         if (!windowed)
         {
-            printf("Expanding state:%d,%d\n", time, vertex_id);
+            sPrintf("Expanding state:%d,%d\n", time, vertex_id);
         }
         for (int neighbor_id : m_neighbor_IDs[vertex_id])
         {
@@ -257,7 +258,7 @@ int sMultirobotSolver_Cooperative::collect_Subsolution(const StateRecord &state_
         {
             if (verbose)
             {
-                printf("Waiting...\n");
+                sPrintf("Waiting...\n");
             }
         }
         else
@@ -267,7 +268,7 @@ int sMultirobotSolver_Cooperative::collect_Subsolution(const StateRecord &state_
         reservations.insert(ReservationRecord(move.m_src_vrtx_id, step));
         if (verbose)
         {
-            printf("%d-%d\n", move.m_src_vrtx_id, step);
+            sPrintf("%d-%d\n", move.m_src_vrtx_id, step);
         }
     }
     int N_Moves = (int)path.size();
@@ -275,8 +276,8 @@ int sMultirobotSolver_Cooperative::collect_Subsolution(const StateRecord &state_
     reservations.insert(ReservationRecord(final_vertex_id, N_Moves));
     if (verbose)
     {
-        printf("%d-%d\n", final_vertex_id, N_Moves);
-        printf("Reservation table size:%ld\n", (long)reservations.size());
+        sPrintf("%d-%d\n", final_vertex_id, N_Moves);
+        sPrintf("Reservation table size:%ld\n", (long)reservations.size());
     }
     return N_Moves;
 }
@@ -322,7 +323,7 @@ bool sMultirobotSolver_HCAstar::solve_Instance(sMultirobotSolution &solution)
     {
         if (!solve_Robot(robot_id, solution))
         {
-            printf("Robot %d not solved\n", robot_id);
+            sPrintf("Robot %d not solved\n", robot_id);
             return false;
         }
     }

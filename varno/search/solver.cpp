@@ -1,4 +1,5 @@
 #include "varno/search/solver.h"
+#include "varno/core/output.h"
 
 #include "varno/search/astar.h"
 
@@ -36,12 +37,12 @@ namespace
 
 void print_DepthProgress(int depth, int limit, uint64_t steps)
 {
-    printf("Current depth/limit (steps): ");
+    sPrintf("Current depth/limit (steps): ");
     for (int i = 0; i < limit; ++i)
     {
-        putchar('.');
+        fputc('.', sGet_Output());
     }
-    printf(" %d/%d (%llu)\n", depth, limit, (unsigned long long)steps);
+    sPrintf(" %d/%d (%llu)\n", depth, limit, (unsigned long long)steps);
 }
 
 // The move both depth-first searches make in place: the goal counter follows the robot.
@@ -104,8 +105,15 @@ bool is_ArrangementSound(const sRobotArrangement &arrangement, int N_Vertices, i
 // sMultirobotSolver
 
 sMultirobotSolver::sMultirobotSolver()
+    : m_state_Limit(0), m_Result(sRESULT_SUCCESS)
 {
 }
+
+void sMultirobotSolver::setup_Deadline(const sDeadline &deadline) { m_Deadline = deadline; }
+
+void sMultirobotSolver::setup_StateLimit(sStateLimit limit) { m_state_Limit = limit; }
+
+int sMultirobotSolver::get_Result(void) const { return m_Result; }
 
 sMultirobotSolver::~sMultirobotSolver()
 {

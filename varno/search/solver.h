@@ -35,6 +35,8 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"
+#include "varno/core/types.h"
+#include "varno/search/deadline.h"
 
 #include <cstdint>
 #include <vector>
@@ -72,6 +74,15 @@ public:
     virtual void setup_Instance(const sMultirobotInstance &instance);
     virtual bool solve_Instance(sMultirobotSolution &solution) = 0;
 
+    // Bounds of the next solve_Instance calls: a wall-clock deadline (or stop flag) and a cap
+    // on the states a search stores. Neither is set after construction.
+    void setup_Deadline(const sDeadline &deadline);
+    void setup_StateLimit(sStateLimit limit);
+    // Why the last solve_Instance ended: 0 with a plan, otherwise one of the sSEARCH_ codes
+    // (no plan exists, the deadline, the state cap, an incomplete solver gave up, an unsound
+    // instance).
+    int get_Result(void) const;
+
 protected:
     int get_RobotCount(void) const;
     // Both arrangements place robots 1 … R on distinct vertices of the graph, and the caches
@@ -92,6 +103,10 @@ protected:
     // vertex, both taken from the graph by setup_Instance.
     std::vector<std::vector<int>> m_neighbor_IDs;
     std::vector<int> m_component_IDs;
+
+    sDeadline m_Deadline;
+    sStateLimit m_state_Limit;
+    int m_Result;
 };
 
 /*----------------------------------------------------------------------------*/
