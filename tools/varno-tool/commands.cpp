@@ -1,5 +1,6 @@
 #include "tools/varno-tool/commands.h"
 
+#include "tools/varno-tool/figures.h"
 #include "tools/varno-tool/grid_generator.h"
 #include "tools/varno-tool/instance_file.h"
 #include "tools/varno-tool/movingai.h"
@@ -72,9 +73,31 @@ bool parse_Size(const std::string &text, int &width, int &height)
     return width > 0 && height > 0;
 }
 
-void print_Figures(const sMultirobotSolution &solution, double seconds)
+// The figures on standard output and, with --json, in the file.
+void report_Figures(FigureRecord &record, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                    double seconds, const std::string &json)
 {
-    printf("makespan: %d\nmoves: %d\ntime: %.3f s\n", solution.get_StepCount(), solution.get_MoveCount(), seconds);
+    record.m_plan = plan_Figures(instance, solution);
+    record.m_runtime_s = seconds;
+    print_Figures(record);
+    if (!json.empty())
+        write_FiguresJson(json, record);
+}
+
+void report_Figures(const char *command, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                    double seconds, const std::string &json)
+{
+    FigureRecord record;
+    record.m_command = command;
+    report_Figures(record, instance, solution, seconds, json);
+}
+
+long long count_SatCalls(const sPhaseStatistics::Phase &phase)
+{
+    long long calls = phase.m_total_SAT_Calls;
+    for (const auto &child : phase.m_sub_Phases)
+        calls += count_SatCalls(*child.second);
+    return calls;
 }
 
 void print_Analysis(const sMultirobotInstance &instance, const sMultirobotSolution &solution)
@@ -452,7 +475,7 @@ int run_Solve(const SolveOptions &options)
     write_Solution(options.m_output, solution);
     progress("solve: plan found in %.3f s, wrote '%s'", seconds, options.m_output.c_str());
     summarize_Phases();
-    print_Figures(solution, seconds);
+    report_Figures("solve", instance, solution, seconds, options.m_json);
     print_Analysis(instance, solution);
     return 0;
 }
@@ -534,8 +557,12 @@ int run_Compress(const CompressOptions &options)
     write_Solution(options.m_output, result);
     progress("compress: finished in %.3f s, wrote '%s'", seconds, options.m_output.c_str());
     summarize_Phases();
-    printf("makespan: %d -> %d\nmoves: %d -> %d\ntime: %.3f s\n", input.get_StepCount(), result.get_StepCount(),
-           input.get_MoveCount(), result.get_MoveCount(), seconds);
+    FigureRecord record;
+    record.m_command = "compress";
+    record.m_makespan_before = input.get_StepCount();
+    record.m_moves_before = input.get_MoveCount();
+    record.m_sat_calls = count_SatCalls(*s_GlobalPhaseStatistics.m_root_Phase);
+    report_Figures(record, instance, result, seconds, options.m_json);
     print_Analysis(instance, result);
     return 0;
 }
@@ -612,7 +639,7 @@ int run_Analyze(const PlanOptions &options)
     ToolInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
     require_Plan(tool_instance.m_instance, solution, "solution '" + options.m_solution + "'");
-    print_Figures(solution, clock.seconds());
+    report_Figures("analyze", tool_instance.m_instance, solution, clock.seconds(), options.m_json);
     print_Analysis(tool_instance.m_instance, solution);
     return 0;
 }
@@ -627,7 +654,7 @@ int run_Verify(const PlanOptions &options)
         throw ToolError("solution '" + options.m_solution + "' is not a plan of the instance: " + check.to_String(),
                         EXIT_INVALID_PLAN);
     printf("valid: every move is legal and every robot ends on its goal\n");
-    print_Figures(solution, clock.seconds());
+    report_Figures("verify", tool_instance.m_instance, solution, clock.seconds(), options.m_json);
     return 0;
 }
 
@@ -649,7 +676,7 @@ int run_Render(const PlanOptions &options)
     file.commit();
     progress("render: %s layout, wrote '%s'", tool_instance.m_grid.is_Grid() ? "grid" : "circular",
              options.m_output.c_str());
-    print_Figures(solution, clock.seconds());
+    report_Figures("render", tool_instance.m_instance, solution, clock.seconds(), "");
     return 0;
 }
 

@@ -40,7 +40,7 @@ struct GenerateOptions
 
 struct SolveOptions
 {
-    std::string m_instance, m_output;
+    std::string m_instance, m_output, m_json;
     std::string m_solver = "whca";
     std::string m_heuristic = "distance";
     int m_window = 16;
@@ -50,7 +50,7 @@ struct SolveOptions
 
 struct CompressOptions
 {
-    std::string m_instance, m_solution, m_output;
+    std::string m_instance, m_solution, m_output, m_json;
     std::string m_method = "shorten";
     std::string m_encoding = "heuristic-differential";
     std::string m_sat_solver = "minisat";
@@ -74,7 +74,7 @@ struct PddlOptions
 
 struct PlanOptions
 {
-    std::string m_instance, m_solution, m_output;
+    std::string m_instance, m_solution, m_output, m_json;
 };
 
 int run_Import(const ImportOptions &options);

@@ -2,7 +2,10 @@
  * varno-tool: the command line over the varno library. Parses the options (CLI11), runs one
  * subcommand and turns every failure into one line on standard error and a non-zero exit.
  */
+#include "tools/varno-tool/bench.h"
 #include "tools/varno-tool/commands.h"
+#include "tools/varno-tool/plan_formats.h"
+#include "tools/varno-tool/plot.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include <CLI/CLI.hpp>
@@ -69,6 +72,7 @@ int main(int argc, char **argv)
     solve->add_option("--limit", solve_options.m_limit, "id: depth limit, idastar: threshold limit (-1: none)")
         ->capture_default_str();
     solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
+    solve->add_option("--json", solve_options.m_json, "Also write the figures as one JSON object to this file");
 
     CompressOptions compress_options;
     CLI::App *compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
@@ -93,6 +97,7 @@ int main(int argc, char **argv)
     compress->add_option("--max-makespan", compress_options.m_max_makespan, "Largest makespan of one SAT query")
         ->capture_default_str();
     compress->add_option("-o,--output", compress_options.m_output, "Solution file to write")->required();
+    compress->add_option("--json", compress_options.m_json, "Also write the figures as one JSON object to this file");
 
     CnfOptions cnf_options;
     CLI::App *cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
@@ -114,15 +119,58 @@ int main(int argc, char **argv)
     CLI::App *analyze = app.add_subcommand("analyze", "Makespan, distances, trajectories and parallelism of a plan");
     analyze->add_option("INSTANCE", analyze_options.m_instance, "Instance file")->required();
     analyze->add_option("SOLUTION", analyze_options.m_solution, "Solution file")->required();
+    analyze->add_option("--json", analyze_options.m_json, "Also write the figures as one JSON object to this file");
 
     CLI::App *verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
     verify->add_option("INSTANCE", verify_options.m_instance, "Instance file")->required();
     verify->add_option("SOLUTION", verify_options.m_solution, "Solution file")->required();
+    verify->add_option("--json", verify_options.m_json, "Also write the figures of a valid plan as JSON to this file");
 
     CLI::App *render = app.add_subcommand("render", "SVG animation of a plan");
     render->add_option("INSTANCE", render_options.m_instance, "Instance file")->required();
     render->add_option("SOLUTION", render_options.m_solution, "Solution file")->required();
     render->add_option("-o,--output", render_options.m_output, "SVG file to write")->required();
+
+    ExportOptions export_options;
+    CLI::App *export_plan = app.add_subcommand("export", "A grid plan for other MAPF tools: visualiser file or move strings");
+    export_plan->add_option("INSTANCE", export_options.m_instance, "Instance file (a grid)")->required();
+    export_plan->add_option("SOLUTION", export_options.m_solution, "Solution file")->required();
+    export_plan->add_option("--format", export_options.m_format, "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent")
+        ->check(CLI::IsMember(names_Of(PLAN_FORMAT_NAMES)))
+        ->capture_default_str();
+    export_plan->add_option("--map-file", export_options.m_map_file, "visualizer: the map_file= value (the .map file)");
+    export_plan->add_option("--solver", export_options.m_solver, "visualizer: the solver= value")->capture_default_str();
+    export_plan->add_option("-o,--output", export_options.m_output, "File to write")->required();
+
+    ImportPlanOptions import_plan_options;
+    CLI::App *import_plan = app.add_subcommand("import-plan", "A grid plan of another MAPF tool -> solution file");
+    import_plan->add_option("INSTANCE", import_plan_options.m_instance, "Instance file (a grid)")->required();
+    import_plan->add_option("FILE", import_plan_options.m_plan, "Plan in the visualiser or move-string format")->required();
+    import_plan->add_option("--format", import_plan_options.m_format, "visualizer or moves")
+        ->check(CLI::IsMember(names_Of(PLAN_FORMAT_NAMES)))
+        ->capture_default_str();
+    import_plan->add_flag("--serialize", import_plan_options.m_serialize,
+                          "Split steps where robots follow each other into sub-steps, chain heads first");
+    import_plan->add_option("-o,--output", import_plan_options.m_output, "Solution file to write")->required();
+
+    BenchOptions bench_options;
+    CLI::App *bench = app.add_subcommand("bench", "Run a benchmark suite into a CSV table (locally, or as job lines)");
+    bench->add_option("SUITE", bench_options.m_suite, "Suite file (JSON; paths relative to it)");
+    bench->add_option("-o,--output", bench_options.m_output, "Result table (CSV) to append to or collect into");
+    bench->add_option("--jobs", bench_options.m_jobs, "Runs at once")->capture_default_str();
+    bench->add_option("--emit-jobs", bench_options.m_emit_jobs, "Write one shell command line per run to this file");
+    bench->add_option("--results-dir", bench_options.m_results_dir, "Directory where each job line writes its row");
+    bench->add_option("--collect", bench_options.m_collect, "Merge the row files of this directory into -o");
+
+    BenchRunOptions bench_run_options;
+    CLI::App *bench_run = app.add_subcommand("bench-run", "One run of a suite (what bench and its job lines call)");
+    bench_run->add_option("SPEC", bench_run_options.m_spec, "The run, as bench writes it (JSON)")->required();
+    bench_run->add_option("-o,--output", bench_run_options.m_output, "Row file to write")->required();
+
+    PlotOptions plot_options;
+    CLI::App *plot = app.add_subcommand("plot", "SVG charts of a result table: success, makespan ratio, runtime");
+    plot->add_option("CSV", plot_options.m_table, "Result table of bench")->required();
+    plot->add_option("-o,--output", plot_options.m_directory, "Directory for the SVG files")->required();
 
     // CLI11 would report a misspelt subcommand as a missing one.
     for (int k = 1; k < argc; ++k)
@@ -184,6 +232,16 @@ int main(int argc, char **argv)
             return run_Verify(verify_options);
         if (*render)
             return run_Render(render_options);
+        if (*export_plan)
+            return run_Export(export_options);
+        if (*import_plan)
+            return run_ImportPlan(import_plan_options);
+        if (*bench)
+            return run_Bench(bench_options);
+        if (*bench_run)
+            return run_BenchRun(bench_run_options);
+        if (*plot)
+            return run_Plot(plot_options);
     }
     catch (const ToolError &e)
     {

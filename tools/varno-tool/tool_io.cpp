@@ -121,4 +121,25 @@ void check_Result(int code, const std::string &what)
         throw ToolError(what + " (library code " + std::to_string(code) + ")");
 }
 
+void write_TextFile(const std::string &path, const std::string &text)
+{
+    OutputFile file(path);
+    FILE *output = fopen(file.temporary_Path().c_str(), "w");
+    if (output == NULL)
+        throw ToolError("cannot write '" + path + "': " + errno_Text());
+    bool failed = fwrite(text.data(), 1, text.size(), output) != text.size();
+    if (fclose(output) != 0 || failed)
+        throw ToolError("cannot write '" + path + "': " + errno_Text());
+    file.commit();
+}
+
+void ensure_Directory(const std::string &path)
+{
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+        throw ToolError("cannot create directory '" + path + "': " + errno_Text());
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        throw ToolError("'" + path + "' is not a directory");
+}
+
 } // namespace varno_tool

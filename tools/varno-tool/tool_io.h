@@ -10,6 +10,8 @@
  *                             commit(); removed unless committed
  *   Stopwatch                 wall-clock seconds since construction
  *   check_Result(code, what)  a negative library code becomes a ToolError
+ *   write_TextFile(path, text)   the whole text through an OutputFile, or a ToolError
+ *   ensure_Directory(path)    the directory exists afterwards (made if missing)
  */
 #ifndef VARNO_TOOL_TOOL_IO_H
 #define VARNO_TOOL_TOOL_IO_H
@@ -86,6 +88,9 @@ private:
 };
 
 void check_Result(int code, const std::string &what);
+
+void write_TextFile(const std::string &path, const std::string &text);
+void ensure_Directory(const std::string &path);
 
 // Must be called once before any OutputFile is created (reads the process umask).
 void init_FileMode(void);

@@ -1,0 +1,96 @@
+#include "tools/varno-tool/figures.h"
+
+#include "tools/varno-tool/tool_io.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace sVarno;
+
+namespace varno_tool
+{
+
+sPlanFigures plan_Figures(const sMultirobotInstance &instance, const sMultirobotSolution &solution)
+{
+    sPlanFigures figures;
+    check_Result(calc_PlanFigures(instance, solution, figures), "no lower bound: a robot's goal cannot be reached");
+    return figures;
+}
+
+void print_Figures(const FigureRecord &record)
+{
+    const sPlanFigures &plan = record.m_plan;
+    if (record.m_makespan_before >= 0)
+        printf("makespan: %d -> %d\n", record.m_makespan_before, plan.m_makespan);
+    else
+        printf("makespan: %d\n", plan.m_makespan);
+    if (record.m_moves_before >= 0)
+        printf("moves: %d -> %d\n", record.m_moves_before, plan.m_moves);
+    else
+        printf("moves: %d\n", plan.m_moves);
+    printf("makespan_lb: %d\nsoc: %lld\nsoc_lb: %lld\n", plan.m_makespan_lb, plan.m_soc, plan.m_soc_lb);
+    if (record.m_sat_calls >= 0)
+        printf("sat_calls: %lld\n", record.m_sat_calls);
+    printf("time: %.3f s\n", record.m_runtime_s);
+}
+
+void write_FiguresJson(const std::string &path, const FigureRecord &record)
+{
+    nlohmann::ordered_json object;
+    object["command"] = record.m_command;
+    object["solved"] = record.m_solved;
+    object["status"] = record.m_status;
+    if (record.m_solved)
+    {
+        object["makespan"] = record.m_plan.m_makespan;
+        object["makespan_lb"] = record.m_plan.m_makespan_lb;
+        object["soc"] = record.m_plan.m_soc;
+        object["soc_lb"] = record.m_plan.m_soc_lb;
+        object["moves"] = record.m_plan.m_moves;
+    }
+    object["runtime_s"] = record.m_runtime_s;
+    if (record.m_sat_calls >= 0)
+        object["sat_calls"] = record.m_sat_calls;
+    if (record.m_makespan_before >= 0)
+        object["makespan_before"] = record.m_makespan_before;
+    if (record.m_moves_before >= 0)
+        object["moves_before"] = record.m_moves_before;
+    std::string text = object.dump(2) + "\n";
+
+    write_TextFile(path, text);
+}
+
+FigureRecord read_FiguresJson(const std::string &path)
+{
+    std::ifstream input(path.c_str());
+    if (!input)
+        throw ToolError("cannot read '" + path + "'");
+    FigureRecord record;
+    try
+    {
+        nlohmann::json object = nlohmann::json::parse(input);
+        if (!object.is_object())
+            throw ToolError("'" + path + "' holds no JSON object");
+        record.m_command = object.value("command", std::string());
+        record.m_solved = object.value("solved", false);
+        record.m_status = object.value("status", std::string(record.m_solved ? "solved" : "error"));
+        record.m_plan.m_makespan = object.value("makespan", -1);
+        record.m_plan.m_makespan_lb = object.value("makespan_lb", -1);
+        record.m_plan.m_soc = object.value("soc", -1LL);
+        record.m_plan.m_soc_lb = object.value("soc_lb", -1LL);
+        record.m_plan.m_moves = object.value("moves", -1);
+        record.m_runtime_s = object.value("runtime_s", 0.0);
+        record.m_sat_calls = object.value("sat_calls", -1LL);
+        record.m_makespan_before = object.value("makespan_before", -1);
+        record.m_moves_before = object.value("moves_before", -1);
+    }
+    catch (const nlohmann::json::exception &e)
+    {
+        throw ToolError("'" + path + "' is not a figures file: " + e.what());
+    }
+    return record;
+}
+
+} // namespace varno_tool

@@ -1,0 +1,51 @@
+/*
+ * The figures of one plan as every subcommand reports them: readable lines on standard
+ * output and, with --json FILE, one JSON object whose keys are the result table's column
+ * names, so that a script reads either without knowing which subcommand wrote it.
+ *
+ *   FigureRecord                 what one run reports; -1 (or an empty text) = not known
+ *   plan_Figures(instance, plan) the library's figures, a ToolError when no bound exists
+ *   print_Figures(record)        "makespan: …", "moves: …", "makespan_lb: …", "soc: …",
+ *                                "soc_lb: …", "sat_calls: …" (when known), "time: … s"
+ *   write_FiguresJson(path, r)   the object, written whole or not at all
+ *   read_FiguresJson(path)       the object back; a ToolError for a file that is not one
+ *
+ * Keys: command, solved, status, makespan, makespan_lb, soc, soc_lb, moves, runtime_s, and
+ * where known sat_calls, makespan_before, moves_before (compress: the plan it started from).
+ */
+#ifndef VARNO_TOOL_FIGURES_H
+#define VARNO_TOOL_FIGURES_H
+
+#include "varno/core/instance.h"
+#include "varno/core/plan_figures.h"
+#include "varno/core/solution.h"
+
+#include <string>
+
+namespace varno_tool
+{
+
+struct FigureRecord
+{
+    std::string m_command;
+    bool m_solved = true;
+    // "solved", or why not: "no-plan", "time-limit", "error".
+    std::string m_status = "solved";
+    sVarno::sPlanFigures m_plan;
+    double m_runtime_s = 0.0;
+    long long m_sat_calls = -1;
+    int m_makespan_before = -1;
+    int m_moves_before = -1;
+};
+
+sVarno::sPlanFigures plan_Figures(const sVarno::sMultirobotInstance &instance,
+                                  const sVarno::sMultirobotSolution &solution);
+
+void print_Figures(const FigureRecord &record);
+
+void write_FiguresJson(const std::string &path, const FigureRecord &record);
+FigureRecord read_FiguresJson(const std::string &path);
+
+} // namespace varno_tool
+
+#endif
