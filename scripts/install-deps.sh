@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3
+  nlohmann-json3-dev parallel slurm-wlm munge
 )
 
 missing=()
