@@ -1,0 +1,374 @@
+// varno-tool bench, bench-run, plot and the figures file: a suite run locally and through GNU
+// parallel from its job lines gives the same rows, runs resume, every row says why it has no
+// plan, an interrupted bench leaves whole rows and no files behind, and charts parse as SVG.
+
+#include "tests/support/tool_scratch.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <tinyxml.h>
+
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace varno_test;
+
+namespace
+{
+
+const std::string DATA = VARNO_TOOL_TEST_DATA;
+const std::string EXAMPLES = VARNO_EXAMPLES;
+
+const std::string HEADER = "map,scen,agents,solver,compress,seed,solved,makespan,makespan_lb,soc,soc_lb,moves,"
+                           "runtime_s,sat_calls,peak_rss_mb,status";
+
+// A result table's rows split into fields (the tool quotes only what needs it; a quoted
+// field here holds no line end).
+std::vector<std::vector<std::string>> rows_Of(const std::string &table)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> lines = lines_Of(table);
+    for (size_t k = 1; k < lines.size(); ++k)
+    {
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        const std::string &line = lines[k];
+        for (size_t i = 0; i < line.size(); ++i)
+        {
+            if (quoted && line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                fields.back() += line[++i];
+            else if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == ',' && !quoted)
+                fields.emplace_back();
+            else
+                fields.back() += line[i];
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The rows without what a run measures (runtime_s, peak_rss_mb), sorted.
+std::vector<std::vector<std::string>> comparable(std::vector<std::vector<std::string>> rows)
+{
+    for (auto &row : rows)
+    {
+        EXPECT_EQ(16u, row.size());
+        row.resize(16);
+        row[12] = row[14] = "";
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+class VarnoToolBench : public ToolScratch
+{
+protected:
+    ProgramRun tool(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), VARNO_TOOL_PATH);
+        return run_Program(arguments);
+    }
+
+    ProgramRun tool_OK(const std::vector<std::string> &arguments) const
+    {
+        ProgramRun result = tool(arguments);
+        EXPECT_EQ(0, result.status) << result.err << result.out;
+        EXPECT_EQ("", result.err);
+        return result;
+    }
+
+    void write_Suite(const std::string &name, const nlohmann::json &suite) const
+    {
+        write_File(path(name), suite.dump(2));
+    }
+
+    // The example map and scenario under their own names, as a suite names them.
+    nlohmann::json example_Maps(void) const
+    {
+        return nlohmann::json::array({{{"map", EXAMPLES + "/random-32-32-10.map"},
+                                       {"scen", {EXAMPLES + "/random-32-32-10-gen-1.scen"}}}});
+    }
+};
+
+TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
+{
+    nlohmann::json suite = {
+        {"maps", example_Maps()},
+        {"agents", {2, 4, 6, 8, 10}},
+        {"seeds", {0, 1}},
+        {"time_limit", 20},
+        {"solvers", {"whca", "hca", {{"name", "whca"}, {"options", {"--window", "8"}}, {"label", "w8, \"short\""}}}}};
+    write_Suite("suite.json", suite);
+    ProgramRun local = tool_OK({"bench", "suite.json", "-o", "local.csv", "--jobs", "2"});
+    EXPECT_NE(local.out.find("bench: 30/30 done, 30 solved"), std::string::npos) << local.out;
+    EXPECT_NE(local.out.find("runs: 30\nnew: 30\nsolved (new): 30\n"), std::string::npos) << local.out;
+
+    std::string table = read_File(path("local.csv"));
+    EXPECT_EQ(HEADER, lines_Of(table)[0]);
+    std::vector<std::vector<std::string>> rows = rows_Of(table);
+    ASSERT_EQ(30u, rows.size());
+    std::set<std::vector<std::string>> keys;
+    std::set<std::string> labels;
+    for (const auto &row : rows)
+    {
+        ASSERT_EQ(16u, row.size());
+        keys.insert(std::vector<std::string>(row.begin(), row.begin() + 6));
+        labels.insert(row[3]);
+        EXPECT_EQ("1", row[6]);
+        EXPECT_EQ("solved", row[15]);
+        EXPECT_EQ("none", row[4]);
+        EXPECT_EQ("0", row[13]);
+        EXPECT_GE(std::stoi(row[7]), std::stoi(row[8]));
+        EXPECT_GE(std::stoll(row[9]), std::stoll(row[10]));
+        EXPECT_GE(std::stoll(row[11]), std::stoll(row[10]));
+        EXPECT_GT(std::stod(row[14]), 0.0);
+    }
+    EXPECT_EQ(30u, keys.size());
+    EXPECT_EQ((std::set<std::string>{"whca", "hca", "w8, \"short\""}), labels);
+
+    // A row holds the figures the subcommands report for the same run.
+    tool_OK({"--quiet", "import", EXAMPLES + "/random-32-32-10.map", EXAMPLES + "/random-32-32-10-gen-1.scen",
+             "--agents", "6", "-o", "six.inst"});
+    tool_OK({"--quiet", "solve", "six.inst", "--solver", "hca", "-o", "six.sol", "--json", "six.json"});
+    nlohmann::json figures = nlohmann::json::parse(read_File(path("six.json")));
+    for (const auto &row : rows)
+        if (row[2] == "6" && row[3] == "hca")
+        {
+            EXPECT_EQ(std::to_string(figures["makespan"].get<int>()), row[7]);
+            EXPECT_EQ(std::to_string(figures["makespan_lb"].get<int>()), row[8]);
+            EXPECT_EQ(std::to_string(figures["soc"].get<long long>()), row[9]);
+            EXPECT_EQ(std::to_string(figures["soc_lb"].get<long long>()), row[10]);
+            EXPECT_EQ(std::to_string(figures["moves"].get<int>()), row[11]);
+        }
+
+    // The same runs as job lines through GNU parallel, collected.
+    ProgramRun emitted = tool_OK({"bench", "suite.json", "--emit-jobs", "jobs.txt", "--results-dir", "rows"});
+    EXPECT_NE(emitted.out.find("runs: 30\njobs: 30\n"), std::string::npos) << emitted.out;
+    EXPECT_EQ(30u, lines_Of(read_File(path("jobs.txt"))).size());
+    ProgramRun parallel = run_Program({"/usr/bin/parallel", "--will-cite", "-j", "2", "-a", path("jobs.txt")});
+    ASSERT_EQ(0, parallel.status) << parallel.err;
+    EXPECT_EQ(30u, list_Directory(path("rows")).size());
+    ProgramRun collected = tool_OK({"bench", "--collect", "rows", "-o", "parallel.csv"});
+    EXPECT_NE(collected.out.find("rows: 30\nnew: 30\n"), std::string::npos) << collected.out;
+    EXPECT_EQ(comparable(rows), comparable(rows_Of(read_File(path("parallel.csv")))));
+    // Rows present are not emitted again.
+    emitted = tool_OK({"bench", "suite.json", "--emit-jobs", "jobs.txt", "--results-dir", "rows"});
+    EXPECT_NE(emitted.out.find("runs: 30\njobs: 0\n"), std::string::npos) << emitted.out;
+
+    // Resume: nothing to do, then the three runs whose rows were lost.
+    ProgramRun again = tool_OK({"--quiet", "bench", "suite.json", "-o", "local.csv", "--jobs", "2"});
+    EXPECT_EQ("runs: 30\nnew: 0\nsolved (new): 0\n", again.out);
+    EXPECT_EQ(table, read_File(path("local.csv")));
+    std::vector<std::string> lines = lines_Of(table);
+    std::string shorter;
+    for (size_t k = 0; k + 3 < lines.size(); ++k)
+        shorter += lines[k] + "\n";
+    write_File(path("local.csv"), shorter);
+    again = tool_OK({"--quiet", "bench", "suite.json", "-o", "local.csv", "--jobs", "2"});
+    EXPECT_EQ("runs: 30\nnew: 3\nsolved (new): 3\n", again.out);
+    EXPECT_EQ(comparable(rows), comparable(rows_Of(read_File(path("local.csv")))));
+    EXPECT_TRUE(list_Directory(m_tmp).empty());
+
+    // Charts: SVG that parses, one series per solver.
+    ProgramRun plotted = tool_OK({"plot", "local.csv", "-o", "charts"});
+    EXPECT_NE(plotted.out.find("series: 3\ncharts: 3\n"), std::string::npos) << plotted.out;
+    EXPECT_EQ((std::set<std::string>{"success-random-32-32-10.svg", "makespan-random-32-32-10.svg",
+                                     "runtime-random-32-32-10.svg"}),
+              list_Directory(path("charts")));
+    for (const std::string &name : list_Directory(path("charts")))
+    {
+        SCOPED_TRACE(name);
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(path("charts/" + name).c_str())) << document.ErrorDesc();
+        TiXmlElement *svg = document.RootElement();
+        ASSERT_NE(nullptr, svg);
+        EXPECT_STREQ("svg", svg->Value());
+        std::set<std::string> series;
+        int points = 0;
+        for (TiXmlElement *g = svg->FirstChildElement("g"); g; g = g->NextSiblingElement("g"))
+            if (g->Attribute("class") && std::string(g->Attribute("class")) == "series")
+            {
+                series.insert(g->Attribute("data-label"));
+                for (TiXmlElement *c = g->FirstChildElement("circle"); c; c = c->NextSiblingElement("circle"))
+                    ++points;
+            }
+        EXPECT_EQ(labels, series);
+        EXPECT_EQ(15, points);
+    }
+}
+
+TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
+{
+    nlohmann::json suite = {{"maps", example_Maps()},
+                            {"agents", {12, 1000}},
+                            {"time_limit", 0.5},
+                            {"solvers", {"astar", "no-such-solver"}}};
+    write_Suite("suite.json", suite);
+    ProgramRun result = tool({"--quiet", "bench", "suite.json", "-o", "rows.csv", "--jobs", "2"});
+    EXPECT_EQ(0, result.status) << result.err;
+    std::map<std::string, std::vector<std::string>> by_run;
+    for (const auto &row : rows_Of(read_File(path("rows.csv"))))
+        by_run[row[2] + " " + row[3]] = row;
+    ASSERT_EQ(4u, by_run.size());
+    EXPECT_EQ("time-limit", by_run["12 astar"][15]);
+    EXPECT_GE(std::stod(by_run["12 astar"][12]), 0.5);
+    EXPECT_LT(std::stod(by_run["12 astar"][12]), 5.0);
+    EXPECT_EQ("error", by_run["12 no-such-solver"][15]);
+    EXPECT_EQ("instance-error", by_run["1000 astar"][15]);
+    EXPECT_EQ("instance-error", by_run["1000 no-such-solver"][15]);
+    for (const auto &run : by_run)
+    {
+        EXPECT_EQ("0", run.second[6]);
+        EXPECT_EQ("", run.second[7]);
+        EXPECT_EQ("", run.second[9]);
+    }
+    EXPECT_TRUE(list_Directory(m_tmp).empty());
+}
+
+TEST_F(VarnoToolBench, CompressedRowsCarryTheShorterPlanAndItsSatCalls)
+{
+    write_File(path("small.map"), read_File(DATA + "/small.map"));
+    write_File(path("small.scen"), read_File(DATA + "/small.scen"));
+    nlohmann::json suite = {
+        {"maps", {{{"map", "small.map"}, {"scen", {"small.scen"}}}}},
+        {"agents", {3}},
+        {"solvers", {"whca"}},
+        {"compress", {nullptr, {{"method", "shorten"}, {"timeout", 20}, {"sat_solver", "minisat"}, {"max_makespan", 3}}}}};
+    write_Suite("suite.json", suite);
+    tool_OK({"--quiet", "bench", "suite.json", "-o", "rows.csv"});
+    std::vector<std::vector<std::string>> rows = rows_Of(read_File(path("rows.csv")));
+    ASSERT_EQ(2u, rows.size());
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a[4] < b[4]; });
+    EXPECT_EQ("small.map", rows[0][0]);
+    EXPECT_EQ("none", rows[0][4]);
+    EXPECT_EQ("shorten timeout=20 max_makespan=3 sat_solver=minisat", rows[1][4]);
+    EXPECT_EQ("solved", rows[1][15]);
+    EXPECT_GT(std::stoi(rows[1][13]), 0);
+    EXPECT_LE(std::stoi(rows[1][7]), std::stoi(rows[0][7]));
+    EXPECT_GE(std::stoi(rows[1][7]), std::stoi(rows[1][8]));
+    EXPECT_EQ(rows[0][8], rows[1][8]);
+}
+
+TEST_F(VarnoToolBench, AnInterruptedBenchKeepsWholeRowsAndLeavesNothingBehind)
+{
+    nlohmann::json suite = {{"maps", example_Maps()},
+                            {"agents", {12}},
+                            {"seeds", {0, 1, 2, 3, 4, 5}},
+                            {"time_limit", 30},
+                            {"solvers", {"astar"}}};
+    write_Suite("suite.json", suite);
+    pid_t bench = start({VARNO_TOOL_PATH, "--quiet", "bench", "suite.json", "-o", "rows.csv", "--jobs", "2"});
+    struct timespec pause = {0, 400000000L};
+    nanosleep(&pause, nullptr);
+    kill(bench, SIGINT);
+    ProgramRun result = finish(bench);
+    EXPECT_EQ(128 + SIGINT, result.status) << result.err;
+    EXPECT_NE(result.err.find("run bench again to resume"), std::string::npos) << result.err;
+    EXPECT_EQ(HEADER + "\n", read_File(path("rows.csv")));
+    EXPECT_TRUE(list_Directory(m_tmp).empty());
+}
+
+struct Refusal
+{
+    std::string suite;
+    std::vector<std::string> arguments;
+    std::string words;
+};
+
+TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
+{
+    const std::string maps = "\"maps\": [{\"map\": \"a.map\", \"scen\": [\"a.scen\"]}]";
+    const std::vector<std::string> local = {"bench", "suite.json", "-o", "out.csv"};
+    const Refusal cases[] = {
+        {"{", local, "is not JSON"},
+        {"[1]", local, "expected one JSON object"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"colour\": 1}", local, "unknown key \"colour\""},
+        {"{" + maps + ", \"agents\": [], \"solvers\": [\"whca\"]}", local, "\"agents\" must be a non-empty list"},
+        {"{" + maps + ", \"agents\": [0], \"solvers\": [\"whca\"]}", local, "expected a whole number from 1"},
+        {"{" + maps + ", \"agents\": [1]}", local, "\"solvers\" must be a non-empty list"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"--help\"]}", local, "cannot start with '-'"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [{\"options\": []}]}", local, "needs a \"name\""},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\", \"whca\"]}", local, "distinct labels"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"compress\": [{\"threads\": 2}]}", local,
+         "needs a \"method\""},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"compress\": [{\"method\": \"x\", \"speed\": 2}]}",
+         local, "unknown key \"speed\""},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"time_limit\": -1}", local, "positive number"},
+        {"{\"maps\": [{\"map\": \"a.map\"}], \"agents\": [1], \"solvers\": [\"whca\"]}", local, "a map entry is"},
+        {"", {"bench", "missing.json", "-o", "out.csv"}, "cannot read suite"},
+        {"", {"bench", "-o", "out.csv"}, "needs a SUITE file"},
+        {"", {"bench", "--collect", "rows", "suite.json", "-o", "out.csv"}, "takes no suite"},
+        {"", {"bench", "--collect", "rows"}, "needs -o"},
+        {"", {"bench", "--collect", "no-such-dir", "-o", "out.csv"}, "cannot read directory"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}", {"bench", "suite.json"}, "needs -o RESULTS.csv"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}", {"bench", "suite.json", "-o", "x", "--jobs", "0"},
+         "--jobs must be 1 or more"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}", {"bench", "suite.json", "--emit-jobs", "j.txt"},
+         "go together"},
+        {"", {"bench-run", "{\"map\": 1}", "-o", "row.csv"}, "not a run description"},
+        {"", {"plot", "missing.csv", "-o", "charts"}, "cannot read"},
+    };
+    for (const Refusal &c : cases)
+    {
+        SCOPED_TRACE(c.suite + " / " + c.arguments[1]);
+        write_File(path("suite.json"), c.suite);
+        ProgramRun result = tool(c.arguments);
+        EXPECT_EQ(1, result.status) << result.out;
+        EXPECT_EQ(1u, lines_Of(result.err).size()) << result.err;
+        EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
+        EXPECT_EQ((std::set<std::string>{"suite.json", "tmp"}), list_Directory(m_dir));
+    }
+
+    // Tables of other columns are neither appended to, collected into nor plotted.
+    write_File(path("suite.json"), "{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}");
+    write_File(path("other.csv"), "a,b\n1,2\n");
+    mkdir(path("rows").c_str(), 0755);
+    write_File(path("rows/run-000000.csv"), "a,b\n1,2\n");
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"bench", "suite.json", "-o", "other.csv"},
+          std::vector<std::string>{"bench", "--collect", "rows", "-o", "out.csv"},
+          std::vector<std::string>{"plot", "other.csv", "-o", "charts"}})
+    {
+        ProgramRun result = tool(arguments);
+        EXPECT_EQ(1, result.status);
+        EXPECT_NE(result.err.find("is not a result table"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ("a,b\n1,2\n", read_File(path("other.csv")));
+    EXPECT_FALSE(list_Directory(m_dir).count("out.csv"));
+    EXPECT_FALSE(list_Directory(m_dir).count("charts"));
+}
+
+TEST_F(VarnoToolBench, FiguresFileUsesTheTableColumnNames)
+{
+    tool_OK({"--quiet", "import", DATA + "/small.map", DATA + "/small.scen", "--agents", "2", "-o", "small.inst"});
+    write_File(path("plan.txt"), "ddddrrrrrr\nlllllldddd\n");
+    tool_OK({"--quiet", "import-plan", "small.inst", "plan.txt", "--format", "moves", "-o", "plan.sol"});
+    tool_OK({"--quiet", "analyze", "small.inst", "plan.sol", "--json", "analyze.json"});
+    nlohmann::json figures = nlohmann::json::parse(read_File(path("analyze.json")));
+    std::set<std::string> keys;
+    for (auto item = figures.begin(); item != figures.end(); ++item)
+        keys.insert(item.key());
+    EXPECT_EQ((std::set<std::string>{"command", "solved", "status", "makespan", "makespan_lb", "soc", "soc_lb", "moves",
+                                     "runtime_s"}),
+              keys);
+    EXPECT_EQ("analyze", figures["command"]);
+    EXPECT_EQ(10, figures["makespan"]);
+    EXPECT_EQ(10, figures["makespan_lb"]);
+    EXPECT_EQ(20, figures["soc"]);
+    EXPECT_EQ(20, figures["soc_lb"]);
+    EXPECT_EQ(20, figures["moves"]);
+
+    ProgramRun verified = tool_OK({"verify", "small.inst", "plan.sol", "--json", "verify.json"});
+    EXPECT_EQ(20, nlohmann::json::parse(read_File(path("verify.json")))["soc"]);
+}
+
+} // namespace
