@@ -258,14 +258,7 @@ public:
     PrivateWorkingDirectory()
         : m_saved(-1)
     {
-        const char *tmp = getenv("TMPDIR");
-        std::string base = (tmp != NULL && tmp[0] == '/') ? tmp : "/tmp";
-        std::string pattern = base + "/varno-tool-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == NULL)
-            throw ToolError("cannot create a working directory under '" + base + "': " + errno_Text());
-        m_path = name.data();
+        m_path = make_PrivateDirectory("varno-tool");
         if (mkdir((m_path + "/compress").c_str(), 0700) != 0)
         {
             std::string reason = errno_Text();

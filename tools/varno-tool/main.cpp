@@ -3,6 +3,7 @@
  * subcommand and turns every failure into one line on standard error and a non-zero exit.
  */
 #include "tools/varno-tool/bench.h"
+#include "tools/varno-tool/bench_run.h"
 #include "tools/varno-tool/commands.h"
 #include "tools/varno-tool/plan_formats.h"
 #include "tools/varno-tool/plot.h"

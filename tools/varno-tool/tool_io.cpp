@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +141,18 @@ void ensure_Directory(const std::string &path)
     struct stat status;
     if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         throw ToolError("'" + path + "' is not a directory");
+}
+
+std::string make_PrivateDirectory(const std::string &prefix)
+{
+    const char *tmp = getenv("TMPDIR");
+    std::string base = (tmp != NULL && tmp[0] == '/') ? tmp : "/tmp";
+    std::string pattern = base + "/" + prefix + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == NULL)
+        throw ToolError("cannot create a working directory under '" + base + "': " + errno_Text());
+    return name.data();
 }
 
 } // namespace varno_tool

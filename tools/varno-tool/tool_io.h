@@ -12,6 +12,7 @@
  *   check_Result(code, what)  a negative library code becomes a ToolError
  *   write_TextFile(path, text)   the whole text through an OutputFile, or a ToolError
  *   ensure_Directory(path)    the directory exists afterwards (made if missing)
+ *   make_PrivateDirectory(prefix)   a new directory $TMPDIR/prefix-XXXXXX (or under /tmp)
  */
 #ifndef VARNO_TOOL_TOOL_IO_H
 #define VARNO_TOOL_TOOL_IO_H
@@ -91,6 +92,7 @@ void check_Result(int code, const std::string &what);
 
 void write_TextFile(const std::string &path, const std::string &text);
 void ensure_Directory(const std::string &path);
+std::string make_PrivateDirectory(const std::string &prefix);
 
 // Must be called once before any OutputFile is created (reads the process umask).
 void init_FileMode(void);

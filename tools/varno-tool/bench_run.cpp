@@ -1,0 +1,310 @@
+#include "tools/varno-tool/bench_run.h"
+
+#include "tools/varno-tool/figures.h"
+#include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/movingai.h"
+#include "tools/varno-tool/result_table.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace varno_tool
+{
+
+namespace
+{
+
+const int STOP_SIGNALS[3] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t s_stop_signal = 0;
+
+extern "C" void note_Signal(int signal_number) { s_stop_signal = signal_number; }
+
+// Every file a run makes, so that the removal needs no directory walk.
+const char *const RUN_FILES[] = {"instance.txt",  "plan.sol",  "compressed.sol", "solve.json",
+                                 "compress.json", "solve.err", "compress.err"};
+
+void pause_Briefly(int milliseconds)
+{
+    struct timespec wait = {0, long(milliseconds) * 1000000L};
+    nanosleep(&wait, NULL);
+}
+
+std::string format_Number(double value, const char *format)
+{
+    char text[64];
+    snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+struct ChildEnd
+{
+    bool m_exited = false;
+    int m_status = -1;
+    bool m_timed_out = false;
+    bool m_interrupted = false;
+    double m_seconds = 0.0;
+    long m_peak_rss_kb = 0;
+};
+
+// Starts argv in a process group of its own (so that stopping it reaches the SAT solvers it
+// runs), standard output to /dev/null, standard error to error_path.
+pid_t spawn(const std::vector<std::string> &arguments, const std::string &error_path)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(NULL);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0)
+        throw ToolError("cannot start a process: " + errno_Text());
+    if (pid == 0)
+    {
+        setpgid(0, 0);
+        int null_fd = open("/dev/null", O_RDWR);
+        int error_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (null_fd >= 0)
+        {
+            dup2(null_fd, STDIN_FILENO);
+            dup2(null_fd, STDOUT_FILENO);
+        }
+        if (error_fd >= 0)
+            dup2(error_fd, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    return pid;
+}
+
+// Waits for the child, stopping its group at the limit (seconds, negative = none) or on a
+// stop signal: SIGTERM first so that it cleans up, SIGKILL two seconds later.
+ChildEnd wait_Child(pid_t pid, double limit)
+{
+    ChildEnd end;
+    Stopwatch clock;
+    double terminated_at = -1.0;
+    int pause = 1;
+    while (true)
+    {
+        int status;
+        struct rusage usage;
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid)
+        {
+            end.m_exited = WIFEXITED(status);
+            end.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            end.m_peak_rss_kb = usage.ru_maxrss;
+            break;
+        }
+        if (done < 0 && errno != EINTR)
+            break;
+        double now = clock.seconds();
+        if (terminated_at < 0.0 && (s_stop_signal != 0 || (limit >= 0.0 && now >= limit)))
+        {
+            end.m_timed_out = s_stop_signal == 0;
+            end.m_interrupted = s_stop_signal != 0;
+            kill(-pid, SIGTERM);
+            terminated_at = now;
+        }
+        else if (terminated_at >= 0.0 && now >= terminated_at + 2.0)
+        {
+            kill(-pid, SIGKILL);
+            terminated_at = 1e300;
+        }
+        pause_Briefly(pause);
+        pause = std::min(pause * 2, 20);
+    }
+    // Whatever the child left running in its group goes with it.
+    kill(-pid, SIGKILL);
+    end.m_seconds = clock.seconds();
+    return end;
+}
+
+std::string first_Line(const std::string &path)
+{
+    std::ifstream input(path.c_str());
+    std::string line;
+    std::getline(input, line);
+    return line;
+}
+
+} // namespace
+
+int stop_Signal(void) { return int(s_stop_signal); }
+
+StopSignals::StopSignals()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = note_Signal;
+    sigemptyset(&action.sa_mask);
+    for (int k = 0; k < 3; ++k)
+        sigaction(STOP_SIGNALS[k], &action, &m_previous[k]);
+}
+
+StopSignals::~StopSignals()
+{
+    for (int k = 0; k < 3; ++k)
+        sigaction(STOP_SIGNALS[k], &m_previous[k], NULL);
+}
+
+RunDirectory::RunDirectory()
+    : m_path(make_PrivateDirectory("varno-bench"))
+{
+}
+
+RunDirectory::~RunDirectory()
+{
+    for (const char *name : RUN_FILES)
+        unlink((m_path + "/" + name).c_str());
+    rmdir(m_path.c_str());
+}
+
+std::string tool_Path(void)
+{
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        throw ToolError("cannot find the varno-tool executable: " + errno_Text());
+    return std::string(path, size_t(length));
+}
+
+std::vector<std::string> run_Row(const RunSpec &run)
+{
+    std::vector<std::string> row = run.key();
+    row.resize(16);
+    RunDirectory directory;
+    const std::string tool = tool_Path();
+    try
+    {
+        ToolInstance instance = import_MovingAI(run.m_map_path, run.m_scen_path, run.m_agents, run.m_first);
+        write_Instance(directory.file("instance.txt"), instance,
+                       std::vector<std::string>(1, "benchmark run: " + csv_Line(run.key())));
+    }
+    catch (const ToolError &e)
+    {
+        row[6] = "0";
+        row[15] = "instance-error";
+        fprintf(stderr, "varno-tool: bench-run %s: %s\n", csv_Line(run.key()).c_str(), e.what());
+        return row;
+    }
+
+    std::vector<std::string> solve = {tool, "--quiet", "solve", directory.file("instance.txt"), "--solver",
+                                      run.m_solver.m_name};
+    solve.insert(solve.end(), run.m_solver.m_options.begin(), run.m_solver.m_options.end());
+    if (!run.m_seed_option.empty())
+    {
+        solve.push_back(run.m_seed_option);
+        solve.push_back(std::to_string(run.m_seed));
+    }
+    solve.insert(solve.end(), {"-o", directory.file("plan.sol"), "--json", directory.file("solve.json")});
+    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err")), run.m_time_limit);
+    long peak_kb = solved.m_peak_rss_kb;
+    auto finish = [&](const std::string &status, double seconds) {
+        row[6] = status == "solved" || status == "compress-failed" ? "1" : "0";
+        row[12] = format_Number(seconds, "%.3f");
+        row[14] = format_Number(double(peak_kb) / 1024.0, "%.1f");
+        row[15] = status;
+    };
+    if (solved.m_interrupted)
+        throw ToolError("interrupted", 128 + int(s_stop_signal));
+    if (solved.m_timed_out)
+    {
+        finish("time-limit", solved.m_seconds);
+        return row;
+    }
+    if (!solved.m_exited || solved.m_status != 0)
+    {
+        std::string message = first_Line(directory.file("solve.err"));
+        std::string status = "error";
+        if (solved.m_exited && solved.m_status == 3)
+            status = message.find("time limit") != std::string::npos ? "time-limit" : "no-plan";
+        finish(status, solved.m_seconds);
+        if (status == "error")
+            fprintf(stderr, "varno-tool: bench-run %s: solve failed: %s\n", csv_Line(run.key()).c_str(),
+                    message.empty() ? "no message" : message.c_str());
+        return row;
+    }
+    FigureRecord figures = read_FiguresJson(directory.file("solve.json"));
+    double seconds = figures.m_runtime_s;
+    std::string status = "solved";
+    if (!run.m_compress.m_none)
+    {
+        const CompressEntry &c = run.m_compress;
+        std::vector<std::string> compress = {tool,
+                                             "--quiet",
+                                             "compress",
+                                             directory.file("instance.txt"),
+                                             directory.file("plan.sol"),
+                                             "--method",
+                                             c.m_method,
+                                             "--threads",
+                                             std::to_string(c.m_threads),
+                                             "--timeout",
+                                             std::to_string(c.m_timeout)};
+        if (!c.m_encoding.empty())
+            compress.insert(compress.end(), {"--encoding", c.m_encoding});
+        if (!c.m_sat_solver.empty())
+            compress.insert(compress.end(), {"--sat-solver", c.m_sat_solver});
+        if (c.m_max_makespan > 0)
+            compress.insert(compress.end(), {"--max-makespan", std::to_string(c.m_max_makespan)});
+        compress.insert(compress.end(),
+                        {"-o", directory.file("compressed.sol"), "--json", directory.file("compress.json")});
+        // The passes check their timeout between SAT calls; one call may run past it.
+        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err")), 2.0 * c.m_timeout + 10.0);
+        peak_kb = std::max(peak_kb, compressed.m_peak_rss_kb);
+        if (compressed.m_interrupted)
+            throw ToolError("interrupted", 128 + int(s_stop_signal));
+        if (compressed.m_exited && compressed.m_status == 0)
+        {
+            FigureRecord after = read_FiguresJson(directory.file("compress.json"));
+            seconds += after.m_runtime_s;
+            figures.m_plan = after.m_plan;
+            figures.m_sat_calls = after.m_sat_calls;
+        }
+        else
+        {
+            seconds += compressed.m_seconds;
+            status = "compress-failed";
+            std::string message = first_Line(directory.file("compress.err"));
+            fprintf(stderr, "varno-tool: bench-run %s: compress failed: %s\n", csv_Line(run.key()).c_str(),
+                    compressed.m_timed_out ? "stopped at its time limit" : message.c_str());
+        }
+    }
+    row[7] = std::to_string(figures.m_plan.m_makespan);
+    row[8] = std::to_string(figures.m_plan.m_makespan_lb);
+    row[9] = std::to_string(figures.m_plan.m_soc);
+    row[10] = std::to_string(figures.m_plan.m_soc_lb);
+    row[11] = std::to_string(figures.m_plan.m_moves);
+    row[13] = figures.m_sat_calls >= 0 ? std::to_string(figures.m_sat_calls) : (run.m_compress.m_none ? "0" : "");
+    finish(status, seconds);
+    return row;
+}
+
+int run_BenchRun(const BenchRunOptions &options)
+{
+    RunSpec run = spec_Of(options.m_spec);
+    StopSignals signals;
+    std::vector<std::string> row = run_Row(run);
+    std::vector<std::vector<std::string>> rows(1, row);
+    write_TextFile(options.m_output, table_Text(rows));
+    if (!is_Quiet())
+        printf("%s", table_Text(rows).c_str());
+    return 0;
+}
+
+} // namespace varno_tool

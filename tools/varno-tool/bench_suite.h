@@ -1,0 +1,70 @@
+/*
+ * A benchmark suite: the JSON file a study is described in, and the runs it stands for.
+ *
+ *   maps        [{"map": FILE, "scen": [FILE, …]}, …]                            required
+ *   agents      [N, …]  the first N agents of each scenario (from "first")           required
+ *   solvers     ["name" | {"name": N, "options": [ARG, …], "label": L}, …]          required
+ *   compress    [null | {"method": M, "threads": T, "timeout": S, "encoding": E,
+ *                "sat_solver": P, "max_makespan": K, "label": L}, …]           default [null]
+ *   seeds       [K, …]  repetitions; with "seed_option" also handed to the solver   default [0]
+ *   seed_option the solver option that takes the seed, e.g. "--seed"               default none
+ *   time_limit  wall-clock seconds of one solve; compress has its own timeout       default 60
+ *   first       scenario entry of the first agent                                   default 0
+ *
+ * Paths are relative to the suite file. A solver's label (default: the name, then the
+ * options, space separated) and a compression's label (default: the method, then the given
+ * keys as key=value; "none" for null) name the run in the result table, so two entries of
+ * one suite may not share a label.
+ *
+ *   RunSpec                      one run: map, scenario, agents, seed, solver, compression
+ *   read_Suite(path)             every combination, map by map, then scenario, agents,
+ *                                solver, compression, seed; m_index counts from 0
+ *   spec_Text / spec_Of          a run as one line of JSON and back (what bench-run takes)
+ *   absolute_Path(path)          the resolved path, a ToolError when there is none
+ */
+#ifndef VARNO_TOOL_BENCH_SUITE_H
+#define VARNO_TOOL_BENCH_SUITE_H
+
+#include <string>
+#include <vector>
+
+namespace varno_tool
+{
+
+struct SolverEntry
+{
+    std::string m_name, m_label;
+    std::vector<std::string> m_options;
+};
+
+struct CompressEntry
+{
+    bool m_none = true;
+    std::string m_method, m_encoding, m_sat_solver, m_label;
+    int m_threads = 1, m_timeout = 30, m_max_makespan = -1;
+};
+
+struct RunSpec
+{
+    std::string m_map, m_scen, m_map_path, m_scen_path;
+    int m_agents = 0, m_first = 0;
+    long long m_seed = 0;
+    std::string m_seed_option;
+    double m_time_limit = 60.0;
+    SolverEntry m_solver;
+    CompressEntry m_compress;
+    int m_index = 0;
+
+    // The key columns of the run's row.
+    std::vector<std::string> key(void) const;
+};
+
+std::vector<RunSpec> read_Suite(const std::string &path);
+std::string spec_Text(const RunSpec &run);
+RunSpec spec_Of(const std::string &text);
+
+std::string absolute_Path(const std::string &path);
+
+} // namespace varno_tool
+
+#endif

@@ -1,0 +1,129 @@
+#include "tools/varno-tool/result_table.h"
+
+#include "tools/varno-tool/tool_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+namespace varno_tool
+{
+
+const char *const BENCH_COLUMNS[16] = {"map",      "scen",   "agents",      "solver",    "compress",    "seed",
+                                       "solved",   "makespan", "makespan_lb", "soc",     "soc_lb",      "moves",
+                                       "runtime_s", "sat_calls", "peak_rss_mb", "status"};
+
+std::string csv_Line(const std::vector<std::string> &fields)
+{
+    std::string line;
+    for (size_t k = 0; k < fields.size(); ++k)
+    {
+        const std::string &field = fields[k];
+        if (k)
+            line += ',';
+        bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
+                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+        if (!quote)
+        {
+            line += field;
+            continue;
+        }
+        line += '"';
+        for (char c : field)
+        {
+            if (c == '"')
+                line += '"';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}
+
+bool parse_CsvLine(const std::string &line, std::vector<std::string> &fields)
+{
+    fields.assign(1, std::string());
+    bool quoted = false;
+    for (size_t k = 0; k < line.size(); ++k)
+    {
+        char c = line[k];
+        if (quoted)
+        {
+            if (c == '"' && k + 1 < line.size() && line[k + 1] == '"')
+            {
+                fields.back() += '"';
+                ++k;
+            }
+            else if (c == '"')
+                quoted = false;
+            else
+                fields.back() += c;
+        }
+        else if (c == '"')
+            quoted = true;
+        else if (c == ',')
+            fields.push_back(std::string());
+        else
+            fields.back() += c;
+    }
+    return !quoted;
+}
+
+std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, bool must_exist)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream input(path.c_str(), std::ios::binary);
+    if (!input)
+    {
+        if (must_exist || errno != ENOENT)
+            throw ToolError("cannot read '" + path + "'");
+        return rows;
+    }
+    std::string line, record;
+    int number = 0;
+    bool header = true;
+    std::vector<std::string> fields;
+    while (std::getline(input, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // A quoted field may hold a line end.
+        record += record.empty() ? line : "\n" + line;
+        if (!parse_CsvLine(record, fields))
+            continue;
+        record.clear();
+        if (header)
+        {
+            if (fields.size() != 16 || !std::equal(fields.begin(), fields.end(), BENCH_COLUMNS))
+                throw ToolError("'" + path + "' is not a result table (its header is not " +
+                                csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
+            header = false;
+            continue;
+        }
+        if (fields.size() == 1 && fields[0].empty())
+            continue;
+        if (fields.size() != 16)
+            throw ToolError("'" + path + "', line " + std::to_string(number) + ": " + std::to_string(fields.size()) +
+                            " fields, the table has 16 columns");
+        rows.push_back(fields);
+    }
+    if (!record.empty())
+        throw ToolError("'" + path + "': the last record ends inside a quoted field");
+    return rows;
+}
+
+std::string table_Text(const std::vector<std::vector<std::string>> &rows)
+{
+    std::string text = csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + "\n";
+    for (const auto &row : rows)
+        text += csv_Line(row) + "\n";
+    return text;
+}
+
+std::vector<std::string> key_Of(const std::vector<std::string> &row)
+{
+    return std::vector<std::string>(row.begin(), row.begin() + BENCH_KEY_COLUMNS);
+}
+
+} // namespace varno_tool
