@@ -17,6 +17,7 @@
 #include "varno/search/solver.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
+#include "varno/search/solver_catalog.h"
 #include "varno/cnf/identifiers.h"
 #include "varno/cnf/clause_generator.h"
 #include "varno/cnf/advanced_generator.h"

@@ -79,6 +79,11 @@ const int sSEARCH_NOT_FOUND = -7004;
 // The instance is not sound: the arrangements do not place the same robots on distinct
 // vertices of the graph.
 const int sSEARCH_INSTANCE_ERROR = -7005;
+// The solver catalog knows no solver of that name.
+const int sSEARCH_SOLVER_NAME_ERROR = -7006;
+// A catalog option is out of range for the named solver (an unknown heuristic, a window or
+// window limit below 1, a time limit that is not a number).
+const int sSEARCH_OPTION_ERROR = -7007;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does
