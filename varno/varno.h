@@ -18,6 +18,7 @@
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
 #include "varno/search/solver_catalog.h"
+#include "varno/search/parallelize.h"
 #include "varno/cnf/identifiers.h"
 #include "varno/cnf/clause_generator.h"
 #include "varno/cnf/advanced_generator.h"

@@ -84,6 +84,9 @@ const int sSEARCH_SOLVER_NAME_ERROR = -7006;
 // A catalog option is out of range for the named solver (an unknown heuristic, a window or
 // window limit below 1, a time limit that is not a number).
 const int sSEARCH_OPTION_ERROR = -7007;
+// A plan handed to the parallelising routine breaks the movement rule from its initial
+// arrangement.
+const int sSEARCH_PLAN_ERROR = -7008;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does
