@@ -19,7 +19,7 @@ SolveRun SolveRowColumn(const Puzzle &start)
     PuzzleSolver solver;
     solver.board = start;
     SolveRun run;
-    run.output = StdoutOf([&] { run.result = solver.Solve(); });
+    run.output = sTestSupport::capture_Stdout([&] { run.result = solver.Solve(); });
     return run;
 }
 
@@ -87,7 +87,7 @@ TEST(PuzzleSolver, FinishedRowWithTheBlankAwayFromItsEnd)
     Puzzle start = BoardOf(4, {1, 2, 3, 15, 5, 11, 14, 0, 4, 10, 8, 9, 6, 12, 13, 7});
     PuzzleSolver solver;
     solver.board = start;
-    std::string output = StdoutOf([&] { solver.SolveFirstRow(); });
+    std::string output = sTestSupport::capture_Stdout([&] { solver.SolveFirstRow(); });
     EXPECT_EQ(output, "");
     EXPECT_EQ(solver.solutionMoves, "ULDR");
     EXPECT_EQ(solver.board.tiles[3], 3u);
@@ -102,7 +102,7 @@ TEST(PuzzleSolver, FinishedColumnWithTheBlankBelowIt)
     Puzzle start = BoardOf(4, {1, 2, 3, 4, 6, 7, 5, 8, 9, 10, 11, 12, 13, 14, 15, 0});
     PuzzleSolver solver;
     solver.board = start;
-    std::string output = StdoutOf([&] { solver.SolveFirstCol(); });
+    std::string output = sTestSupport::capture_Stdout([&] { solver.SolveFirstCol(); });
     EXPECT_EQ(output, "");
     EXPECT_EQ(solver.solutionMoves, "LLUUL" "DRU");
     EXPECT_EQ(solver.board.tiles[4], 9u);   // parked at (1, 0) ...
@@ -124,7 +124,7 @@ TEST(PuzzleSolver, EachStepFinishesItsPart)
         uint32_t n = start.n;
         PuzzleSolver solver;
         solver.board = start;
-        std::string output = StdoutOf([&] {
+        std::string output = sTestSupport::capture_Stdout([&] {
             solver.SolveFirstRow();
             if (solver.board.tiles[n - 2] != n - 1 || solver.board.tiles[n - 1] != n)
                 solver.SolveFirstRow2();
@@ -132,7 +132,7 @@ TEST(PuzzleSolver, EachStepFinishesItsPart)
         EXPECT_EQ(output, "");
         for (uint32_t c = 0; c < n; ++c)
             ASSERT_EQ(solver.board.tiles[c], c + 1) << "row, side " << n;
-        output = StdoutOf([&] {
+        output = sTestSupport::capture_Stdout([&] {
             solver.SolveFirstCol();
             if (solver.board.tiles[2 * n] != 2 * n + 1 || solver.board.tiles[n] != n + 1)
                 solver.SolveFirstCol2();
@@ -221,7 +221,7 @@ TEST(PuzzleSolver, DoMovesRecordsOnlyLegalStrings)
     solver.board.SetGoal(3);
     solver.recordingOn = true;
     solver.DoMoves("UL");
-    std::string output = StdoutOf([&] { solver.DoMoves("UU"); });
+    std::string output = sTestSupport::capture_Stdout([&] { solver.DoMoves("UU"); });
     EXPECT_EQ(output, "\nWarning: can't use this move - U (ApplySequence(UU))");
     EXPECT_EQ(solver.solutionMoves, "UL");  // the string with the illegal letter is left out ...
     EXPECT_EQ(solver.recording, "ULUU");    // ... but recorded
@@ -234,9 +234,9 @@ TEST(PuzzleSolver, EndStepsReportAnUnexpectedBoard)
     goal.SetGoal(4);
     PuzzleSolver solver;
     solver.board = goal;
-    EXPECT_EQ(StdoutOf([&] { solver.SolveFirstRow2(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver.SolveFirstRow2(); }),
               "\nError in function SolveFirstRow2() (n=4) : unexpected board configuration...");
-    EXPECT_EQ(StdoutOf([&] { solver.SolveFirstCol2(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver.SolveFirstCol2(); }),
               "\nError in function SolveFirstCol2() (n=4) : unexpected board configuration...");
     EXPECT_EQ(solver.board.tiles, goal.tiles);
     EXPECT_EQ(solver.solutionMoves, "");

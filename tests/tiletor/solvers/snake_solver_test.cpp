@@ -35,7 +35,7 @@ SnakeRun SolveSnake(const Puzzle &start)
 {
     std::unique_ptr<SnakeSolver> solver = SolverFor(start);
     SnakeRun run;
-    run.output = StdoutOf([&] { run.result = solver->SolveSnakes(); });
+    run.output = sTestSupport::capture_Stdout([&] { run.result = solver->SolveSnakes(); });
     return run;
 }
 
@@ -107,14 +107,14 @@ TEST(SnakeSolver, EachStepFinishesItsPart)
     for (const Puzzle &start : boards) {
         uint32_t n = start.n;
         std::unique_ptr<SnakeSolver> solver = SolverFor(start);
-        std::string output = StdoutOf([&] {
+        std::string output = sTestSupport::capture_Stdout([&] {
             solver->SnakeSolveFirstRow();
             solver->SolveFirstRow2();
         });
         EXPECT_EQ(output, "");
         for (uint32_t c = 0; c < n; ++c)
             ASSERT_EQ(solver->board.tiles[c], c + 1) << "row, side " << n;
-        output = StdoutOf([&] {
+        output = sTestSupport::capture_Stdout([&] {
             solver->SnakeSolveFirstCol();
             if (solver->board.tiles[2 * n] != 2 * n + 1 || solver->board.tiles[n] != n + 1)
                 solver->SolveFirstCol2();
@@ -143,7 +143,7 @@ TEST(SnakeSolver, PairWalkSucceedsOnlyWithBothTilesHome)
                 int a = int(start.FindTile(tileOneFirst ? 1 : 2));
                 int b = int(start.FindTile(tileOneFirst ? 2 : 1));
                 bool done = false;
-                StdoutOf([&] { done = solver->MoveSnakePair(a / n, a % n, b / n, b % n); });
+                sTestSupport::capture_Stdout([&] { done = solver->MoveSnakePair(a / n, a % n, b / n, b % n); });
                 ++tried;
                 if (done) {
                     ++succeeded;
@@ -166,7 +166,7 @@ TEST(SnakeSolver, RejectedTrialLeavesBoardAndSolutionAsBefore)
         Puzzle before = solver->board;
         int a = int(start.FindTile(1)), b = int(start.FindTile(2));
         bool kept = true;
-        StdoutOf([&] { kept = solver->SnakeTrial(a, b, 0); });  // no walk beats a cost of 0
+        sTestSupport::capture_Stdout([&] { kept = solver->SnakeTrial(a, b, 0); });  // no walk beats a cost of 0
         EXPECT_FALSE(kept);
         EXPECT_EQ(solver->board.tiles, before.tiles);
         EXPECT_EQ(solver->board.zeroPos, before.zeroPos);
@@ -224,7 +224,7 @@ TEST(SnakeSolver, FindMovesToGoesRoundBlockedCells)
     EXPECT_EQ(solver->FindMovesTo(15), "");  // already there
     solver->grid[2][0] = -1;                 // row 2 closed
     std::string moves = "?";
-    EXPECT_EQ(StdoutOf([&] { moves = solver->FindMovesTo(3); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { moves = solver->FindMovesTo(3); }),
               "Error in FindMovesTo - failed to reach final destination!");
     EXPECT_EQ(moves, "");
     for (int r = 0; r < 4; ++r)
@@ -272,7 +272,7 @@ TEST(SnakeSolver, InitSnakeAndMoveAlongSnake)
 
     // Snake cells the blank does not touch: each step is given up with a message.
     solver->snake = {0, 15};
-    EXPECT_EQ(StdoutOf([&] { solver->MoveAlongSnake(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver->MoveAlongSnake(); }),
               "\nError in function MoveAlongSnake - can't determine next step. P1=7 P2=0"
               "\nError in function MoveAlongSnake - can't determine next step. P1=7 P2=15");
     EXPECT_EQ(solver->solutionMoves, "LLRR");
@@ -284,10 +284,10 @@ TEST(SnakeSolver, InitSnakeRefusesPairsItCannotJoin)
     Puzzle board = BoardOf(4, {1, 3, 2, 4, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 5});
     std::unique_ptr<SnakeSolver> solver = SolverFor(board);
     bool joined = true;
-    EXPECT_EQ(StdoutOf([&] { joined = solver->InitSnake(6, 5); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { joined = solver->InitSnake(6, 5); }),
               "\n\nError in function InitSnake: unexpected tile2 position.");
     EXPECT_FALSE(joined);
-    EXPECT_EQ(StdoutOf([&] { joined = solver->InitSnake(7, 10); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { joined = solver->InitSnake(7, 10); }),
               "\n\nError in function InitSnake: unexpected zero position.");
     EXPECT_FALSE(joined);
     EXPECT_EQ(solver->board.tiles, board.tiles);
@@ -335,7 +335,7 @@ TEST(SnakeSolver, ColumnEndWithTileAlreadyParkedAndTheBlankBelowIt)
     // the way up to (1, 1) runs through tile 6, so the blank steps aside first.
     std::unique_ptr<SnakeSolver> solver = SolverFor(BoardOf(
         5, {1, 2, 3, 4, 5, 11, 8, 9, 10, 15, 7, 6, 13, 14, 20, 16, 0, 12, 19, 24, 21, 17, 18, 22, 23}));
-    EXPECT_EQ(StdoutOf([&] { solver->SolveFirstCol2(); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver->SolveFirstCol2(); }), "");
     EXPECT_EQ(solver->solutionMoves, "RUULDLUR");
     EXPECT_TRUE(solver->board.FirstRowAndColumnDone());
 }
