@@ -1,6 +1,7 @@
 #include "varno/core/instance.h"
 #include "varno/core/types.h"
 
+#include "tests/support/text.h"
 #include "tests/varno/core/stream_capture.h"
 
 #include <gtest/gtest.h>
@@ -25,26 +26,28 @@ sMultirobotInstance make_PathInstance(void)
     return sMultirobotInstance(graph, initial, goal);
 }
 
-// The domain with the given indentation in front of every line.
-std::string expected_Domain(const std::string &in)
+const char DOMAIN_PDDL[] =
+    "(define (domain multirobot)\n"
+    "    (:predicates\n"
+    "        (adjacent ?u ?v)\n"
+    "        (robot_location ?r ?v)\n"
+    "        (no_robot ?v)\n"
+    "    )\n"
+    "    (:action move\n"
+    "        :parameters (?r ?u ?v)\n"
+    "        :precondition (and\n"
+    "            (robot_location ?r ?u) (no_robot ?v) (adjacent ?u ?v)\n"
+    "        )\n"
+    "        :effect (and\n"
+    "            (robot_location ?r ?v) (not (robot_location ?r ?u)) (no_robot ?u) (not (no_robot ?v))\n"
+    "        )\n"
+    "    )\n"
+    ")\n";
+
+// The domain under an indentation.
+std::string expected_Domain(const std::string &indent)
 {
-    const std::string I = "    ";
-    return in + "(define (domain multirobot)\n" +
-           in + I + "(:predicates\n" +
-           in + I + I + "(adjacent ?u ?v)\n" +
-           in + I + I + "(robot_location ?r ?v)\n" +
-           in + I + I + "(no_robot ?v)\n" +
-           in + I + ")\n" +
-           in + I + "(:action move\n" +
-           in + I + I + ":parameters (?r ?u ?v)\n" +
-           in + I + I + ":precondition (and\n" +
-           in + I + I + I + "(robot_location ?r ?u) (no_robot ?v) (adjacent ?u ?v)\n" +
-           in + I + I + ")\n" +
-           in + I + I + ":effect (and\n" +
-           in + I + I + I + "(robot_location ?r ?v) (not (robot_location ?r ?u)) (no_robot ?u) (not (no_robot ?v))\n" +
-           in + I + I + ")\n" +
-           in + I + ")\n" +
-           in + ")\n";
+    return sTestSupport::prefix_Lines(DOMAIN_PDDL, indent);
 }
 
 } // namespace
