@@ -13,6 +13,7 @@
 #include "varno/core/solution.h"
 #include "varno/core/hierarchical.h"
 #include "varno/core/analyzer.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/gecode_test.h"
 #include "varno/search/solver.h"
 #include "varno/search/astar.h"

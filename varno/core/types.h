@@ -50,6 +50,9 @@ const int sINSTANCE_CNF_OPEN_ERROR = -4003;
 // A CNF file writer was handed a context that is not ready (fewer than one layer, or no variable
 // store); nothing is created, since an empty file would read as a satisfiable formula.
 const int sINSTANCE_CNF_LAYER_ERROR = -4004;
+// Plan figures were asked for an instance where some robot's goal cannot be reached from its
+// start (no lower bound exists) or a robot is not placed.
+const int sINSTANCE_FIGURES_ERROR = -4005;
 
 const int sHIERARCHICAL_PDDL_OPEN_ERROR = -5002;
 const int sHIERARCHICAL_CNF_OPEN_ERROR = -5003;
