@@ -1,11 +1,12 @@
 // End-to-end tests of varno-tool: each test runs the program in a scratch directory of its own
 // and looks at its exit status, its two output streams and the files it leaves.
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/small_filesystem.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
-
-#include "tests/support/small_filesystem.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -39,38 +40,10 @@ struct ToolRun
     std::string err;
 };
 
-std::string read_File(const std::string &path)
-{
-    std::ifstream input(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
-void write_File(const std::string &path, const std::string &text)
-{
-    std::ofstream output(path.c_str(), std::ios::binary);
-    output << text;
-}
-
-bool exists(const std::string &path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-std::set<std::string> list_Directory(const std::string &path)
-{
-    std::set<std::string> names;
-    if (DIR *directory = opendir(path.c_str()))
-    {
-        while (struct dirent *entry = readdir(directory))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.insert(entry->d_name);
-        closedir(directory);
-    }
-    return names;
-}
+using sTestSupport::file_Exists;
+using sTestSupport::list_Directory;
+using sTestSupport::read_File;
+using sTestSupport::write_File;
 
 int count_Of(const std::string &text, const std::string &part)
 {
@@ -78,20 +51,6 @@ int count_Of(const std::string &text, const std::string &part)
     for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-void remove_Tree(const std::string &path)
-{
-    for (const std::string &name : list_Directory(path))
-    {
-        std::string child = path + "/" + name;
-        struct stat status;
-        if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            remove_Tree(child);
-        else
-            unlink(child.c_str());
-    }
-    rmdir(path.c_str());
 }
 
 const std::string DATA = VARNO_TOOL_TEST_DATA;
@@ -120,14 +79,8 @@ std::string solution_Text(const std::vector<std::vector<int>> &moves)
 class VarnoTool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varno-tool-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override { remove_Tree(m_dir); }
+    VarnoTool() : m_scratch("varno-tool-test"), m_dir(m_scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(m_scratch.is_Ready()); }
 
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
@@ -186,13 +139,18 @@ protected:
     }
 
     // The scratch directory holds exactly these names (no temporary files left).
-    void expect_Files(const std::set<std::string> &names) const { EXPECT_EQ(list_Directory(m_dir), names); }
+    void expect_Files(const std::set<std::string> &names) const
+    {
+        std::vector<std::string> present = list_Directory(m_dir);
+        EXPECT_EQ(std::set<std::string>(present.begin(), present.end()), names);
+    }
 
     void write_Small_Instance(const std::string &name = "small.inst", int agents = 5) const
     {
         run_OK({"import", DATA + "/small.map", DATA + "/small.scen", "--agents", std::to_string(agents), "-o", name});
     }
 
+    sTestSupport::ScratchDirectory m_scratch;
     std::string m_dir;
 };
 
@@ -290,7 +248,7 @@ TEST_F(VarnoTool, ImportRejectsBadInput)
         std::vector<std::string> arguments = {"import", "m.map", "m.scen", "-o", "out.inst"};
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
         expect_Error(arguments, c.words);
-        EXPECT_FALSE(exists(path("out.inst")));
+        EXPECT_FALSE(file_Exists(path("out.inst")));
     }
     expect_Error({"import", "missing.map", "m.scen", "-o", "out.inst"}, "cannot open map file 'missing.map'");
     expect_Error({"import", "m.map", "missing.scen", "-o", "out.inst"}, "cannot open scenario file 'missing.scen'");
@@ -572,7 +530,7 @@ TEST_F(VarnoTool, PddlWritesDomainAndProblem)
     EXPECT_NE(problem.find("(robot_location r1 v0)"), std::string::npos);
     EXPECT_NE(problem.find("(robot_location r1 v2)"), std::string::npos);
     EXPECT_EQ(count_Of(problem, "(adjacent "), 6);
-    EXPECT_EQ(list_Directory(path("out")), (std::set<std::string>{"domain.pddl", "problem.pddl"}));
+    EXPECT_EQ(list_Directory(path("out")), (std::vector<std::string>{"domain.pddl", "problem.pddl"}));
     EXPECT_NE(result.out.find("objects: 6\n"), std::string::npos);
 
     write_File(path("file"), "x");
@@ -740,7 +698,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     write_File(path("sat;touch hacked"), "#!/bin/sh\nexit 0\n");
     chmod(path("sat;touch hacked").c_str(), 0755);
     expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret (';')");
-    EXPECT_FALSE(exists(path("hacked")));
+    EXPECT_FALSE(file_Exists(path("hacked")));
     // A solver that writes no answer.
     write_File(path("mute"), "#!/bin/sh\nexit 0\n");
     chmod(path("mute").c_str(), 0755);
@@ -767,7 +725,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     write_File(path("bad.sol"), solution_Text({{1, 0, 2, 0}}));
     expect_Error({"compress", "line.inst", "bad.sol", "-o", "out.sol"},
                  "solution 'bad.sol' is not a plan of the instance: step 0, move 1");
-    EXPECT_FALSE(exists(path("out.sol")));
+    EXPECT_FALSE(file_Exists(path("out.sol")));
     expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
 }
 
@@ -792,9 +750,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
               "out.sol", (char *)nullptr);
         _exit(127);
     }
-    for (int wait = 0; wait < 1000 && !exists(path("started")); ++wait)
+    for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
         usleep(10000);
-    ASSERT_TRUE(exists(path("started")));
+    ASSERT_TRUE(file_Exists(path("started")));
     // The working directory exists while the solver runs, and is gone after the signal.
     EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
     kill(child, SIGTERM);
@@ -935,7 +893,7 @@ TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
     EXPECT_EQ(full.status, 1) << full.out;
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
     EXPECT_EQ(read_File(old_cnf), "p cnf 1 1\n1 0\n");
-    EXPECT_EQ(list_Directory(disk.path()), std::set<std::string>({"k.cnf"}));
+    EXPECT_EQ(list_Directory(disk.path()), std::vector<std::string>({"k.cnf"}));
     unlink(old_cnf.c_str());
 }
 
@@ -1097,7 +1055,7 @@ TEST_F(VarnoTool, ExitStatusesVersionAndVerbose)
     write_File(path("path.inst"), PATH_INSTANCE);
     expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "none.sol"}, "nothing written", 3);
     expect_Error({"solve", "path.inst", "--time-limit", "0", "-o", "none.sol"}, "--time-limit must be more than 0");
-    EXPECT_FALSE(exists(path("none.sol")));
+    EXPECT_FALSE(file_Exists(path("none.sol")));
     ToolRun limited = run_OK({"solve", "path.inst", "--time-limit", "30", "-o", "a.sol"});
     // The library's own progress texts only when asked for.
     write_Small_Instance();
