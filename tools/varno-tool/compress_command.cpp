@@ -9,6 +9,7 @@
 #include "tools/varno-tool/tool_io.h"
 #include "tools/varno-tool/workdir.h"
 
+#include "varno/compressor/encoding_table.h"
 #include "varno/core/statistics.h"
 
 #include <atomic>
@@ -133,7 +134,10 @@ void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &o
 int run_Compress(const CompressOptions &options)
 {
     const CompressMethod method = choose(METHODS, options.m_method, "--method");
-    const sMultirobotSolutionCompressor::Encoding encoding = choose(COMPRESS_ENCODINGS, options.m_encoding, "--encoding");
+    const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
+    if (encoding == nullptr || !encoding->is_Compressible())
+        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
+                        sEncoding_Names(true) + ")");
     if (options.m_threads < 1)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)
@@ -152,7 +156,7 @@ int run_Compress(const CompressOptions &options)
     input.remove_EmptySteps();
 
     sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
-                                             options.m_max_makespan, options.m_threads, encoding);
+                                             options.m_max_makespan, options.m_threads, encoding->get_Encoding());
     const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
              input.get_StepCount(), input.get_MoveCount());
