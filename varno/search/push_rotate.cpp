@@ -800,6 +800,11 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
 
     for (int c = 0; c < N_Vertices; ++c)
     {
+        if (m_Deadline.is_Passed())
+        {
+            m_Result = sSEARCH_TIME_LIMIT;
+            return false;
+        }
         const std::vector<int> &vertices = component_vertices[c];
         const std::vector<int> &robots = component_robots[c];
         bool done = true;
@@ -850,6 +855,11 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             if (i >= budget)
             {
                 m_Result = sSEARCH_NOT_FOUND;
+                return false;
+            }
+            if (m_Deadline.is_Passed())
+            {
+                m_Result = sSEARCH_TIME_LIMIT;
                 return false;
             }
             int robot_id = queue[i];
