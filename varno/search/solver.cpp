@@ -224,6 +224,16 @@ bool sMultirobotSolver::check_Deadline(void)
     return false;
 }
 
+bool sMultirobotSolver::count_Visit(uint64_t &visited_states)
+{
+    if (m_state_Limit != 0 && ++visited_states > m_state_Limit)
+    {
+        m_Result = sSEARCH_STATE_LIMIT;
+        return true;
+    }
+    return check_Deadline();
+}
+
 bool sMultirobotSolver::finish_Solve(int code)
 {
     m_Result = code;
@@ -320,13 +330,7 @@ bool sMultirobotSolver_ID::search_Goal(int depth, int limit, sMultirobotSolution
     {
         print_DepthProgress(depth, limit, progress.search_Step_cnt);
     }
-    if (m_state_Limit != 0 && ++m_visited_States > m_state_Limit)
-    {
-        m_stopped = true;
-        m_Result = sSEARCH_STATE_LIMIT;
-        return false;
-    }
-    if (check_Deadline())
+    if (count_Visit(m_visited_States))
     {
         m_stopped = true;
         return false;
@@ -456,13 +460,7 @@ bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_
     {
         print_DepthProgress(depth, threshold, progress.search_Step_cnt);
     }
-    if (m_state_Limit != 0 && ++m_visited_States > m_state_Limit)
-    {
-        m_stopped = true;
-        m_Result = sSEARCH_STATE_LIMIT;
-        return false;
-    }
-    if (check_Deadline())
+    if (count_Visit(m_visited_States))
     {
         m_stopped = true;
         return false;

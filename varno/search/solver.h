@@ -110,6 +110,9 @@ protected:
     // Reads the clock every few hundred calls; once the deadline has passed, the result is
     // sSEARCH_TIME_LIMIT and the answer true.
     bool check_Deadline(void);
+    // Counts one visited state against the state cap, then asks the deadline; true (and the
+    // result set) when either ends the search.
+    bool count_Visit(uint64_t &visited_states);
     // Ends a solve: the result becomes code; returns false (no plan) unless code is 0.
     bool finish_Solve(int code);
 
