@@ -100,6 +100,13 @@ const int sSEARCH_OPTION_ERROR = -7007;
 // A plan handed to the parallelising routine breaks the movement rule from its initial
 // arrangement.
 const int sSEARCH_PLAN_ERROR = -7008;
+// A plan handed to the serializer has a step whose following moves close a cycle (a rotation,
+// a swap included): no order of sub-steps keeps every entered vertex empty.
+const int sSEARCH_ROTATION = -7020;
+// A plan handed to the serializer breaks the rule even with following allowed: a robot not
+// where its move starts, not an edge, a robot moving twice in a step, two robots entering one
+// vertex, or a robot entering a vertex whose occupant stays.
+const int sSEARCH_FOLLOWING_ERROR = -7021;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does
