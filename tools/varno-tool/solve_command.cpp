@@ -8,6 +8,7 @@
 #include "varno/search/solver.h"
 #include "varno/search/solver_catalog.h"
 
+#include <cstdio>
 #include <memory>
 
 using namespace sVarno;
@@ -26,7 +27,11 @@ std::string explain_NoPlan(int result, const SolveOptions &options)
     case sSEARCH_NO_PLAN_EXISTS:
         return "no plan exists";
     case sSEARCH_TIME_LIMIT:
-        return "no plan within the time limit of " + std::to_string(options.m_time_limit) + " s";
+    {
+        char seconds[32];
+        snprintf(seconds, sizeof(seconds), "%g", options.m_time_limit);
+        return std::string("no plan within the time limit of ") + seconds + " s";
+    }
     case sSEARCH_STATE_LIMIT:
         return "no plan within the cap on stored search states";
     case sSEARCH_INSTANCE_ERROR:

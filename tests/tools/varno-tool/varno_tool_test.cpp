@@ -7,6 +7,7 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
+#include "varno/search/solver_catalog.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -341,11 +342,13 @@ TEST_F(VarnoTool, GenerateRejectsBadOptions)
 TEST_F(VarnoTool, EverySolverPlansASmallInstance)
 {
     run_OK({"generate", "--grid", "3x3", "--robots", "2", "--seed", "3", "-o", "s.inst"});
-    const char *solvers[] = {"whca", "hca", "astar", "idastar", "id"};
-    for (const char *solver : solvers)
+    // Every solver of the library's catalog, by the name scripts use.
+    std::vector<std::string> solvers = list_SearchSolvers();
+    EXPECT_NE(std::find(solvers.begin(), solvers.end(), "push-rotate"), solvers.end());
+    for (const std::string &solver : solvers)
     {
         SCOPED_TRACE(solver);
-        ToolRun result = run_OK({"solve", "s.inst", "--solver", solver, "-o", "s.sol"});
+        ToolRun result = run_OK({"solve", "s.inst", "--solver", solver, "--time-limit", "20", "-o", "s.sol"});
         EXPECT_NE(result.out.find("makespan: "), std::string::npos);
         EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
         EXPECT_NE(result.out.find("solve: plan found"), std::string::npos);
@@ -1056,7 +1059,12 @@ TEST_F(VarnoTool, ExitStatusesVersionAndVerbose)
     expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "none.sol"}, "nothing written", 3);
     expect_Error({"solve", "path.inst", "--time-limit", "0", "-o", "none.sol"}, "--time-limit must be more than 0");
     EXPECT_FALSE(file_Exists(path("none.sol")));
-    ToolRun limited = run_OK({"solve", "path.inst", "--time-limit", "30", "-o", "a.sol"});
+    run_OK({"solve", "path.inst", "--time-limit", "30", "-o", "a.sol"});
+    // ID on twelve robots takes far longer than the limit.
+    run_OK({"generate", "--grid", "5x5", "--robots", "12", "--seed", "4", "-o", "t5.inst"});
+    expect_Error({"solve", "t5.inst", "--solver", "id", "--time-limit", "0.2", "-o", "t5.sol"},
+                 "no plan within the time limit of 0.2 s; nothing written", 3);
+    EXPECT_FALSE(file_Exists(path("t5.sol")));
     // The library's own progress texts only when asked for.
     write_Small_Instance();
     ToolRun plain = run_OK({"solve", "small.inst", "--solver", "hca", "-o", "a.sol"});
