@@ -3,9 +3,11 @@
 #ifndef VARNO_TESTS_SUPPORT_TOOL_SCRATCH_H
 #define VARNO_TESTS_SUPPORT_TOOL_SCRATCH_H
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,45 +29,14 @@ struct ProgramRun
     std::string out, err;
 };
 
-inline std::string read_File(const std::string &path)
-{
-    std::ifstream input(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
+using sTestSupport::read_File;
+using sTestSupport::write_File;
 
-inline void write_File(const std::string &path, const std::string &text)
+// The names in a directory, as a set to compare with.
+inline std::set<std::string> names_In(const std::string &path)
 {
-    std::ofstream output(path.c_str(), std::ios::binary);
-    output << text;
-}
-
-inline std::set<std::string> list_Directory(const std::string &path)
-{
-    std::set<std::string> names;
-    if (DIR *directory = opendir(path.c_str()))
-    {
-        while (struct dirent *entry = readdir(directory))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.insert(entry->d_name);
-        closedir(directory);
-    }
-    return names;
-}
-
-inline void remove_Tree(const std::string &path)
-{
-    for (const std::string &name : list_Directory(path))
-    {
-        std::string child = path + "/" + name;
-        struct stat status;
-        if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            remove_Tree(child);
-        else
-            unlink(child.c_str());
-    }
-    rmdir(path.c_str());
+    std::vector<std::string> names = sTestSupport::list_Directory(path);
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 inline std::vector<std::string> lines_Of(const std::string &text)
@@ -83,15 +54,12 @@ class ToolScratch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varno-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_scratch.is_Ready());
+        m_dir = m_scratch.path();
         // The runs' own temporary files go here too, so that a test sees any they leave.
-        m_tmp = m_dir + "/tmp";
-        mkdir(m_tmp.c_str(), 0700);
+        ASSERT_TRUE(m_scratch.make_Directory("tmp"));
+        m_tmp = m_scratch.file("tmp");
     }
-
-    void TearDown() override { remove_Tree(m_dir); }
 
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
@@ -134,6 +102,7 @@ protected:
 
     ProgramRun run_Program(const std::vector<std::string> &arguments) const { return finish(start(arguments)); }
 
+    sTestSupport::ScratchDirectory m_scratch{"varno-tool-test"};
     std::string m_dir, m_tmp;
 };
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace varno_tool
@@ -126,7 +127,7 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
     RunDirectory rows;
     const std::string &row_directory = rows.path();
     const std::string tool = tool_Path();
-    StopSignals signals;
+    StopRequest stop;
     Progress shown(int(runs.size()), int(runs.size() - pending.size()));
     std::map<pid_t, const RunSpec *> running;
     size_t next = 0;
@@ -134,14 +135,14 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
     bool forwarded = false;
     while (next < pending.size() || !running.empty())
     {
-        if (stop_Signal() != 0 && !forwarded)
+        if (stop.signal() != 0 && !forwarded)
         {
             // Stop: the runs end theirs and remove their files.
             for (const auto &child : running)
                 kill(child.first, SIGTERM);
             forwarded = true;
         }
-        while (stop_Signal() == 0 && next < pending.size() && int(running.size()) < jobs)
+        while (stop.signal() == 0 && next < pending.size() && int(running.size()) < jobs)
         {
             const RunSpec *run = pending[next++];
             std::string row_path = row_File(row_directory, run->m_index);
@@ -167,21 +168,24 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
         }
         if (running.empty())
             break;
+        // Polled, so that a stop request is passed on at once even while every run goes on.
         int wait_status;
-        pid_t done = waitpid(-1, &wait_status, 0);
-        if (done < 0)
+        pid_t done = waitpid(-1, &wait_status, WNOHANG);
+        if (done == 0 || (done < 0 && errno == EINTR))
         {
-            if (errno == EINTR)
-                continue;
-            break;
+            struct timespec pause = {0, 5000000L};
+            nanosleep(&pause, NULL);
+            continue;
         }
+        if (done < 0)
+            break;
         auto found = running.find(done);
         if (found == running.end())
             continue;
         const RunSpec *run = found->second;
         running.erase(found);
         std::string row_path = row_File(row_directory, run->m_index);
-        if (stop_Signal() != 0)
+        if (stop.signal() != 0)
         {
             unlink(row_path.c_str());
             continue;
@@ -203,9 +207,9 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
         shown.count(row[6] == "1");
     }
     close(fd);
-    if (stop_Signal() != 0)
+    if (stop.signal() != 0)
         throw ToolError("interrupted; the finished rows are in '" + output + "', run bench again to resume",
-                        128 + int(stop_Signal()));
+                        128 + int(stop.signal()));
     if (failure)
         throw ToolError("cannot start a run: " + errno_Text());
     printf("runs: %zu\nnew: %zu\nsolved (new): %d\n", runs.size(), pending.size(), shown.solved());

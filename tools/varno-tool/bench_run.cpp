@@ -25,11 +25,8 @@ namespace varno_tool
 namespace
 {
 
-const int STOP_SIGNALS[3] = {SIGINT, SIGTERM, SIGHUP};
-
-volatile sig_atomic_t s_stop_signal = 0;
-
-extern "C" void note_Signal(int signal_number) { s_stop_signal = signal_number; }
+// How long after its time limit a solve is stopped from outside.
+const double STOP_GRACE_SECONDS = 5.0;
 
 // Every file a run makes, so that the removal needs no directory walk.
 const char *const RUN_FILES[] = {"instance.txt",  "plan.sol",  "compressed.sol", "solve.json",
@@ -92,7 +89,7 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::string &error_
 
 // Waits for the child, stopping its group at the limit (seconds, negative = none) or on a
 // stop signal: SIGTERM first so that it cleans up, SIGKILL two seconds later.
-ChildEnd wait_Child(pid_t pid, double limit)
+ChildEnd wait_Child(pid_t pid, double limit, const StopRequest &stop)
 {
     ChildEnd end;
     Stopwatch clock;
@@ -113,10 +110,10 @@ ChildEnd wait_Child(pid_t pid, double limit)
         if (done < 0 && errno != EINTR)
             break;
         double now = clock.seconds();
-        if (terminated_at < 0.0 && (s_stop_signal != 0 || (limit >= 0.0 && now >= limit)))
+        if (terminated_at < 0.0 && (stop.signal() != 0 || (limit >= 0.0 && now >= limit)))
         {
-            end.m_timed_out = s_stop_signal == 0;
-            end.m_interrupted = s_stop_signal != 0;
+            end.m_timed_out = stop.signal() == 0;
+            end.m_interrupted = stop.signal() != 0;
             kill(-pid, SIGTERM);
             terminated_at = now;
         }
@@ -144,26 +141,8 @@ std::string first_Line(const std::string &path)
 
 } // namespace
 
-int stop_Signal(void) { return int(s_stop_signal); }
-
-StopSignals::StopSignals()
-{
-    struct sigaction action;
-    memset(&action, 0, sizeof(action));
-    action.sa_handler = note_Signal;
-    sigemptyset(&action.sa_mask);
-    for (int k = 0; k < 3; ++k)
-        sigaction(STOP_SIGNALS[k], &action, &m_previous[k]);
-}
-
-StopSignals::~StopSignals()
-{
-    for (int k = 0; k < 3; ++k)
-        sigaction(STOP_SIGNALS[k], &m_previous[k], NULL);
-}
-
 RunDirectory::RunDirectory()
-    : m_path(make_PrivateDirectory("varno-bench"))
+    : m_path(make_PrivateDirectory("varno-bench")), m_cleanup(m_path)
 {
 }
 
@@ -183,7 +162,7 @@ std::string tool_Path(void)
     return std::string(path, size_t(length));
 }
 
-std::vector<std::string> run_Row(const RunSpec &run)
+std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
 {
     std::vector<std::string> row = run.key();
     row.resize(16);
@@ -212,7 +191,16 @@ std::vector<std::string> run_Row(const RunSpec &run)
         solve.push_back(std::to_string(run.m_seed));
     }
     solve.insert(solve.end(), {"-o", directory.file("plan.sol"), "--json", directory.file("solve.json")});
-    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err")), run.m_time_limit);
+    // The solver stops itself at the time limit (unless the suite gives its own); the run is
+    // stopped from outside only when it does not end soon after.
+    const std::vector<std::string> &given = run.m_solver.m_options;
+    if (std::find(given.begin(), given.end(), "--time-limit") == given.end())
+    {
+        char seconds[32];
+        snprintf(seconds, sizeof(seconds), "%.17g", run.m_time_limit);
+        solve.insert(solve.end() - 4, {"--time-limit", seconds});
+    }
+    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err")), run.m_time_limit + STOP_GRACE_SECONDS, stop);
     long peak_kb = solved.m_peak_rss_kb;
     auto finish = [&](const std::string &status, double seconds) {
         row[6] = status == "solved" || status == "compress-failed" ? "1" : "0";
@@ -221,7 +209,7 @@ std::vector<std::string> run_Row(const RunSpec &run)
         row[15] = status;
     };
     if (solved.m_interrupted)
-        throw ToolError("interrupted", 128 + int(s_stop_signal));
+        throw ToolError("interrupted", 128 + stop.signal());
     if (solved.m_timed_out)
     {
         finish("time-limit", solved.m_seconds);
@@ -265,10 +253,10 @@ std::vector<std::string> run_Row(const RunSpec &run)
         compress.insert(compress.end(),
                         {"-o", directory.file("compressed.sol"), "--json", directory.file("compress.json")});
         // The passes check their timeout between SAT calls; one call may run past it.
-        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err")), 2.0 * c.m_timeout + 10.0);
+        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err")), 2.0 * c.m_timeout + 10.0, stop);
         peak_kb = std::max(peak_kb, compressed.m_peak_rss_kb);
         if (compressed.m_interrupted)
-            throw ToolError("interrupted", 128 + int(s_stop_signal));
+            throw ToolError("interrupted", 128 + stop.signal());
         if (compressed.m_exited && compressed.m_status == 0)
         {
             FigureRecord after = read_FiguresJson(directory.file("compress.json"));
@@ -298,8 +286,8 @@ std::vector<std::string> run_Row(const RunSpec &run)
 int run_BenchRun(const BenchRunOptions &options)
 {
     RunSpec run = spec_Of(options.m_spec);
-    StopSignals signals;
-    std::vector<std::string> row = run_Row(run);
+    StopRequest stop;
+    std::vector<std::string> row = run_Row(run, stop);
     std::vector<std::vector<std::string>> rows(1, row);
     write_TextFile(options.m_output, table_Text(rows));
     if (!is_Quiet())

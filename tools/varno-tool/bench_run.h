@@ -9,19 +9,19 @@
  *                              compress-failed (the figures are those before compression);
  *                              an unsolved run's figures are empty. runtime_s is the solve
  *                              and compress time as they report it, peak_rss_mb the largest
- *                              resident size of their processes. A stop signal ends the run
- *                              with a ToolError of status 128 + the signal.
+ *                              resident size of their processes. A stop request's signal
+ *                              stops the children and ends the run with a ToolError of
+ *                              status 128 + the signal.
  *   run_BenchRun(options)      bench-run SPEC -o ROW: the row file, written whole
- *   StopSignals                for its lifetime SIGINT, SIGTERM and SIGHUP only note the
- *                              signal (stop_Signal()), so that children are stopped and
- *                              files removed before the process ends
  *   RunDirectory               a private directory under $TMPDIR, removed with its files
+ *                              (also by a second interrupting signal)
  *   tool_Path()                this program's executable
  */
 #ifndef VARNO_TOOL_BENCH_RUN_H
 #define VARNO_TOOL_BENCH_RUN_H
 
 #include "tools/varno-tool/bench_suite.h"
+#include "tools/varno-tool/interrupt.h"
 
 #include <csignal>
 #include <string>
@@ -35,23 +35,8 @@ struct BenchRunOptions
     std::string m_spec, m_output;
 };
 
-std::vector<std::string> run_Row(const RunSpec &run);
+std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop);
 int run_BenchRun(const BenchRunOptions &options);
-
-// 0 until a stop signal arrived under StopSignals, then that signal.
-int stop_Signal(void);
-
-class StopSignals
-{
-public:
-    StopSignals();
-    ~StopSignals();
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-private:
-    struct sigaction m_previous[3];
-};
 
 class RunDirectory
 {
@@ -66,6 +51,7 @@ public:
 
 private:
     std::string m_path;
+    CleanupDirectory m_cleanup;
 };
 
 std::string tool_Path(void);

@@ -2,6 +2,8 @@
 
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/core/statistics.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -35,6 +37,39 @@ void print_Figures(const FigureRecord &record)
         printf("sat_calls: %lld\n", record.m_sat_calls);
     printf("time: %.3f s\n", record.m_runtime_s);
 }
+
+void report_Figures(FigureRecord &record, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                    double seconds, const std::string &json)
+{
+    record.m_plan = plan_Figures(instance, solution);
+    record.m_runtime_s = seconds;
+    print_Figures(record);
+    if (!json.empty())
+        write_FiguresJson(json, record);
+}
+
+void report_Figures(const char *command, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                    double seconds, const std::string &json)
+{
+    FigureRecord record;
+    record.m_command = command;
+    report_Figures(record, instance, solution, seconds, json);
+}
+
+namespace
+{
+
+long long count_Calls(const sPhaseStatistics::Phase &phase)
+{
+    long long calls = phase.m_total_SAT_Calls;
+    for (const auto &child : phase.m_sub_Phases)
+        calls += count_Calls(*child.second);
+    return calls;
+}
+
+} // namespace
+
+long long count_SatCalls(void) { return count_Calls(*s_GlobalPhaseStatistics.m_root_Phase); }
 
 void write_FiguresJson(const std::string &path, const FigureRecord &record)
 {

@@ -7,6 +7,10 @@
  *   plan_Figures(instance, plan) the library's figures, a ToolError when no bound exists
  *   print_Figures(record)        "makespan: …", "moves: …", "makespan_lb: …", "soc: …",
  *                                "soc_lb: …", "sat_calls: …" (when known), "time: … s"
+ *   report_Figures(record, instance, plan, seconds, json)
+ *                                the plan's figures into the record, printed, and written to
+ *                                json unless it is empty
+ *   count_SatCalls()             SAT solver calls of every phase so far
  *   write_FiguresJson(path, r)   the object, written whole or not at all
  *   read_FiguresJson(path)       the object back; a ToolError for a file that is not one
  *
@@ -42,6 +46,12 @@ sVarno::sPlanFigures plan_Figures(const sVarno::sMultirobotInstance &instance,
                                   const sVarno::sMultirobotSolution &solution);
 
 void print_Figures(const FigureRecord &record);
+void report_Figures(FigureRecord &record, const sVarno::sMultirobotInstance &instance,
+                    const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json);
+// A record of only the command's name.
+void report_Figures(const char *command, const sVarno::sMultirobotInstance &instance,
+                    const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json);
+long long count_SatCalls(void);
 
 void write_FiguresJson(const std::string &path, const FigureRecord &record);
 FigureRecord read_FiguresJson(const std::string &path);

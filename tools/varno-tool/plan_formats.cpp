@@ -15,7 +15,7 @@ using namespace sVarno;
 namespace varno_tool
 {
 
-const char *const PLAN_FORMAT_NAMES[2] = {"visualizer", "moves"};
+const Choice<PlanFormat> PLAN_FORMATS[2] = {{"visualizer", PlanFormat::VISUALIZER}, {"moves", PlanFormat::MOVES}};
 
 namespace
 {
@@ -463,12 +463,10 @@ int run_Export(const ExportOptions &options)
         throw ToolError("out of memory");
     try
     {
-        if (options.m_format == "visualizer")
+        if (choose(PLAN_FORMATS, options.m_format, "--format") == PlanFormat::VISUALIZER)
             write_VisualizerPlan(buffer, instance, solution, options.m_map_file, options.m_solver);
-        else if (options.m_format == "moves")
-            write_MovePlan(buffer, instance, solution);
         else
-            throw ToolError("--format: unknown value '" + options.m_format + "' (one of visualizer, moves)");
+            write_MovePlan(buffer, instance, solution);
     }
     catch (...)
     {
@@ -479,7 +477,7 @@ int run_Export(const ExportOptions &options)
     fclose(buffer);
     std::string whole(text, size);
     free(text);
-    write_TextFile(options.m_output, whole);
+    write_TextFile(options.m_output, whole, {options.m_instance, options.m_solution});
     progress("export: %s format, wrote '%s'", options.m_format.c_str(), options.m_output.c_str());
     FigureRecord record;
     record.m_command = "export";
@@ -494,18 +492,16 @@ int run_ImportPlan(const ImportPlanOptions &options)
     Stopwatch clock;
     ToolInstance instance = read_Instance(options.m_instance);
     Timeline timeline;
-    if (options.m_format == "visualizer")
+    if (choose(PLAN_FORMATS, options.m_format, "--format") == PlanFormat::VISUALIZER)
         timeline = read_VisualizerPlan(options.m_plan, instance);
-    else if (options.m_format == "moves")
-        timeline = read_MovePlan(options.m_plan, instance);
     else
-        throw ToolError("--format: unknown value '" + options.m_format + "' (one of visualizer, moves)");
+        timeline = read_MovePlan(options.m_plan, instance);
     sMultirobotSolution solution = solution_Of(instance, timeline, options.m_serialize);
     PlanCheck check = check_Plan(instance.m_instance, solution);
     if (!check.m_valid)
         throw ToolError("plan file '" + options.m_plan + "' is not a plan of the instance: " + check.to_String(),
                         EXIT_INVALID_PLAN);
-    write_Solution(options.m_output, solution);
+    write_Solution(options.m_output, solution, {options.m_instance, options.m_plan});
     progress("import-plan: %zu time points, %d steps, wrote '%s'", timeline.m_vertices.size(), solution.get_StepCount(),
              options.m_output.c_str());
     FigureRecord record;

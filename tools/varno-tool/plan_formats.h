@@ -22,6 +22,7 @@
 #ifndef VARNO_TOOL_PLAN_FORMATS_H
 #define VARNO_TOOL_PLAN_FORMATS_H
 
+#include "tools/varno-tool/choices.h"
 #include "tools/varno-tool/instance_file.h"
 
 #include <cstdio>
@@ -64,7 +65,13 @@ struct ImportPlanOptions
     bool m_serialize = false;
 };
 
-extern const char *const PLAN_FORMAT_NAMES[2];
+enum class PlanFormat
+{
+    VISUALIZER,
+    MOVES
+};
+
+extern const Choice<PlanFormat> PLAN_FORMATS[2];
 
 int run_Export(const ExportOptions &options);
 int run_ImportPlan(const ImportPlanOptions &options);

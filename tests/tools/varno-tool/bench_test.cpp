@@ -156,7 +156,7 @@ TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
     EXPECT_EQ(30u, lines_Of(read_File(path("jobs.txt"))).size());
     ProgramRun parallel = run_Program({"/usr/bin/parallel", "--will-cite", "-j", "2", "-a", path("jobs.txt")});
     ASSERT_EQ(0, parallel.status) << parallel.err;
-    EXPECT_EQ(30u, list_Directory(path("rows")).size());
+    EXPECT_EQ(30u, names_In(path("rows")).size());
     ProgramRun collected = tool_OK({"bench", "--collect", "rows", "-o", "parallel.csv"});
     EXPECT_NE(collected.out.find("rows: 30\nnew: 30\n"), std::string::npos) << collected.out;
     EXPECT_EQ(comparable(rows), comparable(rows_Of(read_File(path("parallel.csv")))));
@@ -176,15 +176,15 @@ TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
     again = tool_OK({"--quiet", "bench", "suite.json", "-o", "local.csv", "--jobs", "2"});
     EXPECT_EQ("runs: 30\nnew: 3\nsolved (new): 3\n", again.out);
     EXPECT_EQ(comparable(rows), comparable(rows_Of(read_File(path("local.csv")))));
-    EXPECT_TRUE(list_Directory(m_tmp).empty());
+    EXPECT_TRUE(names_In(m_tmp).empty());
 
     // Charts: SVG that parses, one series per solver.
     ProgramRun plotted = tool_OK({"plot", "local.csv", "-o", "charts"});
     EXPECT_NE(plotted.out.find("series: 3\ncharts: 3\n"), std::string::npos) << plotted.out;
     EXPECT_EQ((std::set<std::string>{"success-random-32-32-10.svg", "makespan-random-32-32-10.svg",
                                      "runtime-random-32-32-10.svg"}),
-              list_Directory(path("charts")));
-    for (const std::string &name : list_Directory(path("charts")))
+              names_In(path("charts")));
+    for (const std::string &name : names_In(path("charts")))
     {
         SCOPED_TRACE(name);
         TiXmlDocument document;
@@ -231,7 +231,7 @@ TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
         EXPECT_EQ("", run.second[7]);
         EXPECT_EQ("", run.second[9]);
     }
-    EXPECT_TRUE(list_Directory(m_tmp).empty());
+    EXPECT_TRUE(names_In(m_tmp).empty());
 }
 
 TEST_F(VarnoToolBench, CompressedRowsCarryTheShorterPlanAndItsSatCalls)
@@ -274,7 +274,7 @@ TEST_F(VarnoToolBench, AnInterruptedBenchKeepsWholeRowsAndLeavesNothingBehind)
     EXPECT_EQ(128 + SIGINT, result.status) << result.err;
     EXPECT_NE(result.err.find("run bench again to resume"), std::string::npos) << result.err;
     EXPECT_EQ(HEADER + "\n", read_File(path("rows.csv")));
-    EXPECT_TRUE(list_Directory(m_tmp).empty());
+    EXPECT_TRUE(names_In(m_tmp).empty());
 }
 
 struct Refusal
@@ -325,7 +325,7 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         EXPECT_EQ(1, result.status) << result.out;
         EXPECT_EQ(1u, lines_Of(result.err).size()) << result.err;
         EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
-        EXPECT_EQ((std::set<std::string>{"suite.json", "tmp"}), list_Directory(m_dir));
+        EXPECT_EQ((std::set<std::string>{"suite.json", "tmp"}), names_In(m_dir));
     }
 
     // Tables of other columns are neither appended to, collected into nor plotted.
@@ -343,8 +343,8 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         EXPECT_NE(result.err.find("is not a result table"), std::string::npos) << result.err;
     }
     EXPECT_EQ("a,b\n1,2\n", read_File(path("other.csv")));
-    EXPECT_FALSE(list_Directory(m_dir).count("out.csv"));
-    EXPECT_FALSE(list_Directory(m_dir).count("charts"));
+    EXPECT_FALSE(names_In(m_dir).count("out.csv"));
+    EXPECT_FALSE(names_In(m_dir).count("charts"));
 }
 
 TEST_F(VarnoToolBench, FiguresFileUsesTheTableColumnNames)

@@ -106,7 +106,7 @@ TEST_F(VarnoToolPlans, FollowingStepsAreRefusedOrSplitHeadsFirst)
     EXPECT_NE(refused.err.find("step 1 (time 0 to 1): robot 2 (0,0) -> (1,0) follows robot 1"), std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("--serialize"), std::string::npos);
-    EXPECT_FALSE(list_Directory(m_dir).count("follow.sol"));
+    EXPECT_FALSE(names_In(m_dir).count("follow.sol"));
 
     tool_OK({"--quiet", "import-plan", "grid.inst", "follow.vis", "--serialize", "-o", "follow.sol"});
     tool_OK({"--quiet", "verify", "grid.inst", "follow.sol"});
@@ -172,7 +172,7 @@ TEST_F(VarnoToolPlans, PlansBreakingTheRulesOrTheFormatAreRefused)
         EXPECT_EQ(c.status, result.status) << result.err;
         EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
         EXPECT_EQ(1u, lines_Of(result.err).size()) << result.err;
-        EXPECT_FALSE(list_Directory(m_dir).count("bad.sol"));
+        EXPECT_FALSE(names_In(m_dir).count("bad.sol"));
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(VarnoToolPlans, InstancesWithoutAGridHaveNoCellsToWrite)
     ProgramRun result = tool({"export", "path.inst", "path.sol", "-o", "path.vis"});
     EXPECT_EQ(1, result.status);
     EXPECT_NE(result.err.find("need a grid instance"), std::string::npos) << result.err;
-    EXPECT_FALSE(list_Directory(m_dir).count("path.vis"));
+    EXPECT_FALSE(names_In(m_dir).count("path.vis"));
 }
 
 } // namespace
