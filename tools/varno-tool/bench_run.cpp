@@ -257,9 +257,21 @@ std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
         peak_kb = std::max(peak_kb, compressed.m_peak_rss_kb);
         if (compressed.m_interrupted)
             throw ToolError("interrupted", 128 + stop.signal());
-        if (compressed.m_exited && compressed.m_status == 0)
+        bool done = compressed.m_exited && compressed.m_status == 0;
+        FigureRecord after;
+        if (done)
         {
-            FigureRecord after = read_FiguresJson(directory.file("compress.json"));
+            try
+            {
+                after = read_FiguresJson(directory.file("compress.json"));
+            }
+            catch (const ToolError &)
+            {
+                done = false;
+            }
+        }
+        if (done)
+        {
             seconds += after.m_runtime_s;
             figures.m_plan = after.m_plan;
             figures.m_sat_calls = after.m_sat_calls;

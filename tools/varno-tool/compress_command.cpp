@@ -94,29 +94,26 @@ bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution 
     return candidate.get_MoveCount() < reference.get_MoveCount();
 }
 
-void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &output, double seconds)
-{
-    printf("makespan: %d -> %d\nmoves: %d -> %d\ntime: %.3f s\n", input.get_StepCount(), output.get_StepCount(),
-           input.get_MoveCount(), output.get_MoveCount(), seconds);
-}
-
-// The figures of the plan written, with the makespan and moves it started from.
+// The figures of the plan written, with the makespan and moves it started from. The SAT calls
+// are counted only once the pass has ended (-1 otherwise): its threads may still count.
 void report_Compression(const sMultirobotInstance &instance, const sMultirobotSolution &input,
-                        const sMultirobotSolution &output, double seconds, const std::string &json)
+                        const sMultirobotSolution &output, double seconds, const std::string &json,
+                        bool pass_ended)
 {
     FigureRecord record;
     record.m_command = "compress";
     record.m_makespan_before = input.get_StepCount();
     record.m_moves_before = input.get_MoveCount();
-    record.m_sat_calls = count_SatCalls();
+    record.m_sat_calls = pass_ended ? count_SatCalls() : -1;
     report_Figures(record, instance, output, seconds, json);
 }
 
 // The pass could not be finished (a signal, or the hard bound): its children are ended, the
 // best plan known is written, and the process ends at once, since the pass's thread cannot be
 // joined.
-[[noreturn]] void abandon_Pass(const CompressOptions &options, const sMultirobotSolution &best, int signal_number,
-                               double seconds, PrivateWorkingDirectory *directory)
+[[noreturn]] void abandon_Pass(const CompressOptions &options, const sMultirobotInstance &instance,
+                               const sMultirobotSolution &best, int signal_number, double seconds,
+                               PrivateWorkingDirectory *directory)
 {
     kill_Descendants();
     int status = signal_number != 0 ? 128 + signal_number : EXIT_DONE;
@@ -129,7 +126,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
         write_Solution(options.m_output, best, {options.m_instance, options.m_solution});
         printf("unfinished: %s; the best valid plan so far (the input) was written to %s\n", why.c_str(),
                quoted(options.m_output).c_str());
-        print_Change(best, best, seconds);
+        report_Compression(instance, best, best, seconds, options.m_json, false);
     }
     catch (const ToolError &e)
     {
@@ -195,9 +192,9 @@ int run_Compress(const CompressOptions &options)
         while (!done.load())
         {
             if (stop.flag()->load())
-                abandon_Pass(options, input, stop.signal(), clock.seconds(), &directory);
+                abandon_Pass(options, instance, input, stop.signal(), clock.seconds(), &directory);
             if (clock.seconds() > bound)
-                abandon_Pass(options, input, 0, clock.seconds(), &directory);
+                abandon_Pass(options, instance, input, 0, clock.seconds(), &directory);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         pass.join();
@@ -217,14 +214,14 @@ int run_Compress(const CompressOptions &options)
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
         summarize_Phases();
-        report_Compression(instance, input, input, seconds, options.m_json);
+        report_Compression(instance, input, input, seconds, options.m_json, true);
         print_Analysis(instance, input);
         return EXIT_DONE;
     }
     write_Solution(options.m_output, result, inputs);
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();
-    report_Compression(instance, input, result, seconds, options.m_json);
+    report_Compression(instance, input, result, seconds, options.m_json, true);
     print_Analysis(instance, result);
     return EXIT_DONE;
 }
