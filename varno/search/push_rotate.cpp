@@ -1099,9 +1099,11 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             return false;
         }
     }
-    m_sequential_Moves = (int)planner.m_moves.size();
+    std::vector<Move> moves = planner.m_moves;
+    remove_Returns(moves, N_Vertices, N_Robots);
+    m_sequential_Moves = (int)moves.size();
     sMultirobotSolution parallel;
-    if (parallelize_Moves(m_Instance.m_environment, initial, planner.m_moves, parallel) < 0)
+    if (parallelize_Moves(m_Instance.m_environment, initial, moves, parallel) < 0)
     {
         // Every move above goes into an empty neighbour; reaching this is a fault of the planner.
         m_Result = sSEARCH_NOT_FOUND;
