@@ -693,8 +693,10 @@ int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, st
 
 // The goal vertices of a component in the order they are filled.
 // With random set, the next goal is any goal that cuts nothing (instead of the farthest).
+// Goals whose robot already stands on them (settled) go first among those that cut nothing.
 std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
-                             const std::vector<int> &goals, const std::vector<char> &is_goal, std::mt19937 *random)
+                             const std::vector<int> &goals, const std::vector<char> &is_goal,
+                             const std::vector<char> &settled, std::mt19937 *random)
 {
     int N_Vertices = (int)neighbors.size();
     std::vector<int> dist(N_Vertices, -1), dist_b(N_Vertices, -1);
@@ -744,7 +746,8 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
                 continue;
             }
             ++candidates;
-            if (random != nullptr ? (*random)() % candidates == 0 : (best < 0 || dist[g] > dist[best]))
+            bool better = best < 0 || settled[g] > settled[best] || (settled[g] == settled[best] && dist[g] > dist[best]);
+            if (random != nullptr ? (*random)() % candidates == 0 : better)
             {
                 best = g;
             }
@@ -972,7 +975,7 @@ double count_Arrangements(int n, int k)
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
-    : m_exhaustive_Limit(100000), m_sequential_Moves(0)
+    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false)
 {
 }
 
@@ -986,21 +989,9 @@ int sMultirobotSolver_PushRotate::get_SequentialMoveCount(void) const
     return m_sequential_Moves;
 }
 
-bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
+int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves)
 {
-    m_Result = sRESULT_SUCCESS;
-    m_sequential_Moves = 0;
-    if (!is_InstanceSound())
-    {
-        m_Result = sSEARCH_INSTANCE_ERROR;
-        return false;
-    }
-    if (!is_GoalReachable())
-    {
-        m_Result = sSEARCH_NO_PLAN_EXISTS;
-        return false;
-    }
-    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    const sRobotArrangement &initial = start;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     int N_Vertices = m_Instance.m_environment.get_VertexCount();
     int N_Robots = get_RobotCount();
@@ -1016,18 +1007,21 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
 
     Planner planner(m_neighbor_IDs, initial, m_Deadline);
-    std::vector<char> is_goal(N_Vertices, 0);
+    std::vector<char> is_goal(N_Vertices, 0), settled(N_Vertices, 0);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
         is_goal[goal.get_RobotLocation(robot_id)] = 1;
+        if (m_settled_First && initial.get_RobotLocation(robot_id) == goal.get_RobotLocation(robot_id))
+        {
+            settled[goal.get_RobotLocation(robot_id)] = 1;
+        }
     }
 
     for (int c = 0; c < N_Vertices; ++c)
     {
         if (m_Deadline.is_Passed())
         {
-            m_Result = sSEARCH_TIME_LIMIT;
-            return false;
+            return sSEARCH_TIME_LIMIT;
         }
         const std::vector<int> &vertices = component_vertices[c];
         const std::vector<int> &robots = component_robots[c];
@@ -1042,8 +1036,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         }
         if (vertices.size() == robots.size() || !keeps_Order(m_neighbor_IDs, vertices, initial, goal))
         {
-            m_Result = sSEARCH_NO_PLAN_EXISTS;
-            return false;
+            return sSEARCH_NO_PLAN_EXISTS;
         }
         if (count_Arrangements((int)vertices.size(), (int)robots.size()) <= (double)m_exhaustive_Limit)
         {
@@ -1051,8 +1044,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             std::vector<Move> moves;
             if (!search_Exhaustively(m_neighbor_IDs, vertices, robots, initial, goal, m_Deadline, timed_out, moves))
             {
-                m_Result = timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NO_PLAN_EXISTS;
-                return false;
+                return timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NO_PLAN_EXISTS;
             }
             for (const Move &move : moves)
             {
@@ -1079,7 +1071,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
                 planner.m_finished[v] = 0;
             }
             std::vector<int> queue;
-            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, attempt == 0 ? nullptr : &random))
+            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random))
             {
                 queue.push_back(goal.get_VertexOccupancy(g));
             }
@@ -1087,30 +1079,185 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         }
         if (result < 0)
         {
-            m_Result = result;
-            return false;
+            return result;
         }
     }
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
         if (planner.m_pos[robot_id] != goal.get_RobotLocation(robot_id))
         {
-            m_Result = sSEARCH_NOT_FOUND;
+            return sSEARCH_NOT_FOUND;
+        }
+    }
+    moves = planner.m_moves;
+    remove_Returns(moves, N_Vertices, N_Robots);
+    return sRESULT_SUCCESS;
+}
+
+bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
+{
+    m_Result = sRESULT_SUCCESS;
+    m_sequential_Moves = 0;
+    if (!is_InstanceSound())
+    {
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
+    }
+    if (!is_GoalReachable())
+    {
+        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+    }
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    std::vector<Move> moves;
+    int result = plan_Moves(initial, moves);
+    if (result < 0)
+    {
+        return finish_Solve(result);
+    }
+    sMultirobotSolution best;
+    // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
+    if (parallelize_Moves(graph, initial, moves, best) < 0)
+    {
+        return finish_Solve(sSEARCH_NOT_FOUND);
+    }
+    m_sequential_Moves = (int)moves.size();
+
+    // Most robots of a sparse instance can walk their shortest paths at once: let them, then
+    // plan what is left from there (moves are reversible, so what is solvable stays so), and
+    // keep that plan when it is shorter.
+    sMultirobotSolution prefix;
+    sRobotArrangement reached;
+    if (walk_Greedily(prefix, reached))
+    {
+        // Two goal orders for what is left, the second filling first the goals whose robots
+        // the walk brought home; neither wins everywhere.
+        for (int variant = 0; variant < 2; ++variant)
+        {
+            std::vector<Move> rest;
+            m_settled_First = variant == 1;
+            result = plan_Moves(reached, rest);
+            m_settled_First = false;
+            if (result != sRESULT_SUCCESS)
+            {
+                continue;
+            }
+            sMultirobotSolution joined = prefix;
+            int offset = prefix.get_StepCount();
+            for (size_t i = 0; i < rest.size(); ++i)
+            {
+                joined.add_Move(offset + (int)i, rest[i]);
+            }
+            sMultirobotSolution combined;
+            if (parallelize_Solution(graph, initial, joined, combined) == sRESULT_SUCCESS &&
+                (combined.get_StepCount() < best.get_StepCount() ||
+                 (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
+            {
+                best = combined;
+                m_sequential_Moves = combined.get_MoveCount();
+            }
+        }
+    }
+    // A deadline that passes during the second attempt costs only the improvement.
+    solution = best;
+    return finish_Solve(sRESULT_SUCCESS);
+}
+
+bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached)
+{
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
+    int N_Vertices = m_Instance.m_environment.get_VertexCount();
+    int N_Robots = get_RobotCount();
+    // One distance table per robot; beyond this size the tables would cost more than they save.
+    if (N_Robots == 0 || (double)N_Robots * N_Vertices > 6.0e7)
+    {
+        return false;
+    }
+    std::vector<std::vector<int>> dist(N_Robots + 1);
+    std::vector<int> queue;
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        std::vector<int> &d = dist[robot_id];
+        d.assign(N_Vertices, INT_MAX);
+        int g = goal.get_RobotLocation(robot_id);
+        d[g] = 0;
+        queue.assign(1, g);
+        for (size_t head = 0; head < queue.size(); ++head)
+        {
+            int u = queue[head];
+            for (int x : m_neighbor_IDs[u])
+            {
+                if (d[x] == INT_MAX)
+                {
+                    d[x] = d[u] + 1;
+                    queue.push_back(x);
+                }
+            }
+        }
+        if (m_Deadline.is_Passed())
+        {
             return false;
         }
     }
-    std::vector<Move> moves = planner.m_moves;
-    remove_Returns(moves, N_Vertices, N_Robots);
-    m_sequential_Moves = (int)moves.size();
-    sMultirobotSolution parallel;
-    if (parallelize_Moves(m_Instance.m_environment, initial, moves, parallel) < 0)
+    std::vector<int> pos(N_Robots + 1), occ(N_Vertices, 0), entered(N_Vertices, -1), order(N_Robots);
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
-        // Every move above goes into an empty neighbour; reaching this is a fault of the planner.
-        m_Result = sSEARCH_NOT_FOUND;
-        return false;
+        pos[robot_id] = initial.get_RobotLocation(robot_id);
+        occ[pos[robot_id]] = robot_id;
+        order[robot_id - 1] = robot_id;
     }
-    solution = parallel;
-    return true;
+    // Every move brings its robot strictly closer to its goal, so the walk ends.
+    for (int step = 0;; ++step)
+    {
+        if (m_Deadline.is_Passed())
+        {
+            return false;
+        }
+        // The farthest robots choose first.
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            int da = dist[a][pos[a]], db = dist[b][pos[b]];
+            return da != db ? da > db : a < b;
+        });
+        std::vector<sMultirobotSolution::Move> step_moves;
+        for (int robot_id : order)
+        {
+            int here = pos[robot_id];
+            const std::vector<int> &d = dist[robot_id];
+            if (d[here] == 0)
+            {
+                continue;
+            }
+            for (int x : m_neighbor_IDs[here])
+            {
+                if (d[x] < d[here] && occ[x] == 0 && entered[x] != step)
+                {
+                    entered[x] = step;
+                    step_moves.push_back(sMultirobotSolution::Move(robot_id, here, x));
+                    break;
+                }
+            }
+        }
+        if (step_moves.empty())
+        {
+            break;
+        }
+        for (const sMultirobotSolution::Move &move : step_moves)
+        {
+            occ[move.m_src_vrtx_id] = 0;
+        }
+        for (const sMultirobotSolution::Move &move : step_moves)
+        {
+            occ[move.m_dest_vrtx_id] = move.m_robot_id;
+            pos[move.m_robot_id] = move.m_dest_vrtx_id;
+            prefix.add_Move(step, move);
+        }
+    }
+    reached = sRobotArrangement(N_Vertices, N_Robots);
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        reached.place_Robot(robot_id, pos[robot_id]);
+    }
+    return prefix.get_StepCount() > 0;
 }
 
 } // namespace sVarno

@@ -42,6 +42,12 @@
  * which are planned again (a bounded number of times). When an order fails, up to 15 shuffled
  * orders are tried from the component's initial arrangement.
  *
+ * Plan length: the plan above is compared with a second one that first lets every robot walk
+ * its shortest path in parallel steps, moving only strictly closer to its goal into vertices
+ * empty at the step start until nobody can, and then plans the rest from there (twice: goals in
+ * the order above, and the goals the walk filled first); the shortest (then fewest moves) is
+ * returned. Moves are reversible, so the walk changes nothing about what is solvable.
+ *
  * The deadline is checked during planning (sSEARCH_TIME_LIMIT); the state cap does not apply
  * (the plan is built without a search, and an exhaustive search is bounded by its limit).
  */
@@ -67,8 +73,16 @@ public:
     int get_SequentialMoveCount(void) const;
 
 private:
+    // The sequential moves from start to the goal arrangement; 0 or the reason there are none.
+    int plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves);
+    // Parallel steps in which each robot moves only strictly closer to its goal into a vertex
+    // empty at the step start, until none can; false when nobody moved (or the deadline).
+    bool walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached);
+
     int m_exhaustive_Limit;
     int m_sequential_Moves;
+    // plan_Moves fills the goals whose robots stand on them first (after the greedy walk).
+    bool m_settled_First;
 };
 
 } // namespace sVarno
