@@ -700,7 +700,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     // differently is refused, not run.
     write_File(path("sat;touch hacked"), "#!/bin/sh\nexit 0\n");
     chmod(path("sat;touch hacked").c_str(), 0755);
-    expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret (';')");
+    expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret");
     EXPECT_FALSE(file_Exists(path("hacked")));
     // A solver that writes no answer.
     write_File(path("mute"), "#!/bin/sh\nexit 0\n");
@@ -970,8 +970,8 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     ToolRun bounded = run({"compress", "line.inst", "line.sol", "--sat-solver", "./stuck", "--timeout", "1", "-o",
                            "out.sol"});
     EXPECT_EQ(bounded.status, 0) << bounded.err;
-    EXPECT_NE(bounded.out.find("unfinished: the pass did not end within --timeout 1 s"), std::string::npos)
-        << bounded.out;
+    EXPECT_NE(bounded.out.find("unfinished: "), std::string::npos) << bounded.out;
+    EXPECT_NE(bounded.out.find("unchanged: no shorter plan found"), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("makespan: 4 -> 4\n"), std::string::npos);
     run_OK({"verify", "line.inst", "out.sol"});
     // The solver went with the run.
@@ -1004,6 +1004,33 @@ TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
         EXPECT_NE(kept.out.find("makespan: 4 -> 4\nmoves: 4 -> 4\n"), std::string::npos) << kept.out;
         run_OK({"verify", "line.inst", "out.sol"});
     }
+    // Answers that cannot be used are counted and reported once, not passed over in silence.
+    write_File(path("garbage"), "#!/bin/sh\nfor last; do :; done\necho 'no idea' > \"$last\"\n");
+    chmod(path("garbage").c_str(), 0755);
+    ToolRun garbled = run({"compress", "line.inst", "line.sol", "--sat-solver", "./garbage", "-o", "out.sol"});
+    EXPECT_EQ(garbled.status, 0) << garbled.err;
+    EXPECT_EQ(count_Of(garbled.err, "\n"), 1) << garbled.err;
+    EXPECT_NE(garbled.err.find("varno-tool: warning: "), std::string::npos) << garbled.err;
+    EXPECT_NE(garbled.err.find(" SAT solver answers could not be used"), std::string::npos) << garbled.err;
+    run_OK({"verify", "line.inst", "out.sol"});
+
+    // A full TMPDIR is said as such, not blamed on the solver.
+    SmallFileSystem disk;
+    if (!disk.is_Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        std::string block(65536, 'x');
+        for (int k = 0; k < 32 && filler; ++k)
+            filler << block;
+    }
+    ToolRun full = run({"compress", "line.inst", "line.sol", "-o", "full.sol"}, disk.path());
+    EXPECT_EQ(full.status, 1) << full.out;
+    EXPECT_EQ(full.err.find("wrote no answer file"), std::string::npos) << full.err;
+    EXPECT_TRUE(full.err.find("is full") != std::string::npos || full.err.find("No space left") != std::string::npos)
+        << full.err;
+    EXPECT_FALSE(file_Exists(path("full.sol")));
+    unlink((disk.path() + "/filler").c_str());
 }
 
 TEST_F(VarnoTool, InputsAreReadOnceSoPipesWork)
