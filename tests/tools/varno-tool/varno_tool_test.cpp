@@ -732,41 +732,63 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
 }
 
+// Whether a process has ended (gone, or a zombie waiting for its parent).
+bool has_Ended(int pid)
+{
+    for (int wait = 0; wait < 200; ++wait)
+    {
+        std::string state = read_File("/proc/" + std::to_string(pid) + "/stat");
+        if (state.empty() || state.find(") Z") != std::string::npos)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
 TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
 {
     write_File(path("line.inst"), LINE_INSTANCE);
     write_File(path("line.sol"), solution_Text(LINE_PLAN));
     mkdir(path("tmp").c_str(), 0700);
-    // A solver that says it started and then takes its time.
-    write_File(path("slow"), "#!/bin/sh\ntouch '" + path("started") + "'\nsleep 1\n");
+    // A solver that says it started, and who it is, and then takes its time.
+    write_File(path("slow"), "#!/bin/sh\necho $$ > '" + path("started.tmp") + "'\nmv '" + path("started.tmp") +
+                                 "' '" + path("started") + "'\nexec sleep 20\n");
     chmod(path("slow").c_str(), 0755);
-    pid_t child = fork();
-    if (child == 0)
+    for (int signal_number : {SIGTERM, SIGINT})
     {
-        if (chdir(m_dir.c_str()) != 0)
+        SCOPED_TRACE(signal_number);
+        unlink(path("started").c_str());
+        unlink(path("out.sol").c_str());
+        pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir(m_dir.c_str()) != 0)
+                _exit(127);
+            setenv("TMPDIR", path("tmp").c_str(), 1);
+            int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow",
+                  "-o", "out.sol", (char *)nullptr);
             _exit(127);
-        setenv("TMPDIR", path("tmp").c_str(), 1);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow", "-o",
-              "out.sol", (char *)nullptr);
-        _exit(127);
+        }
+        for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
+            usleep(10000);
+        ASSERT_TRUE(file_Exists(path("started")));
+        // The working directory exists while the solver runs, and is gone after the signal.
+        EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
+        kill(child, signal_number);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_TRUE(list_Directory(path("tmp")).empty());
+        // The solver did not outlive the run.
+        EXPECT_TRUE(has_Ended(atoi(read_File(path("started")).c_str())));
+        // The best valid plan so far, here the input, is written all the same.
+        EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
+        run_OK({"verify", "line.inst", "out.sol"});
     }
-    for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
-        usleep(10000);
-    ASSERT_TRUE(file_Exists(path("started")));
-    // The working directory exists while the solver runs, and is gone after the signal.
-    EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_TRUE(list_Directory(path("tmp")).empty());
-    // The best valid plan so far, here the input, is written all the same.
-    EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
-    run_OK({"verify", "line.inst", "out.sol"});
 }
 
 /*----------------------------------------------------------------------------*/
@@ -977,15 +999,7 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     // The solver went with the run.
     int pid = atoi(read_File(path("stuck.pid")).c_str());
     ASSERT_GT(pid, 0);
-    bool gone = false;
-    for (int wait = 0; wait < 200 && !gone; ++wait)
-    {
-        std::string state = read_File("/proc/" + std::to_string(pid) + "/stat");
-        gone = state.empty() || state.find(") Z") != std::string::npos;
-        if (!gone)
-            usleep(10000);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(has_Ended(pid));
 }
 
 TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
