@@ -3,6 +3,7 @@
 #include "varno/core/types.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
+#include "varno/search/lacam.h"
 
 #include <cmath>
 
@@ -76,12 +77,23 @@ int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *,
     return sRESULT_SUCCESS;
 }
 
+int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *,
+                sMultirobotSolver *&solver, std::string &description)
+{
+    sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
+    lacam->setup_Solver();
+    solver = lacam;
+    description = "LaCAM (following split into sub-steps)";
+    return sRESULT_SUCCESS;
+}
+
 const CatalogRow CATALOG[] = {
     {"whca", true, build_WHCAstar},
     {"hca", true, build_HCAstar},
     {"astar", true, build_Astar},
     {"idastar", true, build_IDAstar},
     {"id", false, build_ID},
+    {"lacam", false, build_LaCAM},
 };
 
 const char *const HEURISTICS[] = {"trivial", "placement", "distance"};
