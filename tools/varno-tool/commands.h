@@ -22,8 +22,6 @@
 
 #include "tools/varno-tool/choices.h"
 
-#include "varno/compressor/compressor.h"
-
 #include <cstdint>
 #include <string>
 
@@ -64,6 +62,7 @@ struct CompressOptions
     std::string m_method = "shorten";
     std::string m_encoding = "heuristic-differential";
     std::string m_sat_solver = "minisat";
+    std::string m_sat_backend = "program";
     int m_threads = 1;
     int m_sat_timeout = -1;
     int m_timeout = 60;
@@ -99,23 +98,8 @@ int run_Analyze(const PlanOptions &options);
 int run_Verify(const PlanOptions &options);
 int run_Render(const PlanOptions &options);
 
-// What the options select, and their names in the order --help lists them.
-enum class SolverKind
-{
-    WHCA,
-    HCA,
-    ASTAR,
-    IDASTAR,
-    ID
-};
-
-enum class HeuristicKind
-{
-    TRIVIAL,
-    PLACEMENT,
-    DISTANCE
-};
-
+// What --method selects, and the names in the order --help lists them. The solvers and the
+// encodings have their tables in the library (solver_catalog.h, encoding_table.h).
 enum class CompressMethod
 {
     SHORTEN,
@@ -126,23 +110,7 @@ enum class CompressMethod
     DEFLATE
 };
 
-// The CNF writers: the compressor's six encodings and the puzzle encoding.
-enum class CnfEncoding
-{
-    INVERSE,
-    ADVANCED,
-    DIFFERENTIAL,
-    BIJECTION,
-    HEURISTIC_DIFFERENTIAL,
-    HEURISTIC_BIJECTION,
-    PUZZLE
-};
-
-extern const Choice<SolverKind> SOLVERS[5];
-extern const Choice<HeuristicKind> HEURISTICS[3];
 extern const Choice<CompressMethod> METHODS[6];
-extern const Choice<sVarno::sMultirobotSolutionCompressor::Encoding> COMPRESS_ENCODINGS[6];
-extern const Choice<CnfEncoding> CNF_ENCODINGS[7];
 
 } // namespace varno_tool
 

@@ -7,6 +7,7 @@
 #include "tools/varno-tool/svg_render.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/compressor/encoding_table.h"
 #include "varno/encodings/context.h"
 
 #include <algorithm>
@@ -21,30 +22,7 @@ namespace varno_tool
 namespace
 {
 
-typedef void (sMultirobotInstance::*CnfWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &,
-                                               bool) const;
-
-CnfWriter writer_Of(CnfEncoding encoding)
-{
-    switch (encoding)
-    {
-    case CnfEncoding::INVERSE:
-        return &sMultirobotInstance::to_Stream_InverseCNFsat;
-    case CnfEncoding::ADVANCED:
-        return &sMultirobotInstance::to_Stream_AdvancedCNFsat;
-    case CnfEncoding::DIFFERENTIAL:
-        return &sMultirobotInstance::to_Stream_DifferentialCNFsat;
-    case CnfEncoding::BIJECTION:
-        return &sMultirobotInstance::to_Stream_BijectionCNFsat;
-    case CnfEncoding::HEURISTIC_DIFFERENTIAL:
-        return &sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat;
-    case CnfEncoding::HEURISTIC_BIJECTION:
-        return &sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat;
-    case CnfEncoding::PUZZLE:
-        break;
-    }
-    return &sMultirobotInstance::to_Stream_PuzzleCNFsat;
-}
+typedef sEncodingEntry::StreamWriter CnfWriter;
 
 const long long MEGABYTE = 1024LL * 1024LL;
 // Without --max-cnf-mb: at most this much, and never more than the free space.
@@ -83,7 +61,11 @@ std::string megabytes(long long bytes)
 
 int run_Cnf(const CnfOptions &options)
 {
-    const CnfWriter writer = writer_Of(choose(CNF_ENCODINGS, options.m_encoding, "--encoding"));
+    const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
+    if (encoding == nullptr)
+        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
+                        sEncoding_Names(false) + ")");
+    const CnfWriter writer = encoding->m_stream_Writer;
     if (options.m_layers < 1)
         throw ToolError("--layers must be 1 or more");
     if (options.m_max_cnf_mb < -1)

@@ -6,6 +6,9 @@
 #include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/compressor/encoding_table.h"
+#include "varno/search/solver_catalog.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -17,6 +20,16 @@ using namespace varno_tool;
 
 namespace
 {
+
+// In table order; only the compressor's when compressible.
+std::vector<std::string> encoding_Names(bool compressible)
+{
+    std::vector<std::string> names;
+    for (const sVarno::sEncodingEntry &entry : sVarno::sEncoding_Table())
+        if (!compressible || entry.is_Compressible())
+            names.push_back(entry.m_name);
+    return names;
+}
 
 const char *const EXIT_STATUSES = "Exit status: 0 done; 1 bad input, bad options or a failed read or write; 2 verify\n"
                                   "found an invalid plan; 3 solve found no plan (none exists, or the time limit came\n"
@@ -62,10 +75,10 @@ int main(int argc, char **argv)
     CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
     solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
     solve->add_option("--solver", solve_options.m_solver, "Search solver")
-        ->check(CLI::IsMember(names_Of(SOLVERS)))
+        ->check(CLI::IsMember(sVarno::list_SearchSolvers()))
         ->capture_default_str();
     solve->add_option("--heuristic", solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
-        ->check(CLI::IsMember(names_Of(HEURISTICS)))
+        ->check(CLI::IsMember(sVarno::list_SearchHeuristics()))
         ->capture_default_str();
     solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")->capture_default_str();
     solve->add_option("--window-limit", solve_options.m_window_limit, "WHCA*: largest number of windows")
@@ -88,10 +101,14 @@ int main(int argc, char **argv)
                          "Worker threads of the shortening passes (compress runs on one)")
         ->capture_default_str();
     compress->add_option("--encoding", compress_options.m_encoding, "SAT encoding of every query")
-        ->check(CLI::IsMember(names_Of(COMPRESS_ENCODINGS)))
+        ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
     compress->add_option("--sat-solver", compress_options.m_sat_solver,
                          "SAT solver program, a path or a name looked up on PATH")
+        ->capture_default_str();
+    compress->add_option("--sat-backend", compress_options.m_sat_backend,
+                         "program: the --sat-solver program on CNF files; cadical: CaDiCaL in this process")
+        ->check(CLI::IsMember({"program", "cadical"}))
         ->capture_default_str();
     compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
@@ -106,7 +123,7 @@ int main(int argc, char **argv)
     CLI::App *cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
     cnf->add_option("INSTANCE", cnf_options.m_instance, "Instance file")->required();
     cnf->add_option("--encoding", cnf_options.m_encoding, "SAT encoding")
-        ->check(CLI::IsMember(names_Of(CNF_ENCODINGS)))
+        ->check(CLI::IsMember(encoding_Names(false)))
         ->required();
     cnf->add_option("--layers", cnf_options.m_layers, "Time layers (makespan + 1)")->required();
     cnf->add_flag("--names", cnf_options.m_names, "Variable names in place of numbers (readable, not DIMACS)");

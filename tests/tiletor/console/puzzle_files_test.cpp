@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/small_filesystem.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
@@ -323,6 +326,62 @@ TEST_F(TiletorPuzzleFiles, SaveToAnUnwritablePathFails)
     Puzzle p;
     p.SetGoal(3);
     EXPECT_FALSE(p.SaveXml(dir + "/no/such/dir/x.xml"));
+}
+
+TEST_F(TiletorPuzzleFiles, SaveOnAFullDiskKeepsTheOldFile)
+{
+    SmallFileSystem disk;
+    if (!disk.is_Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string board = disk.path() + "/board.xml";
+    Puzzle small;
+    small.SetGoal(3);
+    ASSERT_TRUE(small.SaveXml(board));
+    std::string before = sTestSupport::read_File(board);
+    // Fill what is left, then ask for a board far larger than the space.
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        std::string block(65536, 'x');
+        for (int k = 0; k < 64 && filler; ++k)
+            filler << block;
+    }
+    Puzzle large;
+    large.SetGoal(60);
+    EXPECT_FALSE(large.SaveXml(board));
+    EXPECT_EQ(sTestSupport::read_File(board), before);
+    // Only the board and the filler: no temporary file is left behind.
+    int entries = 0;
+    if (DIR *directory = opendir(disk.path().c_str())) {
+        while (struct dirent *entry = readdir(directory))
+            entries += entry->d_name[0] != '.';
+        closedir(directory);
+    }
+    EXPECT_EQ(entries, 2);
+    unlink((disk.path() + "/filler").c_str());
+    unlink(board.c_str());
+}
+
+TEST_F(TiletorPuzzleFiles, SaveWritesThroughDevicesAndFollowsLinks)
+{
+    Puzzle puzzle;
+    puzzle.SetGoal(3);
+    EXPECT_TRUE(puzzle.SaveXml("/dev/null"));
+    struct stat status;
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    // ENOSPC on every write, as a full disk gives.
+    EXPECT_FALSE(puzzle.SaveXml("/dev/full"));
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    std::string target = Write("target.xml", "old");
+    std::string link = Path("link.xml");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(puzzle.SaveXml(link));
+    struct stat link_status;
+    ASSERT_EQ(lstat(link.c_str(), &link_status), 0);
+    EXPECT_TRUE(S_ISLNK(link_status.st_mode));
+    EXPECT_NE(sTestSupport::read_File(target).find("<SBPuzzle Width=\"3\""), std::string::npos);
 }
 
 TEST_F(TiletorPuzzleFiles, TextBoards)
