@@ -4,7 +4,8 @@
  *
  *   sVARNO_INDENT                      four spaces, one level of indentation
  *   sInt_8 … sUInt_64, sBool           _to_Screen / _to_String / _from_String
- *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock and process (+ children) CPU time
+ *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock (monotonic: for differences only) and
+ *                                      process (+ children) CPU time
  *   result codes                       0 success, negative by thousands group
  */
 #ifndef VARNO_CORE_TYPES_H
