@@ -370,7 +370,8 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     expect_Error({"solve", "path.inst", "--heuristic", "magic", "-o", "old.sol"}, "--heuristic: magic not in");
     expect_Error({"solve", "path.inst", "--window", "0", "-o", "old.sol"}, "--window must be 1 or more");
     expect_Error({"solve", "path.inst", "--window", "two", "-o", "old.sol"}, "--window");
-    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0");
+    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0",
+                 3);
     expect_Error({"solve", "missing.inst", "-o", "old.sol"}, "cannot open instance file 'missing.inst'");
     expect_Error({"solve", "path.inst"}, "--output is required");
     // Whole or nothing: the old file is untouched and no temporary file is left.
@@ -632,16 +633,16 @@ TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
         for (const char *threads : {"1", "2"})
         {
             SCOPED_TRACE(std::string(method) + " on " + threads);
-            ToolRun result = run_OK({"compress", "line.inst", "line.sol", "--method", method, "--threads", threads,
-                                     "--max-makespan", "3", "-o", "short.sol"},
-                                    path("tmp"));
+            const bool verbose = std::string(method) == "shorten";
+            std::vector<std::string> arguments = {"compress", "line.inst", "line.sol", "--method", method, "--threads",
+                                                  threads, "--max-makespan", "3", "-o", "short.sol"};
+            if (verbose)
+                arguments.insert(arguments.begin(), "--verbose");
+            ToolRun result = run_OK(arguments, path("tmp"));
             EXPECT_NE(result.out.find("makespan: 4 -> 2\nmoves: 4 -> 4\n"), std::string::npos) << result.out;
             EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
-            // The library's progress lines and one summary line per phase.
-            if (std::string(method) == "shorten")
-            {
-                EXPECT_NE(result.out.find("Makespan lower:upper "), std::string::npos);
-            }
+            // The library's progress lines only when asked for, and one summary line per phase.
+            EXPECT_EQ(result.out.find("Makespan lower:upper ") != std::string::npos, verbose) << result.out;
             EXPECT_NE(result.out.find("compress: finished in "), std::string::npos);
             EXPECT_NE(result.out.find("\nphase "), std::string::npos);
             run_OK({"verify", "line.inst", "short.sol"});
@@ -758,7 +759,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_TRUE(list_Directory(path("tmp")).empty());
-    EXPECT_FALSE(file_Exists(path("out.sol")));
+    // The best valid plan so far, here the input, is written all the same.
+    EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
+    run_OK({"verify", "line.inst", "out.sol"});
 }
 
 /*----------------------------------------------------------------------------*/
