@@ -204,7 +204,7 @@ std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
     long peak_kb = solved.m_peak_rss_kb;
     auto finish = [&](const std::string &status, double seconds) {
         row[6] = status == "solved" || status == "compress-failed" ? "1" : "0";
-        row[12] = format_Number(seconds, "%.3f");
+        row[12] = format_Number(seconds, "%.4f");
         row[14] = format_Number(double(peak_kb) / 1024.0, "%.1f");
         row[15] = status;
     };
