@@ -19,18 +19,32 @@ usage() {
 action=$1
 dir=$2
 
-# Sends TERM to the process of a pid file, then KILL if it is still there after 5 s.
-stop_pid_file() {
-  local file=$1 pid
-  [ -f "$file" ] || return 0
-  pid=$(cat "$file" 2>/dev/null || true)
+# The pid in a pid file, or nothing.
+pid_of() {
+  local pid
+  pid=$(cat "$1" 2>/dev/null || true)
   case "$pid" in '' | *[!0-9]*) return 0 ;; esac
-  kill -TERM "$pid" 2>/dev/null || return 0
+  echo "$pid"
+}
+
+# TERM to every daemon at once, then KILL to those still there after 5 s.
+stop_daemons() {
+  local pids=() pid
+  for file in "$@"; do
+    pid=$(pid_of "$file")
+    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null && pids+=("$pid")
+  done
   for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    local alive=0
+    for pid in "${pids[@]}"; do
+      kill -0 "$pid" 2>/dev/null && alive=1
+    done
+    [ "$alive" -eq 0 ] && return 0
     sleep 0.1
   done
-  kill -KILL "$pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do
+    kill -KILL "$pid" 2>/dev/null || true
+  done
 }
 
 stop_cluster() {
@@ -41,9 +55,7 @@ stop_cluster() {
     echo "$0: '$d' was not made by $0 start; not touching it" >&2
     return 1
   }
-  stop_pid_file "$d/run/slurmd.pid"
-  stop_pid_file "$d/run/slurmctld.pid"
-  stop_pid_file "$d/munge/munged.pid"
+  stop_daemons "$d/run/slurmd.pid" "$d/run/slurmctld.pid" "$d/munge/munged.pid"
   rm -rf -- "$d"
 }
 
