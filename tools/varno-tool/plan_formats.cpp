@@ -4,6 +4,9 @@
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/core/types.h"
+#include "varno/search/serialize.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -141,6 +144,13 @@ std::vector<int> vertex_Of_Cell(const GridGeometry &grid)
     for (size_t v = 0; v < grid.m_cells.size(); ++v)
         result[size_t(grid.m_cells[v])] = int(v);
     return result;
+}
+
+// "step N (time N-1 to N): " for messages; steps count from 1 as the time points do.
+std::string step_Text(int index)
+{
+    return "step " + std::to_string(index + 1) + " (time " + std::to_string(index) + " to " +
+           std::to_string(index + 1) + "): ";
 }
 
 // "robot R (x,y) -> (x,y)" for messages.
@@ -347,18 +357,20 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
     const int robots = problem.m_initial_arrangement.get_RobotCount();
     if (timeline.m_vertices.empty() || timeline.m_vertices[0] != locations_Of(problem.m_initial_arrangement))
         throw ToolError("the plan does not start from the instance's initial arrangement");
-    sMultirobotSolution solution;
-    int step = 0;
+
+    // One step per time point, following allowed; what no splitting can make legal is refused
+    // here with the cells named.
+    sMultirobotSolution plan;
     // holder[v]: the robot on v at the start of the current step, 0 for none.
     std::vector<int> holder(size_t(graph.get_VertexCount()), 0), entering(holder.size(), 0);
+    int first_following = -1, follower = 0;
     for (size_t t = 0; t + 1 < timeline.m_vertices.size(); ++t)
     {
         const std::vector<int> &now = timeline.m_vertices[t], &next = timeline.m_vertices[t + 1];
-        std::string where = "step " + std::to_string(t + 1) + " (time " + std::to_string(t) + " to " +
-                            std::to_string(t + 1) + "): ";
+        std::string where = step_Text(int(t));
         for (int r = 0; r < robots; ++r)
             holder[size_t(now[size_t(r)])] = r + 1;
-        std::vector<int> movers;
+        plan.m_Steps.push_back(sMultirobotSolution::Step(int(t)));
         for (int r = 0; r < robots; ++r)
         {
             int from = now[size_t(r)], to = next[size_t(r)];
@@ -374,71 +386,12 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
             if (other != 0 && next[size_t(other - 1)] == from)
                 throw ToolError(where + move_Text(grid, r + 1, from, to) + ": robots " + std::to_string(r + 1) +
                                 " and " + std::to_string(other) + " swap cells, which no plan may do");
-            movers.push_back(r + 1);
-        }
-        // Heads first: a robot whose target is empty at the start of the step goes in the
-        // first sub-step, a robot following it in the next, and so on down the chain.
-        std::vector<int> depth(size_t(robots) + 1, -1);
-        int deepest = 0;
-        for (int robot : movers)
-        {
-            // The chain ahead of this robot; a cycle (a rotation) never reaches an empty cell.
-            std::vector<int> chain;
-            int current = robot;
-            while (depth[size_t(current)] < 0)
+            if (other != 0 && first_following < 0)
             {
-                chain.push_back(current);
-                int ahead = holder[size_t(next[size_t(current - 1)])];
-                if (ahead == 0 || next[size_t(ahead - 1)] == now[size_t(ahead - 1)])
-                {
-                    if (ahead != 0)
-                        throw ToolError(where + move_Text(grid, current, now[size_t(current - 1)],
-                                                          next[size_t(current - 1)]) +
-                                        ": robot " + std::to_string(ahead) + " stays on that cell");
-                    depth[size_t(current)] = 0;
-                    break;
-                }
-                if (std::find(chain.begin(), chain.end(), ahead) != chain.end())
-                    throw ToolError(where + "robots " + std::to_string(ahead) + " … " + std::to_string(current) +
-                                    " rotate around a cycle, which cannot be split into legal moves");
-                current = ahead;
+                first_following = int(t);
+                follower = r + 1;
             }
-            for (size_t k = chain.size(); k-- > 0;)
-                if (depth[size_t(chain[k])] < 0)
-                    depth[size_t(chain[k])] = depth[size_t(holder[size_t(next[size_t(chain[k] - 1)])])] + 1;
-            for (int c : chain)
-                deepest = std::max(deepest, depth[size_t(c)]);
-        }
-        if (deepest > 0 && !serialize)
-        {
-            for (int robot : movers)
-                if (depth[size_t(robot)] > 0)
-                {
-                    int from = now[size_t(robot - 1)], to = next[size_t(robot - 1)];
-                    throw ToolError(where + move_Text(grid, robot, from, to) + " follows robot " +
-                                    std::to_string(holder[size_t(to)]) +
-                                    " into a cell it leaves in the same step; this system's plans forbid "
-                                    "following (--serialize splits such steps into sub-steps)");
-                }
-        }
-        for (int level = 0; level <= deepest; ++level)
-        {
-            bool any = false;
-            for (int robot : movers)
-                if (depth[size_t(robot)] == level)
-                {
-                    solution.add_Move(step, sMultirobotSolution::Move(robot, now[size_t(robot - 1)],
-                                                                      next[size_t(robot - 1)]));
-                    any = true;
-                }
-            if (any)
-                ++step;
-        }
-        if (movers.empty())
-        {
-            // An idle time point stays a step, so that the plan keeps its timing.
-            solution.m_Steps.push_back(sMultirobotSolution::Step(step));
-            ++step;
+            plan.add_Move(int(t), sMultirobotSolution::Move(r + 1, from, to));
         }
         for (int r = 0; r < robots; ++r)
         {
@@ -446,7 +399,29 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
             entering[size_t(next[size_t(r)])] = 0;
         }
     }
-    return solution;
+
+    sMultirobotSolution serialized;
+    int bad_step = -1;
+    int code = serialize_Following(graph, problem.m_initial_arrangement, plan, serialized, &bad_step);
+    if (code == sSEARCH_ROTATION)
+        throw ToolError(step_Text(bad_step) + "robots rotate around a cycle, each into the next one's cell, which "
+                                              "cannot be split into legal moves");
+    check_Result(code, step_Text(bad_step) + "the step breaks the movement rule even with following allowed");
+    if (first_following >= 0 && !serialize)
+    {
+        const std::vector<int> &now = timeline.m_vertices[size_t(first_following)];
+        const std::vector<int> &next = timeline.m_vertices[size_t(first_following) + 1];
+        int from = now[size_t(follower - 1)], to = next[size_t(follower - 1)];
+        int leader = 0;
+        for (int r = 0; r < robots; ++r)
+            if (now[size_t(r)] == to)
+                leader = r + 1;
+        throw ToolError(step_Text(first_following) + move_Text(grid, follower, from, to) + " follows robot " +
+                        std::to_string(leader) +
+                        " into a cell it leaves in the same step; this system's plans forbid following "
+                        "(--serialize splits such steps into sub-steps)");
+    }
+    return serialized;
 }
 
 int run_Export(const ExportOptions &options)

@@ -16,7 +16,8 @@
  *   solution_Of(instance, timeline, serialize)
  *       the steps of the timeline; a step where a robot enters a cell that another leaves in
  *       the same step (following) is refused with its number unless serialize, which splits
- *       it into sub-steps; swaps, two robots on one cell and jumps are always refused
+ *       it into sub-steps, the heads of the chains first (the library's serializer); swaps,
+ *       rotations, two robots on one cell and jumps are always refused
  *   run_Export / run_ImportPlan    the subcommands
  */
 #ifndef VARNO_TOOL_PLAN_FORMATS_H
