@@ -102,6 +102,22 @@ protected:
 
     ProgramRun run_Program(const std::vector<std::string> &arguments) const { return finish(start(arguments)); }
 
+    // varno-tool (VARNO_TOOL_PATH, which the test target defines) with these arguments.
+    ProgramRun tool(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), VARNO_TOOL_PATH);
+        return run_Program(arguments);
+    }
+
+    // The same, expected to succeed without a word on standard error.
+    ProgramRun tool_OK(const std::vector<std::string> &arguments) const
+    {
+        ProgramRun result = tool(arguments);
+        EXPECT_EQ(0, result.status) << result.err << result.out;
+        EXPECT_EQ("", result.err);
+        return result;
+    }
+
     sTestSupport::ScratchDirectory m_scratch{"varno-tool-test"};
     std::string m_dir, m_tmp;
 };

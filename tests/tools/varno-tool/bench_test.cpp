@@ -72,20 +72,6 @@ std::vector<std::vector<std::string>> comparable(std::vector<std::vector<std::st
 class VarnoToolBench : public ToolScratch
 {
 protected:
-    ProgramRun tool(std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), VARNO_TOOL_PATH);
-        return run_Program(arguments);
-    }
-
-    ProgramRun tool_OK(const std::vector<std::string> &arguments) const
-    {
-        ProgramRun result = tool(arguments);
-        EXPECT_EQ(0, result.status) << result.err << result.out;
-        EXPECT_EQ("", result.err);
-        return result;
-    }
-
     void write_Suite(const std::string &name, const nlohmann::json &suite) const
     {
         write_File(path(name), suite.dump(2));

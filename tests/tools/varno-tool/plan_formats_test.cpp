@@ -18,19 +18,6 @@ const std::string DATA = VARNO_TOOL_TEST_DATA;
 class VarnoToolPlans : public ToolScratch
 {
 protected:
-    ProgramRun tool(std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), VARNO_TOOL_PATH);
-        return run_Program(arguments);
-    }
-
-    void tool_OK(const std::vector<std::string> &arguments) const
-    {
-        ProgramRun result = tool(arguments);
-        ASSERT_EQ(0, result.status) << result.err << result.out;
-        EXPECT_EQ("", result.err);
-    }
-
     // A map of the given rows and a scenario of (start x, start y, goal x, goal y) entries,
     // imported as grid.inst.
     void make_Grid(const std::vector<std::string> &rows, const std::vector<std::vector<int>> &agents) const
