@@ -57,7 +57,7 @@ struct ChildEnd
 
 // Starts argv in a process group of its own (so that stopping it reaches the SAT solvers it
 // runs), standard output to /dev/null, standard error to error_path.
-pid_t spawn(const std::vector<std::string> &arguments, const std::string &error_path)
+pid_t spawn(const std::vector<std::string> &arguments, const std::string &error_path, int memory_limit_mb)
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
@@ -71,6 +71,12 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::string &error_
     if (pid == 0)
     {
         setpgid(0, 0);
+        if (memory_limit_mb > 0)
+        {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = rlim_t(memory_limit_mb) << 20;
+            setrlimit(RLIMIT_AS, &limit);
+        }
         int null_fd = open("/dev/null", O_RDWR);
         int error_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (null_fd >= 0)
@@ -200,7 +206,7 @@ std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
         snprintf(seconds, sizeof(seconds), "%.17g", run.m_time_limit);
         solve.insert(solve.end() - 4, {"--time-limit", seconds});
     }
-    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err")), run.m_time_limit + STOP_GRACE_SECONDS, stop);
+    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err"), run.m_memory_limit_mb), run.m_time_limit + STOP_GRACE_SECONDS, stop);
     long peak_kb = solved.m_peak_rss_kb;
     auto finish = [&](const std::string &status, double seconds) {
         row[6] = status == "solved" || status == "compress-failed" ? "1" : "0";
@@ -221,6 +227,8 @@ std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
         std::string status = "error";
         if (solved.m_exited && solved.m_status == 3)
             status = message.find("time limit") != std::string::npos ? "time-limit" : "no-plan";
+        else if (run.m_memory_limit_mb > 0 && message.find("out of memory") != std::string::npos)
+            status = "memory-limit";
         finish(status, solved.m_seconds);
         if (status == "error")
             fprintf(stderr, "varno-tool: bench-run %s: solve failed: %s\n", csv_Line(run.key()).c_str(),
@@ -253,7 +261,7 @@ std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
         compress.insert(compress.end(),
                         {"-o", directory.file("compressed.sol"), "--json", directory.file("compress.json")});
         // The passes check their timeout between SAT calls; one call may run past it.
-        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err")), 2.0 * c.m_timeout + 10.0, stop);
+        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err"), run.m_memory_limit_mb), 2.0 * c.m_timeout + 10.0, stop);
         peak_kb = std::max(peak_kb, compressed.m_peak_rss_kb);
         if (compressed.m_interrupted)
             throw ToolError("interrupted", 128 + stop.signal());

@@ -5,7 +5,8 @@
  * started, and their resident size is measured apart from the caller's.
  *
  *   run_Row(run)               the row (result_table.h); status solved, no-plan, time-limit,
- *                              error, instance-error (too few agents, a bad file) or
+ *                              memory-limit, error, instance-error (too few agents, a bad
+ *                              file) or
  *                              compress-failed (the figures are those before compression);
  *                              an unsolved run's figures are empty. runtime_s is the solve
  *                              and compress time as they report it, peak_rss_mb the largest

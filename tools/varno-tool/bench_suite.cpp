@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -90,7 +91,16 @@ SolverEntry solver_Of(const json &value, const std::string &where)
             if (!value["options"].is_array())
                 suite_Error(where + ".options", "expected a list of texts");
             for (const json &option : value["options"])
-                entry.m_options.push_back(text_Of(option, where + ".options"));
+            {
+                std::string text = text_Of(option, where + ".options");
+                // bench names the files of a run itself; an option naming others would write
+                // outside the run's directory.
+                for (const char *own : {"-o", "--output", "--json"})
+                    if (text == own || text.compare(0, strlen(own) + 1, std::string(own) + "=") == 0 ||
+                        (own[1] != '-' && text.compare(0, 2, own) == 0))
+                        suite_Error(where + ".options", "\"" + text + "\": bench sets the output files itself");
+                entry.m_options.push_back(text);
+            }
         }
         if (value.contains("label"))
             entry.m_label = text_Of(value["label"], where + ".label");
@@ -168,6 +178,7 @@ json spec_Json(const RunSpec &run)
     spec["seed"] = run.m_seed;
     spec["seed_option"] = run.m_seed_option;
     spec["time_limit"] = run.m_time_limit;
+    spec["memory_limit_mb"] = run.m_memory_limit_mb;
     spec["solver"] = {{"name", run.m_solver.m_name}, {"label", run.m_solver.m_label}, {"options", run.m_solver.m_options}};
     if (run.m_compress.m_none)
         spec["compress"] = nullptr;
@@ -198,12 +209,13 @@ std::vector<RunSpec> read_Suite(const std::string &path)
     const std::string where = "'" + path + "'";
     if (!suite.is_object())
         suite_Error(where, "expected one JSON object");
-    static const char *const KEYS[] = {"maps", "agents", "seeds", "time_limit", "solvers", "compress", "first",
-                                       "seed_option"};
+    static const char *const KEYS[] = {"maps",  "agents", "seeds",       "time_limit",     "solvers",
+                                       "compress", "first", "seed_option", "memory_limit_mb"};
     for (auto item = suite.begin(); item != suite.end(); ++item)
         if (std::find(std::begin(KEYS), std::end(KEYS), item.key()) == std::end(KEYS))
             suite_Error(where, "unknown key \"" + item.key() +
-                                   "\" (maps, agents, seeds, time_limit, solvers, compress, first, seed_option)");
+                                   "\" (maps, agents, seeds, time_limit, solvers, compress, first, seed_option, "
+                                   "memory_limit_mb)");
     const std::string base = directory_Of(absolute_Path(path));
 
     RunSpec common;
@@ -214,6 +226,8 @@ std::vector<RunSpec> read_Suite(const std::string &path)
             suite_Error(where, "\"time_limit\" must be a positive number of seconds");
         common.m_time_limit = suite["time_limit"].get<double>();
     }
+    if (suite.contains("memory_limit_mb"))
+        common.m_memory_limit_mb = int(integer_Of(suite["memory_limit_mb"], where + " memory_limit_mb", 1, 1 << 24));
     if (suite.contains("first"))
         common.m_first = int(integer_Of(suite["first"], where + " first", 0, INT_MAX));
     if (suite.contains("seed_option"))
@@ -294,6 +308,7 @@ RunSpec spec_Of(const std::string &text)
         run.m_seed = spec.at("seed").get<long long>();
         run.m_seed_option = spec.at("seed_option").get<std::string>();
         run.m_time_limit = spec.at("time_limit").get<double>();
+        run.m_memory_limit_mb = spec.value("memory_limit_mb", 0);
         const json &solver = spec.at("solver");
         run.m_solver.m_name = solver.at("name").get<std::string>();
         run.m_solver.m_label = solver.at("label").get<std::string>();
@@ -315,7 +330,7 @@ RunSpec spec_Of(const std::string &text)
     {
         throw ToolError(std::string("bench-run: not a run description: ") + e.what());
     }
-    if (run.m_agents < 1 || run.m_first < 0 || !(run.m_time_limit > 0.0) || run.m_solver.m_name.empty() ||
+    if (run.m_agents < 1 || run.m_first < 0 || !(run.m_time_limit > 0.0) || run.m_memory_limit_mb < 0 || run.m_solver.m_name.empty() ||
         run.m_solver.m_name[0] == '-')
         throw ToolError("bench-run: the run description holds a value out of range");
     return run;

@@ -10,8 +10,10 @@
  *   seed_option the solver option that takes the seed, e.g. "--seed"               default none
  *   time_limit  wall-clock seconds of one solve; compress has its own timeout       default 60
  *   first       scenario entry of the first agent                                   default 0
+ *   memory_limit_mb   address space of each solve and compress process             default none
  *
- * Paths are relative to the suite file. A solver's label (default: the name, then the
+ * Paths are relative to the suite file. A solver's options may not name output files (-o,
+ * --output, --json): bench sets them. A solver's label (default: the name, then the
  * options, space separated) and a compression's label (default: the method, then the given
  * keys as key=value; "none" for null) name the run in the result table, so two entries of
  * one suite may not share a label.
@@ -51,6 +53,8 @@ struct RunSpec
     long long m_seed = 0;
     std::string m_seed_option;
     double m_time_limit = 60.0;
+    // Address space of each process of the run (MB); 0 = no limit.
+    int m_memory_limit_mb = 0;
     SolverEntry m_solver;
     CompressEntry m_compress;
     int m_index = 0;

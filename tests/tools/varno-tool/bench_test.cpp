@@ -217,6 +217,22 @@ TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
         EXPECT_EQ("", run.second[7]);
         EXPECT_EQ("", run.second[9]);
     }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A search that outgrows its address space, beside one that fits. (A sanitizer's shadow
+    // memory alone is larger than such a limit.)
+    suite["memory_limit_mb"] = 60;
+    suite["time_limit"] = 20;
+    suite["agents"] = {12};
+    suite["solvers"] = {"astar", "lacam"};
+    write_Suite("suite.json", suite);
+    tool_OK({"--quiet", "bench", "suite.json", "-o", "memory.csv"});
+    by_run.clear();
+    for (const auto &row : rows_Of(read_File(path("memory.csv"))))
+        by_run[row[3]] = row;
+    EXPECT_EQ("memory-limit", by_run["astar"][15]);
+    EXPECT_EQ("solved", by_run["lacam"][15]);
+#endif
     EXPECT_TRUE(names_In(m_tmp).empty());
 }
 
@@ -283,6 +299,12 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         {"{" + maps + ", \"agents\": [1]}", local, "\"solvers\" must be a non-empty list"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"--help\"]}", local, "cannot start with '-'"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [{\"options\": []}]}", local, "needs a \"name\""},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [{\"name\": \"whca\", \"options\": [\"-o\", \"x\"]}]}", local,
+         "bench sets the output files itself"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [{\"name\": \"whca\", \"options\": [\"--json=x\"]}]}", local,
+         "bench sets the output files itself"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"memory_limit_mb\": 0}", local,
+         "expected a whole number from 1"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\", \"whca\"]}", local, "distinct labels"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"compress\": [{\"threads\": 2}]}", local,
          "needs a \"method\""},
