@@ -58,9 +58,25 @@ public:
     {
         ++m_done;
         m_solved += solved ? 1 : 0;
+        show(true);
+    }
+
+    // On a terminal the bar is redrawn every second, so that the clock moves between runs.
+    void tick(void)
+    {
+        if (m_terminal && m_clock.seconds() >= m_shown_at + 1.0)
+            show(false);
+    }
+
+    int solved(void) const { return m_solved; }
+
+private:
+    void show(bool counted)
+    {
         if (is_Quiet())
             return;
         double elapsed = m_clock.seconds();
+        m_shown_at = elapsed;
         int fresh = m_done - m_skipped;
         double rest = fresh > 0 ? elapsed / fresh * (m_total - m_done) : 0.0;
         char figures[160];
@@ -75,14 +91,12 @@ public:
             if (m_done == m_total)
                 printf("\n");
         }
-        else
+        else if (counted)
             printf("bench: %s\n", figures);
         fflush(stdout);
     }
 
-    int solved(void) const { return m_solved; }
-
-private:
+    double m_shown_at = 0.0;
     int m_total, m_done, m_skipped, m_solved = 0;
     bool m_terminal;
     Stopwatch m_clock;
@@ -173,6 +187,7 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
         pid_t done = waitpid(-1, &wait_status, WNOHANG);
         if (done == 0 || (done < 0 && errno == EINTR))
         {
+            shown.tick();
             struct timespec pause = {0, 5000000L};
             nanosleep(&pause, NULL);
             continue;
