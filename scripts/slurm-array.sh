@@ -6,9 +6,9 @@
 #
 # The lines are cut into chunks of at most CHUNK lines (default 1000, below Slurm's default
 # MaxArraySize of 1001) in JOBS.txt.chunks/; each chunk is one array whose task K runs line
-# K + 1 of its chunk. The options go to every sbatch call (e.g. --time=10, --partition=…,
-# --wait to return when all tasks are done; THROTTLE=K runs at most K tasks of an array at
-# once). Task output goes to JOBS.txt.chunks/slurm-%A_%a.out unless an --output is given.
+# K + 1 of its chunk. The options go to every sbatch call (e.g. --time=10, --partition=…);
+# --wait submits every array first and then returns when all of them have ended. THROTTLE=K
+# runs at most K tasks of an array at once. Task output goes to JOBS.txt.chunks/slurm-%A_%a.out unless an --output is given.
 # Prints one line per array: the chunk and its job id. Collect the rows afterwards with
 # "varno-tool bench --collect DIR -o RESULTS.csv".
 set -euo pipefail
@@ -50,21 +50,37 @@ TASK
 chmod +x "$chunks/task.sh"
 
 output=(--output="$chunks/slurm-%A_%a.out")
+options=()
+wait=0
 for option in "$@"; do
-  case "$option" in -o | -o* | --output | --output=*) output=() ;; esac
+  case "$option" in
+    -o | -o* | --output | --output=*) output=() ;;
+  esac
+  # --wait is kept for the end: the arrays are submitted at once, then one waits for all.
+  case "$option" in
+    -W | --wait) wait=1 ;;
+    *) options+=("$option") ;;
+  esac
 done
 
-count=0
+ids=()
 for file in "$chunks"/chunk-*; do
   [ -e "$file" ] || continue
   lines=$(wc -l <"$file")
   [ "$lines" -gt 0 ] || continue
-  id=$(sbatch --parsable --job-name=varno-bench --array="0-$((lines - 1))$throttle" "${output[@]}" "$@" \
-    "$chunks/task.sh" "$file")
-  echo "$(basename "$file"): $lines tasks, job ${id%%;*}"
-  count=$((count + 1))
+  id=$(sbatch --parsable --job-name=varno-bench --array="0-$((lines - 1))$throttle" "${output[@]}" \
+    ${options[@]+"${options[@]}"} "$chunks/task.sh" "$file")
+  id=${id%%;*}
+  echo "$(basename "$file"): $lines tasks, job $id"
+  ids+=("$id")
 done
-if [ "$count" -eq 0 ]; then
+if [ ${#ids[@]} -eq 0 ]; then
   echo "$0: '$jobs' holds no job lines" >&2
   exit 1
+fi
+if [ "$wait" -eq 1 ]; then
+  # A job that runs once every array has ended, whatever their tasks' results.
+  dependency=afterany$(printf ':%s' "${ids[@]}")
+  sbatch --wait --quiet --job-name=varno-bench-wait --dependency="$dependency" --output=/dev/null \
+    ${options[@]+"${options[@]}"} --wrap true
 fi
