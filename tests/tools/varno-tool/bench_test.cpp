@@ -269,7 +269,11 @@ TEST_F(VarnoToolBench, AnInterruptedBenchKeepsWholeRowsAndLeavesNothingBehind)
                             {"solvers", {"astar"}}};
     write_Suite("suite.json", suite);
     pid_t bench = start({VARNO_TOOL_PATH, "--quiet", "bench", "suite.json", "-o", "rows.csv", "--jobs", "2"});
-    struct timespec pause = {0, 400000000L};
+    // Signalled once runs are going: the private directories of bench and of a run exist.
+    struct timespec pause = {0, 10000000L};
+    for (int wait = 0; wait < 1000 && names_In(m_tmp).size() < 2; ++wait)
+        nanosleep(&pause, nullptr);
+    ASSERT_GE(names_In(m_tmp).size(), 2u);
     nanosleep(&pause, nullptr);
     kill(bench, SIGINT);
     ProgramRun result = finish(bench);
