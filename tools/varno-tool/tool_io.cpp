@@ -97,6 +97,18 @@ std::string quoted(const std::string &path)
     return text + "'";
 }
 
+std::string absolute_Path(const std::string &path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char *cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr)
+        throw ToolError("cannot determine the working directory: " + errno_Text());
+    std::string absolute = std::string(cwd) + "/" + path;
+    free(cwd);
+    return absolute;
+}
+
 /*----------------------------------------------------------------------------*/
 
 LibraryOutput::LibraryOutput()
@@ -163,11 +175,15 @@ OutputFile::OutputFile(const std::string &target, const std::vector<std::string>
     std::string pattern = directory + "." + base + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text());
-    m_temporary = name.data();
-    m_cleanup.reset(new Cleanup(m_temporary));
+    int fd;
+    {
+        SignalsHeld held;
+        fd = mkstemp(name.data());
+        if (fd < 0)
+            throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text());
+        m_temporary = name.data();
+        m_cleanup.reset(new Cleanup(m_temporary));
+    }
     fchmod(fd, s_new_file_mode);
     m_stream = fdopen(fd, "w");
     if (m_stream == nullptr)

@@ -7,6 +7,7 @@
  *   set_Verbose / is_Verbose  --verbose: the library's own progress texts are shown
  *   progress(fmt, ...)        one progress line on standard output unless quiet
  *   quoted(path)              'path' with control characters written as escapes, for messages
+ *   absolute_Path(path)       the path from the root, for use after a change of directory
  *   LibraryOutput             for its lifetime, the library's texts go nowhere unless verbose
  *   OutputFile                the output of a command: for a regular file (or a new one) a
  *                             temporary beside it, renamed over it by commit() only after a
@@ -58,6 +59,7 @@ void progress(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string errno_Text(void);
 
 std::string quoted(const std::string &path);
+std::string absolute_Path(const std::string &path);
 
 class LibraryOutput
 {

@@ -953,7 +953,8 @@ TEST_F(VarnoTool, OversizedCnfAndSvgAreRefusedBeforeWriting)
 
 TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
 {
-    // A CNF that takes a while: the signal comes while its temporary file is being written.
+    // A CNF that takes a while (cut off at 200 MB should the signal come late): the signal comes
+    // while its temporary file is being written.
     run_OK({"generate", "--grid", "30x30", "--robots", "120", "--seed", "3", "-o", "big.inst"});
     mkdir(path("out").c_str(), 0700);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
@@ -967,12 +968,13 @@ TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
             int null_fd = open("/dev/null", O_WRONLY);
             dup2(null_fd, 1);
             dup2(null_fd, 2);
-            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "60",
-                  "--max-cnf-mb", "0", "-o", "out/k.cnf", (char *)nullptr);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "7",
+                  "--max-cnf-mb", "200", "-o", "out/k.cnf", (char *)nullptr);
             _exit(127);
         }
-        for (int wait = 0; wait < 1000 && list_Directory(path("out")).empty(); ++wait)
+        for (int wait = 0; wait < 5000 && list_Directory(path("out")).empty(); ++wait)
             usleep(2000);
+        EXPECT_FALSE(list_Directory(path("out")).empty());
         kill(child, signal_number);
         int status = 0;
         waitpid(child, &status, 0);
