@@ -130,6 +130,9 @@ int run_Pddl(const PddlOptions &options)
     OutputFile domain(directory + "/domain.pddl", inputs), problem(directory + "/problem.pddl", inputs);
     instance.to_Stream_domainPDDL(domain.stream(), "");
     instance.to_Stream_problemPDDL(problem.stream(), "");
+    // Both files are whole before either replaces its old one.
+    domain.finish();
+    problem.finish();
     domain.commit();
     problem.commit();
     progress("pddl: wrote %s and %s", quoted(domain.target_Path()).c_str(), quoted(problem.target_Path()).c_str());

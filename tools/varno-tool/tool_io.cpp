@@ -221,8 +221,10 @@ long long OutputFile::free_Bytes(void) const
     return (long long)status.f_bavail * (long long)status.f_frsize;
 }
 
-void OutputFile::commit(void)
+void OutputFile::finish(void)
 {
+    if (m_stream == nullptr)
+        return;
     FILE *stream = m_stream;
     m_stream = nullptr;
     bool failed = fflush(stream) != 0 || ferror(stream) != 0;
@@ -245,6 +247,11 @@ void OutputFile::commit(void)
         throw ToolError("cannot write " + quoted(m_target) + ": " + errno_Text() +
                         (m_temporary.empty() ? "" : " (the old file is unchanged)"));
     }
+}
+
+void OutputFile::commit(void)
+{
+    finish();
     if (!m_temporary.empty() && rename(m_temporary.c_str(), m_resolved.c_str()) != 0)
     {
         std::string reason = errno_Text();

@@ -90,8 +90,11 @@ public:
     bool is_WrittenThrough(void) const { return m_temporary.empty(); }
     // Free bytes on the file system that receives a regular file; -1 when unknown or not one.
     long long free_Bytes(void) const;
-    // Flushes, checks every write and closes; then the temporary replaces the target. On any
-    // failure the target is as it was, the temporary is gone, and a ToolError says why.
+    // Flushes, checks every write and closes; on any failure the target is as it was, the
+    // temporary is gone, and a ToolError says why. Outputs that go together are all finished
+    // before the first is committed.
+    void finish(void);
+    // finish(), then the temporary replaces the target.
     void commit(void);
 
 private:

@@ -919,6 +919,25 @@ TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
     EXPECT_EQ(read_File(old_cnf), "p cnf 1 1\n1 0\n");
     EXPECT_EQ(list_Directory(disk.path()), std::vector<std::string>({"k.cnf"}));
+
+    // PDDL of an instance far larger than what is left: both old files stay as they were.
+    run_OK({"generate", "--grid", "60x60", "--robots", "50", "--seed", "1", "-o", "big.inst"});
+    const std::string pddl = disk.path() + "/pddl";
+    ASSERT_EQ(mkdir(pddl.c_str(), 0755), 0);
+    write_File(pddl + "/domain.pddl", "old domain");
+    write_File(pddl + "/problem.pddl", "old problem");
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        filler << std::string(900 * 1024, 'x');
+    }
+    ToolRun pddl_run = run({"pddl", "big.inst", "-o", pddl});
+    EXPECT_EQ(pddl_run.status, 1) << pddl_run.out;
+    EXPECT_NE(pddl_run.err.find("No space left on device"), std::string::npos) << pddl_run.err;
+    EXPECT_EQ(read_File(pddl + "/domain.pddl"), "old domain");
+    EXPECT_EQ(read_File(pddl + "/problem.pddl"), "old problem");
+    EXPECT_EQ(list_Directory(pddl).size(), 2u);
+    sTestSupport::remove_Tree(pddl);
+    unlink((disk.path() + "/filler").c_str());
     unlink(old_cnf.c_str());
 }
 
