@@ -70,6 +70,7 @@ int run_Cnf(const CnfOptions &options)
         throw ToolError("--layers must be 1 or more");
     if (options.m_max_cnf_mb < -1)
         throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
+    refuse_InputAsOutput(options.m_output, {options.m_instance});
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
 

@@ -128,6 +128,22 @@ void init_FileMode(void)
     s_new_file_mode = 0666 & ~mask;
 }
 
+void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs)
+{
+    // stat follows links, so any spelling of the same file is caught.
+    struct stat status;
+    if (stat(target.c_str(), &status) != 0)
+        return;
+    for (const std::string &input : inputs)
+    {
+        struct stat input_status;
+        if (stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev &&
+            input_status.st_ino == status.st_ino)
+            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input) +
+                            "; choose another output file");
+    }
+}
+
 struct OutputFile::Cleanup
 {
     explicit Cleanup(const std::string &path) : m_file(path) {}
@@ -145,14 +161,7 @@ OutputFile::OutputFile(const std::string &target, const std::vector<std::string>
 
     struct stat status;
     bool exists = stat(m_resolved.c_str(), &status) == 0;
-    for (const std::string &input : inputs)
-    {
-        struct stat input_status;
-        if (exists && stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev &&
-            input_status.st_ino == status.st_ino)
-            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input) +
-                            "; choose another output file");
-    }
+    refuse_InputAsOutput(target, inputs);
     if (exists && S_ISDIR(status.st_mode))
         throw ToolError("cannot write " + quoted(target) + ": it is a directory");
 

@@ -13,6 +13,8 @@
  *                             temporary beside it, renamed over it by commit() only after a
  *                             checked write; a device or FIFO is written through; a symbolic
  *                             link is followed; a path naming one of the inputs is refused
+ *   refuse_InputAsOutput      a ToolError when the output names one of the inputs, for a
+ *                             command that would otherwise learn it only after its work
  *   Stopwatch                 wall-clock seconds since construction
  *   check_Result(code, what)  a negative library code becomes a ToolError
  */
@@ -73,6 +75,8 @@ public:
 private:
     std::unique_ptr<sVarno::sOutputScope> m_scope;
 };
+
+void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs);
 
 class OutputFile
 {

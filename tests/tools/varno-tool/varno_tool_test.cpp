@@ -886,6 +886,9 @@ TEST_F(VarnoTool, OutputsWriteThroughDevicesFollowLinksAndNeverReplaceAnInput)
     expect_Error({"solve", "path.inst", "-o", m_dir + "/path.inst"}, "choose another output file");
     ASSERT_EQ(symlink("path.inst", path("inst.link").c_str()), 0);
     expect_Error({"cnf", "path.inst", "--encoding", "inverse", "--layers", "2", "-o", "inst.link"}, "is the input");
+    // compress learns it before its work, not after.
+    expect_Error({"compress", "path.inst", "path.sol", "--sat-solver", "./never-run", "-o", "path.sol"},
+                 "is the input 'path.sol'");
     EXPECT_EQ(read_File(path("path.inst")), instance);
     expect_Files({"path.inst", "path.sol", "target.svg", "link.svg", "from-fifo.sol", "inst.link"});
 }
