@@ -148,8 +148,11 @@ std::string first_Line(const std::string &path)
 } // namespace
 
 RunDirectory::RunDirectory()
-    : m_path(make_PrivateDirectory("varno-bench")), m_cleanup(m_path)
 {
+    // A signal between the directory's creation and its registration would leave it.
+    SignalsHeld held;
+    m_path = make_PrivateDirectory("varno-bench");
+    m_cleanup.reset(new CleanupDirectory(m_path));
 }
 
 RunDirectory::~RunDirectory()

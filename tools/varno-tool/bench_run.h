@@ -25,6 +25,7 @@
 #include "tools/varno-tool/interrupt.h"
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
 
 private:
     std::string m_path;
-    CleanupDirectory m_cleanup;
+    std::unique_ptr<CleanupDirectory> m_cleanup;
 };
 
 std::string tool_Path(void);

@@ -28,16 +28,6 @@ std::vector<std::string> RunSpec::key(void) const
             std::to_string(m_seed)};
 }
 
-std::string absolute_Path(const std::string &path)
-{
-    char *real = realpath(path.c_str(), NULL);
-    if (real == NULL)
-        throw ToolError("cannot find '" + path + "': " + errno_Text());
-    std::string result = real;
-    free(real);
-    return result;
-}
-
 namespace
 {
 

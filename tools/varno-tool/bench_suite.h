@@ -22,7 +22,6 @@
  *   read_Suite(path)             every combination, map by map, then scenario, agents,
  *                                solver, compression, seed; m_index counts from 0
  *   spec_Text / spec_Of          a run as one line of JSON and back (what bench-run takes)
- *   absolute_Path(path)          the resolved path, a ToolError when there is none
  */
 #ifndef VARNO_TOOL_BENCH_SUITE_H
 #define VARNO_TOOL_BENCH_SUITE_H
@@ -66,8 +65,6 @@ struct RunSpec
 std::vector<RunSpec> read_Suite(const std::string &path);
 std::string spec_Text(const RunSpec &run);
 RunSpec spec_Of(const std::string &text);
-
-std::string absolute_Path(const std::string &path);
 
 } // namespace varno_tool
 

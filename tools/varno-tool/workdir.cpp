@@ -37,8 +37,12 @@ void remove_Directory(const std::string &path)
 PrivateWorkingDirectory::PrivateWorkingDirectory()
     : m_saved(-1)
 {
-    m_path = make_PrivateDirectory("varno-tool");
-    m_cleanup.reset(new CleanupDirectory(m_path));
+    {
+        // A signal between the directory's creation and its registration would leave it.
+        SignalsHeld held;
+        m_path = make_PrivateDirectory("varno-tool");
+        m_cleanup.reset(new CleanupDirectory(m_path));
+    }
     if (mkdir((m_path + "/compress").c_str(), 0700) != 0)
     {
         std::string reason = errno_Text();
@@ -56,17 +60,12 @@ PrivateWorkingDirectory::PrivateWorkingDirectory()
     }
 }
 
-void PrivateWorkingDirectory::leave(void)
+PrivateWorkingDirectory::~PrivateWorkingDirectory()
 {
-    if (m_saved >= 0 && fchdir(m_saved) != 0)
+    if (fchdir(m_saved) != 0)
     {
         // Nothing better to do: the output path would now resolve elsewhere.
     }
-}
-
-PrivateWorkingDirectory::~PrivateWorkingDirectory()
-{
-    leave();
     close(m_saved);
     remove_Directory(m_path);
 }
