@@ -23,6 +23,13 @@ const Choice<PlanFormat> PLAN_FORMATS[2] = {{"visualizer", PlanFormat::VISUALIZE
 namespace
 {
 
+// The largest export (bytes), so that a plan of millions of steps cannot fill the disk.
+const long long EXPORT_LIMIT_BYTES = 512LL << 20;
+
+// The most robot positions a plan read back may hold (time points times robots): a file of
+// one very long move string cannot ask for gigabytes.
+const long long MAX_TIMELINE_CELLS = 1LL << 27;
+
 // The longest line either reader takes: a visualiser line of a thousand agents on a large
 // map stays far below it, and a file without newlines cannot exhaust the memory.
 const size_t MAX_LINE = size_t(64) << 20;
@@ -59,42 +66,52 @@ class LineReader
 {
 public:
     explicit LineReader(const std::string &path)
-        : m_path(path), m_input(path.c_str(), std::ios::binary)
+        : m_path(path), m_input(fopen(path.c_str(), "rb"))
     {
-        if (!m_input)
-            throw ToolError("cannot read '" + path + "'");
+        if (m_input == NULL)
+            throw ToolError("cannot read " + quoted(path) + ": " + errno_Text());
     }
+    ~LineReader() { fclose(m_input); }
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
 
     bool next(std::string &line)
     {
         line.clear();
-        char c;
+        char buffer[65536];
         bool any = false;
-        while (m_input.get(c))
+        ++m_number;
+        while (fgets(buffer, sizeof(buffer), m_input) != NULL)
         {
             any = true;
-            if (c == '\n')
-                break;
-            if (line.size() >= MAX_LINE)
+            size_t length = strlen(buffer);
+            bool ended = length > 0 && buffer[length - 1] == '\n';
+            line.append(buffer, ended ? length - 1 : length);
+            if (line.size() > MAX_LINE)
                 fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
-            line += c;
+            if (ended)
+                break;
         }
+        if (ferror(m_input))
+            throw ToolError("cannot read " + quoted(m_path) + ": " + errno_Text());
         if (!any)
+        {
+            --m_number;
             return false;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        ++m_number;
         return true;
     }
 
     [[noreturn]] void fail(const std::string &reason) const
     {
-        throw ToolError("plan file '" + m_path + "', line " + std::to_string(m_number) + ": " + reason);
+        throw ToolError("plan file " + quoted(m_path) + ", line " + std::to_string(m_number) + ": " + reason);
     }
 
 private:
     std::string m_path;
-    std::ifstream m_input;
+    FILE *m_input;
     int m_number = 0;
 };
 
@@ -159,30 +176,25 @@ std::string move_Text(const GridGeometry &grid, int robot, int from, int to)
     return "robot " + std::to_string(robot) + " " + cell_Text(grid, from) + " -> " + cell_Text(grid, to);
 }
 
-} // namespace
-
-Timeline timeline_Of(const sMultirobotInstance &instance, const sMultirobotSolution &solution)
+void require_ExportSize(const ToolInstance &instance, const sMultirobotSolution &solution, int bytes_per_cell)
 {
-    require_Plan(instance, solution, "the solution");
-    Timeline timeline;
-    sRobotArrangement current = instance.m_initial_arrangement;
-    timeline.m_vertices.push_back(locations_Of(current));
-    for (const sMultirobotSolution::Step &step : solution.m_Steps)
-    {
-        std::vector<int> next = timeline.m_vertices.back();
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-            next[size_t(move.m_robot_id - 1)] = move.m_dest_vrtx_id;
-        timeline.m_vertices.push_back(next);
-    }
-    return timeline;
+    const long long robots = instance.m_instance.m_initial_arrangement.get_RobotCount();
+    const long long estimate = (solution.get_StepCount() + 1LL) * robots * bytes_per_cell;
+    if (estimate > EXPORT_LIMIT_BYTES)
+        throw ToolError("export: " + std::to_string(robots) + " robots over " +
+                        std::to_string(solution.get_StepCount()) + " steps would take about " +
+                        std::to_string(estimate >> 20) + " MB, above the limit of " +
+                        std::to_string(EXPORT_LIMIT_BYTES >> 20) + " MB; nothing written");
 }
+
+} // namespace
 
 void write_VisualizerPlan(FILE *output, const ToolInstance &instance, const sMultirobotSolution &solution,
                           const std::string &map_file, const std::string &solver)
 {
     require_Grid(instance);
     const sMultirobotInstance &problem = instance.m_instance;
-    Timeline timeline = timeline_Of(problem, solution);
+    require_Plan(problem, solution, "the solution");
     sPlanFigures figures = plan_Figures(problem, solution);
     const GridGeometry &grid = instance.m_grid;
     fprintf(output, "agents=%d\n", problem.m_initial_arrangement.get_RobotCount());
@@ -192,42 +204,46 @@ void write_VisualizerPlan(FILE *output, const ToolInstance &instance, const sMul
         fprintf(output, "solver=%s\n", solver.c_str());
     fprintf(output, "solved=1\nsoc=%lld\nsoc_lb=%lld\nmakespan=%d\nmakespan_lb=%d\n", figures.m_soc, figures.m_soc_lb,
             figures.m_makespan, figures.m_makespan_lb);
-    fprintf(output, "starts=%s\n", cells_Text(grid, locations_Of(problem.m_initial_arrangement)).c_str());
+    std::vector<int> current = locations_Of(problem.m_initial_arrangement);
+    fprintf(output, "starts=%s\n", cells_Text(grid, current).c_str());
     fprintf(output, "goals=%s\n", cells_Text(grid, locations_Of(problem.m_goal_arrangement)).c_str());
-    fprintf(output, "solution=\n");
-    for (size_t t = 0; t < timeline.m_vertices.size(); ++t)
-        fprintf(output, "%zu:%s\n", t, cells_Text(grid, timeline.m_vertices[t]).c_str());
+    fprintf(output, "solution=\n0:%s\n", cells_Text(grid, current).c_str());
+    // One time point at a time: a long plan never stands in memory as a table of positions.
+    int t = 0;
+    for (const sMultirobotSolution::Step &step : solution.m_Steps)
+    {
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            current[size_t(move.m_robot_id - 1)] = move.m_dest_vrtx_id;
+        fprintf(output, "%d:%s\n", ++t, cells_Text(grid, current).c_str());
+    }
 }
 
 void write_MovePlan(FILE *output, const ToolInstance &instance, const sMultirobotSolution &solution)
 {
     require_Grid(instance);
-    Timeline timeline = timeline_Of(instance.m_instance, solution);
+    const sMultirobotInstance &problem = instance.m_instance;
+    require_Plan(problem, solution, "the solution");
     const GridGeometry &grid = instance.m_grid;
-    const size_t robots = timeline.m_vertices[0].size();
-    for (size_t r = 0; r < robots; ++r)
+    std::vector<int> current = locations_Of(problem.m_initial_arrangement);
+    std::vector<std::string> moves(current.size());
+    std::vector<size_t> last(current.size(), 0);
+    for (size_t t = 0; t < solution.m_Steps.size(); ++t)
     {
-        std::string moves;
-        size_t last = 0;
-        for (size_t t = 1; t < timeline.m_vertices.size(); ++t)
+        for (std::string &line : moves)
+            line += 'w';
+        for (const sMultirobotSolution::Move &move : solution.m_Steps[t].m_Moves)
         {
-            int from = grid.m_cells[size_t(timeline.m_vertices[t - 1][r])];
-            int to = grid.m_cells[size_t(timeline.m_vertices[t][r])];
-            char c = 'w';
-            if (to == from - grid.m_width)
-                c = 'u';
-            else if (to == from + grid.m_width)
-                c = 'd';
-            else if (to == from - 1)
-                c = 'l';
-            else if (to == from + 1)
-                c = 'r';
-            moves += c;
-            if (c != 'w')
-                last = moves.size();
+            size_t r = size_t(move.m_robot_id - 1);
+            int from = grid.m_cells[size_t(current[r])], to = grid.m_cells[size_t(move.m_dest_vrtx_id)];
+            moves[r].back() = to == from - grid.m_width ? 'u' : to == from + grid.m_width ? 'd' : to == from - 1 ? 'l' : 'r';
+            last[r] = t + 1;
+            current[r] = move.m_dest_vrtx_id;
         }
-        moves.resize(last);
-        fprintf(output, "%s\n", moves.c_str());
+    }
+    for (size_t r = 0; r < moves.size(); ++r)
+    {
+        moves[r].resize(last[r]);
+        fprintf(output, "%s\n", moves[r].c_str());
     }
 }
 
@@ -276,6 +292,8 @@ Timeline read_VisualizerPlan(const std::string &path, const ToolInstance &instan
         if (t != timeline.m_vertices.size())
             reader.fail("time point " + std::to_string(t) + " where " + std::to_string(timeline.m_vertices.size()) +
                         " was expected");
+        if ((long long)(timeline.m_vertices.size() + 1) * robots > MAX_TIMELINE_CELLS)
+            reader.fail("the plan holds more than " + std::to_string(MAX_TIMELINE_CELLS) + " robot positions");
         std::vector<int> vertices = parse_Cells(line.substr(colon + 1), instance, vertex_of_cell, reader);
         if (int(vertices.size()) != robots)
             reader.fail(std::to_string(vertices.size()) + " cells where the instance has " + std::to_string(robots) +
@@ -283,9 +301,9 @@ Timeline read_VisualizerPlan(const std::string &path, const ToolInstance &instan
         timeline.m_vertices.push_back(vertices);
     }
     if (!in_solution)
-        throw ToolError("plan file '" + path + "': no 'solution=' line");
+        throw ToolError("plan file " + quoted(path) + ": no 'solution=' line");
     if (timeline.m_vertices.empty())
-        throw ToolError("plan file '" + path + "': the solution has no time point");
+        throw ToolError("plan file " + quoted(path) + ": the solution has no time point");
     return timeline;
 }
 
@@ -314,11 +332,15 @@ Timeline read_MovePlan(const std::string &path, const ToolInstance &instance)
         lines.push_back(line);
     }
     if (int(lines.size()) != robots)
-        throw ToolError("plan file '" + path + "': " + std::to_string(lines.size()) + " lines for " +
+        throw ToolError("plan file " + quoted(path) + ": " + std::to_string(lines.size()) + " lines for " +
                         std::to_string(robots) + " robots (one line per robot)");
     size_t length = 0;
     for (const std::string &moves : lines)
         length = std::max(length, moves.size());
+    if ((long long)(length + 1) * robots > MAX_TIMELINE_CELLS)
+        throw ToolError("plan file " + quoted(path) + ": " + std::to_string(length) + " steps of " +
+                        std::to_string(robots) + " robots are more than " + std::to_string(MAX_TIMELINE_CELLS) +
+                        " robot positions");
     Timeline timeline;
     timeline.m_vertices.assign(length + 1, std::vector<int>(size_t(robots)));
     for (int r = 0; r < robots; ++r)
@@ -338,7 +360,7 @@ Timeline read_MovePlan(const std::string &path, const ToolInstance &instance)
                                ? -1
                                : vertex_of_cell[size_t(y * grid.m_width + x)];
                 if (next < 0)
-                    throw ToolError("plan file '" + path + "', line " + std::to_string(r + 1) + ", column " +
+                    throw ToolError("plan file " + quoted(path) + ", line " + std::to_string(r + 1) + ", column " +
                                     std::to_string(t + 1) + ": '" + std::string(1, c) + "' leads from " +
                                     cell_Text(grid, vertex) + " off the grid or into a blocked cell");
                 vertex = next;
@@ -429,31 +451,18 @@ int run_Export(const ExportOptions &options)
     Stopwatch clock;
     ToolInstance instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
-    require_Plan(instance.m_instance, solution, "solution '" + options.m_solution + "'");
+    require_Plan(instance.m_instance, solution, "solution " + quoted(options.m_solution));
     require_Grid(instance);
-    char *text = NULL;
-    size_t size = 0;
-    FILE *buffer = open_memstream(&text, &size);
-    if (buffer == NULL)
-        throw ToolError("out of memory");
-    try
-    {
-        if (choose(PLAN_FORMATS, options.m_format, "--format") == PlanFormat::VISUALIZER)
-            write_VisualizerPlan(buffer, instance, solution, options.m_map_file, options.m_solver);
-        else
-            write_MovePlan(buffer, instance, solution);
-    }
-    catch (...)
-    {
-        fclose(buffer);
-        free(text);
-        throw;
-    }
-    fclose(buffer);
-    std::string whole(text, size);
-    free(text);
-    write_TextFile(options.m_output, whole, {options.m_instance, options.m_solution});
-    progress("export: %s format, wrote '%s'", options.m_format.c_str(), options.m_output.c_str());
+    const PlanFormat format = choose(PLAN_FORMATS, options.m_format, "--format");
+    // About "(x,y)," per robot and time point, or one letter.
+    require_ExportSize(instance, solution, format == PlanFormat::VISUALIZER ? 10 : 1);
+    OutputFile file(options.m_output, {options.m_instance, options.m_solution});
+    if (format == PlanFormat::VISUALIZER)
+        write_VisualizerPlan(file.stream(), instance, solution, options.m_map_file, options.m_solver);
+    else
+        write_MovePlan(file.stream(), instance, solution);
+    file.commit();
+    progress("export: %s format, wrote %s", options.m_format.c_str(), quoted(options.m_output).c_str());
     FigureRecord record;
     record.m_command = "export";
     record.m_plan = plan_Figures(instance.m_instance, solution);

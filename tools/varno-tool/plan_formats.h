@@ -10,9 +10,10 @@
  *                w: wait), up to the agent's last move (a robot that never moves: "")
  *
  *   Timeline                       the vertex of every robot at every time point
- *   timeline_Of(instance, plan)    the plan replayed (it must be a plan of the instance)
- *   write_VisualizerPlan / write_MovePlan     the two forms
- *   read_VisualizerPlan / read_MovePlan       back to a timeline; ToolError naming the line
+ *   write_VisualizerPlan / write_MovePlan     the two forms (the plan must be a plan of the
+ *                                  instance); export refuses a text above 512 MB
+ *   read_VisualizerPlan / read_MovePlan       back to a timeline; ToolError naming the line;
+ *                                  at most 2^27 robot positions
  *   solution_Of(instance, timeline, serialize)
  *       the steps of the timeline; a step where a robot enters a cell that another leaves in
  *       the same step (following) is refused with its number unless serialize, which splits
@@ -38,8 +39,6 @@ struct Timeline
 {
     std::vector<std::vector<int>> m_vertices;
 };
-
-Timeline timeline_Of(const sVarno::sMultirobotInstance &instance, const sVarno::sMultirobotSolution &solution);
 
 // map_file and solver go into the header as given (empty: left out).
 void write_VisualizerPlan(FILE *output, const ToolInstance &instance, const sVarno::sMultirobotSolution &solution,

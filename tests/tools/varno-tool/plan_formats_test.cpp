@@ -163,6 +163,24 @@ TEST_F(VarnoToolPlans, PlansBreakingTheRulesOrTheFormatAreRefused)
     }
 }
 
+// One move after sixteen million idle steps: the visualiser text would be hundreds of MB, and a
+// move string that long read back would be a table of as many positions.
+TEST_F(VarnoToolPlans, LongPlansAreRefusedBeforeTheyFillMemoryOrDisk)
+{
+    make_Grid({"......."}, {{0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, 0}, {3, 0, 3, 0}, {4, 0, 5, 0}});
+    write_File(path("late.sol"), "Fine solution\nLength:1\n5 # 4 ---> 5 (16000000)\n");
+    ProgramRun exported = tool({"export", "grid.inst", "late.sol", "-o", "late.vis"});
+    EXPECT_EQ(1, exported.status);
+    EXPECT_NE(exported.err.find("above the limit of 512 MB; nothing written"), std::string::npos) << exported.err;
+    EXPECT_FALSE(names_In(m_dir).count("late.vis"));
+
+    write_File(path("long.moves"), "\n\n\n\n" + std::string(27000000, 'w') + "r\n");
+    ProgramRun imported = tool({"import-plan", "grid.inst", "long.moves", "--format", "moves", "-o", "long.sol"});
+    EXPECT_EQ(1, imported.status);
+    EXPECT_NE(imported.err.find("robot positions"), std::string::npos) << imported.err;
+    EXPECT_FALSE(names_In(m_dir).count("long.sol"));
+}
+
 TEST_F(VarnoToolPlans, InstancesWithoutAGridHaveNoCellsToWrite)
 {
     write_File(path("path.inst"), "V =\n(0:-1)[1:0:-1]\n(1:-1)[0:1:-1]\nE =\n{1,0} (-1)\n");
