@@ -44,7 +44,7 @@ std::vector<std::string> read_RowFile(const std::string &path)
 {
     std::vector<std::vector<std::string>> rows = read_ResultTable(path, true);
     if (rows.size() != 1)
-        throw ToolError("row file '" + path + "' holds " + std::to_string(rows.size()) + " rows, not one");
+        throw ToolError("row file " + quoted(path) + " holds " + std::to_string(rows.size()) + " rows, not one");
     return rows[0];
 }
 
@@ -107,7 +107,7 @@ void append_Row(int fd, const std::vector<std::string> &row, const std::string &
 {
     std::string line = csv_Line(row) + "\n";
     if (write(fd, line.data(), line.size()) != ssize_t(line.size()))
-        throw ToolError("cannot append to '" + path + "': " + errno_Text());
+        throw ToolError("cannot append to " + quoted(path) + ": " + errno_Text());
 }
 
 int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int jobs)
@@ -119,21 +119,24 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
     for (const RunSpec &run : runs)
         if (!present.count(run.key()))
             pending.push_back(&run);
-    progress("bench: %zu runs, %zu already in '%s', %d at once", runs.size(), runs.size() - pending.size(),
-             output.c_str(), jobs);
+    progress("bench: %zu runs, %zu already in %s, %d at once", runs.size(), runs.size() - pending.size(),
+             quoted(output).c_str(), jobs);
 
-    int fd = open(output.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+    int fd = open(output.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
     if (fd < 0)
-        throw ToolError("cannot write '" + output + "': " + errno_Text());
+        throw ToolError("cannot write " + quoted(output) + ": " + errno_Text());
     struct stat status;
+    std::string start;
+    char last = '\n';
     if (fstat(fd, &status) == 0 && status.st_size == 0)
+        start = csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + "\n";
+    else if (pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n')
+        // A table edited by hand may lack its last line end; the next row must not join it.
+        start = "\n";
+    if (!start.empty() && write(fd, start.data(), start.size()) != ssize_t(start.size()))
     {
-        std::string header = csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + "\n";
-        if (write(fd, header.data(), header.size()) != ssize_t(header.size()))
-        {
-            close(fd);
-            throw ToolError("cannot write '" + output + "': " + errno_Text());
-        }
+        close(fd);
+        throw ToolError("cannot write " + quoted(output) + ": " + errno_Text());
     }
 
     // Each run writes its row into a file of this private directory; the row is appended to
@@ -223,7 +226,7 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
     }
     close(fd);
     if (stop.signal() != 0)
-        throw ToolError("interrupted; the finished rows are in '" + output + "', run bench again to resume",
+        throw ToolError("interrupted; the finished rows are in " + quoted(output) + ", run bench again to resume",
                         128 + int(stop.signal()));
     if (failure)
         throw ToolError("cannot start a run: " + errno_Text());
@@ -248,8 +251,8 @@ int emit_Jobs(const std::vector<RunSpec> &runs, const std::string &jobs_path, co
         ++lines;
     }
     write_TextFile(jobs_path, text);
-    progress("bench: wrote %d job lines to '%s' (%zu runs, %zu rows already in '%s')", lines, jobs_path.c_str(),
-             runs.size(), runs.size() - size_t(lines), directory.c_str());
+    progress("bench: wrote %d job lines to %s (%zu runs, %zu rows already in %s)", lines, quoted(jobs_path).c_str(),
+             runs.size(), runs.size() - size_t(lines), quoted(directory).c_str());
     printf("runs: %zu\njobs: %d\n", runs.size(), lines);
     return 0;
 }
@@ -258,7 +261,7 @@ int collect_Rows(const std::string &results_dir, const std::string &output)
 {
     DIR *directory = opendir(results_dir.c_str());
     if (directory == NULL)
-        throw ToolError("cannot read directory '" + results_dir + "': " + errno_Text());
+        throw ToolError("cannot read directory " + quoted(results_dir) + ": " + errno_Text());
     std::vector<std::string> names;
     while (struct dirent *entry = readdir(directory))
     {
@@ -284,8 +287,8 @@ int collect_Rows(const std::string &results_dir, const std::string &output)
         }
     }
     write_TextFile(output, table_Text(table));
-    progress("bench: %zu row files in '%s', %zu new rows, wrote '%s'", names.size(), results_dir.c_str(), added,
-             output.c_str());
+    progress("bench: %zu row files in %s, %zu new rows, wrote %s", names.size(), quoted(results_dir).c_str(), added,
+             quoted(output).c_str());
     printf("rows: %zu\nnew: %zu\n", table.size(), added);
     return 0;
 }

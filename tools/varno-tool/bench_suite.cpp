@@ -1,7 +1,10 @@
 #include "tools/varno-tool/bench_suite.h"
 
+#include "tools/varno-tool/commands.h"
 #include "tools/varno-tool/result_table.h"
 #include "tools/varno-tool/tool_io.h"
+
+#include "varno/search/solver_catalog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -97,8 +100,15 @@ SolverEntry solver_Of(const json &value, const std::string &where)
     }
     else
         suite_Error(where, "a solver is a name or {\"name\": …, \"options\": […]}");
-    if (entry.m_name[0] == '-')
-        suite_Error(where, "a solver name cannot start with '-'");
+    // A misspelt name would make every one of its runs an error row.
+    const std::vector<std::string> names = sVarno::list_SearchSolvers();
+    if (std::find(names.begin(), names.end(), entry.m_name) == names.end())
+    {
+        std::string known;
+        for (const std::string &name : names)
+            known += (known.empty() ? "" : ", ") + name;
+        suite_Error(where, "unknown solver \"" + entry.m_name + "\" (one of " + known + ")");
+    }
     if (entry.m_label.empty())
     {
         entry.m_label = entry.m_name;
@@ -124,6 +134,7 @@ CompressEntry compress_Of(const json &value, const std::string &where)
     if (!value.contains("method"))
         suite_Error(where, "a compression needs a \"method\"");
     entry.m_method = text_Of(value["method"], where + ".method");
+    choose(METHODS, entry.m_method, "suite " + where + ".method");
     std::string label = entry.m_method;
     if (value.contains("threads"))
     {
@@ -186,7 +197,7 @@ std::vector<RunSpec> read_Suite(const std::string &path)
 {
     std::ifstream input(path.c_str(), std::ios::binary);
     if (!input)
-        throw ToolError("cannot read suite '" + path + "'");
+        throw ToolError("cannot read suite " + quoted(path));
     json suite;
     try
     {
@@ -194,9 +205,9 @@ std::vector<RunSpec> read_Suite(const std::string &path)
     }
     catch (const json::exception &e)
     {
-        throw ToolError("suite '" + path + "' is not JSON: " + e.what());
+        throw ToolError("suite " + quoted(path) + " is not JSON: " + e.what());
     }
-    const std::string where = "'" + path + "'";
+    const std::string where = quoted(path);
     if (!suite.is_object())
         suite_Error(where, "expected one JSON object");
     static const char *const KEYS[] = {"maps",  "agents", "seeds",       "time_limit",     "solvers",

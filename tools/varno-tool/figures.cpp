@@ -101,13 +101,13 @@ FigureRecord read_FiguresJson(const std::string &path)
 {
     std::ifstream input(path.c_str());
     if (!input)
-        throw ToolError("cannot read '" + path + "'");
+        throw ToolError("cannot read " + quoted(path));
     FigureRecord record;
     try
     {
         nlohmann::json object = nlohmann::json::parse(input);
         if (!object.is_object())
-            throw ToolError("'" + path + "' holds no JSON object");
+            throw ToolError(quoted(path) + " holds no JSON object");
         record.m_command = object.value("command", std::string());
         record.m_solved = object.value("solved", false);
         record.m_status = object.value("status", std::string(record.m_solved ? "solved" : "error"));
@@ -123,7 +123,7 @@ FigureRecord read_FiguresJson(const std::string &path)
     }
     catch (const nlohmann::json::exception &e)
     {
-        throw ToolError("'" + path + "' is not a figures file: " + e.what());
+        throw ToolError(quoted(path) + " is not a figures file: " + e.what());
     }
     return record;
 }

@@ -483,11 +483,11 @@ int run_ImportPlan(const ImportPlanOptions &options)
     sMultirobotSolution solution = solution_Of(instance, timeline, options.m_serialize);
     PlanCheck check = check_Plan(instance.m_instance, solution);
     if (!check.m_valid)
-        throw ToolError("plan file '" + options.m_plan + "' is not a plan of the instance: " + check.to_String(),
+        throw ToolError("plan file " + quoted(options.m_plan) + " is not a plan of the instance: " + check.to_String(),
                         EXIT_INVALID_PLAN);
     write_Solution(options.m_output, solution, {options.m_instance, options.m_plan});
-    progress("import-plan: %zu time points, %d steps, wrote '%s'", timeline.m_vertices.size(), solution.get_StepCount(),
-             options.m_output.c_str());
+    progress("import-plan: %zu time points, %d steps, wrote %s", timeline.m_vertices.size(), solution.get_StepCount(),
+             quoted(options.m_output).c_str());
     FigureRecord record;
     record.m_command = "import-plan";
     record.m_plan = plan_Figures(instance.m_instance, solution);

@@ -192,7 +192,7 @@ int run_Plot(const PlotOptions &options)
 {
     std::vector<std::vector<std::string>> rows = read_ResultTable(options.m_table, true);
     if (rows.empty())
-        throw ToolError("result table '" + options.m_table + "' has no rows to plot");
+        throw ToolError("result table " + quoted(options.m_table) + " has no rows to plot");
     bool compressions = false;
     for (const auto &row : rows)
         compressions = compressions || row[COMPRESS] != "none";
@@ -204,7 +204,7 @@ int run_Plot(const PlotOptions &options)
     {
         double agents;
         if (!parse_Number(row[AGENTS], agents) || agents < 0 || agents > 1e9)
-            throw ToolError("result table '" + options.m_table + "': agents '" + row[AGENTS] + "' is not a count");
+            throw ToolError("result table " + quoted(options.m_table) + ": agents " + quoted(row[AGENTS]) + " is not a count");
         std::string label = row[SOLVER] + (compressions ? " / " + row[COMPRESS] : "");
         if (std::find(order.begin(), order.end(), label) == order.end())
             order.push_back(label);
@@ -247,7 +247,7 @@ int run_Plot(const PlotOptions &options)
             }
             std::string path = directory + "/" + NAMES[kind] + "-" + name + ".svg";
             write_TextFile(path, chart_Svg(chart));
-            progress("plot: wrote '%s'", path.c_str());
+            progress("plot: wrote %s", quoted(path).c_str());
             ++files;
         }
     }

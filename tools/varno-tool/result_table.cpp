@@ -76,7 +76,7 @@ std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, 
     if (!input)
     {
         if (must_exist || errno != ENOENT)
-            throw ToolError("cannot read '" + path + "'");
+            throw ToolError("cannot read " + quoted(path));
         return rows;
     }
     std::string line, record;
@@ -96,7 +96,7 @@ std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, 
         if (header)
         {
             if (fields.size() != 16 || !std::equal(fields.begin(), fields.end(), BENCH_COLUMNS))
-                throw ToolError("'" + path + "' is not a result table (its header is not " +
+                throw ToolError(quoted(path) + " is not a result table (its header is not " +
                                 csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
             header = false;
             continue;
@@ -104,12 +104,12 @@ std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, 
         if (fields.size() == 1 && fields[0].empty())
             continue;
         if (fields.size() != 16)
-            throw ToolError("'" + path + "', line " + std::to_string(number) + ": " + std::to_string(fields.size()) +
+            throw ToolError(quoted(path) + ", line " + std::to_string(number) + ": " + std::to_string(fields.size()) +
                             " fields, the table has 16 columns");
         rows.push_back(fields);
     }
     if (!record.empty())
-        throw ToolError("'" + path + "': the last record ends inside a quoted field");
+        throw ToolError(quoted(path) + ": the last record ends inside a quoted field");
     return rows;
 }
 

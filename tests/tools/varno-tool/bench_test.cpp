@@ -158,6 +158,8 @@ TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
     std::string shorter;
     for (size_t k = 0; k + 3 < lines.size(); ++k)
         shorter += lines[k] + "\n";
+    // As an editor may leave it: no line end after the last row.
+    shorter.pop_back();
     write_File(path("local.csv"), shorter);
     again = tool_OK({"--quiet", "bench", "suite.json", "-o", "local.csv", "--jobs", "2"});
     EXPECT_EQ("runs: 30\nnew: 3\nsolved (new): 3\n", again.out);
@@ -197,7 +199,7 @@ TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
     nlohmann::json suite = {{"maps", example_Maps()},
                             {"agents", {12, 1000}},
                             {"time_limit", 0.5},
-                            {"solvers", {"astar", "no-such-solver"}}};
+                            {"solvers", {"astar", {{"name", "whca"}, {"options", {"--window", "0"}}}}}};
     write_Suite("suite.json", suite);
     ProgramRun result = tool({"--quiet", "bench", "suite.json", "-o", "rows.csv", "--jobs", "2"});
     EXPECT_EQ(0, result.status) << result.err;
@@ -208,9 +210,9 @@ TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
     EXPECT_EQ("time-limit", by_run["12 astar"][15]);
     EXPECT_GE(std::stod(by_run["12 astar"][12]), 0.5);
     EXPECT_LT(std::stod(by_run["12 astar"][12]), 5.0);
-    EXPECT_EQ("error", by_run["12 no-such-solver"][15]);
+    EXPECT_EQ("error", by_run["12 whca --window 0"][15]);
     EXPECT_EQ("instance-error", by_run["1000 astar"][15]);
-    EXPECT_EQ("instance-error", by_run["1000 no-such-solver"][15]);
+    EXPECT_EQ("instance-error", by_run["1000 whca --window 0"][15]);
     for (const auto &run : by_run)
     {
         EXPECT_EQ("0", run.second[6]);
@@ -301,7 +303,8 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         {"{" + maps + ", \"agents\": [], \"solvers\": [\"whca\"]}", local, "\"agents\" must be a non-empty list"},
         {"{" + maps + ", \"agents\": [0], \"solvers\": [\"whca\"]}", local, "expected a whole number from 1"},
         {"{" + maps + ", \"agents\": [1]}", local, "\"solvers\" must be a non-empty list"},
-        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"--help\"]}", local, "cannot start with '-'"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"--help\"]}", local, "unknown solver \"--help\" (one of whca"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"lacma\"]}", local, "unknown solver \"lacma\""},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [{\"options\": []}]}", local, "needs a \"name\""},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [{\"name\": \"whca\", \"options\": [\"-o\", \"x\"]}]}", local,
          "bench sets the output files itself"},
@@ -314,6 +317,8 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
          "needs a \"method\""},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"compress\": [{\"method\": \"x\", \"speed\": 2}]}",
          local, "unknown key \"speed\""},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"compress\": [{\"method\": \"squeeze\"}]}", local,
+         "unknown value 'squeeze'"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"time_limit\": -1}", local, "positive number"},
         {"{\"maps\": [{\"map\": \"a.map\"}], \"agents\": [1], \"solvers\": [\"whca\"]}", local, "a map entry is"},
         {"", {"bench", "missing.json", "-o", "out.csv"}, "cannot read suite"},
