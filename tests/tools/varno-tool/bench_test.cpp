@@ -260,6 +260,13 @@ TEST_F(VarnoToolBench, CompressedRowsCarryTheShorterPlanAndItsSatCalls)
     EXPECT_LE(std::stoi(rows[1][7]), std::stoi(rows[0][7]));
     EXPECT_GE(std::stoi(rows[1][7]), std::stoi(rows[1][8]));
     EXPECT_EQ(rows[0][8], rows[1][8]);
+
+    // With compressions in the table, a series is a solver and a compression.
+    tool_OK({"--quiet", "plot", "rows.csv", "-o", "charts"});
+    std::string chart = read_File(path("charts/success-small.svg"));
+    EXPECT_NE(chart.find("data-label=\"whca / none\""), std::string::npos);
+    EXPECT_NE(chart.find("data-label=\"whca / shorten timeout=20 max_makespan=3 sat_solver=minisat\""),
+              std::string::npos);
 }
 
 TEST_F(VarnoToolBench, AnInterruptedBenchKeepsWholeRowsAndLeavesNothingBehind)
