@@ -1125,10 +1125,16 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     // Most robots of a sparse instance can walk their shortest paths at once: let them, then
     // plan what is left from there (moves are reversible, so what is solvable stays so), and
     // keep that plan when it is shorter.
-    sMultirobotSolution prefix;
-    sRobotArrangement reached;
-    if (walk_Greedily(prefix, reached))
+    std::vector<std::vector<int>> dist;
+    bool measured = measure_Goals(dist);
+    for (int walk = 0; walk < 2 && measured; ++walk)
     {
+        sMultirobotSolution prefix;
+        sRobotArrangement reached;
+        if (!walk_Greedily(dist, walk == 1, prefix, reached))
+        {
+            continue;
+        }
         // Two goal orders for what is left, the second filling first the goals whose robots
         // the walk brought home; neither wins everywhere.
         for (int variant = 0; variant < 2; ++variant)
@@ -1162,9 +1168,8 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     return finish_Solve(sRESULT_SUCCESS);
 }
 
-bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached)
+bool sMultirobotSolver_PushRotate::measure_Goals(std::vector<std::vector<int>> &dist)
 {
-    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     int N_Vertices = m_Instance.m_environment.get_VertexCount();
     int N_Robots = get_RobotCount();
@@ -1173,7 +1178,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
     {
         return false;
     }
-    std::vector<std::vector<int>> dist(N_Robots + 1);
+    dist.assign(N_Robots + 1, std::vector<int>());
     std::vector<int> queue;
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1199,6 +1204,15 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
             return false;
         }
     }
+    return true;
+}
+
+bool sMultirobotSolver_PushRotate::walk_Greedily(const std::vector<std::vector<int>> &dist, bool aside,
+                                                 sMultirobotSolution &prefix, sRobotArrangement &reached)
+{
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    int N_Vertices = m_Instance.m_environment.get_VertexCount();
+    int N_Robots = get_RobotCount();
     std::vector<int> pos(N_Robots + 1), occ(N_Vertices, 0), entered(N_Vertices, -1), order(N_Robots);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1206,8 +1220,24 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
         occ[pos[robot_id]] = robot_id;
         order[robot_id - 1] = robot_id;
     }
-    // Every move brings its robot strictly closer to its goal, so the walk ends.
-    for (int step = 0;; ++step)
+    // A robot steps strictly closer to its goal when it can; one that has waited twice may step
+    // aside (on a grid every neighbour is one closer or one farther) to get round a robot in its
+    // way. Steps aside may undo progress, so the walk is cut at a step bound and kept only up to its best step (the least
+    // total distance left).
+    std::vector<int> waited(N_Robots + 1, 0), best_pos = pos;
+    long long left = 0;
+    int longest = 0;
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        left += dist[robot_id][pos[robot_id]];
+        longest = std::max(longest, dist[robot_id][pos[robot_id]]);
+    }
+    long long best_left = left;
+    int best_step = 0;
+    int step_bound = 2 * longest + 32;
+    int idle = 0;
+    sMultirobotSolution walk;
+    for (int step = 0; step < step_bound; ++step)
     {
         if (m_Deadline.is_Passed())
         {
@@ -1227,17 +1257,39 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
             {
                 continue;
             }
+            int chosen = -1;
             for (int x : m_neighbor_IDs[here])
             {
                 if (d[x] < d[here] && occ[x] == 0 && entered[x] != step)
                 {
-                    entered[x] = step;
-                    step_moves.push_back(sMultirobotSolution::Move(robot_id, here, x));
+                    chosen = x;
                     break;
                 }
             }
+            if (chosen < 0 && aside && waited[robot_id] >= 2)
+            {
+                const std::vector<int> &around = m_neighbor_IDs[here];
+                for (size_t k = 0; k < around.size() && chosen < 0; ++k)
+                {
+                    int x = around[(k + step + robot_id) % around.size()];
+                    if (d[x] <= d[here] + 1 && occ[x] == 0 && entered[x] != step)
+                    {
+                        chosen = x;
+                    }
+                }
+            }
+            if (chosen < 0)
+            {
+                ++waited[robot_id];
+                continue;
+            }
+            waited[robot_id] = 0;
+            entered[chosen] = step;
+            step_moves.push_back(sMultirobotSolution::Move(robot_id, here, chosen));
         }
-        if (step_moves.empty())
+        // Nobody moved: after three such steps every waiting robot has had its sideways chance.
+        idle = step_moves.empty() ? idle + 1 : 0;
+        if (idle >= 3)
         {
             break;
         }
@@ -1249,9 +1301,18 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
         {
             occ[move.m_dest_vrtx_id] = move.m_robot_id;
             pos[move.m_robot_id] = move.m_dest_vrtx_id;
-            prefix.add_Move(step, move);
+            left += dist[move.m_robot_id][move.m_dest_vrtx_id] - dist[move.m_robot_id][move.m_src_vrtx_id];
+            walk.add_Move(step, move);
+        }
+        if (left < best_left)
+        {
+            best_left = left;
+            best_step = step + 1;
+            best_pos = pos;
         }
     }
+    prefix = walk.extract_Subsolution(0, best_step - 1);
+    pos = best_pos;
     reached = sRobotArrangement(N_Vertices, N_Robots);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {

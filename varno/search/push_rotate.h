@@ -42,11 +42,12 @@
  * which are planned again (a bounded number of times). When an order fails, up to 15 shuffled
  * orders are tried from the component's initial arrangement.
  *
- * Plan length: the plan above is compared with a second one that first lets every robot walk
- * its shortest path in parallel steps, moving only strictly closer to its goal into vertices
- * empty at the step start until nobody can, and then plans the rest from there (twice: goals in
- * the order above, and the goals the walk filled first); the shortest (then fewest moves) is
- * returned. Moves are reversible, so the walk changes nothing about what is solvable.
+ * Plan length: the plan above is compared with plans that first let every robot walk towards
+ * its goal in parallel steps, into vertices empty at the step start (strictly closer only, or
+ * also a step aside for a robot that waited twice, cut at its best step), and then plan the
+ * rest from there (goals in the order above, or the goals the walk filled first); the shortest
+ * of the five (then fewest moves) is returned. Moves are reversible, so a walk changes nothing
+ * about what is solvable.
  *
  * The deadline is checked during planning (sSEARCH_TIME_LIMIT); the state cap does not apply
  * (the plan is built without a search, and an exhaustive search is bounded by its limit).
@@ -75,9 +76,14 @@ public:
 private:
     // The sequential moves from start to the goal arrangement; 0 or the reason there are none.
     int plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves);
-    // Parallel steps in which each robot moves only strictly closer to its goal into a vertex
-    // empty at the step start, until none can; false when nobody moved (or the deadline).
-    bool walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached);
+    // Every robot's distances to its goal; false when the tables would be too large (or the
+    // deadline passed).
+    bool measure_Goals(std::vector<std::vector<int>> &dist);
+    // Parallel steps in which each robot moves closer to its goal into a vertex empty at the
+    // step start (and, with aside, a robot that waited twice steps aside), until none can;
+    // false when nobody moved (or the deadline).
+    bool walk_Greedily(const std::vector<std::vector<int>> &dist, bool aside, sMultirobotSolution &prefix,
+                       sRobotArrangement &reached);
 
     int m_exhaustive_Limit;
     int m_sequential_Moves;
