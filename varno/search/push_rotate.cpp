@@ -694,9 +694,11 @@ int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, st
 // The goal vertices of a component in the order they are filled.
 // With random set, the next goal is any goal that cuts nothing (instead of the farthest).
 // Goals whose robot already stands on them (settled) go first among those that cut nothing.
+// Empty when the deadline passes first (one articulation search per goal is the cost that
+// grows fastest with the instance).
 std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
                              const std::vector<int> &goals, const std::vector<char> &is_goal,
-                             const std::vector<char> &settled, std::mt19937 *random)
+                             const std::vector<char> &settled, std::mt19937 *random, const sDeadline &deadline)
 {
     int N_Vertices = (int)neighbors.size();
     std::vector<int> dist(N_Vertices, -1), dist_b(N_Vertices, -1);
@@ -736,6 +738,10 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
     std::vector<int> left = goals;
     while (!left.empty())
     {
+        if (deadline.is_Passed())
+        {
+            return std::vector<int>();
+        }
         find_Articulations(neighbors, vertices, alive, order, low, articulation);
         int best = -1;
         int candidates = 0;
@@ -828,7 +834,6 @@ bool search_Exhaustively(const std::vector<std::vector<int>> &neighbors, const s
             state[i] = (int)(code & ((1ULL << bits) - 1));
             code >>= bits;
         }
-        std::fill(occupied.begin(), occupied.end(), 0);
         for (int i = 0; i < k; ++i)
         {
             occupied[state[i]] = 1;
@@ -856,6 +861,10 @@ bool search_Exhaustively(const std::vector<std::vector<int>> &neighbors, const s
                     }
                 }
             }
+        }
+        for (int i = 0; i < k; ++i)
+        {
+            occupied[state[i]] = 0;
         }
     }
     if (!found)
@@ -970,6 +979,17 @@ double count_Arrangements(int n, int k)
     return count;
 }
 
+// Small enough for search_Exhaustively: few arrangements, each packed into 64 bits.
+bool is_Small(int n, int k, int limit)
+{
+    int bits = 1;
+    while ((1 << bits) < n && bits < 31)
+    {
+        ++bits;
+    }
+    return (double)k * bits <= 64.0 && count_Arrangements(n, k) <= (double)limit;
+}
+
 } // namespace
 
 /*----------------------------------------------------------------------------*/
@@ -1038,7 +1058,7 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         {
             return sSEARCH_NO_PLAN_EXISTS;
         }
-        if (count_Arrangements((int)vertices.size(), (int)robots.size()) <= (double)m_exhaustive_Limit)
+        if (is_Small((int)vertices.size(), (int)robots.size(), m_exhaustive_Limit))
         {
             bool timed_out = false;
             std::vector<Move> moves;
@@ -1071,9 +1091,14 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
                 planner.m_finished[v] = 0;
             }
             std::vector<int> queue;
-            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random))
+            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random,
+                                     m_Deadline))
             {
                 queue.push_back(goal.get_VertexOccupancy(g));
+            }
+            if (queue.size() != goals.size())
+            {
+                return sSEARCH_TIME_LIMIT;
             }
             result = plan_Queue(planner, queue, goal);
         }
