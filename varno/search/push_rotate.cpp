@@ -969,6 +969,77 @@ int plan_Queue(Planner &planner, std::vector<int> &queue, const sRobotArrangemen
     return sRESULT_SUCCESS;
 }
 
+// For a bipartite component with exactly one empty vertex: each move exchanges the empty
+// vertex with a robot (one transposition of the arrangement, the empty vertex counted as a
+// token) and takes the empty vertex to the other colour, so the parity of the arrangement's
+// permutation must equal the parity of the empty vertex's change of colour. False when it does
+// not; true for every other component.
+bool keeps_Parity(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+                  const sRobotArrangement &initial, const sRobotArrangement &goal)
+{
+    std::unordered_map<int, int> colour, local;
+    int empty_start = -1, empty_goal = -1, empties = 0;
+    for (int i = 0; i < (int)vertices.size(); ++i)
+    {
+        local[vertices[i]] = i;
+        if (initial.get_VertexOccupancy(vertices[i]) == 0)
+        {
+            empty_start = vertices[i];
+            ++empties;
+        }
+        if (goal.get_VertexOccupancy(vertices[i]) == 0)
+        {
+            empty_goal = vertices[i];
+        }
+    }
+    if (empties != 1)
+    {
+        return true;
+    }
+    std::vector<int> queue(1, vertices[0]);
+    colour[vertices[0]] = 0;
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
+        int u = queue[head];
+        for (int x : neighbors[u])
+        {
+            auto known = colour.find(x);
+            if (known == colour.end())
+            {
+                colour[x] = 1 - colour[u];
+                queue.push_back(x);
+            }
+            else if (known->second == colour[u])
+            {
+                return true; // an odd cycle: no parity to keep
+            }
+        }
+    }
+    // The token on each vertex at the goal, where the start put it: a permutation of the
+    // component's vertices; its parity by counting cycles.
+    int n = (int)vertices.size();
+    std::vector<int> target(n);
+    for (int i = 0; i < n; ++i)
+    {
+        int robot_id = initial.get_VertexOccupancy(vertices[i]);
+        int to = robot_id == 0 ? empty_goal : goal.get_RobotLocation(robot_id);
+        target[i] = local[to];
+    }
+    std::vector<char> seen(n, 0);
+    int transpositions = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        int length = 0;
+        for (int j = i; !seen[j]; j = target[j])
+        {
+            seen[j] = 1;
+            ++length;
+        }
+        transpositions += length > 0 ? length - 1 : 0;
+    }
+    return transpositions % 2 == (colour[empty_start] != colour[empty_goal] ? 1 : 0);
+}
+
 double count_Arrangements(int n, int k)
 {
     double count = 1;
@@ -1054,7 +1125,8 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         {
             continue;
         }
-        if (vertices.size() == robots.size() || !keeps_Order(m_neighbor_IDs, vertices, initial, goal))
+        if (vertices.size() == robots.size() || !keeps_Order(m_neighbor_IDs, vertices, initial, goal) ||
+            !keeps_Parity(m_neighbor_IDs, vertices, initial, goal))
         {
             return sSEARCH_NO_PLAN_EXISTS;
         }

@@ -22,6 +22,9 @@
  *   - a component without an empty vertex whose goal arrangement differs from the initial one;
  *   - a component that is a path, where the robots keep their order, or a cycle, where they
  *     keep their cyclic order, and the goal asks for another;
+ *   - a bipartite component with a single empty vertex whose goal has the other parity (each
+ *     move is one transposition and changes the empty vertex's colour; on a biconnected
+ *     bipartite component other than a cycle this is the whole answer);
  *   - any small component (the exhaustive limit above), by search over its arrangements.
  * On a larger component the plan is built without search. With two or more empty vertices it
  * is complete on every component that is biconnected and not a cycle (grids, rooms, most
