@@ -1097,7 +1097,7 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         component_robots[m_component_IDs[initial.get_RobotLocation(robot_id)]].push_back(robot_id);
     }
 
-    Planner planner(m_neighbor_IDs, initial, m_Deadline);
+    Planner planner(m_simple_Neighbors, initial, m_Deadline);
     std::vector<char> is_goal(N_Vertices, 0), settled(N_Vertices, 0);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1125,8 +1125,8 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         {
             continue;
         }
-        if (vertices.size() == robots.size() || !keeps_Order(m_neighbor_IDs, vertices, initial, goal) ||
-            !keeps_Parity(m_neighbor_IDs, vertices, initial, goal))
+        if (vertices.size() == robots.size() || !keeps_Order(m_simple_Neighbors, vertices, initial, goal) ||
+            !keeps_Parity(m_simple_Neighbors, vertices, initial, goal))
         {
             return sSEARCH_NO_PLAN_EXISTS;
         }
@@ -1134,7 +1134,7 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         {
             bool timed_out = false;
             std::vector<Move> moves;
-            if (!search_Exhaustively(m_neighbor_IDs, vertices, robots, initial, goal, m_Deadline, timed_out, moves))
+            if (!search_Exhaustively(m_simple_Neighbors, vertices, robots, initial, goal, m_Deadline, timed_out, moves))
             {
                 return timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NO_PLAN_EXISTS;
             }
@@ -1163,7 +1163,7 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
                 planner.m_finished[v] = 0;
             }
             std::vector<int> queue;
-            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random,
+            for (int g : order_Goals(m_simple_Neighbors, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random,
                                      m_Deadline))
             {
                 queue.push_back(goal.get_VertexOccupancy(g));
@@ -1205,6 +1205,22 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    // Loops and repeated edges change no move a robot can make, but they would count towards
+    // the degree of a junction and offer a robot its own vertex.
+    m_simple_Neighbors.assign(m_neighbor_IDs.size(), std::vector<int>());
+    std::vector<int> listed(m_neighbor_IDs.size(), -1);
+    for (size_t v = 0; v < m_neighbor_IDs.size(); ++v)
+    {
+        listed[v] = (int)v;
+        for (int x : m_neighbor_IDs[v])
+        {
+            if (listed[x] != (int)v)
+            {
+                listed[x] = (int)v;
+                m_simple_Neighbors[v].push_back(x);
+            }
+        }
+    }
     std::vector<Move> moves;
     int result = plan_Moves(initial, moves);
     if (result < 0)
@@ -1287,7 +1303,7 @@ bool sMultirobotSolver_PushRotate::measure_Goals(std::vector<std::vector<int>> &
         for (size_t head = 0; head < queue.size(); ++head)
         {
             int u = queue[head];
-            for (int x : m_neighbor_IDs[u])
+            for (int x : m_simple_Neighbors[u])
             {
                 if (d[x] == INT_MAX)
                 {
@@ -1355,7 +1371,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(const std::vector<std::vector<i
                 continue;
             }
             int chosen = -1;
-            for (int x : m_neighbor_IDs[here])
+            for (int x : m_simple_Neighbors[here])
             {
                 if (d[x] < d[here] && occ[x] == 0 && entered[x] != step)
                 {
@@ -1365,7 +1381,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(const std::vector<std::vector<i
             }
             if (chosen < 0 && aside && waited[robot_id] >= 2)
             {
-                const std::vector<int> &around = m_neighbor_IDs[here];
+                const std::vector<int> &around = m_simple_Neighbors[here];
                 for (size_t k = 0; k < around.size() && chosen < 0; ++k)
                 {
                     int x = around[(k + step + robot_id) % around.size()];

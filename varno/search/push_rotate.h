@@ -90,6 +90,8 @@ private:
 
     int m_exhaustive_Limit;
     int m_sequential_Moves;
+    // The neighbour lists without loops and repeated edges.
+    std::vector<std::vector<int>> m_simple_Neighbors;
     // plan_Moves fills the goals whose robots stand on them first (after the greedy walk).
     bool m_settled_First;
 };

@@ -375,6 +375,38 @@ TEST(PushRotate, DenseGridsArePlannedLegally)
     }
 }
 
+// A loop or a second edge between two vertices is no junction and no move.
+TEST(PushRotate, LoopsAndRepeatedEdgesChangeNothing)
+{
+    std::mt19937 random(13);
+    sUndirectedGraph grid = make_Grid(4, 4);
+    for (int round = 0; round < 200; ++round)
+    {
+        sUndirectedGraph graph;
+        graph.add_Vertices(16);
+        for (const sEdge &edge : grid.m_Edges)
+        {
+            int a = edge.m_arc_vu.m_target->m_id, b = edge.m_arc_uv.m_target->m_id;
+            graph.add_Edge(a, b);
+            if (random() % 3 == 0)
+            {
+                graph.add_Edge(b, a);
+            }
+        }
+        for (int v = 0; v < 16; ++v)
+        {
+            if (random() % 4 == 0)
+            {
+                graph.add_Edge(v, v);
+            }
+        }
+        sMultirobotInstance instance = random_Instance(graph, 5 + (int)(random() % 9), random);
+        sMultirobotSolution solution;
+        ASSERT_EQ(solve(instance, 0, solution), 0) << "round " << round;
+        ASSERT_EQ(check_Parallel(instance, solution), "") << "round " << round;
+    }
+}
+
 TEST(PushRotate, DeadlineAndStopFlagEndTheRunQuickly)
 {
     sUndirectedGraph grid = make_Grid(40, 40);
