@@ -578,7 +578,49 @@ public:
         return sRESULT_SUCCESS;
     }
 
+    // Between two walks the robots not yet home step closer to their goals in parallel steps
+    // (each into a vertex empty at the step start) while they can, up to a few steps; finished
+    // robots stand on their goals and never move, so the walks that follow see what they would
+    // have seen, only with robots nearer home.
+    void drift(const std::vector<int> &robots)
+    {
+        for (int step = 0; step < DRIFT_STEPS; ++step)
+        {
+            ++m_seen_stamp;
+            m_step_moves.clear();
+            for (int robot_id : robots)
+            {
+                const std::vector<int> &d = (*m_goal_dist)[robot_id];
+                int here = m_pos[robot_id];
+                if (d[here] == 0)
+                {
+                    continue;
+                }
+                for (int x : m_neighbors[here])
+                {
+                    if (d[x] < d[here] && m_occ[x] == 0 && m_seen[x] != m_seen_stamp)
+                    {
+                        m_seen[x] = m_seen_stamp;
+                        m_step_moves.push_back(Move(robot_id, here, x));
+                        break;
+                    }
+                }
+            }
+            if (m_step_moves.empty())
+            {
+                return;
+            }
+            for (const Move &step_move : m_step_moves)
+            {
+                move(step_move.m_robot_id, step_move.m_dest_vrtx_id);
+            }
+        }
+    }
+
+    static const int DRIFT_STEPS = 4;
     static const size_t JUNCTION_TRIES = 64;
+    const std::vector<std::vector<int>> *m_goal_dist = nullptr;
+    std::vector<Move> m_step_moves;
 
     const std::vector<std::vector<int>> &m_neighbors;
     const sDeadline &m_deadline;
@@ -942,7 +984,7 @@ bool keeps_Order(const std::vector<std::vector<int>> &neighbors, const std::vect
 const int ORDER_ATTEMPTS = 16;
 
 // Walks the robots of the queue to their goals in turn; 0 or the reason it stopped.
-int plan_Queue(Planner &planner, std::vector<int> &queue, const sRobotArrangement &goal)
+int plan_Queue(Planner &planner, std::vector<int> &queue, const std::vector<int> &robots, const sRobotArrangement &goal)
 {
     // Robots knocked off a finished goal are planned again; the bound keeps a shape on which
     // that repeats from looping.
@@ -965,6 +1007,10 @@ int plan_Queue(Planner &planner, std::vector<int> &queue, const sRobotArrangemen
             return result;
         }
         planner.m_finished[target] = 1;
+        if (planner.m_goal_dist != nullptr)
+        {
+            planner.drift(robots);
+        }
     }
     return sRESULT_SUCCESS;
 }
@@ -1066,7 +1112,7 @@ bool is_Small(int n, int k, int limit)
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
-    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false)
+    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false), m_goal_Dist(nullptr)
 {
 }
 
@@ -1098,6 +1144,7 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
     }
 
     Planner planner(m_simple_Neighbors, initial, m_Deadline);
+    planner.m_goal_dist = m_goal_Dist;
     std::vector<char> is_goal(N_Vertices, 0), settled(N_Vertices, 0);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1172,7 +1219,7 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
             {
                 return sSEARCH_TIME_LIMIT;
             }
-            result = plan_Queue(planner, queue, goal);
+            result = plan_Queue(planner, queue, robots, goal);
         }
         if (result < 0)
         {
@@ -1235,27 +1282,29 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     m_sequential_Moves = (int)moves.size();
 
-    // Most robots of a sparse instance can walk their shortest paths at once: let them, then
-    // plan what is left from there (moves are reversible, so what is solvable stays so), and
-    // keep that plan when it is shorter.
+    // Other plans, of which the shortest is kept: from the start or after a parallel greedy
+    // walk (most robots of a sparse instance can walk their shortest paths at once; moves are
+    // reversible, so what is solvable stays so), the rest planned with the goals in the order
+    // above or the goals already reached first, and with or without the robots drifting home
+    // between two walks. None wins everywhere.
     std::vector<std::vector<int>> dist;
     bool measured = measure_Goals(dist);
-    for (int walk = 0; walk < 2 && measured; ++walk)
+    for (int walk = 0; walk < 3 && measured; ++walk)
     {
         sMultirobotSolution prefix;
-        sRobotArrangement reached;
-        if (!walk_Greedily(dist, walk == 1, prefix, reached))
+        sRobotArrangement reached = initial;
+        if (walk > 0 && !walk_Greedily(dist, walk == 2, prefix, reached))
         {
             continue;
         }
-        // Two goal orders for what is left, the second filling first the goals whose robots
-        // the walk brought home; neither wins everywhere.
-        for (int variant = 0; variant < 2; ++variant)
+        for (int variant = walk == 0 ? 2 : 0; variant < 4; ++variant)
         {
             std::vector<Move> rest;
-            m_settled_First = variant == 1;
+            m_settled_First = variant % 2 == 1;
+            m_goal_Dist = variant >= 2 ? &dist : nullptr;
             result = plan_Moves(reached, rest);
             m_settled_First = false;
+            m_goal_Dist = nullptr;
             if (result != sRESULT_SUCCESS)
             {
                 continue;
@@ -1272,11 +1321,11 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
                  (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
             {
                 best = combined;
-                m_sequential_Moves = combined.get_MoveCount();
+                m_sequential_Moves = (int)rest.size() + prefix.get_MoveCount();
             }
         }
     }
-    // A deadline that passes during the second attempt costs only the improvement.
+    // A deadline that passes during the other plans costs only the improvement.
     solution = best;
     return finish_Solve(sRESULT_SUCCESS);
 }

@@ -45,12 +45,15 @@
  * which are planned again (a bounded number of times). When an order fails, up to 15 shuffled
  * orders are tried from the component's initial arrangement.
  *
- * Plan length: the plan above is compared with plans that first let every robot walk towards
- * its goal in parallel steps, into vertices empty at the step start (strictly closer only, or
- * also a step aside for a robot that waited twice, cut at its best step), and then plan the
- * rest from there (goals in the order above, or the goals the walk filled first); the shortest
- * of the five (then fewest moves) is returned. Moves are reversible, so a walk changes nothing
- * about what is solvable.
+ * Plan length: up to eleven plans are built and the shortest (then fewest moves) is returned:
+ * from the start, or after a parallel greedy walk towards the goals (into vertices empty at
+ * the step start; strictly closer only, or also a step aside for a robot that waited twice;
+ * cut at its best step), the rest planned with the goals in the order above or the goals
+ * already reached first, and with or without the robots not yet home drifting closer in up
+ * to four parallel steps after each walk (they never touch a finished robot, so the walks
+ * that follow keep their guarantees). Moves are reversible, so a walk changes nothing about
+ * what is solvable; a deadline that passes after the first plan only ends the search for a
+ * shorter one.
  *
  * The deadline is checked during planning (sSEARCH_TIME_LIMIT); the state cap does not apply
  * (the plan is built without a search, and an exhaustive search is bounded by its limit).
@@ -94,6 +97,8 @@ private:
     std::vector<std::vector<int>> m_simple_Neighbors;
     // plan_Moves fills the goals whose robots stand on them first (after the greedy walk).
     bool m_settled_First;
+    // When set, plan_Moves lets the robots drift closer to their goals between two walks.
+    const std::vector<std::vector<int>> *m_goal_Dist;
 };
 
 } // namespace sVarno
