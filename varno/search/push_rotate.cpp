@@ -1309,19 +1309,22 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             {
                 continue;
             }
-            sMultirobotSolution joined = prefix;
-            int offset = prefix.get_StepCount();
-            for (size_t i = 0; i < rest.size(); ++i)
+            // The moves of a parallel step may run one after another in any order; as one
+            // sequence, a step of the walk that the rest takes back cancels too.
+            std::vector<Move> joined;
+            for (const sMultirobotSolution::Step &step : prefix.m_Steps)
             {
-                joined.add_Move(offset + (int)i, rest[i]);
+                joined.insert(joined.end(), step.m_Moves.begin(), step.m_Moves.end());
             }
+            joined.insert(joined.end(), rest.begin(), rest.end());
+            remove_Returns(joined, graph.get_VertexCount(), get_RobotCount());
             sMultirobotSolution combined;
-            if (parallelize_Solution(graph, initial, joined, combined) == sRESULT_SUCCESS &&
+            if (parallelize_Moves(graph, initial, joined, combined) == sRESULT_SUCCESS &&
                 (combined.get_StepCount() < best.get_StepCount() ||
                  (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
             {
                 best = combined;
-                m_sequential_Moves = (int)rest.size() + prefix.get_MoveCount();
+                m_sequential_Moves = (int)joined.size();
             }
         }
     }
