@@ -1234,7 +1234,6 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         }
     }
     moves = planner.m_moves;
-    remove_Returns(moves, N_Vertices, N_Robots);
     return sRESULT_SUCCESS;
 }
 
@@ -1250,7 +1249,6 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
-    const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     // Loops and repeated edges change no move a robot can make, but they would count towards
     // the degree of a junction and offer a robot its own vertex.
@@ -1276,7 +1274,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     sMultirobotSolution best;
     // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
-    if (parallelize_Moves(graph, initial, moves, best) < 0)
+    if (!pack_Moves(moves, best))
     {
         return finish_Solve(sSEARCH_NOT_FOUND);
     }
@@ -1317,9 +1315,8 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
                 joined.insert(joined.end(), step.m_Moves.begin(), step.m_Moves.end());
             }
             joined.insert(joined.end(), rest.begin(), rest.end());
-            remove_Returns(joined, graph.get_VertexCount(), get_RobotCount());
             sMultirobotSolution combined;
-            if (parallelize_Moves(graph, initial, joined, combined) == sRESULT_SUCCESS &&
+            if (pack_Moves(joined, combined) &&
                 (combined.get_StepCount() < best.get_StepCount() ||
                  (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
             {
@@ -1331,6 +1328,18 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     // A deadline that passes during the other plans costs only the improvement.
     solution = best;
     return finish_Solve(sRESULT_SUCCESS);
+}
+
+bool sMultirobotSolver_PushRotate::pack_Moves(std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &packed)
+{
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    remove_Returns(moves, graph.get_VertexCount(), get_RobotCount());
+    if (parallelize_Moves(graph, initial, moves, packed) < 0)
+    {
+        return false;
+    }
+    return true;
 }
 
 bool sMultirobotSolver_PushRotate::measure_Goals(std::vector<std::vector<int>> &dist)

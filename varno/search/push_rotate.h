@@ -82,6 +82,10 @@ public:
 private:
     // The sequential moves from start to the goal arrangement; 0 or the reason there are none.
     int plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves);
+    // Drops the returns from the moves (which keep what is left) and packs them into parallel
+    // steps; false only when the moves break the rule. (Packing again in the packed order
+    // finds no further returns: tried on the MovingAI runs, no plan changed.)
+    bool pack_Moves(std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &packed);
     // Every robot's distances to its goal; false when the tables would be too large (or the
     // deadline passed).
     bool measure_Goals(std::vector<std::vector<int>> &dist);
