@@ -1,5 +1,5 @@
 /*
- * A complete sequential solver of the push-and-rotate family: one robot at a time walks to its
+ * A sequential solver of the push-and-rotate family: one robot at a time walks to its
  * goal, pushing the robots in its way aside; a robot it cannot push aside it exchanges places
  * with at a vertex of degree three or more, and where no exchange can be set up it turns the
  * robots of a cycle through the blocked edge one vertex on. The plan is then packed into
@@ -27,10 +27,11 @@
  *     bipartite component other than a cycle this is the whole answer);
  *   - any small component (the exhaustive limit above), by search over its arrangements.
  * On a larger component the plan is built without search. With two or more empty vertices it
- * is complete on every component that is biconnected and not a cycle (grids, rooms, most
- * maps), and in the trials on trees and cycles with tails it solved all but a few crowded
- * arrangements; where it gets stuck (such a crowded tree-like part, a single empty vertex)
- * the result is sSEARCH_NOT_FOUND, never a false "no plan".
+ * solved every instance tried on components that are biconnected and not cycles (small shapes
+ * against exhaustive search, dense grids with two to five empty vertices, every MovingAI run),
+ * and on trees and cycles with tails all but a few crowded arrangements; where it gets stuck
+ * (such a crowded tree-like part, a single empty vertex) the result is sSEARCH_NOT_FOUND,
+ * never a false "no plan".
  *
  * An exchange walks the pair to the junction and clears two of its neighbours, or, where
  * pushing would fill a dead end beside the junction, clears the junction area first and walks
