@@ -578,10 +578,11 @@ public:
         return sRESULT_SUCCESS;
     }
 
-    // Between two walks the robots not yet home step closer to their goals in parallel steps
-    // (each into a vertex empty at the step start) while they can, up to a few steps; finished
-    // robots stand on their goals and never move, so the walks that follow see what they would
-    // have seen, only with robots nearer home.
+    // Between two walks the robots not yet home step closer to their goals in a parallel step
+    // (each into a vertex empty at the step start); finished robots stand on their goals and
+    // never move, so the walks that follow see what they would have seen, only with robots
+    // nearer home. One step: on the MovingAI runs, 2, 4 and 16 steps gave longer plans (summed
+    // over the runs, 3,000 to 8,000 steps more).
     void drift(const std::vector<int> &robots)
     {
         for (int step = 0; step < DRIFT_STEPS; ++step)
@@ -617,7 +618,7 @@ public:
         }
     }
 
-    static const int DRIFT_STEPS = 4;
+    static const int DRIFT_STEPS = 1;
     static const size_t JUNCTION_TRIES = 64;
     const std::vector<std::vector<int>> *m_goal_dist = nullptr;
     std::vector<Move> m_step_moves;

@@ -50,8 +50,8 @@
  * from the start, or after a parallel greedy walk towards the goals (into vertices empty at
  * the step start; strictly closer only, or also a step aside for a robot that waited twice;
  * cut at its best step), the rest planned with the goals in the order above or the goals
- * already reached first, and with or without the robots not yet home drifting closer in up
- * to four parallel steps after each walk (they never touch a finished robot, so the walks
+ * already reached first, and with or without the robots not yet home drifting closer in one
+ * parallel step after each walk (they never touch a finished robot, so the walks
  * that follow keep their guarantees). Moves are reversible, so a walk changes nothing about
  * what is solvable; a deadline that passes after the first plan only ends the search for a
  * shorter one.
