@@ -112,7 +112,7 @@ void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &o
 
 // The pass did not stop when told (a signal, or the time bound): its children are ended, the
 // best plan known is written, and the process ends at once, since the pass's thread cannot be
-// joined.
+// joined. The pass still runs in the private directory, so the paths in options are absolute.
 [[noreturn]] void abandon_Pass(const CompressOptions &options, const sMultirobotSolution &best, int signal_number,
                                double seconds, PrivateWorkingDirectory *directory)
 {
@@ -121,7 +121,6 @@ void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &o
     std::string why = signal_number != 0 ? "interrupted by signal " + std::to_string(signal_number)
                                          : "the pass did not end within --timeout " + std::to_string(options.m_timeout) +
                                                " s";
-    directory->leave();
     try
     {
         write_Solution(options.m_output, best, {options.m_instance, options.m_solution});
@@ -157,6 +156,7 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
+    refuse_InputAsOutput(options.m_output, {options.m_instance, options.m_solution});
     sSATBackend backend;
     if (!sFind_SATBackend(options.m_sat_backend, backend))
         throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");
@@ -180,6 +180,11 @@ int run_Compress(const CompressOptions &options)
              threaded ? (" on " + std::to_string(options.m_threads) + " threads").c_str() : "",
              options.m_encoding.c_str(), backend == sSAT_BACKEND_PROGRAM ? solver_path.c_str() : "cadical (in process)",
              options.m_max_makespan);
+
+    CompressOptions anchored = options;
+    anchored.m_instance = absolute_Path(options.m_instance);
+    anchored.m_solution = absolute_Path(options.m_solution);
+    anchored.m_output = absolute_Path(options.m_output);
 
     Stopwatch clock;
     sMultirobotSolution result;
@@ -207,7 +212,7 @@ int run_Compress(const CompressOptions &options)
             if (stopped_at < 0 && (stop.flag()->load() || now > options.m_timeout))
                 stopped_at = now;
             if (stopped_at >= 0 && now > stopped_at + HARD_BOUND_GRACE_SECONDS)
-                abandon_Pass(options, input, stop.signal(), now, &directory);
+                abandon_Pass(anchored, input, stop.signal(), now, &directory);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         pass.join();

@@ -32,15 +32,7 @@ std::string resolve_SatSolver(const std::string &name)
     std::string path;
     if (name.find('/') != std::string::npos)
     {
-        path = name;
-        if (path[0] != '/')
-        {
-            char *cwd = getcwd(nullptr, 0);
-            if (cwd == nullptr)
-                throw ToolError("cannot determine the working directory: " + errno_Text());
-            path = std::string(cwd) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
-            free(cwd);
-        }
+        path = absolute_Path(name.compare(0, 2, "./") == 0 ? name.substr(2) : name);
         if (!is_Executable(path))
             throw ToolError("SAT solver " + quoted(name) + " is not an executable file");
     }

@@ -886,6 +886,9 @@ TEST_F(VarnoTool, OutputsWriteThroughDevicesFollowLinksAndNeverReplaceAnInput)
     expect_Error({"solve", "path.inst", "-o", m_dir + "/path.inst"}, "choose another output file");
     ASSERT_EQ(symlink("path.inst", path("inst.link").c_str()), 0);
     expect_Error({"cnf", "path.inst", "--encoding", "inverse", "--layers", "2", "-o", "inst.link"}, "is the input");
+    // compress learns it before its work, not after.
+    expect_Error({"compress", "path.inst", "path.sol", "--sat-solver", "./never-run", "-o", "path.sol"},
+                 "is the input 'path.sol'");
     EXPECT_EQ(read_File(path("path.inst")), instance);
     expect_Files({"path.inst", "path.sol", "target.svg", "link.svg", "from-fifo.sol", "inst.link"});
 }
@@ -919,6 +922,25 @@ TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
     EXPECT_EQ(read_File(old_cnf), "p cnf 1 1\n1 0\n");
     EXPECT_EQ(list_Directory(disk.path()), std::vector<std::string>({"k.cnf"}));
+
+    // PDDL of an instance far larger than what is left: both old files stay as they were.
+    run_OK({"generate", "--grid", "60x60", "--robots", "50", "--seed", "1", "-o", "big.inst"});
+    const std::string pddl = disk.path() + "/pddl";
+    ASSERT_EQ(mkdir(pddl.c_str(), 0755), 0);
+    write_File(pddl + "/domain.pddl", "old domain");
+    write_File(pddl + "/problem.pddl", "old problem");
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        filler << std::string(900 * 1024, 'x');
+    }
+    ToolRun pddl_run = run({"pddl", "big.inst", "-o", pddl});
+    EXPECT_EQ(pddl_run.status, 1) << pddl_run.out;
+    EXPECT_NE(pddl_run.err.find("No space left on device"), std::string::npos) << pddl_run.err;
+    EXPECT_EQ(read_File(pddl + "/domain.pddl"), "old domain");
+    EXPECT_EQ(read_File(pddl + "/problem.pddl"), "old problem");
+    EXPECT_EQ(list_Directory(pddl).size(), 2u);
+    sTestSupport::remove_Tree(pddl);
+    unlink((disk.path() + "/filler").c_str());
     unlink(old_cnf.c_str());
 }
 
@@ -953,7 +975,8 @@ TEST_F(VarnoTool, OversizedCnfAndSvgAreRefusedBeforeWriting)
 
 TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
 {
-    // A CNF that takes a while: the signal comes while its temporary file is being written.
+    // A CNF that takes a while (cut off at 200 MB should the signal come late): the signal comes
+    // while its temporary file is being written.
     run_OK({"generate", "--grid", "30x30", "--robots", "120", "--seed", "3", "-o", "big.inst"});
     mkdir(path("out").c_str(), 0700);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
@@ -967,12 +990,13 @@ TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
             int null_fd = open("/dev/null", O_WRONLY);
             dup2(null_fd, 1);
             dup2(null_fd, 2);
-            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "60",
-                  "--max-cnf-mb", "0", "-o", "out/k.cnf", (char *)nullptr);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "7",
+                  "--max-cnf-mb", "200", "-o", "out/k.cnf", (char *)nullptr);
             _exit(127);
         }
-        for (int wait = 0; wait < 1000 && list_Directory(path("out")).empty(); ++wait)
+        for (int wait = 0; wait < 5000 && list_Directory(path("out")).empty(); ++wait)
             usleep(2000);
+        EXPECT_FALSE(list_Directory(path("out")).empty());
         kill(child, signal_number);
         int status = 0;
         waitpid(child, &status, 0);
