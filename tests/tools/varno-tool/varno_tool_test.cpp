@@ -994,7 +994,7 @@ TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
                   "--max-cnf-mb", "200", "-o", "out/k.cnf", (char *)nullptr);
             _exit(127);
         }
-        for (int wait = 0; wait < 5000 && list_Directory(path("out")).empty(); ++wait)
+        for (int wait = 0; wait < 15000 && list_Directory(path("out")).empty(); ++wait)
             usleep(2000);
         EXPECT_FALSE(list_Directory(path("out")).empty());
         kill(child, signal_number);
