@@ -4,10 +4,10 @@
  * process groups of their own, so that a time limit or a stop reaches every process a run
  * started, and their resident size is measured apart from the caller's.
  *
- *   run_Row(run)               the row (result_table.h); status solved, no-plan, time-limit,
+ *   run_Row(run, stop)         the row (result_table.h); status solved, no-plan, time-limit,
  *                              memory-limit, error, instance-error (too few agents, a bad
- *                              file) or
- *                              compress-failed (the figures are those before compression);
+ *                              file) or compress-failed (the figures are those before
+ *                              compression);
  *                              an unsolved run's figures are empty. runtime_s is the solve
  *                              and compress time as they report it, peak_rss_mb the largest
  *                              resident size of their processes. A stop request's signal
@@ -24,7 +24,6 @@
 #include "tools/varno-tool/bench_suite.h"
 #include "tools/varno-tool/interrupt.h"
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
