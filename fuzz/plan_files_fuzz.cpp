@@ -1,0 +1,108 @@
+/*
+ * varno-tool's readers of plans from other MAPF tools (the visualiser result file and the move
+ * strings) on one fixed 4x3 grid with a blocked cell and three robots. The first byte chooses
+ * the format (bit 0) and whether following steps are split (bit 1); the rest is the file.
+ *
+ * Promises checked: a plan the readers accept keeps the movement rule step by step (only its
+ * end may miss the goals), and a plan that reaches the goals is written and read back in the
+ * same format to the same text.
+ */
+#include "fuzz/fuzz_support.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/plan_formats.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace sVarno;
+using namespace varno_tool;
+
+namespace
+{
+
+ToolInstance make_Instance()
+{
+    // . . . .
+    // . @ . .
+    // . . . .
+    const int width = 4, height = 3;
+    std::vector<bool> passable(width * height, true);
+    passable[1 * width + 1] = false;
+    ToolInstance instance;
+    std::vector<int> vertex_of_cell;
+    build_GridGraph(width, height, passable, instance.m_instance.m_environment, instance.m_grid, vertex_of_cell);
+    const int vertices = instance.m_instance.m_environment.get_VertexCount();
+    const int starts[3] = {0, 3, 8}, goals[3] = {3, 8, 0};
+    sRobotArrangement start(vertices, 3), goal(vertices, 3);
+    for (int r = 0; r < 3; ++r)
+    {
+        start.place_Robot(r + 1, vertex_of_cell[starts[r]]);
+        goal.place_Robot(r + 1, vertex_of_cell[goals[r]]);
+    }
+    instance.m_instance.m_initial_arrangement = start;
+    instance.m_instance.m_goal_arrangement = goal;
+    return instance;
+}
+
+std::string written(const ToolInstance &instance, const sMultirobotSolution &solution, bool moves)
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *output = open_memstream(&text, &size);
+    if (output == nullptr)
+        abort();
+    if (moves)
+        write_MovePlan(output, instance, solution);
+    else
+        write_VisualizerPlan(output, instance, solution, "grid.map", "fuzz");
+    fclose(output);
+    std::string result(text, size);
+    free(text);
+    return result;
+}
+
+Timeline read(const std::string &path, const ToolInstance &instance, bool moves)
+{
+    return moves ? read_MovePlan(path, instance) : read_VisualizerPlan(path, instance);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::silence_Stdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const ToolInstance instance = make_Instance();
+    static fuzz::MemoryFile file("plan");
+    if (size == 0)
+        return 0;
+    const bool moves = (data[0] & 1) != 0, serialize = (data[0] & 2) != 0;
+    file.write(data + 1, size - 1);
+
+    sMultirobotSolution solution;
+    try
+    {
+        solution = solution_Of(instance, read(file.path(), instance, moves), serialize);
+    }
+    catch (const ToolError &)
+    {
+        return 0;
+    }
+    PlanCheck check = check_Plan(instance.m_instance, solution);
+    FUZZ_CHECK(check.m_valid || check.m_step < 0);
+    if (!check.m_valid)
+        return 0;
+
+    std::string text = written(instance, solution, moves);
+    file.write(text);
+    sMultirobotSolution again = solution_Of(instance, read(file.path(), instance, moves), false);
+    FUZZ_CHECK(written(instance, again, moves) == text);
+    return 0;
+}

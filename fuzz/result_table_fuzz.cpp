@@ -1,0 +1,40 @@
+/*
+ * varno-tool's reader of benchmark result tables (CSV with a fixed header).
+ *
+ * Promises checked: a table is refused with a ToolError or gives rows of the sixteen columns,
+ * and those rows written again read back as the same rows.
+ */
+#include "fuzz/fuzz_support.h"
+#include "tools/varno-tool/result_table.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include <string>
+#include <vector>
+
+using namespace varno_tool;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::silence_Stdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static fuzz::MemoryFile file("table");
+    file.write(data, size);
+    std::vector<std::vector<std::string>> rows;
+    try
+    {
+        rows = read_ResultTable(file.path(), true);
+    }
+    catch (const ToolError &)
+    {
+        return 0;
+    }
+    for (const auto &row : rows)
+        FUZZ_CHECK(row.size() == 16);
+    file.write(table_Text(rows));
+    FUZZ_CHECK(read_ResultTable(file.path(), true) == rows);
+    return 0;
+}
