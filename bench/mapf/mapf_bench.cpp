@@ -1,13 +1,14 @@
 // Solvers on MovingAI maps and scenarios: per run whether a verified plan came back, the
 // time, the makespan and the sum of costs against their lower bounds.
 //
-//   varno_mapf_bench [--dir DIR] [--time-limit S] [RUN ...]
+//   varno_mapf_bench [--dir DIR] [--time-limit S] [--seed N] [RUN ...]
 //   RUN = MAP,SCEN,AGENTS,SOLVER   e.g. random-32-32-10,random-1,100,lacam
 //         (MAP.map and MAP-SCEN.scen in DIR; AGENTS "all" = every agent of the file)
 //   no RUN: the default list below
 //
-// Solvers: every name of the solver catalog, and "lacam-empty" (LaCAM whose steps only enter
-// vertices that are empty at the step start). Each run happens in a child process, bounded
+// Solvers: every name of the solver catalog, and LaCAM in one generator mode alone:
+// "lacam-empty" (steps only enter vertices empty at the step start) and "lacam-following"
+// (following allowed, split into sub-steps afterwards). Each run happens in a child process, bounded
 // by the time limit plus a grace period, so one that crashes or runs away is reported and
 // does not take the table down; the peak memory column is the child's.
 //
@@ -41,6 +42,9 @@ using namespace sVarno;
 
 namespace
 {
+
+// Seed of the solvers' tie-breaking where they take one (--seed).
+uint32_t g_seed = 0;
 
 struct Run
 {
@@ -80,7 +84,7 @@ std::vector<Run> default_Runs(void)
     {
         for (int agents : {50, 100, 200, -1})
         {
-            for (const char *solver : {"lacam", "lacam-empty"})
+            for (const char *solver : {"lacam", "lacam-empty", "lacam-following"})
             {
                 runs.push_back(Run{m.map, m.scen, agents, solver});
             }
@@ -193,10 +197,10 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
     }
 
     std::unique_ptr<sMultirobotSolver> solver;
-    if (run.m_solver == "lacam-empty")
+    if (run.m_solver == "lacam-empty" || run.m_solver == "lacam-following")
     {
         sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
-        lacam->setup_Solver(sLACAM_EMPTY_ONLY);
+        lacam->setup_Solver(run.m_solver == "lacam-empty" ? sLACAM_EMPTY_ONLY : sLACAM_FOLLOWING, g_seed);
         lacam->setup_Deadline(sDeadline::after_Seconds(time_limit));
         solver.reset(lacam);
     }
@@ -363,6 +367,10 @@ int main(int argc, char **argv)
         {
             dir = argv[++i];
         }
+        else if (arg == "--seed" && i + 1 < argc)
+        {
+            g_seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
+        }
         else if (arg == "--time-limit" && i + 1 < argc)
         {
             time_limit = std::atof(argv[++i]);
@@ -372,7 +380,7 @@ int main(int argc, char **argv)
             Run run;
             if (!parse_Run(arg, run))
             {
-                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [MAP,SCEN,AGENTS,SOLVER ...]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [--seed N] [MAP,SCEN,AGENTS,SOLVER ...]\n", argv[0]);
                 return 1;
             }
             runs.push_back(run);

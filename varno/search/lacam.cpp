@@ -29,19 +29,20 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_FOLLOWING), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0)
+    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(8), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0)
 {
 }
 
 void sMultirobotSolver_LaCAM::setup_Solver(void)
 {
-    setup_Solver(sLACAM_FOLLOWING, 0);
+    setup_Solver(sLACAM_BOTH, 0, 8);
 }
 
-void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed)
+void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int restarts)
 {
     m_mode = mode;
     m_seed = seed;
+    m_restarts = restarts < 0 ? 0 : restarts;
 }
 
 void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
@@ -347,7 +348,7 @@ bool sMultirobotSolver_LaCAM::check_Successor(void) const
         {
             continue;
         }
-        if (m_mode == sLACAM_EMPTY_ONLY || m_next[occupant] == v)
+        if (m_stage == sLACAM_EMPTY_ONLY || m_next[occupant] == v)
         {
             return false;
         }
@@ -394,7 +395,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
         {
             return false;
         }
-        if (m_mode == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot] && m_occupied_now[fixed.m_vertex] >= 0)
+        if (m_stage == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot] && m_occupied_now[fixed.m_vertex] >= 0)
         {
             return false;
         }
@@ -408,7 +409,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
         {
             continue;
         }
-        if (m_mode == sLACAM_FOLLOWING)
+        if (m_stage == sLACAM_FOLLOWING)
         {
             push_Robot(r, -1);
         }
@@ -420,7 +421,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
     return check_Successor();
 }
 
-int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
+int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed)
 {
     m_nodes.clear();
     m_configs.clear();
@@ -433,7 +434,7 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
     m_generation = 0;
     m_occupied_now.assign(m_N_Vertices, -1);
     m_occupied_next.assign(m_N_Vertices, -1);
-    m_random.seed(m_seed);
+    m_random.seed(seed);
 
     std::vector<int> start(m_N_Robots);
     std::vector<float> priorities(m_N_Robots);
@@ -452,7 +453,7 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
 
     std::vector<int> open;
     open.push_back(0);
-    std::vector<Constraint> children;
+    uint64_t iterations = 0;
     while (found < 0)
     {
         if (open.empty())
@@ -462,6 +463,10 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
         if (m_Deadline.is_Passed())
         {
             return sSEARCH_TIME_LIMIT;
+        }
+        if (iteration_cap != 0 && ++iterations > iteration_cap)
+        {
+            return sSEARCH_NOT_FOUND;
         }
         int node = open.back();
         Node &top = m_nodes[node];
@@ -553,6 +558,37 @@ void sMultirobotSolver_LaCAM::build_Plan(const std::vector<int> &path, sMultirob
     }
 }
 
+int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan)
+{
+    m_stage = stage;
+    std::vector<int> path;
+    int result = search_Plan(path, iteration_cap, seed);
+    if (result != sRESULT_SUCCESS)
+    {
+        return result;
+    }
+    sMultirobotSolution raw;
+    build_Plan(path, raw);
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    sMultirobotSolution serialized;
+    if (stage == sLACAM_FOLLOWING)
+    {
+        result = serialize_Following(graph, initial, raw, serialized);
+    }
+    else
+    {
+        serialized = raw;
+    }
+    if (result == sRESULT_SUCCESS)
+    {
+        result = parallelize_Solution(graph, initial, serialized, plan);
+    }
+    // The generator only makes steps that split and keep the rule; failing here is a fault
+    // of the solver, not of the instance.
+    return result == sRESULT_SUCCESS ? result : sSEARCH_NOT_FOUND;
+}
+
 bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
@@ -569,42 +605,72 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     prepare_Graph();
     compute_Distances();
 
-    std::vector<int> path;
-    int result = search_Plan(path);
+    // Where a search gets through it does so in about as many configurations as the plan
+    // has steps; a budget a few times the longest distance stops one that wanders.
+    int longest = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int start = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+        longest = std::max(longest, m_distances[(size_t)r * m_N_Vertices + start]);
+    }
+    uint64_t budget = 20 * (uint64_t)longest + 1000;
+
+    // Attempt k runs with seed + k. The first attempt of the complete search that has no
+    // plan yet gets no budget, so that a plan is found whenever one exists; the others are
+    // capped and only shorten what was found. A deadline during a later attempt keeps the
+    // plan in hand.
+    sMultirobotSolution plan;
+    bool have_plan = false;
+    int result = sSEARCH_NOT_FOUND;
+    for (int attempt = 0; attempt <= m_restarts; ++attempt)
+    {
+        uint32_t seed = m_seed + (uint32_t)attempt;
+        sLaCAMMode stages[2] = {m_mode, m_mode};
+        int stage_count = 1;
+        if (m_mode == sLACAM_BOTH)
+        {
+            stages[0] = sLACAM_EMPTY_ONLY;
+            stages[1] = sLACAM_FOLLOWING;
+            stage_count = 2;
+        }
+        for (int s = 0; s < stage_count; ++s)
+        {
+            bool last = s == stage_count - 1;
+            sMultirobotSolution candidate;
+            int stage_result = run_Stage(stages[s], (have_plan || !last) ? budget : 0, seed, candidate);
+            if (stage_result == sRESULT_SUCCESS)
+            {
+                if (!have_plan || candidate.get_StepCount() < plan.get_StepCount())
+                {
+                    plan = candidate;
+                }
+                have_plan = true;
+            }
+            else if (stage_result != sSEARCH_NOT_FOUND && !have_plan)
+            {
+                // Exhausted (no plan exists), the deadline or the state cap: final.
+                m_Result = stage_result;
+                return false;
+            }
+            if (stage_result == sSEARCH_TIME_LIMIT)
+            {
+                break;
+            }
+        }
+        if (!have_plan || m_Deadline.is_Passed() || plan.get_StepCount() <= longest)
+        {
+            break;
+        }
+    }
+    result = have_plan ? sRESULT_SUCCESS : sSEARCH_NOT_FOUND;
     if (result != sRESULT_SUCCESS)
     {
         m_Result = result;
         return false;
     }
-
-    sMultirobotSolution raw;
-    build_Plan(path, raw);
-    const sUndirectedGraph &graph = m_Instance.m_environment;
-    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
-    sMultirobotSolution serialized;
-    if (m_mode == sLACAM_FOLLOWING)
+    for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
     {
-        result = serialize_Following(graph, initial, raw, serialized);
-    }
-    else
-    {
-        serialized = raw;
-    }
-    sMultirobotSolution compact;
-    if (result == sRESULT_SUCCESS)
-    {
-        result = parallelize_Solution(graph, initial, serialized, compact);
-    }
-    if (result != sRESULT_SUCCESS)
-    {
-        // The generator only makes steps that split and keep the rule; reaching this is a
-        // fault of the solver, not of the instance.
-        m_Result = sSEARCH_NOT_FOUND;
-        return false;
-    }
-    for (int step = 0; step < (int)compact.m_Steps.size(); ++step)
-    {
-        for (const sMultirobotSolution::Move &move : compact.m_Steps[step].m_Moves)
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
         {
             solution.add_Move(step, move);
         }

@@ -60,7 +60,8 @@ namespace sVarno
 enum sLaCAMMode
 {
     sLACAM_FOLLOWING = 0,
-    sLACAM_EMPTY_ONLY = 1
+    sLACAM_EMPTY_ONLY = 1,
+    sLACAM_BOTH = 2
 };
 
 class sMultirobotSolver_LaCAM : public sMultirobotSolver
@@ -69,7 +70,7 @@ public:
     sMultirobotSolver_LaCAM();
 
     virtual void setup_Solver(void) override;
-    virtual void setup_Solver(sLaCAMMode mode, uint32_t seed = 0);
+    virtual void setup_Solver(sLaCAMMode mode, uint32_t seed = 0, int restarts = 0);
     virtual void setup_Instance(const sMultirobotInstance &instance) override;
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
@@ -95,7 +96,10 @@ private:
 
     void prepare_Graph(void);
     void compute_Distances(void);
-    int search_Plan(std::vector<int> &path);
+    // sSEARCH_NOT_FOUND when the cap (0: none) on visits of configurations runs out.
+    int search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed);
+    // One search in the given generator mode and its plan, split and compacted.
+    int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
     int add_Node(const int *config, const float *priorities, int parent);
     int find_Node(const int *config, uint64_t hash) const;
     uint64_t hash_Config(const int *config) const;
@@ -118,6 +122,9 @@ private:
     void build_Plan(const std::vector<int> &path, sMultirobotSolution &plan) const;
 
     sLaCAMMode m_mode;
+    // The generator mode of the search under way.
+    sLaCAMMode m_stage;
+    int m_restarts;
     uint32_t m_seed;
     std::mt19937 m_random;
 

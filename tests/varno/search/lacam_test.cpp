@@ -17,7 +17,7 @@ using namespace search_test;
 namespace
 {
 
-const sLaCAMMode MODES[] = {sLACAM_FOLLOWING, sLACAM_EMPTY_ONLY};
+const sLaCAMMode MODES[] = {sLACAM_FOLLOWING, sLACAM_EMPTY_ONLY, sLACAM_BOTH};
 
 struct Outcome
 {
