@@ -21,6 +21,7 @@
 #include "varno/search/parallelize.h"
 #include "varno/search/serialize.h"
 #include "varno/search/lacam.h"
+#include "varno/search/push_rotate.h"
 #include "varno/cnf/identifiers.h"
 #include "varno/cnf/clause_generator.h"
 #include "varno/cnf/advanced_generator.h"

@@ -4,6 +4,7 @@
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
 #include "varno/search/lacam.h"
+#include "varno/search/push_rotate.h"
 
 #include <cmath>
 
@@ -77,6 +78,14 @@ int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *,
     return sRESULT_SUCCESS;
 }
 
+int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *,
+                     sMultirobotSolver *&solver, std::string &description)
+{
+    solver = new sMultirobotSolver_PushRotate();
+    description = "push and rotate";
+    return sRESULT_SUCCESS;
+}
+
 int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *,
                 sMultirobotSolver *&solver, std::string &description)
 {
@@ -93,6 +102,7 @@ const CatalogRow CATALOG[] = {
     {"astar", true, build_Astar},
     {"idastar", true, build_IDAstar},
     {"id", false, build_ID},
+    {"push-rotate", false, build_PushRotate},
     {"lacam", false, build_LaCAM},
 };
 

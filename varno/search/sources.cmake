@@ -6,4 +6,5 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/parallelize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/push_rotate.cpp
 )
