@@ -2,6 +2,7 @@
 
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/push_rotate.h"
 #include "varno/search/serialize.h"
 
 #include <algorithm>
@@ -589,6 +590,20 @@ int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap,
     return result == sRESULT_SUCCESS ? result : sSEARCH_NOT_FOUND;
 }
 
+int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
+{
+    sMultirobotSolver_PushRotate sequential;
+    sequential.setup_Deadline(m_Deadline);
+    sequential.setup_Instance(m_Instance);
+    sMultirobotSolution found;
+    if (!sequential.solve_Instance(found))
+    {
+        return sequential.get_Result() < 0 ? sequential.get_Result() : sSEARCH_NOT_FOUND;
+    }
+    plan = found;
+    return sRESULT_SUCCESS;
+}
+
 bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
@@ -615,52 +630,78 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     }
     uint64_t budget = 20 * (uint64_t)longest + 1000;
 
-    // Attempt k runs with seed + k. The first attempt of the complete search that has no
-    // plan yet gets no budget, so that a plan is found whenever one exists; the others are
-    // capped and only shorten what was found. A deadline during a later attempt keeps the
-    // plan in hand.
+    // Attempt k runs with seed + k; every search but a last resort is capped by the budget.
+    // Where both modes fail the first time, the crowd is one in which the generator goes in
+    // circles (robots that cannot pass in a corridor): a plan of the complete sequential
+    // solver is taken there, and only if that solver cannot tell either does the complete
+    // search run without a cap. The later attempts only shorten the plan in hand, until two
+    // in a row bring nothing; a deadline during one keeps that plan.
     sMultirobotSolution plan;
     bool have_plan = false;
     int result = sSEARCH_NOT_FOUND;
-    for (int attempt = 0; attempt <= m_restarts; ++attempt)
+    int fruitless = 0;
+    for (int attempt = 0; attempt <= m_restarts && fruitless < 2; ++attempt)
     {
         uint32_t seed = m_seed + (uint32_t)attempt;
-        sLaCAMMode stages[2] = {m_mode, m_mode};
-        int stage_count = 1;
-        if (m_mode == sLACAM_BOTH)
+        sLaCAMMode stages[2] = {sLACAM_EMPTY_ONLY, sLACAM_FOLLOWING};
+        int first_stage = m_mode == sLACAM_FOLLOWING ? 1 : 0;
+        int last_stage = m_mode == sLACAM_EMPTY_ONLY ? 0 : 1;
+        bool improved = false;
+        for (int s = first_stage; s <= last_stage; ++s)
         {
-            stages[0] = sLACAM_EMPTY_ONLY;
-            stages[1] = sLACAM_FOLLOWING;
-            stage_count = 2;
-        }
-        for (int s = 0; s < stage_count; ++s)
-        {
-            bool last = s == stage_count - 1;
+            bool unlimited = !have_plan && s == last_stage && m_mode != sLACAM_BOTH;
             sMultirobotSolution candidate;
-            int stage_result = run_Stage(stages[s], (have_plan || !last) ? budget : 0, seed, candidate);
+            int stage_result = run_Stage(stages[s], unlimited ? 0 : budget, seed, candidate);
             if (stage_result == sRESULT_SUCCESS)
             {
                 if (!have_plan || candidate.get_StepCount() < plan.get_StepCount())
                 {
                     plan = candidate;
+                    improved = true;
                 }
                 have_plan = true;
             }
-            else if (stage_result != sSEARCH_NOT_FOUND && !have_plan)
+            else if (stage_result != sSEARCH_NOT_FOUND)
             {
-                // Exhausted (no plan exists), the deadline or the state cap: final.
-                m_Result = stage_result;
+                if (!have_plan)
+                {
+                    // Exhausted (no plan exists), the deadline or the state cap: final.
+                    m_Result = stage_result;
+                    return false;
+                }
+                break;
+            }
+        }
+        if (!have_plan && m_mode == sLACAM_BOTH)
+        {
+            result = take_Sequential(plan);
+            if (result == sRESULT_SUCCESS)
+            {
+                have_plan = true;
+                improved = true;
+            }
+            else if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT)
+            {
+                m_Result = result;
                 return false;
             }
-            if (stage_result == sSEARCH_TIME_LIMIT)
+            else
             {
-                break;
+                result = run_Stage(sLACAM_FOLLOWING, 0, seed, plan);
+                if (result != sRESULT_SUCCESS)
+                {
+                    m_Result = result;
+                    return false;
+                }
+                have_plan = true;
+                improved = true;
             }
         }
         if (!have_plan || m_Deadline.is_Passed() || plan.get_StepCount() <= longest)
         {
             break;
         }
+        fruitless = improved ? 0 : fruitless + 1;
     }
     result = have_plan ? sRESULT_SUCCESS : sSEARCH_NOT_FOUND;
     if (result != sRESULT_SUCCESS)

@@ -100,6 +100,8 @@ private:
     int search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed);
     // One search in the given generator mode and its plan, split and compacted.
     int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
+    // The plan of the complete sequential solver (push and rotate) under the same deadline.
+    int take_Sequential(sMultirobotSolution &plan);
     int add_Node(const int *config, const float *priorities, int parent);
     int find_Node(const int *config, uint64_t hash) const;
     uint64_t hash_Config(const int *config) const;
