@@ -10,7 +10,7 @@
 // "lacam-empty" (steps only enter vertices empty at the step start) and "lacam-following"
 // (following allowed, split into sub-steps afterwards). Each run happens in a child process, bounded
 // by the time limit plus a grace period, so one that crashes or runs away is reported and
-// does not take the table down; the peak memory column is the child's.
+// does not take the table down; the peak memory column is that child's resident peak.
 //
 // Columns: solved (yes / no / error), result (the solver's code or what went wrong), time_s,
 // makespan / makespan_lb (largest shortest distance of a robot), soc (per robot the step after
@@ -68,23 +68,39 @@ struct Figures
     int m_agents = 0;
 };
 
+// Every map at 50, 100, 200 agents and the full count with lacam and push-rotate; the 32 x 32
+// maps also with each LaCAM generator mode alone, and with whca and hca at 50 and 100 agents
+// (they fail from there on, each run costing the whole time limit).
 std::vector<Run> default_Runs(void)
 {
     struct MapScen
     {
         const char *map;
         const char *scen;
+        bool small;
     } maps[] = {
-        {"random-32-32-10", "random-1"}, {"room-32-32-4", "random-1"},  {"random-32-32-20", "gen-1"},
-        {"maze-32-32-2", "gen-1"},       {"empty-32-32", "gen-1"},      {"warehouse-10-20-10-2-1", "random-1"},
-        {"den312d", "gen-1"},
+        {"random-32-32-10", "random-1", true}, {"room-32-32-4", "random-1", true},
+        {"random-32-32-20", "gen-1", true},    {"maze-32-32-2", "gen-1", true},
+        {"empty-32-32", "gen-1", true},        {"warehouse-10-20-10-2-1", "random-1", false},
+        {"den312d", "gen-1", false},
     };
     std::vector<Run> runs;
     for (const MapScen &m : maps)
     {
         for (int agents : {50, 100, 200, -1})
         {
-            for (const char *solver : {"lacam", "lacam-empty", "lacam-following"})
+            std::vector<const char *> solvers = {"lacam", "push-rotate"};
+            if (m.small)
+            {
+                solvers.push_back("lacam-empty");
+                solvers.push_back("lacam-following");
+                if (agents == 50 || agents == 100)
+                {
+                    solvers.push_back("whca");
+                    solvers.push_back("hca");
+                }
+            }
+            for (const char *solver : solvers)
             {
                 runs.push_back(Run{m.map, m.scen, agents, solver});
             }
@@ -313,9 +329,11 @@ Figures fork_Run(const std::string &dir, const Run &run, double time_limit)
     char buffer[4096];
     int status = 0;
     bool killed = false;
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof(usage));
     while (true)
     {
-        pid_t done = waitpid(child, &status, WNOHANG);
+        pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child)
         {
             break;
@@ -333,14 +351,7 @@ Figures fork_Run(const std::string &dir, const Run &run, double time_limit)
         text.append(buffer, (size_t)got);
     }
     close(channel[0]);
-    struct rusage usage;
-    if (getrusage(RUSAGE_CHILDREN, &usage) == 0)
-    {
-        // ru_maxrss of the children is the largest of any child so far, so it is a running
-        // maximum; a run that needs less than an earlier one shows the earlier figure.
-        figures.m_peak_mb = usage.ru_maxrss / 1024.0;
-    }
-    double peak = figures.m_peak_mb;
+    double peak = usage.ru_maxrss / 1024.0;
     if (killed)
     {
         figures.m_result = "killed after " + std::to_string((int)grace) + " s";

@@ -4,9 +4,12 @@
  * generator (one step for every robot at once).
  *
  *   sMultirobotSolver_LaCAM
- *     setup_Solver()                 following mode (the default)
- *     setup_Solver(mode, seed)       sLACAM_FOLLOWING or sLACAM_EMPTY_ONLY; seed of the
- *                                    tie-breaking random generator
+ *     setup_Solver()                 both modes, seed 0, 8 restarts (the default)
+ *     setup_Solver(mode, seed, restarts)
+ *                                    sLACAM_BOTH, sLACAM_EMPTY_ONLY or sLACAM_FOLLOWING;
+ *                                    seed of the tie-breaking random generator; how many
+ *                                    further attempts (seeds seed + 1, ...) may shorten the
+ *                                    first plan
  *     solve_Instance(solution)       true and a plan, or false with get_Result() telling why
  *     get_NodeCount()                configurations stored by the last search
  *
@@ -14,34 +17,51 @@
  * queue of constraints, built breadth-first and only when asked for: a constraint fixes the
  * next vertex of the first k robots in the configuration's priority order (a neighbour or
  * the robot's own vertex). Each visit of the configuration on top of the depth-first stack
- * takes the next constraint, lets the generator complete it into a successor configuration
- * (robots by priority, each to the free neighbour closest to its goal; a robot standing on
- * that neighbour is asked to move on first), and pushes the successor unless it is known; a
- * known one is pushed again so that the search returns to it. A configuration whose queue
- * is empty is popped. Since the constraints of a configuration run through every
- * combination of next vertices, every successor is tried in the end: the search finds a plan
- * whenever one exists and, when the stack runs empty, no plan exists. Priorities grow by one
- * every step a robot is away from its goal and drop back when it arrives, so robots that have
- * waited long go first.
+ * takes the next constraint, lets the generator complete it into a successor configuration,
+ * and pushes the successor unless it is known; a known one is pushed again so that the
+ * search returns to it. A configuration whose queue is empty is popped. Since the
+ * constraints of a configuration run through every combination of next vertices, every
+ * successor is tried in the end: the search finds a plan whenever one exists and, when the
+ * stack runs empty, no plan exists. Priorities grow by one every step a robot is away from
+ * its goal and drop back when it arrives, so robots that have waited long go first.
  *
- * The two modes differ in which successors count as one step:
+ * The generator modes differ in which successors count as one step:
  *   sLACAM_EMPTY_ONLY  a robot enters only a vertex that is empty at the start of the step,
- *                      as the plan's movement rule says; steps go into the plan as they are
- *   sLACAM_FOLLOWING   a robot may enter a vertex that another robot leaves in the same step,
- *                      but no cycle of such moves (no rotation, no swap) is allowed; before
- *                      the plan is returned each step is split into sub-steps, heads of the
- *                      chains first (serialize.h)
+ *                      as the plan's movement rule says. Robots by priority take the empty
+ *                      neighbour closest to their goal; one whose better neighbour is held
+ *                      waits while that robot moves off, or asks it to make room (it leaves
+ *                      for an empty neighbour, or waits and passes the request on). Steps go
+ *                      into the plan as they are.
+ *   sLACAM_FOLLOWING   a robot may enter a vertex that another robot leaves in the same step
+ *                      (the robot there is pushed on first), but no cycle of such moves (no
+ *                      rotation, no swap). Before the plan is returned each step is split
+ *                      into sub-steps, heads of the chains first (serialize.h).
  * Either way the plan is then compacted, every move as early as the rule allows
  * (parallelize.h), so it keeps the rule and never grows.
  *
+ * sLACAM_BOTH runs the empty-only search, then the following one, each within a budget of
+ * 20 visits per edge of the longest start-goal distance plus 1000, and keeps the shorter
+ * plan. The empty-only plans are shorter where they are found (a following plan splits into
+ * more steps, and the split ties every robot to the one ahead); the following search gets
+ * through crowds where the other does not. Where neither gets through within the budget,
+ * the generator goes in circles (robots that cannot pass each other in a corridor without a
+ * rotation): the plan of the push-and-rotate solver is taken, and only where that solver
+ * cannot decide does the following search run without a budget, so the default mode stays
+ * complete. Restarts run both capped searches again with the next seeds and keep the shortest
+ * plan; they stop after two that bring nothing, at a plan as short as the longest distance,
+ * or at the deadline (the plan in hand is returned). A single mode runs its search without a
+ * budget the first time, then capped restarts.
+ *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
- * exhausted; sSEARCH_TIME_LIMIT at the deadline (checked every generated configuration);
- * sSEARCH_STATE_LIMIT when the stored configurations reach the cap.
+ * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
+ * visit) before any plan; sSEARCH_STATE_LIMIT when the stored configurations of one search
+ * reach the cap before any plan.
  *
  * Memory: per stored configuration one vertex and one priority per robot and its
  * constraints (16 bytes each, released when its queue is exhausted); per robot one distance
  * table (breadth-first from its goal, one int per vertex); the generator reuses its arrays.
+ * The budgets bound the configurations of all but the last-resort search.
  */
 #ifndef VARNO_SEARCH_LACAM_H
 #define VARNO_SEARCH_LACAM_H

@@ -174,6 +174,7 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
 TEST(LaCAM, PlansOnDenseGridsKeepTheRule)
 {
     std::mt19937 random(20261224);
+    int solved = 0;
     for (int round = 0; round < 40; ++round)
     {
         int width = 4 + round % 5, height = 4 + (round / 5) % 4;
@@ -183,31 +184,60 @@ TEST(LaCAM, PlansOnDenseGridsKeepTheRule)
             blocked.insert((int)(random() % (width * height)));
         }
         sUndirectedGraph grid = make_Grid(width, height, blocked);
-        // Only the largest component holds robots, so that a plan exists for most draws.
-        std::vector<int> free_cells;
-        for (int v = 0; v < width * height; ++v)
+        // Robots only in the largest part of the grid, so that most draws have a plan.
+        std::vector<int> part;
+        std::vector<bool> seen(width * height, false);
+        for (int root = 0; root < width * height; ++root)
         {
-            if (blocked.count(v) == 0)
+            std::vector<int> component;
+            if (seen[root] || blocked.count(root) != 0)
             {
-                free_cells.push_back(v);
+                continue;
+            }
+            std::deque<int> queue = {root};
+            seen[root] = true;
+            while (!queue.empty())
+            {
+                int v = queue.front();
+                queue.pop_front();
+                component.push_back(v);
+                for (int u : neighbors_of(grid, v))
+                {
+                    if (!seen[u])
+                    {
+                        seen[u] = true;
+                        queue.push_back(u);
+                    }
+                }
+            }
+            if (component.size() > part.size())
+            {
+                part = component;
             }
         }
-        int robots = (int)free_cells.size() * (3 + round % 5) / 10;
-        sMultirobotInstance instance = random_Instance(grid, std::max(robots, 1), random);
+        int robots = std::max(1, (int)part.size() * (2 + round % 4) / 10);
+        std::vector<int> starts = part, goals = part;
+        std::shuffle(starts.begin(), starts.end(), random);
+        std::shuffle(goals.begin(), goals.end(), random);
+        starts.resize(robots);
+        goals.resize(robots);
+        sMultirobotInstance instance = make_Instance(grid, starts, goals);
         for (sLaCAMMode mode : MODES)
         {
             Outcome outcome = run_LaCAM(instance, mode, sDeadline::after_Seconds(5));
             if (outcome.solved)
             {
                 ASSERT_EQ(check_Parallel(instance, outcome.plan), "") << "round " << round << " mode " << mode;
+                ++solved;
             }
             else
             {
-                // Robots on isolated cells or in separate parts make draws unsolvable.
                 ASSERT_EQ(outcome.result, sSEARCH_NO_PLAN_EXISTS) << "round " << round << " mode " << mode;
             }
         }
     }
+    // Blocked cells can leave a tree-like part where some draws have no plan, but not most.
+    EXPECT_GE(solved, 100);
 }
 
 TEST(LaCAM, KnownAnswers)
