@@ -19,6 +19,10 @@ namespace
 
 const int UNREACHABLE = INT_MAX / 4;
 
+// Vertices a request for room may look through before it gives up: gaps farther away do not
+// reach the robot soon enough to matter for this step's choice.
+const size_t ROOM_SEARCH_LIMIT = 512;
+
 uint64_t mix_Bits(uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
@@ -30,7 +34,7 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(8), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0)
+    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(8), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
 
@@ -301,23 +305,58 @@ bool sMultirobotSolver_LaCAM::make_Room(int robot, int requester)
             done = true;
         }
     }
-    // ... else wait and pass the request on, so that a gap travels back towards it.
+    // ... else the nearest vertex that is empty and free next, reached through robots still
+    // undecided: the robot beside it steps in and everyone between waits, so the gap comes
+    // one vertex closer each step. The search goes in the graph's neighbour order, without
+    // chance, so that the next step finds the same gap again and the requests of successive
+    // steps agree.
     if (!done && m_occupied_next[here] < 0)
     {
-        assign_Next(robot, here);
-        for (size_t c = base; c < end && !done; ++c)
+        ++m_room_stamp;
+        size_t head = 0;
+        m_room_queue.clear();
+        m_room_queue.push_back(here);
+        m_room_seen[here] = m_room_stamp;
+        int gap = -1;
+        int requester_at = m_current[requester];
+        while (head < m_room_queue.size() && gap < 0 && m_room_queue.size() < ROOM_SEARCH_LIMIT)
         {
-            int v = m_candidates[c].second;
-            int occupant = m_occupied_now[v];
-            if (v != here && v != m_current[requester] && occupant >= 0 && m_next[occupant] < 0 && m_occupied_next[v] < 0)
+            int x = m_room_queue[head++];
+            for (int a = m_adjacency_begin[x]; a < m_adjacency_begin[x + 1]; ++a)
             {
-                done = make_Room(occupant, robot);
+                int y = m_adjacency[a];
+                if (m_room_seen[y] == m_room_stamp || y == requester_at || m_occupied_next[y] >= 0)
+                {
+                    continue;
+                }
+                int occupant = m_occupied_now[y];
+                if (occupant >= 0 && m_next[occupant] >= 0)
+                {
+                    continue;
+                }
+                m_room_seen[y] = m_room_stamp;
+                m_room_parent[y] = x;
+                if (occupant < 0)
+                {
+                    gap = y;
+                    break;
+                }
+                m_room_queue.push_back(y);
             }
         }
-        if (!done)
+        if (gap >= 0)
         {
-            m_next[robot] = -1;
-            m_occupied_next[here] = -1;
+            int x = m_room_parent[gap];
+            assign_Next(m_occupied_now[x], gap);
+            while (x != here)
+            {
+                x = m_room_parent[x];
+                assign_Next(m_occupied_now[x], x);
+            }
+            done = true;
+        }
+        else
+        {
             m_room_failed[robot] = m_generation;
         }
     }
@@ -432,6 +471,9 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
     m_current.assign(m_N_Robots, -1);
     m_next.assign(m_N_Robots, -1);
     m_room_failed.assign(m_N_Robots, 0);
+    m_room_seen.assign(m_N_Vertices, 0);
+    m_room_parent.assign(m_N_Vertices, -1);
+    m_room_stamp = 0;
     m_generation = 0;
     m_occupied_now.assign(m_N_Vertices, -1);
     m_occupied_next.assign(m_N_Vertices, -1);

@@ -136,8 +136,8 @@ private:
     // Empty-only mode: the robot to its best vertex that is empty now, or waiting where a
     // better one is being vacated for it.
     void plan_Robot(int robot);
-    // Empty-only mode: the robot leaves for an empty neighbour, or waits and asks a robot
-    // beside it to do the same; false (robot left undecided) when neither works.
+    // Empty-only mode: the robot leaves for an empty neighbour, or a gap nearby is pulled one
+    // vertex towards it; false (robot left undecided) when neither works.
     bool make_Room(int robot, int requester);
     bool closes_Cycle(int robot, int vertex) const;
     bool check_Successor(void) const;
@@ -177,6 +177,11 @@ private:
     // Generation number when the robot last failed to make room (empty-only mode).
     std::vector<uint64_t> m_room_failed;
     uint64_t m_generation;
+    // The search for a gap: a stamp per vertex, the vertex it was reached from, the queue.
+    std::vector<uint64_t> m_room_seen;
+    std::vector<int> m_room_parent;
+    std::vector<int> m_room_queue;
+    uint64_t m_room_stamp;
 };
 
 } // namespace sVarno
