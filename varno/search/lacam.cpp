@@ -627,6 +627,25 @@ int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap,
     {
         result = parallelize_Solution(graph, initial, serialized, plan);
     }
+    if (result == sRESULT_SUCCESS)
+    {
+        // A search that went in circles leaves robots stepping out and straight back; taken
+        // one at a time in step order the moves stay legal, and without those detours the
+        // packed plan is often shorter (never kept when it is not).
+        std::vector<sMultirobotSolution::Move> moves;
+        for (const sMultirobotSolution::Step &step : serialized.m_Steps)
+        {
+            moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
+        }
+        size_t before = moves.size();
+        remove_Returns(moves, m_N_Vertices, m_N_Robots);
+        sMultirobotSolution shorter;
+        if (moves.size() < before && parallelize_Moves(graph, initial, moves, shorter) == sRESULT_SUCCESS
+            && shorter.get_StepCount() < plan.get_StepCount())
+        {
+            plan = shorter;
+        }
+    }
     // The generator only makes steps that split and keep the rule; failing here is a fault
     // of the solver, not of the instance.
     return result == sRESULT_SUCCESS ? result : sSEARCH_NOT_FOUND;
