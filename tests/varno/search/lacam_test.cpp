@@ -266,12 +266,17 @@ TEST(LaCAM, KnownAnswers)
             EXPECT_EQ(outcome.plan.get_MoveCount(), 9);
         }
     }
-    // Already at the goals: an empty plan.
+    // Already at the goals, or no robots at all: an empty plan.
+    for (const sMultirobotInstance &instance :
+         {make_Instance(make_Cycle(5), {0, 2}, {0, 2}), make_Instance(make_Path(3), {}, {})})
     {
-        sMultirobotInstance instance = make_Instance(make_Cycle(5), {0, 2}, {0, 2});
-        Outcome outcome = run_LaCAM(instance, sLACAM_FOLLOWING);
-        ASSERT_TRUE(outcome.solved);
-        EXPECT_EQ(outcome.plan.get_StepCount(), 0);
+        for (sLaCAMMode mode : MODES)
+        {
+            Outcome outcome = run_LaCAM(instance, mode);
+            ASSERT_TRUE(outcome.solved);
+            EXPECT_EQ(outcome.result, 0);
+            EXPECT_EQ(outcome.plan.get_StepCount(), 0);
+        }
     }
 }
 
@@ -349,4 +354,58 @@ TEST(LaCAM, CatalogRowBuildsTheSolver)
     sMultirobotSolution none;
     EXPECT_FALSE(solver->solve_Instance(none));
     EXPECT_EQ(solver->get_Result(), sSEARCH_TIME_LIMIT);
+}
+
+// The default configuration on crowded rooms joined by one-cell doors, where the generators
+// tend to go in circles and the later stages (restarts, the sequential plan) take over: every
+// plan still keeps the rule and ends at the goals.
+TEST(LaCAM, DefaultModeOnCrowdedRoomsKeepsTheRule)
+{
+    // Four 5 x 5 rooms in an 11 x 11 grid, walls on row 5 and column 5 with a door in each.
+    std::set<int> walls;
+    for (int i = 0; i < 11; ++i)
+    {
+        walls.insert(5 * 11 + i);
+        walls.insert(i * 11 + 5);
+    }
+    for (int door : {5 * 11 + 2, 5 * 11 + 8, 2 * 11 + 5, 8 * 11 + 5})
+    {
+        walls.erase(door);
+    }
+    sUndirectedGraph rooms = make_Grid(11, 11, walls);
+    std::vector<int> cells;
+    for (int v = 0; v < 121; ++v)
+    {
+        if (walls.count(v) == 0)
+        {
+            cells.push_back(v);
+        }
+    }
+    std::mt19937 random(77);
+    int solved = 0;
+    for (int round = 0; round < 6; ++round)
+    {
+        std::vector<int> starts = cells, goals = cells;
+        std::shuffle(starts.begin(), starts.end(), random);
+        std::shuffle(goals.begin(), goals.end(), random);
+        int robots = (int)cells.size() * (10 + round) / 20;
+        starts.resize(robots);
+        goals.resize(robots);
+        sMultirobotInstance instance = make_Instance(rooms, starts, goals);
+        sMultirobotSolver_LaCAM solver;
+        solver.setup_Solver();
+        solver.setup_Deadline(sDeadline::after_Seconds(5));
+        solver.setup_Instance(instance);
+        sMultirobotSolution plan;
+        if (solver.solve_Instance(plan))
+        {
+            ASSERT_EQ(check_Parallel(instance, plan), "") << "round " << round;
+            ++solved;
+        }
+        else
+        {
+            EXPECT_EQ(solver.get_Result(), sSEARCH_TIME_LIMIT) << "round " << round;
+        }
+    }
+    EXPECT_EQ(solved, 6);
 }
