@@ -689,6 +689,9 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
         longest = std::max(longest, m_distances[(size_t)r * m_N_Vertices + start]);
     }
     uint64_t budget = 20 * (uint64_t)longest + 1000;
+    // The first searches, which decide whether the fallback is needed, may take up to five
+    // times as long where a visit is cheap (a visit costs about one unit per robot).
+    uint64_t first_budget = budget * (uint64_t)std::max(1, std::min(5, 1000 / std::max(1, m_N_Robots)));
 
     // Attempt k runs with seed + k; every search but a last resort is capped by the budget.
     // Where both modes fail the first time, the crowd is one in which the generator goes in
@@ -711,7 +714,8 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
         {
             bool unlimited = !have_plan && s == last_stage && m_mode != sLACAM_BOTH;
             sMultirobotSolution candidate;
-            int stage_result = run_Stage(stages[s], unlimited ? 0 : budget, seed, candidate);
+            uint64_t cap = (attempt == 0 && !have_plan) ? first_budget : budget;
+            int stage_result = run_Stage(stages[s], unlimited ? 0 : cap, seed, candidate);
             if (stage_result == sRESULT_SUCCESS)
             {
                 if (!have_plan || candidate.get_StepCount() < plan.get_StepCount())

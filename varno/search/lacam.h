@@ -37,11 +37,14 @@
  *                      rotation, no swap). Before the plan is returned each step is split
  *                      into sub-steps, heads of the chains first (serialize.h).
  * Either way the plan is then compacted, every move as early as the rule allows
- * (parallelize.h), so it keeps the rule and never grows.
+ * (parallelize.h), so it keeps the rule and never grows; it is compacted a second time without
+ * the steps out and straight back that a search going in circles leaves, and the shorter of
+ * the two is kept.
  *
  * sLACAM_BOTH runs the empty-only search, then the following one, each within a budget of
- * 20 visits per edge of the longest start-goal distance plus 1000, and keeps the shorter
- * plan. The empty-only plans are shorter where they are found (a following plan splits into
+ * 20 visits per edge of the longest start-goal distance plus 1000 (the first two searches up
+ * to five times that, as far as 1000 / robots allows: a visit costs about one unit per robot),
+ * and keeps the shorter plan. The empty-only plans are shorter where they are found (a following plan splits into
  * more steps, and the split ties every robot to the one ahead); the following search gets
  * through crowds where the other does not. Where neither gets through within the budget,
  * the generator goes in circles (robots that cannot pass each other in a corridor without a
