@@ -1,6 +1,6 @@
 // Push and rotate on MovingAI maps: per (map, scenario, agents) one line with the result, the
-// time, makespan against its lower bound (the largest start-goal distance), moves, and the
-// moves before packing into parallel steps. Every plan is checked step by step.
+// time, makespan against its lower bound (the largest start-goal distance), and moves against
+// theirs (the sum of the distances). Every plan is checked step by step.
 //
 //   varno_push_rotate_bench DIR [seconds [agent counts...]]
 //   (default: every scenario DIR/MAP-*.scen of every DIR/MAP.map, 50 100 200 and the full count
@@ -51,14 +51,18 @@ std::string check_Plan(const sMultirobotInstance &instance, const sMultirobotSol
     return current == instance.m_goal_arrangement ? "" : "does not end in the goal";
 }
 
-int lower_Bound(const sMultirobotInstance &instance)
+// The largest and the sum of the robots' start-goal distances: lower bounds of the makespan
+// and of the moves.
+int lower_Bound(const sMultirobotInstance &instance, long long &moves_bound)
 {
     int bound = 0;
+    moves_bound = 0;
     std::vector<int> dist;
     for (int r = 1; r <= instance.m_initial_arrangement.get_RobotCount(); ++r)
     {
         instance.m_environment.calc_SingleSourceShortestPaths(instance.m_initial_arrangement.get_RobotLocation(r), dist);
         bound = std::max(bound, dist[instance.m_goal_arrangement.get_RobotLocation(r)]);
+        moves_bound += dist[instance.m_goal_arrangement.get_RobotLocation(r)];
     }
     return bound;
 }
@@ -102,8 +106,8 @@ int main(int argc, char **argv)
     }
     std::sort(maps.begin(), maps.end());
     std::sort(scenarios.begin(), scenarios.end());
-    printf("%-36s %6s %-10s %8s %8s %6s %7s %9s\n", "scenario", "agents", "result", "seconds", "makespan", "bound",
-           "ratio", "moves");
+    printf("%-36s %6s %-10s %8s %8s %6s %7s %9s %9s\n", "scenario", "agents", "result", "seconds", "makespan", "bound",
+           "ratio", "moves", "bound");
     int runs = 0, solved_runs = 0;
     double worst = 0;
     for (const std::string &map : maps)
@@ -158,13 +162,14 @@ int main(int argc, char **argv)
                         solved = false;
                     }
                 }
-                int bound = lower_Bound(instance);
+                long long moves_bound = 0;
+                int bound = lower_Bound(instance, moves_bound);
                 double ratio = solved && bound > 0 ? (double)plan.get_StepCount() / bound : 0.0;
                 ++runs;
                 solved_runs += solved ? 1 : 0;
                 worst = std::max(worst, elapsed);
-                printf("%-36s %6d %-10s %8.3f %8d %6d %7.2f %9d\n", scenario.c_str(), agents, result.c_str(), elapsed,
-                       solved ? plan.get_StepCount() : -1, bound, ratio, solved ? plan.get_MoveCount() : -1);
+                printf("%-36s %6d %-10s %8.3f %8d %6d %7.2f %9d %9lld\n", scenario.c_str(), agents, result.c_str(), elapsed,
+                       solved ? plan.get_StepCount() : -1, bound, ratio, solved ? plan.get_MoveCount() : -1, moves_bound);
                 fflush(stdout);
             }
         }

@@ -578,7 +578,50 @@ public:
         return sRESULT_SUCCESS;
     }
 
+    // Between two walks the robots not yet home step closer to their goals in a parallel step
+    // (each into a vertex empty at the step start); finished robots stand on their goals and
+    // never move, so the walks that follow see what they would have seen, only with robots
+    // nearer home. One step: on the MovingAI runs, 2, 4 and 16 steps gave longer plans (summed
+    // over the runs, 3,000 to 8,000 steps more).
+    void drift(const std::vector<int> &robots)
+    {
+        for (int step = 0; step < DRIFT_STEPS; ++step)
+        {
+            ++m_seen_stamp;
+            m_step_moves.clear();
+            for (int robot_id : robots)
+            {
+                const std::vector<int> &d = (*m_goal_dist)[robot_id];
+                int here = m_pos[robot_id];
+                if (d[here] == 0)
+                {
+                    continue;
+                }
+                for (int x : m_neighbors[here])
+                {
+                    if (d[x] < d[here] && m_occ[x] == 0 && m_seen[x] != m_seen_stamp)
+                    {
+                        m_seen[x] = m_seen_stamp;
+                        m_step_moves.push_back(Move(robot_id, here, x));
+                        break;
+                    }
+                }
+            }
+            if (m_step_moves.empty())
+            {
+                return;
+            }
+            for (const Move &step_move : m_step_moves)
+            {
+                move(step_move.m_robot_id, step_move.m_dest_vrtx_id);
+            }
+        }
+    }
+
+    static const int DRIFT_STEPS = 1;
     static const size_t JUNCTION_TRIES = 64;
+    const std::vector<std::vector<int>> *m_goal_dist = nullptr;
+    std::vector<Move> m_step_moves;
 
     const std::vector<std::vector<int>> &m_neighbors;
     const sDeadline &m_deadline;
@@ -694,9 +737,11 @@ int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, st
 // The goal vertices of a component in the order they are filled.
 // With random set, the next goal is any goal that cuts nothing (instead of the farthest).
 // Goals whose robot already stands on them (settled) go first among those that cut nothing.
+// Empty when the deadline passes first (one articulation search per goal is the cost that
+// grows fastest with the instance).
 std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
                              const std::vector<int> &goals, const std::vector<char> &is_goal,
-                             const std::vector<char> &settled, std::mt19937 *random)
+                             const std::vector<char> &settled, std::mt19937 *random, const sDeadline &deadline)
 {
     int N_Vertices = (int)neighbors.size();
     std::vector<int> dist(N_Vertices, -1), dist_b(N_Vertices, -1);
@@ -736,6 +781,10 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
     std::vector<int> left = goals;
     while (!left.empty())
     {
+        if (deadline.is_Passed())
+        {
+            return std::vector<int>();
+        }
         find_Articulations(neighbors, vertices, alive, order, low, articulation);
         int best = -1;
         int candidates = 0;
@@ -828,7 +877,6 @@ bool search_Exhaustively(const std::vector<std::vector<int>> &neighbors, const s
             state[i] = (int)(code & ((1ULL << bits) - 1));
             code >>= bits;
         }
-        std::fill(occupied.begin(), occupied.end(), 0);
         for (int i = 0; i < k; ++i)
         {
             occupied[state[i]] = 1;
@@ -856,6 +904,10 @@ bool search_Exhaustively(const std::vector<std::vector<int>> &neighbors, const s
                     }
                 }
             }
+        }
+        for (int i = 0; i < k; ++i)
+        {
+            occupied[state[i]] = 0;
         }
     }
     if (!found)
@@ -933,7 +985,7 @@ bool keeps_Order(const std::vector<std::vector<int>> &neighbors, const std::vect
 const int ORDER_ATTEMPTS = 16;
 
 // Walks the robots of the queue to their goals in turn; 0 or the reason it stopped.
-int plan_Queue(Planner &planner, std::vector<int> &queue, const sRobotArrangement &goal)
+int plan_Queue(Planner &planner, std::vector<int> &queue, const std::vector<int> &robots, const sRobotArrangement &goal)
 {
     // Robots knocked off a finished goal are planned again; the bound keeps a shape on which
     // that repeats from looping.
@@ -956,8 +1008,83 @@ int plan_Queue(Planner &planner, std::vector<int> &queue, const sRobotArrangemen
             return result;
         }
         planner.m_finished[target] = 1;
+        if (planner.m_goal_dist != nullptr)
+        {
+            planner.drift(robots);
+        }
     }
     return sRESULT_SUCCESS;
+}
+
+// For a bipartite component with exactly one empty vertex: each move exchanges the empty
+// vertex with a robot (one transposition of the arrangement, the empty vertex counted as a
+// token) and takes the empty vertex to the other colour, so the parity of the arrangement's
+// permutation must equal the parity of the empty vertex's change of colour. False when it does
+// not; true for every other component.
+bool keeps_Parity(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+                  const sRobotArrangement &initial, const sRobotArrangement &goal)
+{
+    std::unordered_map<int, int> colour, local;
+    int empty_start = -1, empty_goal = -1, empties = 0;
+    for (int i = 0; i < (int)vertices.size(); ++i)
+    {
+        local[vertices[i]] = i;
+        if (initial.get_VertexOccupancy(vertices[i]) == 0)
+        {
+            empty_start = vertices[i];
+            ++empties;
+        }
+        if (goal.get_VertexOccupancy(vertices[i]) == 0)
+        {
+            empty_goal = vertices[i];
+        }
+    }
+    if (empties != 1)
+    {
+        return true;
+    }
+    std::vector<int> queue(1, vertices[0]);
+    colour[vertices[0]] = 0;
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
+        int u = queue[head];
+        for (int x : neighbors[u])
+        {
+            auto known = colour.find(x);
+            if (known == colour.end())
+            {
+                colour[x] = 1 - colour[u];
+                queue.push_back(x);
+            }
+            else if (known->second == colour[u])
+            {
+                return true; // an odd cycle: no parity to keep
+            }
+        }
+    }
+    // The token on each vertex at the goal, where the start put it: a permutation of the
+    // component's vertices; its parity by counting cycles.
+    int n = (int)vertices.size();
+    std::vector<int> target(n);
+    for (int i = 0; i < n; ++i)
+    {
+        int robot_id = initial.get_VertexOccupancy(vertices[i]);
+        int to = robot_id == 0 ? empty_goal : goal.get_RobotLocation(robot_id);
+        target[i] = local[to];
+    }
+    std::vector<char> seen(n, 0);
+    int transpositions = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        int length = 0;
+        for (int j = i; !seen[j]; j = target[j])
+        {
+            seen[j] = 1;
+            ++length;
+        }
+        transpositions += length > 0 ? length - 1 : 0;
+    }
+    return transpositions % 2 == (colour[empty_start] != colour[empty_goal] ? 1 : 0);
 }
 
 double count_Arrangements(int n, int k)
@@ -970,12 +1097,23 @@ double count_Arrangements(int n, int k)
     return count;
 }
 
+// Small enough for search_Exhaustively: few arrangements, each packed into 64 bits.
+bool is_Small(int n, int k, int limit)
+{
+    int bits = 1;
+    while ((1 << bits) < n && bits < 31)
+    {
+        ++bits;
+    }
+    return (double)k * bits <= 64.0 && count_Arrangements(n, k) <= (double)limit;
+}
+
 } // namespace
 
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
-    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false)
+    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false), m_goal_Dist(nullptr)
 {
 }
 
@@ -1006,7 +1144,8 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         component_robots[m_component_IDs[initial.get_RobotLocation(robot_id)]].push_back(robot_id);
     }
 
-    Planner planner(m_neighbor_IDs, initial, m_Deadline);
+    Planner planner(m_simple_Neighbors, initial, m_Deadline);
+    planner.m_goal_dist = m_goal_Dist;
     std::vector<char> is_goal(N_Vertices, 0), settled(N_Vertices, 0);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1034,15 +1173,16 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         {
             continue;
         }
-        if (vertices.size() == robots.size() || !keeps_Order(m_neighbor_IDs, vertices, initial, goal))
+        if (vertices.size() == robots.size() || !keeps_Order(m_simple_Neighbors, vertices, initial, goal) ||
+            !keeps_Parity(m_simple_Neighbors, vertices, initial, goal))
         {
             return sSEARCH_NO_PLAN_EXISTS;
         }
-        if (count_Arrangements((int)vertices.size(), (int)robots.size()) <= (double)m_exhaustive_Limit)
+        if (is_Small((int)vertices.size(), (int)robots.size(), m_exhaustive_Limit))
         {
             bool timed_out = false;
             std::vector<Move> moves;
-            if (!search_Exhaustively(m_neighbor_IDs, vertices, robots, initial, goal, m_Deadline, timed_out, moves))
+            if (!search_Exhaustively(m_simple_Neighbors, vertices, robots, initial, goal, m_Deadline, timed_out, moves))
             {
                 return timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NO_PLAN_EXISTS;
             }
@@ -1071,11 +1211,16 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
                 planner.m_finished[v] = 0;
             }
             std::vector<int> queue;
-            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random))
+            for (int g : order_Goals(m_simple_Neighbors, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random,
+                                     m_Deadline))
             {
                 queue.push_back(goal.get_VertexOccupancy(g));
             }
-            result = plan_Queue(planner, queue, goal);
+            if (queue.size() != goals.size())
+            {
+                return sSEARCH_TIME_LIMIT;
+            }
+            result = plan_Queue(planner, queue, robots, goal);
         }
         if (result < 0)
         {
@@ -1090,7 +1235,6 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         }
     }
     moves = planner.m_moves;
-    remove_Returns(moves, N_Vertices, N_Robots);
     return sRESULT_SUCCESS;
 }
 
@@ -1106,8 +1250,23 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
-    const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    // Loops and repeated edges change no move a robot can make, but they would count towards
+    // the degree of a junction and offer a robot its own vertex.
+    m_simple_Neighbors.assign(m_neighbor_IDs.size(), std::vector<int>());
+    std::vector<int> listed(m_neighbor_IDs.size(), -1);
+    for (size_t v = 0; v < m_neighbor_IDs.size(); ++v)
+    {
+        listed[v] = (int)v;
+        for (int x : m_neighbor_IDs[v])
+        {
+            if (listed[x] != (int)v)
+            {
+                listed[x] = (int)v;
+                m_simple_Neighbors[v].push_back(x);
+            }
+        }
+    }
     std::vector<Move> moves;
     int result = plan_Moves(initial, moves);
     if (result < 0)
@@ -1116,55 +1275,76 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     sMultirobotSolution best;
     // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
-    if (parallelize_Moves(graph, initial, moves, best) < 0)
+    if (!pack_Moves(moves, best))
     {
         return finish_Solve(sSEARCH_NOT_FOUND);
     }
     m_sequential_Moves = (int)moves.size();
 
-    // Most robots of a sparse instance can walk their shortest paths at once: let them, then
-    // plan what is left from there (moves are reversible, so what is solvable stays so), and
-    // keep that plan when it is shorter.
-    sMultirobotSolution prefix;
-    sRobotArrangement reached;
-    if (walk_Greedily(prefix, reached))
+    // Other plans, of which the shortest is kept: from the start or after a parallel greedy
+    // walk (most robots of a sparse instance can walk their shortest paths at once; moves are
+    // reversible, so what is solvable stays so), the rest planned with the goals in the order
+    // above or the goals already reached first, and with or without the robots drifting home
+    // between two walks. None wins everywhere.
+    std::vector<std::vector<int>> dist;
+    bool measured = measure_Goals(dist);
+    for (int walk = 0; walk < 3 && measured; ++walk)
     {
-        // Two goal orders for what is left, the second filling first the goals whose robots
-        // the walk brought home; neither wins everywhere.
-        for (int variant = 0; variant < 2; ++variant)
+        sMultirobotSolution prefix;
+        sRobotArrangement reached = initial;
+        if (walk > 0 && !walk_Greedily(dist, walk == 2, prefix, reached))
+        {
+            continue;
+        }
+        for (int variant = walk == 0 ? 2 : 0; variant < 4; ++variant)
         {
             std::vector<Move> rest;
-            m_settled_First = variant == 1;
+            m_settled_First = variant % 2 == 1;
+            m_goal_Dist = variant >= 2 ? &dist : nullptr;
             result = plan_Moves(reached, rest);
             m_settled_First = false;
+            m_goal_Dist = nullptr;
             if (result != sRESULT_SUCCESS)
             {
                 continue;
             }
-            sMultirobotSolution joined = prefix;
-            int offset = prefix.get_StepCount();
-            for (size_t i = 0; i < rest.size(); ++i)
+            // The moves of a parallel step may run one after another in any order; as one
+            // sequence, a step of the walk that the rest takes back cancels too.
+            std::vector<Move> joined;
+            for (const sMultirobotSolution::Step &step : prefix.m_Steps)
             {
-                joined.add_Move(offset + (int)i, rest[i]);
+                joined.insert(joined.end(), step.m_Moves.begin(), step.m_Moves.end());
             }
+            joined.insert(joined.end(), rest.begin(), rest.end());
             sMultirobotSolution combined;
-            if (parallelize_Solution(graph, initial, joined, combined) == sRESULT_SUCCESS &&
+            if (pack_Moves(joined, combined) &&
                 (combined.get_StepCount() < best.get_StepCount() ||
                  (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
             {
                 best = combined;
-                m_sequential_Moves = combined.get_MoveCount();
+                m_sequential_Moves = (int)joined.size();
             }
         }
     }
-    // A deadline that passes during the second attempt costs only the improvement.
+    // A deadline that passes during the other plans costs only the improvement.
     solution = best;
     return finish_Solve(sRESULT_SUCCESS);
 }
 
-bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached)
+bool sMultirobotSolver_PushRotate::pack_Moves(std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &packed)
 {
+    const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    remove_Returns(moves, graph.get_VertexCount(), get_RobotCount());
+    if (parallelize_Moves(graph, initial, moves, packed) < 0)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool sMultirobotSolver_PushRotate::measure_Goals(std::vector<std::vector<int>> &dist)
+{
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     int N_Vertices = m_Instance.m_environment.get_VertexCount();
     int N_Robots = get_RobotCount();
@@ -1173,7 +1353,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
     {
         return false;
     }
-    std::vector<std::vector<int>> dist(N_Robots + 1);
+    dist.assign(N_Robots + 1, std::vector<int>());
     std::vector<int> queue;
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1185,7 +1365,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
         for (size_t head = 0; head < queue.size(); ++head)
         {
             int u = queue[head];
-            for (int x : m_neighbor_IDs[u])
+            for (int x : m_simple_Neighbors[u])
             {
                 if (d[x] == INT_MAX)
                 {
@@ -1199,6 +1379,15 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
             return false;
         }
     }
+    return true;
+}
+
+bool sMultirobotSolver_PushRotate::walk_Greedily(const std::vector<std::vector<int>> &dist, bool aside,
+                                                 sMultirobotSolution &prefix, sRobotArrangement &reached)
+{
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    int N_Vertices = m_Instance.m_environment.get_VertexCount();
+    int N_Robots = get_RobotCount();
     std::vector<int> pos(N_Robots + 1), occ(N_Vertices, 0), entered(N_Vertices, -1), order(N_Robots);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -1206,8 +1395,24 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
         occ[pos[robot_id]] = robot_id;
         order[robot_id - 1] = robot_id;
     }
-    // Every move brings its robot strictly closer to its goal, so the walk ends.
-    for (int step = 0;; ++step)
+    // A robot steps strictly closer to its goal when it can; one that has waited twice may step
+    // aside (on a grid every neighbour is one closer or one farther) to get round a robot in its
+    // way. Steps aside may undo progress, so the walk is cut at a step bound and kept only up to its best step (the least
+    // total distance left).
+    std::vector<int> waited(N_Robots + 1, 0), best_pos = pos;
+    long long left = 0;
+    int longest = 0;
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        left += dist[robot_id][pos[robot_id]];
+        longest = std::max(longest, dist[robot_id][pos[robot_id]]);
+    }
+    long long best_left = left;
+    int best_step = 0;
+    int step_bound = 2 * longest + 32;
+    int idle = 0;
+    sMultirobotSolution walk;
+    for (int step = 0; step < step_bound; ++step)
     {
         if (m_Deadline.is_Passed())
         {
@@ -1227,17 +1432,39 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
             {
                 continue;
             }
-            for (int x : m_neighbor_IDs[here])
+            int chosen = -1;
+            for (int x : m_simple_Neighbors[here])
             {
                 if (d[x] < d[here] && occ[x] == 0 && entered[x] != step)
                 {
-                    entered[x] = step;
-                    step_moves.push_back(sMultirobotSolution::Move(robot_id, here, x));
+                    chosen = x;
                     break;
                 }
             }
+            if (chosen < 0 && aside && waited[robot_id] >= 2)
+            {
+                const std::vector<int> &around = m_simple_Neighbors[here];
+                for (size_t k = 0; k < around.size() && chosen < 0; ++k)
+                {
+                    int x = around[(k + step + robot_id) % around.size()];
+                    if (d[x] <= d[here] + 1 && occ[x] == 0 && entered[x] != step)
+                    {
+                        chosen = x;
+                    }
+                }
+            }
+            if (chosen < 0)
+            {
+                ++waited[robot_id];
+                continue;
+            }
+            waited[robot_id] = 0;
+            entered[chosen] = step;
+            step_moves.push_back(sMultirobotSolution::Move(robot_id, here, chosen));
         }
-        if (step_moves.empty())
+        // Nobody moved: after three such steps every waiting robot has had its sideways chance.
+        idle = step_moves.empty() ? idle + 1 : 0;
+        if (idle >= 3)
         {
             break;
         }
@@ -1249,9 +1476,18 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sR
         {
             occ[move.m_dest_vrtx_id] = move.m_robot_id;
             pos[move.m_robot_id] = move.m_dest_vrtx_id;
-            prefix.add_Move(step, move);
+            left += dist[move.m_robot_id][move.m_dest_vrtx_id] - dist[move.m_robot_id][move.m_src_vrtx_id];
+            walk.add_Move(step, move);
+        }
+        if (left < best_left)
+        {
+            best_left = left;
+            best_step = step + 1;
+            best_pos = pos;
         }
     }
+    prefix = walk.extract_Subsolution(0, best_step - 1);
+    pos = best_pos;
     reached = sRobotArrangement(N_Vertices, N_Robots);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {

@@ -1,5 +1,5 @@
 /*
- * A complete sequential solver of the push-and-rotate family: one robot at a time walks to its
+ * A sequential solver of the push-and-rotate family: one robot at a time walks to its
  * goal, pushing the robots in its way aside; a robot it cannot push aside it exchanges places
  * with at a vertex of degree three or more, and where no exchange can be set up it turns the
  * robots of a cycle through the blocked edge one vertex on. The plan is then packed into
@@ -22,12 +22,16 @@
  *   - a component without an empty vertex whose goal arrangement differs from the initial one;
  *   - a component that is a path, where the robots keep their order, or a cycle, where they
  *     keep their cyclic order, and the goal asks for another;
+ *   - a bipartite component with a single empty vertex whose goal has the other parity (each
+ *     move is one transposition and changes the empty vertex's colour; on a biconnected
+ *     bipartite component other than a cycle this is the whole answer);
  *   - any small component (the exhaustive limit above), by search over its arrangements.
  * On a larger component the plan is built without search. With two or more empty vertices it
- * is complete on every component that is biconnected and not a cycle (grids, rooms, most
- * maps), and in the trials on trees and cycles with tails it solved all but a few crowded
- * arrangements; where it gets stuck (such a crowded tree-like part, a single empty vertex)
- * the result is sSEARCH_NOT_FOUND, never a false "no plan".
+ * solved every instance tried on components that are biconnected and not cycles (small shapes
+ * against exhaustive search, dense grids with two to five empty vertices, every MovingAI run),
+ * and on trees and cycles with tails all but a few crowded arrangements; where it gets stuck
+ * (such a crowded tree-like part, a single empty vertex) the result is sSEARCH_NOT_FOUND,
+ * never a false "no plan".
  *
  * An exchange walks the pair to the junction and clears two of its neighbours, or, where
  * pushing would fill a dead end beside the junction, clears the junction area first and walks
@@ -42,11 +46,15 @@
  * which are planned again (a bounded number of times). When an order fails, up to 15 shuffled
  * orders are tried from the component's initial arrangement.
  *
- * Plan length: the plan above is compared with a second one that first lets every robot walk
- * its shortest path in parallel steps, moving only strictly closer to its goal into vertices
- * empty at the step start until nobody can, and then plans the rest from there (twice: goals in
- * the order above, and the goals the walk filled first); the shortest (then fewest moves) is
- * returned. Moves are reversible, so the walk changes nothing about what is solvable.
+ * Plan length: up to eleven plans are built and the shortest (then fewest moves) is returned:
+ * from the start, or after a parallel greedy walk towards the goals (into vertices empty at
+ * the step start; strictly closer only, or also a step aside for a robot that waited twice;
+ * cut at its best step), the rest planned with the goals in the order above or the goals
+ * already reached first, and with or without the robots not yet home drifting closer in one
+ * parallel step after each walk (they never touch a finished robot, so the walks
+ * that follow keep their guarantees). Moves are reversible, so a walk changes nothing about
+ * what is solvable; a deadline that passes after the first plan only ends the search for a
+ * shorter one.
  *
  * The deadline is checked during planning (sSEARCH_TIME_LIMIT); the state cap does not apply
  * (the plan is built without a search, and an exhaustive search is bounded by its limit).
@@ -75,14 +83,27 @@ public:
 private:
     // The sequential moves from start to the goal arrangement; 0 or the reason there are none.
     int plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves);
-    // Parallel steps in which each robot moves only strictly closer to its goal into a vertex
-    // empty at the step start, until none can; false when nobody moved (or the deadline).
-    bool walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached);
+    // Drops the returns from the moves (which keep what is left) and packs them into parallel
+    // steps; false only when the moves break the rule. (Packing again in the packed order
+    // finds no further returns: tried on the MovingAI runs, no plan changed.)
+    bool pack_Moves(std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &packed);
+    // Every robot's distances to its goal; false when the tables would be too large (or the
+    // deadline passed).
+    bool measure_Goals(std::vector<std::vector<int>> &dist);
+    // Parallel steps in which each robot moves closer to its goal into a vertex empty at the
+    // step start (and, with aside, a robot that waited twice steps aside), until none can;
+    // false when nobody moved (or the deadline).
+    bool walk_Greedily(const std::vector<std::vector<int>> &dist, bool aside, sMultirobotSolution &prefix,
+                       sRobotArrangement &reached);
 
     int m_exhaustive_Limit;
     int m_sequential_Moves;
+    // The neighbour lists without loops and repeated edges.
+    std::vector<std::vector<int>> m_simple_Neighbors;
     // plan_Moves fills the goals whose robots stand on them first (after the greedy walk).
     bool m_settled_First;
+    // When set, plan_Moves lets the robots drift closer to their goals between two walks.
+    const std::vector<std::vector<int>> *m_goal_Dist;
 };
 
 } // namespace sVarno

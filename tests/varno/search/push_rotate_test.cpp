@@ -180,6 +180,67 @@ TEST(PushRotate, SolvabilityAgreesWithExhaustiveSearch)
     RecordProperty("constructive_unsure_on_solvable", constructive_unsure);
 }
 
+// One empty vertex, no exhaustive search: on a bipartite graph the parity of the arrangement
+// decides; on the 2 × 3 grid (biconnected, not a cycle) it is the whole answer, so every
+// instance without a plan must be proved so.
+TEST(PushRotate, OneEmptyVertexOnABipartiteGraphKeepsItsParity)
+{
+    std::mt19937 random(9);
+    struct Case
+    {
+        const char *name;
+        sUndirectedGraph graph;
+        bool parity_decides;
+        bool bipartite;
+    } cases[] = {
+        {"grid 2x3", make_Grid(2, 3), true, true},
+        {"cycle of 6", make_Cycle(6), false, true},
+        {"square with a tail", make_Graph(6, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {3, 4}, {4, 5}}), false, true},
+        {"triangle with a tail", make_Graph(5, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}}), false, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int n = c.graph.get_VertexCount();
+        std::vector<int> current;
+        std::vector<std::vector<int>> arrangements;
+        list_Arrangements(n, n - 1, current, arrangements);
+        const std::vector<int> &start = arrangements[random() % arrangements.size()];
+        std::vector<int> start_locations(1, -1);
+        start_locations.insert(start_locations.end(), start.begin(), start.end());
+        std::set<std::vector<int>> reachable = reachable_From(c.graph, start_locations);
+        int proved = 0;
+        for (const std::vector<int> &goal : arrangements)
+        {
+            std::vector<int> goal_locations(1, -1);
+            goal_locations.insert(goal_locations.end(), goal.begin(), goal.end());
+            bool expected = reachable.count(goal_locations) != 0;
+            sMultirobotInstance instance = make_Instance(c.graph, start, goal);
+            sMultirobotSolution solution;
+            int result = solve(instance, 0, solution);
+            if (result == 0)
+            {
+                ASSERT_TRUE(expected);
+                ASSERT_EQ(check_Parallel(instance, solution), "");
+            }
+            else if (result == sSEARCH_NO_PLAN_EXISTS)
+            {
+                ASSERT_FALSE(expected);
+                ++proved;
+            }
+            else
+            {
+                ASSERT_EQ(result, sSEARCH_NOT_FOUND);
+                ASSERT_FALSE(c.parity_decides && !expected);
+            }
+        }
+        if (c.bipartite)
+        {
+            EXPECT_GT(proved, 0);
+        }
+    }
+}
+
 TEST(PushRotate, InstancesWithoutAPlanAreToldApart)
 {
     struct Case
@@ -311,6 +372,38 @@ TEST(PushRotate, DenseGridsArePlannedLegally)
         {
             EXPECT_EQ(check_Parallel(instance, solution), "");
         }
+    }
+}
+
+// A loop or a second edge between two vertices is no junction and no move.
+TEST(PushRotate, LoopsAndRepeatedEdgesChangeNothing)
+{
+    std::mt19937 random(13);
+    sUndirectedGraph grid = make_Grid(4, 4);
+    for (int round = 0; round < 200; ++round)
+    {
+        sUndirectedGraph graph;
+        graph.add_Vertices(16);
+        for (const sEdge &edge : grid.m_Edges)
+        {
+            int a = edge.m_arc_vu.m_target->m_id, b = edge.m_arc_uv.m_target->m_id;
+            graph.add_Edge(a, b);
+            if (random() % 3 == 0)
+            {
+                graph.add_Edge(b, a);
+            }
+        }
+        for (int v = 0; v < 16; ++v)
+        {
+            if (random() % 4 == 0)
+            {
+                graph.add_Edge(v, v);
+            }
+        }
+        sMultirobotInstance instance = random_Instance(graph, 5 + (int)(random() % 9), random);
+        sMultirobotSolution solution;
+        ASSERT_EQ(solve(instance, 0, solution), 0) << "round " << round;
+        ASSERT_EQ(check_Parallel(instance, solution), "") << "round " << round;
     }
 }
 
