@@ -117,8 +117,8 @@ sUndirectedGraph make_Lollipop()
 
 } // namespace
 
-// Whether a plan exists agrees with exhaustive search for every arrangement of two and three
-// robots on small graphs, and every plan found keeps the rule and reaches the goals.
+// Whether a plan exists agrees with exhaustive search for the arrangements of two to four
+// robots on graphs of four to seven vertices, and every plan found keeps the rule and reaches the goals.
 TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
 {
     struct Case
@@ -126,17 +126,21 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
         const char *name;
         sUndirectedGraph graph;
         int robots;
+        // Every stride-th start arrangement, against every goal arrangement.
+        size_t stride;
     };
     std::vector<Case> cases = {
-        {"path 4", make_Path(4), 2},
-        {"path 5", make_Path(5), 3},
-        {"cycle 4", make_Cycle(4), 3},
-        {"cycle 5", make_Cycle(5), 3},
-        {"star 3", make_Star(3), 2},
-        {"star 4", make_Star(4), 3},
-        {"lollipop", make_Lollipop(), 3},
-        {"grid 2x3", make_Grid(3, 2), 3},
-        {"path 3 and isolated", make_Path(3, 1), 2},
+        {"path 4", make_Path(4), 2, 1},
+        {"path 5", make_Path(5), 3, 1},
+        {"cycle 4", make_Cycle(4), 3, 1},
+        {"cycle 5", make_Cycle(5), 3, 1},
+        {"star 3", make_Star(3), 2, 1},
+        {"star 4", make_Star(4), 3, 1},
+        {"lollipop", make_Lollipop(), 3, 1},
+        {"grid 2x3", make_Grid(3, 2), 3, 1},
+        {"path 3 and isolated", make_Path(3, 1), 2, 1},
+        {"grid 2x3, four robots", make_Grid(3, 2), 4, 17},
+        {"lollipop and isolated, four robots", add_Isolated(make_Lollipop(), 1), 4, 11},
     };
     for (const Case &c : cases)
     {
@@ -144,7 +148,7 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
         std::vector<std::vector<int>> all;
         std::vector<int> scratch;
         placements(n, c.robots, scratch, all);
-        for (size_t s = 0; s < all.size(); s += 3)
+        for (size_t s = 0; s < all.size(); s += c.stride)
         {
             std::set<std::vector<int>> reachable = reachable_From(c.graph, all[s]);
             for (const std::vector<int> &goal : all)
