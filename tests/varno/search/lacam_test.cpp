@@ -118,7 +118,8 @@ sUndirectedGraph make_Lollipop()
 } // namespace
 
 // Whether a plan exists agrees with exhaustive search for the arrangements of two to four
-// robots on graphs of four to seven vertices, and every plan found keeps the rule and reaches the goals.
+// robots on graphs of four to seven vertices, and every plan found keeps the rule and reaches
+// the goals.
 TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
 {
     struct Case
