@@ -499,7 +499,7 @@ int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query,
     }
     if (answer != ANSWER_SAT)
     {
-        return remove_Output(makespan + 1, thread_id) < 0 && answer != ANSWER_INDET ? sCOMPRESSOR_UNLINK_ERROR : 0;
+        return query.remove_Answer(makespan + 1);
     }
     int found = makespan;
     result = decode_Checked(start_arrangement, final_arrangement, environment, found, context, solution, thread_id);

@@ -226,8 +226,9 @@ void sMultirobotSolutionCompressor::discard_Output(int N_layers, int thread_id) 
 
 int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                                                 sMultirobotEncodingContext_CNFsat &encoding_context,
-                                                Answer &answer) const
+                                                Answer &answer, bool &left_answer) const
 {
+    left_answer = false;
     int result = sCheck_SATSolverPath(m_sat_Solver_Path);
     if (result < 0)
     {
@@ -284,6 +285,7 @@ int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &insta
         return sCOMPRESSOR_UNLINK_ERROR;
     }
     answer = classify_Answer(word);
+    left_answer = true;
     count_Answer(answer);
     if (answer == ANSWER_OTHER)
     {
@@ -341,8 +343,18 @@ void goal_Assumptions(sDecoderFamily decoder, const sMultirobotInstance &instanc
 
 sMultirobotSolutionCompressor::FormulaQuery::FormulaQuery(const sMultirobotSolutionCompressor &compressor,
                                                           const sMultirobotInstance &instance, int thread_id)
-    : m_compressor(compressor), m_instance(instance), m_thread_id(thread_id), m_layers(0)
+    : m_compressor(compressor), m_instance(instance), m_thread_id(thread_id), m_layers(0), m_answer_File(false)
 {
+}
+
+int sMultirobotSolutionCompressor::FormulaQuery::remove_Answer(int N_layers)
+{
+    if (!m_answer_File)
+    {
+        return 0;
+    }
+    m_answer_File = false;
+    return m_compressor.remove_Output(N_layers, m_thread_id);
 }
 
 sMultirobotSolutionCompressor::FormulaQuery::~FormulaQuery()
@@ -376,6 +388,7 @@ int sMultirobotSolutionCompressor::FormulaQuery::load(int N_layers)
 int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_layers, Answer &answer,
                                                      sMultirobotEncodingContext_CNFsat &context)
 {
+    m_answer_File = false;
     // Past the deadline no query runs: the search gives up as on an indeterminate answer.
     if (m_compressor.is_Stopped())
     {
@@ -384,7 +397,8 @@ int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_lay
     }
     if (m_compressor.m_sat_Backend == sSAT_BACKEND_PROGRAM)
     {
-        return m_compressor.run_SATQuery(m_instance, N_layers, m_thread_id, context, answer);
+        int result = m_compressor.run_SATQuery(m_instance, N_layers, m_thread_id, context, answer, m_answer_File);
+        return result;
     }
     const sEncodingEntry *entry = sFind_Encoding(m_compressor.m_encoding);
     if (entry == nullptr)
@@ -461,25 +475,6 @@ int sMultirobotSolutionCompressor::KeptAnswer::drop(void)
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::RunScope::RunScope(sMultirobotSolutionCompressor &compressor)
-    : m_compressor(compressor)
-{
-    if (m_compressor.m_run_Depth++ == 0)
-    {
-        m_compressor.m_run_Deadline =
-            m_compressor.m_total_Timeout >= 0 ? sDeadline::after_Seconds(m_compressor.m_total_Timeout) : sDeadline();
-    }
-}
-
-sMultirobotSolutionCompressor::RunScope::~RunScope()
-{
-    if (--m_compressor.m_run_Depth == 0)
-    {
-        m_compressor.m_run_Deadline = sDeadline();
-    }
-}
-
-/*----------------------------------------------------------------------------*/
 // Every search keeps at most one answer file (KeptAnswer): that of the query whose context is in
 // final_context. It survives only when the search returns 0 with a makespan.
 
@@ -524,7 +519,7 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
             final_context = encoding_context;
             break;
         case ANSWER_UNSAT:
-            if ((result = remove_Output(N_layers, thread_id)) < 0)
+            if ((result = query.remove_Answer(N_layers)) < 0)
             {
                 return result;
             }
@@ -532,14 +527,14 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
             return 0;
         case ANSWER_INDET:
             makespan = -1;
-            result = remove_Output(N_layers, thread_id);
+            result = query.remove_Answer(N_layers);
             if (kept.drop() < 0)
             {
                 result = sCOMPRESSOR_UNLINK_ERROR;
             }
             return result;
         default:
-            if ((result = remove_Output(N_layers, thread_id)) < 0)
+            if ((result = query.remove_Answer(N_layers)) < 0)
             {
                 return result;
             }
@@ -680,7 +675,7 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
             hi = mid;
             break;
         case ANSWER_UNSAT:
-            if ((result = remove_Output(N_layers, thread_id)) < 0)
+            if ((result = query.remove_Answer(N_layers)) < 0)
             {
                 return result;
             }
@@ -689,7 +684,7 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
         default:
             // Without a definite answer the range cannot be narrowed: the search gives up.
             makespan = -1;
-            result = remove_Output(N_layers, thread_id);
+            result = query.remove_Answer(N_layers);
             if (kept.drop() < 0)
             {
                 result = sCOMPRESSOR_UNLINK_ERROR;
