@@ -63,9 +63,13 @@ bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator==(const Atte
 bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator<(const AttemptDatabaseRecord &record) const
 {
     if (m_start_arrangement < record.m_start_arrangement)
+    {
         return true;
+    }
     if (record.m_start_arrangement < m_start_arrangement)
+    {
         return false;
+    }
     return m_final_arrangement < record.m_final_arrangement;
 }
 
@@ -126,7 +130,9 @@ std::string sMultirobotSolutionCompressor::build_Filename(const std::string &pre
 {
     std::string filename = prefix + "_" + sInt_32_to_String(N_layers) + "-" + sInt_32_to_String(process_id);
     if (thread_id >= 0)
+    {
         filename += "#" + sInt_32_to_String(thread_id);
+    }
     return filename + suffix;
 }
 
@@ -145,7 +151,9 @@ std::string sMultirobotSolutionCompressor::build_SATCommand(const std::string &c
 {
     std::string command = m_sat_Solver_Path;
     if (m_sat_Timeout != -1)
+    {
         command += " -cpu-lim=" + sInt_32_to_String(m_sat_Timeout);
+    }
     return command + " " + cnf_filename + " " + output_filename + " 1>/dev/null";
 }
 
@@ -153,18 +161,26 @@ std::string sMultirobotSolutionCompressor::read_AnswerWord(FILE *answer_file)
 {
     char word[ANSWER_WORD_LENGTH + 1];
     if (fscanf(answer_file, "%31s", word) != 1)
+    {
         return "";
+    }
     return word;
 }
 
 sMultirobotSolutionCompressor::Answer sMultirobotSolutionCompressor::classify_Answer(const std::string &word)
 {
     if (word == "UNSAT")
+    {
         return ANSWER_UNSAT;
+    }
     if (word == "SAT")
+    {
         return ANSWER_SAT;
+    }
     if (word == "INDET")
+    {
         return ANSWER_INDET;
+    }
     return ANSWER_OTHER;
 }
 
@@ -556,7 +572,9 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan,
                                          makespan, final_context, thread_id);
     if (result < 0)
+    {
         return result;
+    }
     // Without the context nobody can decode the answer that the search kept.
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
@@ -586,7 +604,9 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                          max_makespan, makespan, final_context, thread_id);
     if (result < 0)
+    {
         return result;
+    }
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
 
@@ -615,7 +635,9 @@ int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrang
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                             max_makespan, makespan, final_context, thread_id);
     if (result < 0)
+    {
         return result;
+    }
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
 
@@ -635,11 +657,17 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
     makespan = -1;
     // No plan has a negative number of steps, and a layer count must be positive.
     if (min_makespan < 0)
+    {
         min_makespan = 0;
+    }
     if (max_makespan > MAX_SEARCHED_MAKESPAN)
+    {
         max_makespan = MAX_SEARCHED_MAKESPAN;
+    }
     if (min_makespan > max_makespan)
+    {
         return 0;
+    }
 
     int lo = min_makespan - 1;
     int hi = max_makespan + 1;
