@@ -4,7 +4,12 @@
 // makespan each reaches. Then whole-instance queries from the lower bound upward until the first
 // plan (the proved optimum), fresh and incremental.
 //
-//   varno_backend_bench [side [robots [cap [sat_timeout [seed [skip_program]]]]]]
+//   varno_backend_bench [side [robots [cap [sat_timeout [seed [parts]]]]]]
+//
+// parts: "all" (default), "passes", "whole", or "profile" (the passes in process with the
+// heuristic-differential encoding only, for a profiler). Incremental whole-instance queries ask k and k + 1
+// of one formula of k + 2 layers: a formula much above the makespan asked makes the solver's
+// work larger, not smaller, when the answers go up.
 //
 // The plan: WHCA* (window 16) from a random arrangement to another on a side x side grid. Runs in
 // a scratch directory of its own (compress/ for the program's files). The passes' own output is
@@ -87,7 +92,10 @@ int main(int argc, char **argv)
     int cap = argc > 3 ? atoi(argv[3]) : 4;
     int sat_timeout = argc > 4 ? atoi(argv[4]) : 10;
     unsigned seed = argc > 5 ? (unsigned)atoi(argv[5]) : 1;
-    bool skip_program = argc > 6 && atoi(argv[6]) != 0;
+    std::string parts = argc > 6 ? argv[6] : "all";
+    bool passes = parts != "whole";
+    bool whole = parts != "passes" && parts != "profile";
+    bool profile = parts == "profile";
 
     char scratch[] = "/tmp/varno-backend-bench-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0 || mkdir("compress", 0755) != 0)
@@ -129,10 +137,12 @@ int main(int argc, char **argv)
     };
     for (Compressor::Encoding encoding : {Compressor::ENCODING_INVERSE, Compressor::ENCODING_HEURISTIC_DIFFERENTIAL})
     {
+        if (!passes)
+            break;
         double program_seconds = 0.0;
         for (const Setup &setup : setups)
         {
-            if (skip_program && setup.backend == sSAT_BACKEND_PROGRAM)
+            if (profile && (setup.backend == sSAT_BACKEND_PROGRAM || encoding == Compressor::ENCODING_INVERSE))
                 continue;
             Compressor compressor("/usr/bin/minisat", sat_timeout, 3600, cap, 1, encoding);
             compressor.setup_SATBackend(setup.backend);
@@ -172,8 +182,8 @@ int main(int argc, char **argv)
            lower);
     for (const Setup &setup : setups)
     {
-        if (skip_program && setup.backend == sSAT_BACKEND_PROGRAM)
-            continue;
+        if (!whole)
+            break;
         sSATQueryConfig config;
         config.m_backend = setup.backend;
         config.m_solver_Path = "/usr/bin/minisat";
@@ -181,12 +191,12 @@ int main(int argc, char **argv)
         config.m_deadline = sDeadline::after_Seconds(300);
         sMakespanQuery query(instance, Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, config);
         double begin = sGet_WC_Seconds();
-        int found = -1, queries = 0, upper = lower + 7;
+        int found = -1, queries = 0, upper = lower + 1;
         const char *why = "";
         for (int k = lower; k <= plan.get_StepCount(); ++k)
         {
             if (k > upper)
-                upper = k + 7;
+                upper = k + 1;
             Compressor::Answer answer;
             sMultirobotSolution solution;
             ++queries;
