@@ -163,8 +163,9 @@ public:
                                   int max_makespan,
                                   int N_threads,
                                   Encoding encoding);
-    // Copies the configuration; the attempt database starts empty (copy) or stays as it was
-    // (assignment).
+    // Copies the configuration (back end, incremental mode and deadline included); the attempt
+    // database starts empty (copy) or stays as it was (assignment), the unreadable-answer count
+    // at 0 (copy) or as it was (assignment).
     sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor);
     sMultirobotSolutionCompressor &operator=(const sMultirobotSolutionCompressor &compressor);
 

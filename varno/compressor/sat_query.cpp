@@ -91,7 +91,10 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &
 }
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
-    : m_sat_Timeout(compressor.m_sat_Timeout),
+    : m_sat_Backend(compressor.m_sat_Backend),
+      m_incremental(compressor.m_incremental),
+      m_deadline(compressor.m_deadline),
+      m_sat_Timeout(compressor.m_sat_Timeout),
       m_total_Timeout(compressor.m_total_Timeout),
       m_max_Makespan(compressor.m_max_Makespan),
       m_sat_Solver_Path(compressor.m_sat_Solver_Path),
@@ -102,6 +105,9 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSo
 
 sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sMultirobotSolutionCompressor &compressor)
 {
+    m_sat_Backend = compressor.m_sat_Backend;
+    m_incremental = compressor.m_incremental;
+    m_deadline = compressor.m_deadline;
     m_sat_Timeout = compressor.m_sat_Timeout;
     m_total_Timeout = compressor.m_total_Timeout;
     m_max_Makespan = compressor.m_max_Makespan;

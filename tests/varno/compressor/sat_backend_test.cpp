@@ -234,6 +234,25 @@ TEST(SatBackendNames, WallLimitIsALittleAboveTheCPULimit)
     EXPECT_DOUBLE_EQ(sSATProgram_WallLimit(100), 110.0);
 }
 
+// A copy answers on the same back end, within the same deadline.
+TEST(SatBackendNames, CopiesKeepTheBackEndAndTheDeadline)
+{
+    Problem p = make_Cases()[0].problem;
+    Compressor original(MINISAT_PATH, -1, 60, 8, 1, Compressor::ENCODING_INVERSE);
+    original.setup_SATBackend(sSAT_BACKEND_CADICAL);
+    original.setup_Incremental(false);
+    original.setup_Deadline(sDeadline::after_Seconds(0));
+    Compressor copied(original);
+    Compressor assigned("", -1, 60, 8, 1, Compressor::ENCODING_INVERSE);
+    assigned = original;
+    for (const Compressor *compressor : {&copied, &assigned})
+    {
+        EXPECT_EQ(compressor->m_sat_Backend, sSAT_BACKEND_CADICAL);
+        EXPECT_FALSE(compressor->m_incremental);
+        EXPECT_TRUE(compressor->is_Stopped());
+    }
+}
+
 /*----------------------------------------------------------------------------*/
 // Bounds.
 
