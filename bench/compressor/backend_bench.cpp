@@ -6,8 +6,9 @@
 //
 //   varno_backend_bench [side [robots [cap [sat_timeout [seed [parts]]]]]]
 //
-// parts: "all" (default), "passes", "whole", or "profile" (the passes in process with the
-// heuristic-differential encoding only, for a profiler). Incremental whole-instance queries ask k and k + 1
+// parts: "all" (default), "passes", "passes-hdif" (the passes with the heuristic-differential
+// encoding only), "whole", or "profile" (the passes in process with the heuristic-differential
+// encoding only, for a profiler). Incremental whole-instance queries ask k and k + 1
 // of one formula of k + 2 layers: a formula much above the makespan asked makes the solver's
 // work larger, not smaller, when the answers go up.
 //
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
     bool passes = parts != "whole";
     bool whole = parts != "passes" && parts != "profile";
     bool profile = parts == "profile";
+    bool only_hdif = parts == "passes-hdif" || profile;
 
     char scratch[] = "/tmp/varno-backend-bench-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0 || mkdir("compress", 0755) != 0)
@@ -142,7 +144,7 @@ int main(int argc, char **argv)
         double program_seconds = 0.0;
         for (const Setup &setup : setups)
         {
-            if (profile && (setup.backend == sSAT_BACKEND_PROGRAM || encoding == Compressor::ENCODING_INVERSE))
+            if ((profile && setup.backend == sSAT_BACKEND_PROGRAM) || (only_hdif && encoding == Compressor::ENCODING_INVERSE))
                 continue;
             Compressor compressor("/usr/bin/minisat", sat_timeout, 3600, cap, 1, encoding);
             compressor.setup_SATBackend(setup.backend);
@@ -178,8 +180,9 @@ int main(int argc, char **argv)
     grid.calc_AllPairsShortestPaths(distances);
     int lower = Compressor::calc_MakespanLowerBound(start, goal, distances);
     sMultirobotInstance instance(grid, start, goal);
-    printf("\nwhole instance from the lower bound %d:\n\n| back end | time | makespan | queries |\n|---|---|---|---|\n",
-           lower);
+    if (whole)
+        printf("\nwhole instance from the lower bound %d:\n\n| back end | time | makespan | queries |\n|---|---|---|---|\n",
+               lower);
     for (const Setup &setup : setups)
     {
         if (!whole)
