@@ -7,9 +7,11 @@
  *
  *   SAT queries (sat_query.cpp)
  *     CNF_*_FILENAME_PREFIX, OUTPUT_*_FILENAME_PREFIX   the twelve file-name prefixes
- *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses
+ *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses (from
+ *                                                      the encoding table, encoding_table.h)
  *     build_Filename                                   prefix_L-P[#T].suffix
- *     build_SATCommand                                 the shell command of one query
+ *     build_SATCommand                                 the command line of one query as text
+ *                                                      (it runs as an argument vector, no shell)
  *     read_AnswerWord / classify_Answer                the first word of an answer file
  *     compute_OptimalMakespan (max)                    linear descent
  *     compute_OptimalMakespan (min, max)               optimal bisection
