@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     unsigned seed = argc > 5 ? (unsigned)atoi(argv[5]) : 1;
     std::string parts = argc > 6 ? argv[6] : "all";
     bool passes = parts != "whole";
-    bool whole = parts != "passes" && parts != "profile";
+    bool whole = parts == "all" || parts == "whole";
     bool profile = parts == "profile";
     bool only_hdif = parts == "passes-hdif" || profile;
 
