@@ -1,15 +1,16 @@
 // Solvers on MovingAI maps and scenarios: per run whether a verified plan came back, the
 // time, the makespan and the sum of costs against their lower bounds.
 //
-//   varno_mapf_bench [--dir DIR] [--time-limit S] [RUN ...]
+//   varno_mapf_bench [--dir DIR] [--time-limit S] [--seed N] [RUN ...]
 //   RUN = MAP,SCEN,AGENTS,SOLVER   e.g. random-32-32-10,random-1,100,lacam
 //         (MAP.map and MAP-SCEN.scen in DIR; AGENTS "all" = every agent of the file)
 //   no RUN: the default list below
 //
-// Solvers: every name of the solver catalog, and "lacam-empty" (LaCAM whose steps only enter
-// vertices that are empty at the step start). Each run happens in a child process, bounded
+// Solvers: every name of the solver catalog, and LaCAM in one generator mode alone:
+// "lacam-empty" (steps only enter vertices empty at the step start) and "lacam-following"
+// (following allowed, split into sub-steps afterwards). Each run happens in a child process, bounded
 // by the time limit plus a grace period, so one that crashes or runs away is reported and
-// does not take the table down; the peak memory column is the child's.
+// does not take the table down; the peak memory column is that child's resident peak.
 //
 // Columns: solved (yes / no / error), result (the solver's code or what went wrong), time_s,
 // makespan / makespan_lb (largest shortest distance of a robot), soc (per robot the step after
@@ -42,6 +43,9 @@ using namespace sVarno;
 namespace
 {
 
+// Seed of the solvers' tie-breaking where they take one (--seed).
+uint32_t g_seed = 0;
+
 struct Run
 {
     std::string m_map;
@@ -64,23 +68,39 @@ struct Figures
     int m_agents = 0;
 };
 
+// Every map at 50, 100, 200 agents and the full count with lacam and push-rotate; the 32 x 32
+// maps also with each LaCAM generator mode alone, and with whca and hca at 50 and 100 agents
+// (they fail from there on, each run costing the whole time limit).
 std::vector<Run> default_Runs(void)
 {
     struct MapScen
     {
         const char *map;
         const char *scen;
+        bool small;
     } maps[] = {
-        {"random-32-32-10", "random-1"}, {"room-32-32-4", "random-1"},  {"random-32-32-20", "gen-1"},
-        {"maze-32-32-2", "gen-1"},       {"empty-32-32", "gen-1"},      {"warehouse-10-20-10-2-1", "random-1"},
-        {"den312d", "gen-1"},
+        {"random-32-32-10", "random-1", true}, {"room-32-32-4", "random-1", true},
+        {"random-32-32-20", "gen-1", true},    {"maze-32-32-2", "gen-1", true},
+        {"empty-32-32", "gen-1", true},        {"warehouse-10-20-10-2-1", "random-1", false},
+        {"den312d", "gen-1", false},
     };
     std::vector<Run> runs;
     for (const MapScen &m : maps)
     {
         for (int agents : {50, 100, 200, -1})
         {
-            for (const char *solver : {"lacam", "lacam-empty"})
+            std::vector<const char *> solvers = {"lacam", "push-rotate"};
+            if (m.small)
+            {
+                solvers.push_back("lacam-empty");
+                solvers.push_back("lacam-following");
+                if (agents == 50 || agents == 100)
+                {
+                    solvers.push_back("whca");
+                    solvers.push_back("hca");
+                }
+            }
+            for (const char *solver : solvers)
             {
                 runs.push_back(Run{m.map, m.scen, agents, solver});
             }
@@ -193,10 +213,10 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
     }
 
     std::unique_ptr<sMultirobotSolver> solver;
-    if (run.m_solver == "lacam-empty")
+    if (run.m_solver == "lacam-empty" || run.m_solver == "lacam-following")
     {
         sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
-        lacam->setup_Solver(sLACAM_EMPTY_ONLY);
+        lacam->setup_Solver(run.m_solver == "lacam-empty" ? sLACAM_EMPTY_ONLY : sLACAM_FOLLOWING, g_seed);
         lacam->setup_Deadline(sDeadline::after_Seconds(time_limit));
         solver.reset(lacam);
     }
@@ -309,9 +329,11 @@ Figures fork_Run(const std::string &dir, const Run &run, double time_limit)
     char buffer[4096];
     int status = 0;
     bool killed = false;
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof(usage));
     while (true)
     {
-        pid_t done = waitpid(child, &status, WNOHANG);
+        pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child)
         {
             break;
@@ -329,14 +351,7 @@ Figures fork_Run(const std::string &dir, const Run &run, double time_limit)
         text.append(buffer, (size_t)got);
     }
     close(channel[0]);
-    struct rusage usage;
-    if (getrusage(RUSAGE_CHILDREN, &usage) == 0)
-    {
-        // ru_maxrss of the children is the largest of any child so far, so it is a running
-        // maximum; a run that needs less than an earlier one shows the earlier figure.
-        figures.m_peak_mb = usage.ru_maxrss / 1024.0;
-    }
-    double peak = figures.m_peak_mb;
+    double peak = usage.ru_maxrss / 1024.0;
     if (killed)
     {
         figures.m_result = "killed after " + std::to_string((int)grace) + " s";
@@ -363,6 +378,10 @@ int main(int argc, char **argv)
         {
             dir = argv[++i];
         }
+        else if (arg == "--seed" && i + 1 < argc)
+        {
+            g_seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
+        }
         else if (arg == "--time-limit" && i + 1 < argc)
         {
             time_limit = std::atof(argv[++i]);
@@ -372,7 +391,7 @@ int main(int argc, char **argv)
             Run run;
             if (!parse_Run(arg, run))
             {
-                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [MAP,SCEN,AGENTS,SOLVER ...]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [--seed N] [MAP,SCEN,AGENTS,SOLVER ...]\n", argv[0]);
                 return 1;
             }
             runs.push_back(run);

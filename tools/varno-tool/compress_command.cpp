@@ -242,14 +242,15 @@ int run_Compress(const CompressOptions &options)
                 compressor.get_UnreadableAnswers());
     // A pass told to stop may fail on its way out (a query cut off mid-way); the input is still
     // a valid plan, and what a bounded run promises is the best valid plan so far.
+    const std::string stop_reason = stop_signal != 0
+                                        ? "interrupted by signal " + std::to_string(stop_signal)
+                                        : "the time limit --timeout " + std::to_string(options.m_timeout) + " s came";
     if (code < 0 && stopped)
     {
-        printf("unfinished: %s (the pass ended with library code %d)\n",
-               stop_signal != 0 ? ("interrupted by signal " + std::to_string(stop_signal)).c_str()
-                                : ("the time limit --timeout " + std::to_string(options.m_timeout) + " s came").c_str(),
-               code);
+        printf("unfinished: %s (the pass ended with library code %d)\n", stop_reason.c_str(), code);
         code = 0;
         result = input;
+        stopped = false; // said once
     }
     if (code < 0)
         throw ToolError("compress: " + compress_Error(code, directory_path) + " (library code " +
@@ -259,8 +260,8 @@ int run_Compress(const CompressOptions &options)
     if (!is_Shorter(result, input))
     {
         write_Solution(options.m_output, input, inputs);
-        if (stop_signal != 0)
-            printf("unfinished: interrupted by signal %d\n", stop_signal);
+        if (stopped)
+            printf("unfinished: %s\n", stop_reason.c_str());
         printf("unchanged: no shorter plan found (the pass gave makespan %d and %d moves); the input plan was "
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
@@ -270,8 +271,8 @@ int run_Compress(const CompressOptions &options)
         return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
     }
     write_Solution(options.m_output, result, inputs);
-    if (stop_signal != 0)
-        printf("unfinished: interrupted by signal %d; the best valid plan so far was written to %s\n", stop_signal,
+    if (stopped)
+        printf("unfinished: %s; the best valid plan so far was written to %s\n", stop_reason.c_str(),
                quoted(options.m_output).c_str());
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();

@@ -7,9 +7,11 @@
  *
  *   SAT queries (sat_query.cpp)
  *     CNF_*_FILENAME_PREFIX, OUTPUT_*_FILENAME_PREFIX   the twelve file-name prefixes
- *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses
+ *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses (from
+ *                                                      the encoding table, encoding_table.h)
  *     build_Filename                                   prefix_L-P[#T].suffix
- *     build_SATCommand                                 the shell command of one query
+ *     build_SATCommand                                 the command line of one query as text
+ *                                                      (it runs as an argument vector, no shell)
  *     read_AnswerWord / classify_Answer                the first word of an answer file
  *     compute_OptimalMakespan (max)                    linear descent
  *     compute_OptimalMakespan (min, max)               optimal bisection
@@ -36,8 +38,11 @@
  * solver and the model back into the context (m_model) that the decoders read. A search asks
  * one formula of its upper makespan under the assumption "goal reached by layer k" for every
  * smaller k it tries, unless that formula would be more than about twice the first one asked.
- * A query after the deadline (or the run's m_total_Timeout, counted from the outermost pass)
- * answers INDET without running anything, so a pass ends with the plan it has.
+ * A query after the deadline answers INDET without running anything, and a running one is
+ * stopped (the program's process group killed, CaDiCaL terminated), so every pass ends soon
+ * after the deadline with the best plan it has: a caller that wants m_total_Timeout as a hard
+ * bound sets setup_Deadline(sDeadline::after_Seconds(m_total_Timeout)) as well. The optimisation
+ * loops still check m_total_Timeout only between passes, as before.
  *
  * Temporary files live in compress/ under the working directory, which must exist (the
  * compressor never creates it; the prefixes start with it). A query for L layers in process P
@@ -83,21 +88,14 @@ enum sSATBackend : int
 
 class sInProcessSolver;
 
-// What bounds one SAT call: a CPU limit in seconds (-1: none), the caller's deadline with its
-// stop flag, and the deadline of the current run.
+// What bounds one SAT call: a CPU limit in seconds (-1: none) and the caller's deadline with its
+// stop flag.
 struct sSATBounds
 {
     int m_cpu_Limit = -1;
     sDeadline m_deadline;
-    sDeadline m_run_Deadline;
 
-    bool is_Passed(void) const { return m_deadline.is_Passed() || m_run_Deadline.is_Passed(); }
-    double remaining_Seconds(void) const
-    {
-        double left = m_deadline.remaining_Seconds();
-        double run_left = m_run_Deadline.remaining_Seconds();
-        return run_left < left ? run_left : left;
-    }
+    bool is_Passed(void) const { return m_deadline.is_Passed(); }
 };
 
 // How a decoder reads a model back (encoding_table.h).
@@ -167,8 +165,9 @@ public:
                                   int max_makespan,
                                   int N_threads,
                                   Encoding encoding);
-    // Copies the configuration; the attempt database starts empty (copy) or stays as it was
-    // (assignment).
+    // Copies the configuration (back end, incremental mode and deadline included); the attempt
+    // database starts empty (copy) or stays as it was (assignment), the unreadable-answer count
+    // at 0 (copy) or as it was (assignment).
     sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor);
     sMultirobotSolutionCompressor &operator=(const sMultirobotSolutionCompressor &compressor);
 
@@ -180,14 +179,13 @@ public:
     // Kept by value; a stop flag it points at must outlive the compressor's calls.
     void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
     int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
-    // Whether queries must stop now: the deadline, or the current run's total timeout.
-    bool is_Stopped(void) const { return m_deadline.is_Passed() || m_run_Deadline.is_Passed(); }
+    // Whether queries must stop now.
+    bool is_Stopped(void) const { return m_deadline.is_Passed(); }
     sSATBounds get_Bounds(void) const
     {
         sSATBounds bounds;
         bounds.m_cpu_Limit = m_sat_Timeout;
         bounds.m_deadline = m_deadline;
-        bounds.m_run_Deadline = m_run_Deadline;
         return bounds;
     }
 
@@ -230,6 +228,9 @@ public:
         // The query of N_layers layers; upper_layers is the most this search will ask for, the
         // size an in-process formula is loaded at when it is not much larger than N_layers.
         int ask(int N_layers, int upper_layers, Answer &answer, sMultirobotEncodingContext_CNFsat &context);
+        // Removes the answer file the last call left (sCOMPRESSOR_UNLINK_ERROR when that fails);
+        // a query that never ran, or whose solver was killed, left none.
+        int remove_Answer(int N_layers);
 
     private:
         int load(int N_layers);
@@ -240,6 +241,7 @@ public:
         std::unique_ptr<sInProcessSolver> m_solver;
         std::unique_ptr<sMultirobotEncodingContext_CNFsat> m_context;
         int m_layers;
+        bool m_answer_File;
     };
 
     /*------------------------------------------------------------------------*/
@@ -611,24 +613,11 @@ private:
         int m_layers;
     };
 
-    // Marks the outermost pass: its start fixes the run's deadline from m_total_Timeout.
-    class RunScope
-    {
-    public:
-        explicit RunScope(sMultirobotSolutionCompressor &compressor);
-        ~RunScope();
-
-        RunScope(const RunScope &) = delete;
-        RunScope &operator=(const RunScope &) = delete;
-
-    private:
-        sMultirobotSolutionCompressor &m_compressor;
-    };
-
     void count_UnreadableAnswer(void) const { ++m_unreadable_Answers; }
 
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
-                     sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer) const;
+                     sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer,
+                     bool &left_answer) const;
     int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
                   sMultirobotEncodingContext_CNFsat &encoding_context) const;
     int bisect_Makespan(const sRobotArrangement &start_arrangement,
@@ -684,10 +673,8 @@ private:
 public:
     sSATBackend m_sat_Backend = sSAT_BACKEND_PROGRAM;
     bool m_incremental = true;
+    // Set before a pass starts its workers; read by all of them.
     sDeadline m_deadline;
-    // Set by the outermost pass of the main thread before any worker starts; read by all.
-    sDeadline m_run_Deadline;
-    int m_run_Depth = 0;
     mutable std::atomic<int> m_unreadable_Answers{0};
 
     int m_sat_Timeout;

@@ -72,20 +72,28 @@ bool read_Literal(AnswerReader &reader, const sMultirobotEncodingContext_CNFsat 
     {
         // The range is checked before the sign is taken off: LONG_MIN has no positive twin.
         if (number > INT_MAX || number < -INT_MAX)
+        {
             continue;
+        }
         long variable = number < 0 ? -number : number;
         sSpecifiedIdentifier identifier = context.translate_CNF_Variable((int)variable);
         const sIndexableIdentifier *family = identifier.m_indexable_Identifier;
-        if (family == NULL || family->m_base_Name.compare(0, prefix_length, prefix) != 0)
+        if (family == nullptr || family->m_base_Name.compare(0, prefix_length, prefix) != 0)
+        {
             continue;
+        }
         if (identifier.m_scope_Indices.size() > family->m_index_Scopes.size())
+        {
             continue;
+        }
 
         literal.m_value = number > 0;
         literal.m_family = family;
         literal.m_offsets.clear();
         for (size_t i = 0; i < identifier.m_scope_Indices.size(); ++i)
+        {
             literal.m_offsets.push_back(family->m_index_Scopes[i]->calc_Offset(*identifier.m_scope_Indices[i]));
+        }
         return true;
     }
     return false;
@@ -96,14 +104,20 @@ int parse_ActionVertex(const std::string &name)
 {
     size_t dash = name.find('-');
     if (dash == std::string::npos || dash + 1 >= name.size())
+    {
         return -1;
+    }
     const char *digits = name.c_str() + dash + 1;
     if (*digits < '0' || *digits > '9')
+    {
         return -1;
+    }
     errno = 0;
-    long vertex = strtol(digits, NULL, 10);
+    long vertex = strtol(digits, nullptr, 10);
     if (errno != 0 || vertex > INT_MAX)
+    {
         return -1;
+    }
     return (int)vertex;
 }
 
@@ -168,14 +182,16 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(AnswerReader
     while (read_Literal(reader, final_context, TRANSITION_ACTION_PREFIX, literal))
     {
         if (literal.m_offsets.size() != 2)
+        {
             continue;
+        }
         int layer = literal.m_offsets[0];
         int bit = literal.m_offsets[1];
 
         if (bit == 0)
         {
-            const sVertex *vertex = current_vertex >= 0 ? environment.get_Vertex(current_vertex) : NULL;
-            if (vertex != NULL && action_value < vertex->calc_NeighborCount() && current_layer < makespan)
+            const sVertex *vertex = current_vertex >= 0 ? environment.get_Vertex(current_vertex) : nullptr;
+            if (vertex != nullptr && action_value < vertex->calc_NeighborCount() && current_layer < makespan)
             {
                 departures.add_Move(current_layer,
                                     sMultirobotSolution::Move(-1, current_vertex,
@@ -186,7 +202,9 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(AnswerReader
         current_vertex = parse_ActionVertex(literal.m_family->m_base_Name);
         current_layer = layer;
         if (literal.m_value && bit >= 0 && bit < 62)
+        {
             action_value += 1LL << bit;
+        }
     }
 
     sRobotArrangement arrangement(start_arrangement);
@@ -222,14 +240,18 @@ int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &r
     while (read_Literal(reader, final_context, ROBOT_LOCATION_PREFIX, literal))
     {
         if (literal.m_offsets.size() != 3)
+        {
             continue;
+        }
         int robot_id = literal.m_offsets[0] + 1;
         int layer = literal.m_offsets[1];
         int bit = literal.m_offsets[2];
         int bit_count = literal.m_family->m_index_Scopes.back()->get_Size();
 
         if (literal.m_value && bit >= 0 && bit < 62)
+        {
             vertex_sum += 1LL << bit;
+        }
         if (bit >= bit_count - 1)
         {
             // Layers past the makespan belong to a larger formula asked under assumptions.
@@ -263,55 +285,55 @@ int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(const sRobotA
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                                                   const sUndirectedGraph &environment,
-                                                                   int makespan,
-                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                   sMultirobotSolution &computed_solution,
-                                                                   int thread_id)
+                                                                    const sUndirectedGraph &environment,
+                                                                    int makespan,
+                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                    sMultirobotSolution &computed_solution,
+                                                                    int thread_id)
 {
     return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context, computed_solution,
                             thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                   const sUndirectedGraph &environment,
-                                                                   int makespan,
-                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                   sMultirobotSolution &computed_solution,
-                                                                   int thread_id)
+                                                                        const sUndirectedGraph &environment,
+                                                                        int makespan,
+                                                                        const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                        sMultirobotSolution &computed_solution,
+                                                                        int thread_id)
 {
     return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
                             thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                   const sUndirectedGraph &environment,
-                                                                   int makespan,
-                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                   sMultirobotSolution &computed_solution,
-                                                                   int thread_id)
+                                                                     const sUndirectedGraph &environment,
+                                                                     int makespan,
+                                                                     const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                     sMultirobotSolution &computed_solution,
+                                                                     int thread_id)
 {
     return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
                             thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                   const sUndirectedGraph &environment,
-                                                                   int makespan,
-                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                   sMultirobotSolution &computed_solution,
-                                                                   int thread_id)
+                                                                                 const sUndirectedGraph &environment,
+                                                                                 int makespan,
+                                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                                 sMultirobotSolution &computed_solution,
+                                                                                 int thread_id)
 {
     return extract_Solution(ENCODING_HEURISTIC_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
                             thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                   const sUndirectedGraph &environment,
-                                                                   int makespan,
-                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                   sMultirobotSolution &computed_solution,
-                                                                   int thread_id)
+                                                                              const sUndirectedGraph &environment,
+                                                                              int makespan,
+                                                                              const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                              sMultirobotSolution &computed_solution,
+                                                                              int thread_id)
 {
     return extract_Solution(ENCODING_HEURISTIC_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
                             thread_id);
@@ -394,7 +416,9 @@ int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start
     int result = extract_Solution(m_encoding, start_arrangement, environment, makespan, final_context, decoded_solution,
                                   thread_id);
     if (result < 0)
+    {
         return result;
+    }
     if (!leads_To(start_arrangement, final_arrangement, decoded_solution, environment))
     {
         count_UnreadableAnswer();
@@ -417,7 +441,9 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan,
                                          makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
+    {
         return result;
+    }
     return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
                           computed_solution, thread_id);
 }
@@ -435,7 +461,9 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                          max_makespan, makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
+    {
         return result;
+    }
     return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
                           computed_solution, thread_id);
 }
@@ -453,7 +481,9 @@ int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrang
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                             max_makespan, makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
+    {
         return result;
+    }
     return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
                           computed_solution, thread_id);
 }
@@ -499,7 +529,7 @@ int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query,
     }
     if (answer != ANSWER_SAT)
     {
-        return remove_Output(makespan + 1, thread_id) < 0 && answer != ANSWER_INDET ? sCOMPRESSOR_UNLINK_ERROR : 0;
+        return query.remove_Answer(makespan + 1);
     }
     int found = makespan;
     result = decode_Checked(start_arrangement, final_arrangement, environment, found, context, solution, thread_id);
@@ -527,7 +557,9 @@ void sMultirobotSolutionCompressor::unfold_Solution(const sRobotArrangement &sta
     {
         const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
         for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+        {
             arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
+        }
         unfolded_arrangements.push_back(arrangement);
     }
 }

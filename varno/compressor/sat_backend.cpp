@@ -263,8 +263,11 @@ struct sInProcessSolver::Implementation
 
 sInProcessSolver::sInProcessSolver() : m_implementation(new Implementation)
 {
-    // Its preprocessing costs more than it saves on the small formulas of plan windows.
+    // Its preprocessing costs more than it saves on the small formulas of plan windows, and so
+    // does reducing the learnt clauses as often as on large ones (a quarter less time at caps 4
+    // and 8 with reductions five times rarer than by default).
     m_implementation->m_solver.configure("plain");
+    m_implementation->m_solver.set("reduceint", 5000);
 }
 
 sInProcessSolver::~sInProcessSolver()

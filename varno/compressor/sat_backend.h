@@ -46,9 +46,12 @@
  *                                    formula). The program back end has no kept formula and
  *                                    asks a fresh one.
  *
- *   Over increasing k (from the lower bound up): call ask_Incremental(k, upper) with one upper
- *   for a run of k, e.g. upper = k0 + 7, then k0 + 15 when k passes it; the learnt clauses of
- *   the smaller makespans carry over within a run. Returns 0 or a negative code.
+ *   Both return 0 or a negative code (plan untouched then).
+ *
+ *   Going down from a makespan known to be satisfiable, one upper for the whole descent is what
+ *   pays (the learnt clauses answer the smaller makespans quickly). Going up from the lower
+ *   bound, keep the upper close: ask_Incremental(k, k + 1), then k + 1 of the same formula; a
+ *   formula many layers above the makespan asked is slower to refute than a fresh one.
  */
 #ifndef VARNO_COMPRESSOR_SAT_BACKEND_H
 #define VARNO_COMPRESSOR_SAT_BACKEND_H

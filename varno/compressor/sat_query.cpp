@@ -63,9 +63,13 @@ bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator==(const Atte
 bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator<(const AttemptDatabaseRecord &record) const
 {
     if (m_start_arrangement < record.m_start_arrangement)
+    {
         return true;
+    }
     if (record.m_start_arrangement < m_start_arrangement)
+    {
         return false;
+    }
     return m_final_arrangement < record.m_final_arrangement;
 }
 
@@ -87,7 +91,10 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &
 }
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
-    : m_sat_Timeout(compressor.m_sat_Timeout),
+    : m_sat_Backend(compressor.m_sat_Backend),
+      m_incremental(compressor.m_incremental),
+      m_deadline(compressor.m_deadline),
+      m_sat_Timeout(compressor.m_sat_Timeout),
       m_total_Timeout(compressor.m_total_Timeout),
       m_max_Makespan(compressor.m_max_Makespan),
       m_sat_Solver_Path(compressor.m_sat_Solver_Path),
@@ -98,6 +105,9 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSo
 
 sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sMultirobotSolutionCompressor &compressor)
 {
+    m_sat_Backend = compressor.m_sat_Backend;
+    m_incremental = compressor.m_incremental;
+    m_deadline = compressor.m_deadline;
     m_sat_Timeout = compressor.m_sat_Timeout;
     m_total_Timeout = compressor.m_total_Timeout;
     m_max_Makespan = compressor.m_max_Makespan;
@@ -126,7 +136,9 @@ std::string sMultirobotSolutionCompressor::build_Filename(const std::string &pre
 {
     std::string filename = prefix + "_" + sInt_32_to_String(N_layers) + "-" + sInt_32_to_String(process_id);
     if (thread_id >= 0)
+    {
         filename += "#" + sInt_32_to_String(thread_id);
+    }
     return filename + suffix;
 }
 
@@ -145,7 +157,9 @@ std::string sMultirobotSolutionCompressor::build_SATCommand(const std::string &c
 {
     std::string command = m_sat_Solver_Path;
     if (m_sat_Timeout != -1)
+    {
         command += " -cpu-lim=" + sInt_32_to_String(m_sat_Timeout);
+    }
     return command + " " + cnf_filename + " " + output_filename + " 1>/dev/null";
 }
 
@@ -153,18 +167,26 @@ std::string sMultirobotSolutionCompressor::read_AnswerWord(FILE *answer_file)
 {
     char word[ANSWER_WORD_LENGTH + 1];
     if (fscanf(answer_file, "%31s", word) != 1)
+    {
         return "";
+    }
     return word;
 }
 
 sMultirobotSolutionCompressor::Answer sMultirobotSolutionCompressor::classify_Answer(const std::string &word)
 {
     if (word == "UNSAT")
+    {
         return ANSWER_UNSAT;
+    }
     if (word == "SAT")
+    {
         return ANSWER_SAT;
+    }
     if (word == "INDET")
+    {
         return ANSWER_INDET;
+    }
     return ANSWER_OTHER;
 }
 
@@ -226,8 +248,9 @@ void sMultirobotSolutionCompressor::discard_Output(int N_layers, int thread_id) 
 
 int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                                                 sMultirobotEncodingContext_CNFsat &encoding_context,
-                                                Answer &answer) const
+                                                Answer &answer, bool &left_answer) const
 {
+    left_answer = false;
     int result = sCheck_SATSolverPath(m_sat_Solver_Path);
     if (result < 0)
     {
@@ -284,6 +307,7 @@ int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &insta
         return sCOMPRESSOR_UNLINK_ERROR;
     }
     answer = classify_Answer(word);
+    left_answer = true;
     count_Answer(answer);
     if (answer == ANSWER_OTHER)
     {
@@ -341,8 +365,18 @@ void goal_Assumptions(sDecoderFamily decoder, const sMultirobotInstance &instanc
 
 sMultirobotSolutionCompressor::FormulaQuery::FormulaQuery(const sMultirobotSolutionCompressor &compressor,
                                                           const sMultirobotInstance &instance, int thread_id)
-    : m_compressor(compressor), m_instance(instance), m_thread_id(thread_id), m_layers(0)
+    : m_compressor(compressor), m_instance(instance), m_thread_id(thread_id), m_layers(0), m_answer_File(false)
 {
+}
+
+int sMultirobotSolutionCompressor::FormulaQuery::remove_Answer(int N_layers)
+{
+    if (!m_answer_File)
+    {
+        return 0;
+    }
+    m_answer_File = false;
+    return m_compressor.remove_Output(N_layers, m_thread_id);
 }
 
 sMultirobotSolutionCompressor::FormulaQuery::~FormulaQuery()
@@ -376,6 +410,7 @@ int sMultirobotSolutionCompressor::FormulaQuery::load(int N_layers)
 int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_layers, Answer &answer,
                                                      sMultirobotEncodingContext_CNFsat &context)
 {
+    m_answer_File = false;
     // Past the deadline no query runs: the search gives up as on an indeterminate answer.
     if (m_compressor.is_Stopped())
     {
@@ -384,7 +419,8 @@ int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_lay
     }
     if (m_compressor.m_sat_Backend == sSAT_BACKEND_PROGRAM)
     {
-        return m_compressor.run_SATQuery(m_instance, N_layers, m_thread_id, context, answer);
+        int result = m_compressor.run_SATQuery(m_instance, N_layers, m_thread_id, context, answer, m_answer_File);
+        return result;
     }
     const sEncodingEntry *entry = sFind_Encoding(m_compressor.m_encoding);
     if (entry == nullptr)
@@ -461,25 +497,6 @@ int sMultirobotSolutionCompressor::KeptAnswer::drop(void)
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::RunScope::RunScope(sMultirobotSolutionCompressor &compressor)
-    : m_compressor(compressor)
-{
-    if (m_compressor.m_run_Depth++ == 0)
-    {
-        m_compressor.m_run_Deadline =
-            m_compressor.m_total_Timeout >= 0 ? sDeadline::after_Seconds(m_compressor.m_total_Timeout) : sDeadline();
-    }
-}
-
-sMultirobotSolutionCompressor::RunScope::~RunScope()
-{
-    if (--m_compressor.m_run_Depth == 0)
-    {
-        m_compressor.m_run_Deadline = sDeadline();
-    }
-}
-
-/*----------------------------------------------------------------------------*/
 // Every search keeps at most one answer file (KeptAnswer): that of the query whose context is in
 // final_context. It survives only when the search returns 0 with a makespan.
 
@@ -524,7 +541,7 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
             final_context = encoding_context;
             break;
         case ANSWER_UNSAT:
-            if ((result = remove_Output(N_layers, thread_id)) < 0)
+            if ((result = query.remove_Answer(N_layers)) < 0)
             {
                 return result;
             }
@@ -532,14 +549,14 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
             return 0;
         case ANSWER_INDET:
             makespan = -1;
-            result = remove_Output(N_layers, thread_id);
+            result = query.remove_Answer(N_layers);
             if (kept.drop() < 0)
             {
                 result = sCOMPRESSOR_UNLINK_ERROR;
             }
             return result;
         default:
-            if ((result = remove_Output(N_layers, thread_id)) < 0)
+            if ((result = query.remove_Answer(N_layers)) < 0)
             {
                 return result;
             }
@@ -561,7 +578,9 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan,
                                          makespan, final_context, thread_id);
     if (result < 0)
+    {
         return result;
+    }
     // Without the context nobody can decode the answer that the search kept.
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
@@ -591,7 +610,9 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                          max_makespan, makespan, final_context, thread_id);
     if (result < 0)
+    {
         return result;
+    }
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
 
@@ -620,7 +641,9 @@ int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrang
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                             max_makespan, makespan, final_context, thread_id);
     if (result < 0)
+    {
         return result;
+    }
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
 
@@ -640,11 +663,17 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
     makespan = -1;
     // No plan has a negative number of steps, and a layer count must be positive.
     if (min_makespan < 0)
+    {
         min_makespan = 0;
+    }
     if (max_makespan > MAX_SEARCHED_MAKESPAN)
+    {
         max_makespan = MAX_SEARCHED_MAKESPAN;
+    }
     if (min_makespan > max_makespan)
+    {
         return 0;
+    }
 
     int lo = min_makespan - 1;
     int hi = max_makespan + 1;
@@ -680,7 +709,7 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
             hi = mid;
             break;
         case ANSWER_UNSAT:
-            if ((result = remove_Output(N_layers, thread_id)) < 0)
+            if ((result = query.remove_Answer(N_layers)) < 0)
             {
                 return result;
             }
@@ -689,7 +718,7 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
         default:
             // Without a definite answer the range cannot be narrowed: the search gives up.
             makespan = -1;
-            result = remove_Output(N_layers, thread_id);
+            result = query.remove_Answer(N_layers);
             if (kept.drop() < 0)
             {
                 result = sCOMPRESSOR_UNLINK_ERROR;

@@ -2,13 +2,13 @@
 
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/push_rotate.h"
 #include "varno/search/serialize.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <deque>
 
 namespace sVarno
 {
@@ -17,6 +17,10 @@ namespace
 {
 
 const int UNREACHABLE = INT_MAX / 4;
+
+// Vertices a request for room may look through before it gives up: gaps farther away do not
+// reach the robot soon enough to matter for this step's choice.
+const size_t ROOM_SEARCH_LIMIT = 512;
 
 uint64_t mix_Bits(uint64_t x)
 {
@@ -29,19 +33,20 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_FOLLOWING), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0)
+    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(8), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
 
 void sMultirobotSolver_LaCAM::setup_Solver(void)
 {
-    setup_Solver(sLACAM_FOLLOWING, 0);
+    setup_Solver(sLACAM_BOTH, 0, 8);
 }
 
-void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed)
+void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int restarts)
 {
     m_mode = mode;
     m_seed = seed;
+    m_restarts = restarts < 0 ? 0 : restarts;
 }
 
 void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
@@ -299,23 +304,58 @@ bool sMultirobotSolver_LaCAM::make_Room(int robot, int requester)
             done = true;
         }
     }
-    // ... else wait and pass the request on, so that a gap travels back towards it.
+    // ... else the nearest vertex that is empty and free next, reached through robots still
+    // undecided: the robot beside it steps in and everyone between waits, so the gap comes
+    // one vertex closer each step. The search goes in the graph's neighbour order, without
+    // chance, so that the next step finds the same gap again and the requests of successive
+    // steps agree.
     if (!done && m_occupied_next[here] < 0)
     {
-        assign_Next(robot, here);
-        for (size_t c = base; c < end && !done; ++c)
+        ++m_room_stamp;
+        size_t head = 0;
+        m_room_queue.clear();
+        m_room_queue.push_back(here);
+        m_room_seen[here] = m_room_stamp;
+        int gap = -1;
+        int requester_at = m_current[requester];
+        while (head < m_room_queue.size() && gap < 0 && m_room_queue.size() < ROOM_SEARCH_LIMIT)
         {
-            int v = m_candidates[c].second;
-            int occupant = m_occupied_now[v];
-            if (v != here && v != m_current[requester] && occupant >= 0 && m_next[occupant] < 0 && m_occupied_next[v] < 0)
+            int x = m_room_queue[head++];
+            for (int a = m_adjacency_begin[x]; a < m_adjacency_begin[x + 1]; ++a)
             {
-                done = make_Room(occupant, robot);
+                int y = m_adjacency[a];
+                if (m_room_seen[y] == m_room_stamp || y == requester_at || m_occupied_next[y] >= 0)
+                {
+                    continue;
+                }
+                int occupant = m_occupied_now[y];
+                if (occupant >= 0 && m_next[occupant] >= 0)
+                {
+                    continue;
+                }
+                m_room_seen[y] = m_room_stamp;
+                m_room_parent[y] = x;
+                if (occupant < 0)
+                {
+                    gap = y;
+                    break;
+                }
+                m_room_queue.push_back(y);
             }
         }
-        if (!done)
+        if (gap >= 0)
         {
-            m_next[robot] = -1;
-            m_occupied_next[here] = -1;
+            int x = m_room_parent[gap];
+            assign_Next(m_occupied_now[x], gap);
+            while (x != here)
+            {
+                x = m_room_parent[x];
+                assign_Next(m_occupied_now[x], x);
+            }
+            done = true;
+        }
+        else
+        {
             m_room_failed[robot] = m_generation;
         }
     }
@@ -347,7 +387,7 @@ bool sMultirobotSolver_LaCAM::check_Successor(void) const
         {
             continue;
         }
-        if (m_mode == sLACAM_EMPTY_ONLY || m_next[occupant] == v)
+        if (m_stage == sLACAM_EMPTY_ONLY || m_next[occupant] == v)
         {
             return false;
         }
@@ -394,7 +434,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
         {
             return false;
         }
-        if (m_mode == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot] && m_occupied_now[fixed.m_vertex] >= 0)
+        if (m_stage == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot] && m_occupied_now[fixed.m_vertex] >= 0)
         {
             return false;
         }
@@ -408,7 +448,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
         {
             continue;
         }
-        if (m_mode == sLACAM_FOLLOWING)
+        if (m_stage == sLACAM_FOLLOWING)
         {
             push_Robot(r, -1);
         }
@@ -420,7 +460,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
     return check_Successor();
 }
 
-int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
+int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed)
 {
     m_nodes.clear();
     m_configs.clear();
@@ -430,10 +470,13 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
     m_current.assign(m_N_Robots, -1);
     m_next.assign(m_N_Robots, -1);
     m_room_failed.assign(m_N_Robots, 0);
+    m_room_seen.assign(m_N_Vertices, 0);
+    m_room_parent.assign(m_N_Vertices, -1);
+    m_room_stamp = 0;
     m_generation = 0;
     m_occupied_now.assign(m_N_Vertices, -1);
     m_occupied_next.assign(m_N_Vertices, -1);
-    m_random.seed(m_seed);
+    m_random.seed(seed);
 
     std::vector<int> start(m_N_Robots);
     std::vector<float> priorities(m_N_Robots);
@@ -452,7 +495,7 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
 
     std::vector<int> open;
     open.push_back(0);
-    std::vector<Constraint> children;
+    uint64_t iterations = 0;
     while (found < 0)
     {
         if (open.empty())
@@ -462,6 +505,10 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
         if (m_Deadline.is_Passed())
         {
             return sSEARCH_TIME_LIMIT;
+        }
+        if (iteration_cap != 0 && ++iterations > iteration_cap)
+        {
+            return sSEARCH_NOT_FOUND;
         }
         int node = open.back();
         Node &top = m_nodes[node];
@@ -553,6 +600,70 @@ void sMultirobotSolver_LaCAM::build_Plan(const std::vector<int> &path, sMultirob
     }
 }
 
+int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan)
+{
+    m_stage = stage;
+    std::vector<int> path;
+    int result = search_Plan(path, iteration_cap, seed);
+    if (result != sRESULT_SUCCESS)
+    {
+        return result;
+    }
+    sMultirobotSolution raw;
+    build_Plan(path, raw);
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    sMultirobotSolution serialized;
+    if (stage == sLACAM_FOLLOWING)
+    {
+        result = serialize_Following(graph, initial, raw, serialized);
+    }
+    else
+    {
+        serialized = raw;
+    }
+    if (result == sRESULT_SUCCESS)
+    {
+        result = parallelize_Solution(graph, initial, serialized, plan);
+    }
+    if (result == sRESULT_SUCCESS)
+    {
+        // A search that went in circles leaves robots stepping out and straight back; taken
+        // one at a time in step order the moves stay legal, and without those detours the
+        // packed plan is often shorter (never kept when it is not).
+        std::vector<sMultirobotSolution::Move> moves;
+        for (const sMultirobotSolution::Step &step : serialized.m_Steps)
+        {
+            moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
+        }
+        size_t before = moves.size();
+        remove_Returns(moves, m_N_Vertices, m_N_Robots);
+        sMultirobotSolution shorter;
+        if (moves.size() < before && parallelize_Moves(graph, initial, moves, shorter) == sRESULT_SUCCESS
+            && shorter.get_StepCount() < plan.get_StepCount())
+        {
+            plan = shorter;
+        }
+    }
+    // The generator only makes steps that split and keep the rule; failing here is a fault
+    // of the solver, not of the instance.
+    return result == sRESULT_SUCCESS ? result : sSEARCH_NOT_FOUND;
+}
+
+int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
+{
+    sMultirobotSolver_PushRotate sequential;
+    sequential.setup_Deadline(m_Deadline);
+    sequential.setup_Instance(m_Instance);
+    sMultirobotSolution found;
+    if (!sequential.solve_Instance(found))
+    {
+        return sequential.get_Result() < 0 ? sequential.get_Result() : sSEARCH_NOT_FOUND;
+    }
+    plan = found;
+    return sRESULT_SUCCESS;
+}
+
 bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
@@ -569,42 +680,102 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     prepare_Graph();
     compute_Distances();
 
-    std::vector<int> path;
-    int result = search_Plan(path);
+    // Where a search gets through it does so in about as many configurations as the plan
+    // has steps; a budget a few times the longest distance stops one that wanders.
+    int longest = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int start = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+        longest = std::max(longest, m_distances[(size_t)r * m_N_Vertices + start]);
+    }
+    uint64_t budget = 20 * (uint64_t)longest + 1000;
+    // The first searches, which decide whether the fallback is needed, may take up to five
+    // times as long where a visit is cheap (a visit costs about one unit per robot).
+    uint64_t first_budget = budget * (uint64_t)std::max(1, std::min(5, 1000 / std::max(1, m_N_Robots)));
+
+    // Attempt k runs with seed + k; every search but a last resort is capped by the budget.
+    // Where both modes fail the first time, the crowd is one in which the generator goes in
+    // circles (robots that cannot pass in a corridor): a plan of the complete sequential
+    // solver is taken there, and only if that solver cannot tell either does the complete
+    // search run without a cap. The later attempts only shorten the plan in hand, until two
+    // in a row bring nothing; a deadline during one keeps that plan.
+    sMultirobotSolution plan;
+    bool have_plan = false;
+    int result = sSEARCH_NOT_FOUND;
+    int fruitless = 0;
+    for (int attempt = 0; attempt <= m_restarts && fruitless < 2; ++attempt)
+    {
+        uint32_t seed = m_seed + (uint32_t)attempt;
+        sLaCAMMode stages[2] = {sLACAM_EMPTY_ONLY, sLACAM_FOLLOWING};
+        int first_stage = m_mode == sLACAM_FOLLOWING ? 1 : 0;
+        int last_stage = m_mode == sLACAM_EMPTY_ONLY ? 0 : 1;
+        bool improved = false;
+        for (int s = first_stage; s <= last_stage; ++s)
+        {
+            bool unlimited = !have_plan && s == last_stage && m_mode != sLACAM_BOTH;
+            sMultirobotSolution candidate;
+            uint64_t cap = (attempt == 0 && !have_plan) ? first_budget : budget;
+            int stage_result = run_Stage(stages[s], unlimited ? 0 : cap, seed, candidate);
+            if (stage_result == sRESULT_SUCCESS)
+            {
+                if (!have_plan || candidate.get_StepCount() < plan.get_StepCount())
+                {
+                    plan = candidate;
+                    improved = true;
+                }
+                have_plan = true;
+            }
+            else if (stage_result != sSEARCH_NOT_FOUND)
+            {
+                if (!have_plan)
+                {
+                    // Exhausted (no plan exists), the deadline or the state cap: final.
+                    m_Result = stage_result;
+                    return false;
+                }
+                break;
+            }
+        }
+        if (!have_plan && m_mode == sLACAM_BOTH)
+        {
+            result = take_Sequential(plan);
+            if (result == sRESULT_SUCCESS)
+            {
+                have_plan = true;
+                improved = true;
+            }
+            else if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT)
+            {
+                m_Result = result;
+                return false;
+            }
+            else
+            {
+                result = run_Stage(sLACAM_FOLLOWING, 0, seed, plan);
+                if (result != sRESULT_SUCCESS)
+                {
+                    m_Result = result;
+                    return false;
+                }
+                have_plan = true;
+                improved = true;
+            }
+        }
+        if (!have_plan || m_Deadline.is_Passed() || plan.get_StepCount() <= longest)
+        {
+            break;
+        }
+        fruitless = improved ? 0 : fruitless + 1;
+    }
+    result = have_plan ? sRESULT_SUCCESS : sSEARCH_NOT_FOUND;
     if (result != sRESULT_SUCCESS)
     {
         m_Result = result;
         return false;
     }
-
-    sMultirobotSolution raw;
-    build_Plan(path, raw);
-    const sUndirectedGraph &graph = m_Instance.m_environment;
-    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
-    sMultirobotSolution serialized;
-    if (m_mode == sLACAM_FOLLOWING)
+    for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
     {
-        result = serialize_Following(graph, initial, raw, serialized);
-    }
-    else
-    {
-        serialized = raw;
-    }
-    sMultirobotSolution compact;
-    if (result == sRESULT_SUCCESS)
-    {
-        result = parallelize_Solution(graph, initial, serialized, compact);
-    }
-    if (result != sRESULT_SUCCESS)
-    {
-        // The generator only makes steps that split and keep the rule; reaching this is a
-        // fault of the solver, not of the instance.
-        m_Result = sSEARCH_NOT_FOUND;
-        return false;
-    }
-    for (int step = 0; step < (int)compact.m_Steps.size(); ++step)
-    {
-        for (const sMultirobotSolution::Move &move : compact.m_Steps[step].m_Moves)
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
         {
             solution.add_Move(step, move);
         }

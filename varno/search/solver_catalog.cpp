@@ -92,7 +92,7 @@ int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *,
     sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
     lacam->setup_Solver();
     solver = lacam;
-    description = "LaCAM (following split into sub-steps)";
+    description = "LaCAM (moves into empty vertices within a budget, then following split into sub-steps; the shorter plan)";
     return sRESULT_SUCCESS;
 }
 

@@ -2,6 +2,8 @@
 // error rules (every worker joined first), the counters the workers add, and the plans they
 // give with the real solver.
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/sat_backend.h"
+#include "varno/core/output.h"
 #include "varno/core/statistics.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
@@ -14,6 +16,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace sVarno;
@@ -425,4 +429,106 @@ TEST_F(PassesMt, LoopsOnSearchedAndPaddedPlans)
     ASSERT_LE(optimum, 5);
     EXPECT_EQ(deflated.get_StepCount(), optimum);
     EXPECT_TRUE(list_Compress().empty());
+}
+
+/*----------------------------------------------------------------------------*/
+// In-process solvers: one per worker, and compressors side by side. CI runs these under
+// ThreadSanitizer.
+
+namespace
+{
+
+// A pass's plan and everything it printed, on the calling thread's own sink.
+struct PassRun
+{
+    int result = 1;
+    sMultirobotSolution plan;
+    std::string text;
+};
+
+PassRun run_Pass(const NamedPass &named, Compressor &compressor, const Problem &problem)
+{
+    PassRun run;
+    // The workers write through the sink of the thread that started them.
+    std::mutex text_lock;
+    sOutputScope scope([&run, &text_lock](const char *data, size_t size) {
+        std::lock_guard<std::mutex> guard(text_lock);
+        run.text.append(data, size);
+    });
+    run.result = named.pass(compressor, problem.start, problem.plan, problem.graph, run.plan);
+    return run;
+}
+
+// Text without the figures that differ from run to run (times and statistics).
+std::string pass_Lines(const std::string &text)
+{
+    std::string kept;
+    for (const std::string &line : split_Lines(text))
+        if (line.find(" pass ") != std::string::npos || line.find("commenced") != std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+} // namespace
+
+TEST_F(PassesMt, InProcessWorkersGiveSoundPlans)
+{
+    Problem problem;
+    make_Padded(problem, 4, 4, 4, 12, 2, 301);
+    for (Compressor::Encoding encoding : {Compressor::ENCODING_INVERSE, Compressor::ENCODING_HEURISTIC_BIJECTION})
+    {
+        Compressor compressor(MINISAT_PATH, -1, 60, 4, 3, encoding);
+        compressor.setup_SATBackend(sSAT_BACKEND_CADICAL);
+        for (const NamedPass &named : mt_Passes())
+        {
+            SCOPED_TRACE(std::string(named.name) + ", encoding " + std::to_string(encoding));
+            PassRun run = run_Pass(named, compressor, problem);
+            ASSERT_EQ(run.result, 0);
+            expect_Sound(problem, run.plan);
+        }
+    }
+    EXPECT_TRUE(list_Compress().empty());
+}
+
+// Two compressors at once, each with its own in-process solvers: every run prints and finds
+// what the same run does alone (the pass counters are each run's own).
+TEST_F(PassesMt, TwoCompressorsAtOnceMatchTheirRunsAlone)
+{
+    Problem problems[2];
+    make_Padded(problems[0], 4, 4, 3, 12, 2, 311);
+    make_Padded(problems[1], 3, 4, 3, 10, 2, 312);
+    const NamedPass &single = mt_Passes()[3];
+    const NamedPass passes[2] = {
+        {"optimize", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+                        sMultirobotSolution &r) { return c.optimize_Solution(s, p, g, r); }},
+        single,
+    };
+    auto make = []() {
+        Compressor compressor(MINISAT_PATH, -1, 60, 4, 2, Compressor::ENCODING_DIFFERENTIAL);
+        compressor.setup_SATBackend(sSAT_BACKEND_CADICAL);
+        return compressor;
+    };
+    PassRun alone[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        Compressor compressor = make();
+        alone[k] = run_Pass(passes[k], compressor, problems[k]);
+        ASSERT_EQ(alone[k].result, 0);
+    }
+    PassRun together[2];
+    Compressor compressors[2] = {make(), make()};
+    std::thread threads[2];
+    for (int k = 0; k < 2; ++k)
+        threads[k] = std::thread([&, k]() { together[k] = run_Pass(passes[k], compressors[k], problems[k]); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(passes[k].name);
+        ASSERT_EQ(together[k].result, 0);
+        expect_Sound(problems[k], together[k].plan);
+        EXPECT_TRUE(same_Moves(together[k].plan, alone[k].plan));
+        EXPECT_EQ(pass_Lines(together[k].text), pass_Lines(alone[k].text));
+        EXPECT_NE(pass_Lines(alone[k].text), "");
+    }
 }

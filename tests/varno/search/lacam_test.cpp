@@ -17,7 +17,7 @@ using namespace search_test;
 namespace
 {
 
-const sLaCAMMode MODES[] = {sLACAM_FOLLOWING, sLACAM_EMPTY_ONLY};
+const sLaCAMMode MODES[] = {sLACAM_FOLLOWING, sLACAM_EMPTY_ONLY, sLACAM_BOTH};
 
 struct Outcome
 {
@@ -117,8 +117,9 @@ sUndirectedGraph make_Lollipop()
 
 } // namespace
 
-// Whether a plan exists agrees with exhaustive search for every arrangement of two and three
-// robots on small graphs, and every plan found keeps the rule and reaches the goals.
+// Whether a plan exists agrees with exhaustive search for the arrangements of two to four
+// robots on graphs of four to seven vertices, and every plan found keeps the rule and reaches
+// the goals.
 TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
 {
     struct Case
@@ -126,17 +127,21 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
         const char *name;
         sUndirectedGraph graph;
         int robots;
+        // Every stride-th start arrangement, against every goal arrangement.
+        size_t stride;
     };
     std::vector<Case> cases = {
-        {"path 4", make_Path(4), 2},
-        {"path 5", make_Path(5), 3},
-        {"cycle 4", make_Cycle(4), 3},
-        {"cycle 5", make_Cycle(5), 3},
-        {"star 3", make_Star(3), 2},
-        {"star 4", make_Star(4), 3},
-        {"lollipop", make_Lollipop(), 3},
-        {"grid 2x3", make_Grid(3, 2), 3},
-        {"path 3 and isolated", make_Path(3, 1), 2},
+        {"path 4", make_Path(4), 2, 1},
+        {"path 5", make_Path(5), 3, 1},
+        {"cycle 4", make_Cycle(4), 3, 1},
+        {"cycle 5", make_Cycle(5), 3, 1},
+        {"star 3", make_Star(3), 2, 1},
+        {"star 4", make_Star(4), 3, 1},
+        {"lollipop", make_Lollipop(), 3, 1},
+        {"grid 2x3", make_Grid(3, 2), 3, 1},
+        {"path 3 and isolated", make_Path(3, 1), 2, 1},
+        {"grid 2x3, four robots", make_Grid(3, 2), 4, 17},
+        {"lollipop and isolated, four robots", add_Isolated(make_Lollipop(), 1), 4, 11},
     };
     for (const Case &c : cases)
     {
@@ -144,7 +149,7 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
         std::vector<std::vector<int>> all;
         std::vector<int> scratch;
         placements(n, c.robots, scratch, all);
-        for (size_t s = 0; s < all.size(); s += 3)
+        for (size_t s = 0; s < all.size(); s += c.stride)
         {
             std::set<std::vector<int>> reachable = reachable_From(c.graph, all[s]);
             for (const std::vector<int> &goal : all)
@@ -174,6 +179,7 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
 TEST(LaCAM, PlansOnDenseGridsKeepTheRule)
 {
     std::mt19937 random(20261224);
+    int solved = 0;
     for (int round = 0; round < 40; ++round)
     {
         int width = 4 + round % 5, height = 4 + (round / 5) % 4;
@@ -183,31 +189,60 @@ TEST(LaCAM, PlansOnDenseGridsKeepTheRule)
             blocked.insert((int)(random() % (width * height)));
         }
         sUndirectedGraph grid = make_Grid(width, height, blocked);
-        // Only the largest component holds robots, so that a plan exists for most draws.
-        std::vector<int> free_cells;
-        for (int v = 0; v < width * height; ++v)
+        // Robots only in the largest part of the grid, so that most draws have a plan.
+        std::vector<int> part;
+        std::vector<bool> seen(width * height, false);
+        for (int root = 0; root < width * height; ++root)
         {
-            if (blocked.count(v) == 0)
+            std::vector<int> component;
+            if (seen[root] || blocked.count(root) != 0)
             {
-                free_cells.push_back(v);
+                continue;
+            }
+            std::deque<int> queue = {root};
+            seen[root] = true;
+            while (!queue.empty())
+            {
+                int v = queue.front();
+                queue.pop_front();
+                component.push_back(v);
+                for (int u : neighbors_of(grid, v))
+                {
+                    if (!seen[u])
+                    {
+                        seen[u] = true;
+                        queue.push_back(u);
+                    }
+                }
+            }
+            if (component.size() > part.size())
+            {
+                part = component;
             }
         }
-        int robots = (int)free_cells.size() * (3 + round % 5) / 10;
-        sMultirobotInstance instance = random_Instance(grid, std::max(robots, 1), random);
+        int robots = std::max(1, (int)part.size() * (2 + round % 4) / 10);
+        std::vector<int> starts = part, goals = part;
+        std::shuffle(starts.begin(), starts.end(), random);
+        std::shuffle(goals.begin(), goals.end(), random);
+        starts.resize(robots);
+        goals.resize(robots);
+        sMultirobotInstance instance = make_Instance(grid, starts, goals);
         for (sLaCAMMode mode : MODES)
         {
             Outcome outcome = run_LaCAM(instance, mode, sDeadline::after_Seconds(5));
             if (outcome.solved)
             {
                 ASSERT_EQ(check_Parallel(instance, outcome.plan), "") << "round " << round << " mode " << mode;
+                ++solved;
             }
             else
             {
-                // Robots on isolated cells or in separate parts make draws unsolvable.
                 ASSERT_EQ(outcome.result, sSEARCH_NO_PLAN_EXISTS) << "round " << round << " mode " << mode;
             }
         }
     }
+    // Blocked cells can leave a tree-like part where some draws have no plan, but not most.
+    EXPECT_GE(solved, 100);
 }
 
 TEST(LaCAM, KnownAnswers)
@@ -236,12 +271,17 @@ TEST(LaCAM, KnownAnswers)
             EXPECT_EQ(outcome.plan.get_MoveCount(), 9);
         }
     }
-    // Already at the goals: an empty plan.
+    // Already at the goals, or no robots at all: an empty plan.
+    for (const sMultirobotInstance &instance :
+         {make_Instance(make_Cycle(5), {0, 2}, {0, 2}), make_Instance(make_Path(3), {}, {})})
     {
-        sMultirobotInstance instance = make_Instance(make_Cycle(5), {0, 2}, {0, 2});
-        Outcome outcome = run_LaCAM(instance, sLACAM_FOLLOWING);
-        ASSERT_TRUE(outcome.solved);
-        EXPECT_EQ(outcome.plan.get_StepCount(), 0);
+        for (sLaCAMMode mode : MODES)
+        {
+            Outcome outcome = run_LaCAM(instance, mode);
+            ASSERT_TRUE(outcome.solved);
+            EXPECT_EQ(outcome.result, 0);
+            EXPECT_EQ(outcome.plan.get_StepCount(), 0);
+        }
     }
 }
 
@@ -319,4 +359,58 @@ TEST(LaCAM, CatalogRowBuildsTheSolver)
     sMultirobotSolution none;
     EXPECT_FALSE(solver->solve_Instance(none));
     EXPECT_EQ(solver->get_Result(), sSEARCH_TIME_LIMIT);
+}
+
+// The default configuration on crowded rooms joined by one-cell doors, where the generators
+// tend to go in circles and the later stages (restarts, the sequential plan) take over: every
+// plan still keeps the rule and ends at the goals.
+TEST(LaCAM, DefaultModeOnCrowdedRoomsKeepsTheRule)
+{
+    // Four 5 x 5 rooms in an 11 x 11 grid, walls on row 5 and column 5 with a door in each.
+    std::set<int> walls;
+    for (int i = 0; i < 11; ++i)
+    {
+        walls.insert(5 * 11 + i);
+        walls.insert(i * 11 + 5);
+    }
+    for (int door : {5 * 11 + 2, 5 * 11 + 8, 2 * 11 + 5, 8 * 11 + 5})
+    {
+        walls.erase(door);
+    }
+    sUndirectedGraph rooms = make_Grid(11, 11, walls);
+    std::vector<int> cells;
+    for (int v = 0; v < 121; ++v)
+    {
+        if (walls.count(v) == 0)
+        {
+            cells.push_back(v);
+        }
+    }
+    std::mt19937 random(77);
+    int solved = 0;
+    for (int round = 0; round < 6; ++round)
+    {
+        std::vector<int> starts = cells, goals = cells;
+        std::shuffle(starts.begin(), starts.end(), random);
+        std::shuffle(goals.begin(), goals.end(), random);
+        int robots = (int)cells.size() * (10 + round) / 20;
+        starts.resize(robots);
+        goals.resize(robots);
+        sMultirobotInstance instance = make_Instance(rooms, starts, goals);
+        sMultirobotSolver_LaCAM solver;
+        solver.setup_Solver();
+        solver.setup_Deadline(sDeadline::after_Seconds(5));
+        solver.setup_Instance(instance);
+        sMultirobotSolution plan;
+        if (solver.solve_Instance(plan))
+        {
+            ASSERT_EQ(check_Parallel(instance, plan), "") << "round " << round;
+            ++solved;
+        }
+        else
+        {
+            EXPECT_EQ(solver.get_Result(), sSEARCH_TIME_LIMIT) << "round " << round;
+        }
+    }
+    EXPECT_EQ(solved, 6);
 }
