@@ -110,13 +110,13 @@ void append_Row(int fd, const std::vector<std::string> &row, const std::string &
         throw ToolError("cannot append to " + quoted(path) + ": " + errno_Text());
 }
 
-int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int jobs)
+int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int jobs)
 {
     std::set<std::vector<std::string>> present;
     for (const auto &row : read_ResultTable(output, false))
         present.insert(key_Of(row));
-    std::vector<const RunSpec *> pending;
-    for (const RunSpec &run : runs)
+    std::vector<const SuiteRun *> pending;
+    for (const SuiteRun &run : runs)
         if (!present.count(run.key()))
             pending.push_back(&run);
     progress("bench: %zu runs, %zu already in %s, %d at once", runs.size(), runs.size() - pending.size(),
@@ -146,7 +146,7 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
     const std::string tool = tool_Path();
     StopRequest stop;
     Progress shown(int(runs.size()), int(runs.size() - pending.size()));
-    std::map<pid_t, const RunSpec *> running;
+    std::map<pid_t, const SuiteRun *> running;
     size_t next = 0;
     int failure = 0;
     bool forwarded = false;
@@ -161,9 +161,9 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
         }
         while (stop.signal() == 0 && next < pending.size() && int(running.size()) < jobs)
         {
-            const RunSpec *run = pending[next++];
+            const SuiteRun *run = pending[next++];
             std::string row_path = row_File(row_directory, run->m_index);
-            std::vector<std::string> arguments = {tool, "--quiet", "bench-run", spec_Text(*run), "-o", row_path};
+            std::vector<std::string> arguments = {tool, "--quiet", "bench-run", run_Text(*run), "-o", row_path};
             std::vector<char *> argv;
             for (const std::string &argument : arguments)
                 argv.push_back(const_cast<char *>(argument.c_str()));
@@ -200,7 +200,7 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
         auto found = running.find(done);
         if (found == running.end())
             continue;
-        const RunSpec *run = found->second;
+        const SuiteRun *run = found->second;
         running.erase(found);
         std::string row_path = row_File(row_directory, run->m_index);
         if (stop.signal() != 0)
@@ -234,19 +234,19 @@ int run_Local(const std::vector<RunSpec> &runs, const std::string &output, int j
     return 0;
 }
 
-int emit_Jobs(const std::vector<RunSpec> &runs, const std::string &jobs_path, const std::string &results_dir)
+int emit_Jobs(const std::vector<SuiteRun> &runs, const std::string &jobs_path, const std::string &results_dir)
 {
     ensure_Directory(results_dir);
     const std::string directory = absolute_Path(results_dir);
     const std::string tool = tool_Path();
     std::string text;
     int lines = 0;
-    for (const RunSpec &run : runs)
+    for (const SuiteRun &run : runs)
     {
         std::string row_path = row_File(directory, run.m_index);
         if (access(row_path.c_str(), F_OK) == 0)
             continue;
-        text += shell_Quote(tool) + " --quiet bench-run " + shell_Quote(spec_Text(run)) + " -o " +
+        text += shell_Quote(tool) + " --quiet bench-run " + shell_Quote(run_Text(run)) + " -o " +
                 shell_Quote(row_path) + "\n";
         ++lines;
     }
@@ -309,7 +309,7 @@ int run_Bench(const BenchOptions &options)
         throw ToolError("bench needs a SUITE file (or --collect DIR)");
     if (options.m_jobs < 1)
         throw ToolError("--jobs must be 1 or more");
-    std::vector<RunSpec> runs = read_Suite(options.m_suite);
+    std::vector<SuiteRun> runs = read_Suite(options.m_suite);
     if (!options.m_emit_jobs.empty() || !options.m_results_dir.empty())
     {
         if (options.m_emit_jobs.empty() || options.m_results_dir.empty())

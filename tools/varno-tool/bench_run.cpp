@@ -172,7 +172,7 @@ std::string tool_Path(void)
     return std::string(path, size_t(length));
 }
 
-std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
+std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
 {
     std::vector<std::string> row = run.key();
     row.resize(16);
@@ -309,7 +309,7 @@ std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop)
 
 int run_BenchRun(const BenchRunOptions &options)
 {
-    RunSpec run = spec_Of(options.m_spec);
+    SuiteRun run = run_Of(options.m_run);
     StopRequest stop;
     std::vector<std::string> row = run_Row(run, stop);
     std::vector<std::vector<std::string>> rows(1, row);

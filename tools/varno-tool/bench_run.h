@@ -13,7 +13,7 @@
  *                              resident size of their processes. A stop request's signal
  *                              stops the children and ends the run with a ToolError of
  *                              status 128 + the signal.
- *   run_BenchRun(options)      bench-run SPEC -o ROW: the row file, written whole
+ *   run_BenchRun(options)      bench-run RUN -o ROW: the row file, written whole
  *   RunDirectory               a private directory under $TMPDIR, removed with its files
  *                              (also by a second interrupting signal)
  *   tool_Path()                this program's executable
@@ -33,10 +33,10 @@ namespace varno_tool
 
 struct BenchRunOptions
 {
-    std::string m_spec, m_output;
+    std::string m_run, m_output;
 };
 
-std::vector<std::string> run_Row(const RunSpec &run, const StopRequest &stop);
+std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop);
 int run_BenchRun(const BenchRunOptions &options);
 
 class RunDirectory

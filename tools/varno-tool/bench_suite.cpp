@@ -21,7 +21,7 @@ using nlohmann::json;
 namespace varno_tool
 {
 
-std::vector<std::string> RunSpec::key(void) const
+std::vector<std::string> SuiteRun::key(void) const
 {
     return {m_map,
             m_scen,
@@ -167,33 +167,33 @@ CompressEntry compress_Of(const json &value, const std::string &where)
     return entry;
 }
 
-json spec_Json(const RunSpec &run)
+json run_Json(const SuiteRun &run)
 {
-    json spec;
-    spec["map"] = run.m_map;
-    spec["scen"] = run.m_scen;
-    spec["map_path"] = run.m_map_path;
-    spec["scen_path"] = run.m_scen_path;
-    spec["agents"] = run.m_agents;
-    spec["first"] = run.m_first;
-    spec["seed"] = run.m_seed;
-    spec["seed_option"] = run.m_seed_option;
-    spec["time_limit"] = run.m_time_limit;
-    spec["memory_limit_mb"] = run.m_memory_limit_mb;
-    spec["solver"] = {{"name", run.m_solver.m_name}, {"label", run.m_solver.m_label}, {"options", run.m_solver.m_options}};
+    json description;
+    description["map"] = run.m_map;
+    description["scen"] = run.m_scen;
+    description["map_path"] = run.m_map_path;
+    description["scen_path"] = run.m_scen_path;
+    description["agents"] = run.m_agents;
+    description["first"] = run.m_first;
+    description["seed"] = run.m_seed;
+    description["seed_option"] = run.m_seed_option;
+    description["time_limit"] = run.m_time_limit;
+    description["memory_limit_mb"] = run.m_memory_limit_mb;
+    description["solver"] = {{"name", run.m_solver.m_name}, {"label", run.m_solver.m_label}, {"options", run.m_solver.m_options}};
     if (run.m_compress.m_none)
-        spec["compress"] = nullptr;
+        description["compress"] = nullptr;
     else
-        spec["compress"] = {{"method", run.m_compress.m_method},         {"threads", run.m_compress.m_threads},
+        description["compress"] = {{"method", run.m_compress.m_method},         {"threads", run.m_compress.m_threads},
                             {"timeout", run.m_compress.m_timeout},       {"encoding", run.m_compress.m_encoding},
                             {"sat_solver", run.m_compress.m_sat_solver}, {"max_makespan", run.m_compress.m_max_makespan},
                             {"label", run.m_compress.m_label}};
-    return spec;
+    return description;
 }
 
 } // namespace
 
-std::vector<RunSpec> read_Suite(const std::string &path)
+std::vector<SuiteRun> read_Suite(const std::string &path)
 {
     std::ifstream input(path.c_str(), std::ios::binary);
     if (!input)
@@ -219,7 +219,7 @@ std::vector<RunSpec> read_Suite(const std::string &path)
                                    "memory_limit_mb)");
     const std::string base = directory_Of(absolute_Path(path));
 
-    RunSpec common;
+    SuiteRun common;
     if (suite.contains("time_limit"))
     {
         if (!suite["time_limit"].is_number() || suite["time_limit"].get<double>() <= 0.0 ||
@@ -255,7 +255,7 @@ std::vector<RunSpec> read_Suite(const std::string &path)
     else
         compressions.push_back(CompressEntry());
 
-    std::vector<RunSpec> runs;
+    std::vector<SuiteRun> runs;
     std::set<std::vector<std::string>> keys;
     k = 0;
     for (const json &map : array_Of(suite, "maps", where))
@@ -263,7 +263,7 @@ std::vector<RunSpec> read_Suite(const std::string &path)
         std::string at = where + " maps[" + std::to_string(k++) + "]";
         if (!map.is_object() || !map.contains("map") || !map.contains("scen"))
             suite_Error(at, "a map entry is {\"map\": FILE, \"scen\": [FILE, …]}");
-        RunSpec run = common;
+        SuiteRun run = common;
         run.m_map = text_Of(map["map"], at + ".map");
         run.m_map_path = run.m_map[0] == '/' ? run.m_map : base + "/" + run.m_map;
         if (!map["scen"].is_array() || map["scen"].empty())
@@ -292,29 +292,29 @@ std::vector<RunSpec> read_Suite(const std::string &path)
     return runs;
 }
 
-std::string spec_Text(const RunSpec &run) { return spec_Json(run).dump(); }
+std::string run_Text(const SuiteRun &run) { return run_Json(run).dump(); }
 
-RunSpec spec_Of(const std::string &text)
+SuiteRun run_Of(const std::string &text)
 {
-    RunSpec run;
+    SuiteRun run;
     try
     {
-        json spec = json::parse(text);
-        run.m_map = spec.at("map").get<std::string>();
-        run.m_scen = spec.at("scen").get<std::string>();
-        run.m_map_path = spec.at("map_path").get<std::string>();
-        run.m_scen_path = spec.at("scen_path").get<std::string>();
-        run.m_agents = spec.at("agents").get<int>();
-        run.m_first = spec.at("first").get<int>();
-        run.m_seed = spec.at("seed").get<long long>();
-        run.m_seed_option = spec.at("seed_option").get<std::string>();
-        run.m_time_limit = spec.at("time_limit").get<double>();
-        run.m_memory_limit_mb = spec.value("memory_limit_mb", 0);
-        const json &solver = spec.at("solver");
+        json description = json::parse(text);
+        run.m_map = description.at("map").get<std::string>();
+        run.m_scen = description.at("scen").get<std::string>();
+        run.m_map_path = description.at("map_path").get<std::string>();
+        run.m_scen_path = description.at("scen_path").get<std::string>();
+        run.m_agents = description.at("agents").get<int>();
+        run.m_first = description.at("first").get<int>();
+        run.m_seed = description.at("seed").get<long long>();
+        run.m_seed_option = description.at("seed_option").get<std::string>();
+        run.m_time_limit = description.at("time_limit").get<double>();
+        run.m_memory_limit_mb = description.value("memory_limit_mb", 0);
+        const json &solver = description.at("solver");
         run.m_solver.m_name = solver.at("name").get<std::string>();
         run.m_solver.m_label = solver.at("label").get<std::string>();
         run.m_solver.m_options = solver.at("options").get<std::vector<std::string>>();
-        const json &compress = spec.at("compress");
+        const json &compress = description.at("compress");
         if (!compress.is_null())
         {
             run.m_compress.m_none = false;

@@ -18,10 +18,10 @@
  * keys as key=value; "none" for null) name the run in the result table, so two entries of
  * one suite may not share a label.
  *
- *   RunSpec                      one run: map, scenario, agents, seed, solver, compression
+ *   SuiteRun                     one run: map, scenario, agents, seed, solver, compression
  *   read_Suite(path)             every combination, map by map, then scenario, agents,
  *                                solver, compression, seed; m_index counts from 0
- *   spec_Text / spec_Of          a run as one line of JSON and back (what bench-run takes)
+ *   run_Text / run_Of            a run as one line of JSON and back (what bench-run takes)
  */
 #ifndef VARNO_TOOL_BENCH_SUITE_H
 #define VARNO_TOOL_BENCH_SUITE_H
@@ -45,7 +45,7 @@ struct CompressEntry
     int m_threads = 1, m_timeout = 30, m_max_makespan = -1;
 };
 
-struct RunSpec
+struct SuiteRun
 {
     std::string m_map, m_scen, m_map_path, m_scen_path;
     int m_agents = 0, m_first = 0;
@@ -62,9 +62,9 @@ struct RunSpec
     std::vector<std::string> key(void) const;
 };
 
-std::vector<RunSpec> read_Suite(const std::string &path);
-std::string spec_Text(const RunSpec &run);
-RunSpec spec_Of(const std::string &text);
+std::vector<SuiteRun> read_Suite(const std::string &path);
+std::string run_Text(const SuiteRun &run);
+SuiteRun run_Of(const std::string &text);
 
 } // namespace varno_tool
 

@@ -193,7 +193,7 @@ int main(int argc, char **argv)
 
     BenchRunOptions bench_run_options;
     CLI::App *bench_run = app.add_subcommand("bench-run", "One run of a suite (what bench and its job lines call)");
-    bench_run->add_option("SPEC", bench_run_options.m_spec, "The run, as bench writes it (JSON)")->required();
+    bench_run->add_option("RUN", bench_run_options.m_run, "The run, as bench writes it (JSON)")->required();
     bench_run->add_option("-o,--output", bench_run_options.m_output, "Row file to write")->required();
 
     PlotOptions plot_options;
