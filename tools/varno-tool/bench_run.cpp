@@ -104,18 +104,26 @@ ChildEnd wait_Child(pid_t pid, double limit, const StopRequest &stop)
     int pause = 1;
     while (true)
     {
-        int status;
-        struct rusage usage;
-        pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid)
+        // Seen ended but not yet reaped: while the child is a zombie its group number cannot
+        // pass to another process, so what it left running in its group can be killed safely.
+        siginfo_t info;
+        memset(&info, 0, sizeof(info));
+        int seen = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (seen != 0 && errno != EINTR)
+            break;
+        if (seen == 0 && info.si_pid == pid)
         {
-            end.m_exited = WIFEXITED(status);
-            end.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            end.m_peak_rss_kb = usage.ru_maxrss;
+            kill(-pid, SIGKILL);
+            int status;
+            struct rusage usage;
+            if (wait4(pid, &status, 0, &usage) == pid)
+            {
+                end.m_exited = WIFEXITED(status);
+                end.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                end.m_peak_rss_kb = usage.ru_maxrss;
+            }
             break;
         }
-        if (done < 0 && errno != EINTR)
-            break;
         double now = clock.seconds();
         if (terminated_at < 0.0 && (stop.signal() != 0 || (limit >= 0.0 && now >= limit)))
         {
@@ -132,8 +140,6 @@ ChildEnd wait_Child(pid_t pid, double limit, const StopRequest &stop)
         pause_Briefly(pause);
         pause = std::min(pause * 2, 20);
     }
-    // Whatever the child left running in its group goes with it.
-    kill(-pid, SIGKILL);
     end.m_seconds = clock.seconds();
     return end;
 }
