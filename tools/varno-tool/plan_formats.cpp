@@ -463,12 +463,8 @@ int run_Export(const ExportOptions &options)
         write_MovePlan(file.stream(), instance, solution);
     file.commit();
     progress("export: %s format, wrote %s", options.m_format.c_str(), quoted(options.m_output).c_str());
-    FigureRecord record;
-    record.m_command = "export";
-    record.m_plan = plan_Figures(instance.m_instance, solution);
-    record.m_runtime_s = clock.seconds();
-    print_Figures(record);
-    return 0;
+    report_Figures("export", instance.m_instance, solution, clock.seconds(), "");
+    return EXIT_DONE;
 }
 
 int run_ImportPlan(const ImportPlanOptions &options)
@@ -488,12 +484,8 @@ int run_ImportPlan(const ImportPlanOptions &options)
     write_Solution(options.m_output, solution, {options.m_instance, options.m_plan});
     progress("import-plan: %zu time points, %d steps, wrote %s", timeline.m_vertices.size(), solution.get_StepCount(),
              quoted(options.m_output).c_str());
-    FigureRecord record;
-    record.m_command = "import-plan";
-    record.m_plan = plan_Figures(instance.m_instance, solution);
-    record.m_runtime_s = clock.seconds();
-    print_Figures(record);
-    return 0;
+    report_Figures("import-plan", instance.m_instance, solution, clock.seconds(), "");
+    return EXIT_DONE;
 }
 
 } // namespace varno_tool
