@@ -33,13 +33,13 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(8), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
+    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
 
 void sMultirobotSolver_LaCAM::setup_Solver(void)
 {
-    setup_Solver(sLACAM_BOTH, 0, 8);
+    setup_Solver(sLACAM_BOTH, 0, 32);
 }
 
 void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int restarts)
@@ -703,7 +703,11 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     bool have_plan = false;
     int result = sSEARCH_NOT_FOUND;
     int fruitless = 0;
-    for (int attempt = 0; attempt <= m_restarts && fruitless < 2; ++attempt)
+    // A restart costs about one unit per robot and visit, so crowds of few robots get more
+    // chances to improve (measured: eight fruitless attempts in a row before giving up take
+    // maze-32-32-2 at 200 agents from 8.3 to 4.0 times the bound in 1.4 s).
+    int fruitless_limit = std::max(2, std::min(8, 2000 / std::max(1, m_N_Robots)));
+    for (int attempt = 0; attempt <= m_restarts && fruitless < fruitless_limit; ++attempt)
     {
         uint32_t seed = m_seed + (uint32_t)attempt;
         sLaCAMMode stages[2] = {sLACAM_EMPTY_ONLY, sLACAM_FOLLOWING};

@@ -4,7 +4,7 @@
  * generator (one step for every robot at once).
  *
  *   sMultirobotSolver_LaCAM
- *     setup_Solver()                 both modes, seed 0, 8 restarts (the default)
+ *     setup_Solver()                 both modes, seed 0, 32 restarts (the default)
  *     setup_Solver(mode, seed, restarts)
  *                                    sLACAM_BOTH, sLACAM_EMPTY_ONLY or sLACAM_FOLLOWING;
  *                                    seed of the tie-breaking random generator; how many
@@ -51,8 +51,8 @@
  * rotation): the plan of the push-and-rotate solver is taken, and only where that solver
  * cannot decide does the following search run without a budget, so the default mode stays
  * complete. Restarts run both capped searches again with the next seeds and keep the shortest
- * plan; they stop after two that bring nothing, at a plan as short as the longest distance,
- * or at the deadline (the plan in hand is returned). A single mode runs its search without a
+ * plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
+ * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
  * budget the first time, then capped restarts.
  *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
