@@ -417,6 +417,32 @@ TEST_F(SatBounds, HangingSolverIsKilledWithItsWholeGroup)
     EXPECT_TRUE(list_Compress().empty());
 }
 
+// A solver that ignores its own CPU limit is ended by the wall-clock bound above it, with no
+// deadline at all.
+TEST_F(SatBounds, WallClockBoundEndsASolverThatIgnoresItsLimit)
+{
+    std::string solver = write_Script("ignore.sh", "echo $$ > '" + m_scratch + "/solver.pid'\nexec sleep 300\n");
+    sSATBounds bounds;
+    bounds.m_cpu_Limit = 0;
+    bool stopped = false;
+    ASSERT_EQ(sRun_SATProgram(solver, "compress/none.cnf", "compress/none.txt", bounds, stopped), 0);
+    EXPECT_TRUE(stopped);
+    pid_t solver_pid = read_Pid(m_scratch + "/solver.pid");
+    ASSERT_GT(solver_pid, 0);
+    EXPECT_TRUE(is_Gone(solver_pid));
+}
+
+// A program that cannot be started is a solver that wrote no answer, as it was through a shell.
+TEST_F(SatBounds, MissingProgramRunsAndAnswersNothing)
+{
+    sSATBounds bounds;
+    bool stopped = true;
+    EXPECT_EQ(sRun_SATProgram(m_scratch + "/no-such-solver", "compress/none.cnf", "compress/none.txt", bounds, stopped),
+              0);
+    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(list_Compress().empty());
+}
+
 /*----------------------------------------------------------------------------*/
 // Answers that cannot be read, files that cannot be written.
 
