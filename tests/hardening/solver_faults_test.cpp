@@ -5,16 +5,18 @@
 // its end; and it leaves no temporary file behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "varno/compressor/compressor.h"
 
 using namespace sVarno;
@@ -76,35 +78,6 @@ const Compressor::Encoding ENCODINGS[] = {
     Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, Compressor::ENCODING_HEURISTIC_BIJECTION,
 };
 
-void RemoveTree(const std::string &path)
-{
-    if (DIR *directory = opendir(path.c_str())) {
-        while (struct dirent *entry = readdir(directory)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                RemoveTree(path + "/" + name);
-        }
-        closedir(directory);
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
-std::vector<std::string> ListDirectory(const std::string &path)
-{
-    std::vector<std::string> names;
-    if (DIR *directory = opendir(path.c_str())) {
-        while (struct dirent *entry = readdir(directory)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(directory);
-    }
-    return names;
-}
-
 std::string Join(const std::vector<std::string> &names)
 {
     std::string text;
@@ -121,13 +94,12 @@ protected:
     {
         if (system("command -v minisat >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "minisat is not installed";
-        char pattern[] = "/tmp/varno-solver-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        ASSERT_EQ(mkdir((scratch + "/compress").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir((scratch + "/bin").c_str(), 0700), 0);
-        home = getcwd(nullptr, 0);
-        ASSERT_EQ(chdir(scratch.c_str()), 0);
+        directory.reset(new sTestSupport::ScratchDirectory("varno-solver-faults"));
+        ASSERT_TRUE(directory->is_Ready());
+        scratch = directory->path();
+        ASSERT_TRUE(directory->make_Directory("compress"));
+        ASSERT_TRUE(directory->make_Directory("bin"));
+        ASSERT_TRUE(directory->enter());
 
         graph.add_Vertices(5);
         graph.add_Edge(0, 1);
@@ -150,12 +122,10 @@ protected:
     }
     void TearDown() override
     {
-        if (home != nullptr) {
-            EXPECT_EQ(chdir(home), 0);
-            free(home);
+        if (directory) {
+            EXPECT_TRUE(directory->leave());
+            directory.reset();
         }
-        if (!scratch.empty())
-            RemoveTree(scratch);
     }
 
     std::string Install(const StandIn &standIn, size_t index)
@@ -191,8 +161,8 @@ protected:
             EXPECT_TRUE(LeadsTo(solution, start, goal)) << "a wrong plan passed for makespan " << makespan;
             EXPECT_LE(solution.get_StepCount(), makespan);
         }
-        EXPECT_EQ(Join(ListDirectory("compress")), "");
-        RemoveTree("compress");
+        EXPECT_EQ(Join(sTestSupport::list_Directory("compress")), "");
+        sTestSupport::remove_Tree("compress");
         mkdir("compress", 0700);
     }
 
@@ -207,8 +177,8 @@ protected:
             EXPECT_TRUE(LeadsTo(shortened, start, goal)) << "the pass spliced in a wrong plan";
             EXPECT_LE(shortened.get_StepCount(), plan.get_StepCount());
         }
-        EXPECT_EQ(Join(ListDirectory("compress")), "");
-        RemoveTree("compress");
+        EXPECT_EQ(Join(sTestSupport::list_Directory("compress")), "");
+        sTestSupport::remove_Tree("compress");
         mkdir("compress", 0700);
     }
 
@@ -276,8 +246,8 @@ protected:
         }
     }
 
+    std::unique_ptr<sTestSupport::ScratchDirectory> directory;
     std::string scratch;
-    char *home = nullptr;
     sUndirectedGraph graph;
     sRobotArrangement start, goal;
     sMultirobotSolution plan;
@@ -312,9 +282,9 @@ TEST_F(HardeningSolverFaults, NoAnswerGivesNoMakespan)
 }
 
 // A model of the wrong formula decodes into moves that do not lead from the stretch's start to
-// its end; the searches hand them out and the passes splice them in. Disabled until the
-// compressor checks a decoded plan with verify_Unfolding and its end arrangement, and counts a
-// plan that fails as no makespan found.
+// its end. The compressor replays every decoded plan against the movement rule and the end
+// arrangement and counts one that fails as no makespan found: the searches never hand such a
+// plan out and the passes never splice one in.
 TEST_F(HardeningSolverFaults, WrongModelsNeverGiveAWrongPlan)
 {
     RunSearches(WRONG_ANSWER, false);
@@ -325,9 +295,9 @@ TEST_F(HardeningSolverFaults, PassesNeverSpliceInAWrongPlan)
     RunPasses(WRONG_ANSWER);
 }
 
-// A literal below LONG_MIN scans as LONG_MIN, and the model reader negates it before it checks
-// the range: a signed overflow (a report under UndefinedBehaviorSanitizer). Disabled until the
-// reader checks the range first.
+// A literal below LONG_MIN scans as LONG_MIN, whose negation would overflow (a report under
+// UndefinedBehaviorSanitizer): the model reader checks the range before it takes the sign off,
+// and passes over such a literal.
 TEST_F(HardeningSolverFaults, HugeNegativeLiteral)
 {
     Compressor compressor("true", -1, 10, 6, 1, Compressor::ENCODING_DIFFERENTIAL);

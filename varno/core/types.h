@@ -4,12 +4,16 @@
  *
  *   sVARNO_INDENT                      four spaces, one level of indentation
  *   sInt_8 … sUInt_64, sBool           _to_Screen / _to_String / _from_String
- *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock and process (+ children) CPU time
+ *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock (monotonic: for differences only) and
+ *                                      process (+ children) CPU time
+ *   sClose_Written(file)               flushes and closes a written file; false when any
+ *                                      write, the flush or the close failed (a full disk)
  *   result codes                       0 success, negative by thousands group
  */
 #ifndef VARNO_CORE_TYPES_H
 #define VARNO_CORE_TYPES_H
 
+#include <cstdio>
 #include <string>
 
 namespace sVarno
@@ -26,6 +30,8 @@ const int sRESULT_SUCCESS = 0;
 const int sGRAPH_OPEN_ERROR = -1001;
 // An edge line names a vertex that is not below the vertex count.
 const int sGRAPH_EDGE_VERTEX_ERROR = -1002;
+// A write to the file failed (a full disk, a closed pipe); what it holds is incomplete.
+const int sGRAPH_WRITE_ERROR = -1003;
 
 const int sARRANGEMENT_OPEN_ERROR = -2001;
 const int sARRANGEMENT_SEEK_ERROR = -2002;
@@ -36,11 +42,13 @@ const int sARRANGEMENT_ROBOT_ERROR = -2004;
 // A vertex line whose number is outside 0 … lines - 1, or a robot on a vertex that an earlier
 // line already put a robot on.
 const int sARRANGEMENT_VERTEX_ERROR = -2005;
+const int sARRANGEMENT_WRITE_ERROR = -2006;
 
 const int sSOLUTION_OPEN_ERROR = -3001;
 // A move line that does not scan, or whose robot or step is negative, or whose step is above
 // sSOLUTION_MAX_STEP.
 const int sSOLUTION_MOVE_ERROR = -3002;
+const int sSOLUTION_WRITE_ERROR = -3003;
 // The highest step a solution reader accepts: it bounds the steps one line can create.
 const int sSOLUTION_MAX_STEP = 16777215;
 
@@ -50,9 +58,15 @@ const int sINSTANCE_CNF_OPEN_ERROR = -4003;
 // A CNF file writer was handed a context that is not ready (fewer than one layer, or no variable
 // store); nothing is created, since an empty file would read as a satisfiable formula.
 const int sINSTANCE_CNF_LAYER_ERROR = -4004;
+// Plan figures were asked for an instance where some robot's goal cannot be reached from its
+// start (no lower bound exists) or a robot is not placed.
+const int sINSTANCE_FIGURES_ERROR = -4005;
+// A write to a dump, PDDL or CNF file failed; what it holds is incomplete.
+const int sINSTANCE_WRITE_ERROR = -4006;
 
 const int sHIERARCHICAL_PDDL_OPEN_ERROR = -5002;
 const int sHIERARCHICAL_CNF_OPEN_ERROR = -5003;
+const int sHIERARCHICAL_WRITE_ERROR = -5004;
 
 const int sCOMPRESSOR_SAT_SOLVER_ERROR = -6001;
 const int sCOMPRESSOR_OPEN_ERROR = -6002;
@@ -87,6 +101,21 @@ const int sSEARCH_NOT_FOUND = -7004;
 // The instance is not sound: the arrangements do not place the same robots on distinct
 // vertices of the graph.
 const int sSEARCH_INSTANCE_ERROR = -7005;
+// The solver catalog knows no solver of that name.
+const int sSEARCH_SOLVER_NAME_ERROR = -7006;
+// A catalog option is out of range for the named solver (an unknown heuristic, a window or
+// window limit below 1, a time limit that is not a number).
+const int sSEARCH_OPTION_ERROR = -7007;
+// A plan handed to the parallelising routine breaks the movement rule from its initial
+// arrangement.
+const int sSEARCH_PLAN_ERROR = -7008;
+// A plan handed to the serializer has a step whose following moves close a cycle (a rotation,
+// a swap included): no order of sub-steps keeps every entered vertex empty.
+const int sSEARCH_ROTATION = -7020;
+// A plan handed to the serializer breaks the rule even with following allowed: a robot not
+// where its move starts, not an edge, a robot moving twice in a step, two robots entering one
+// vertex, or a robot entering a vertex whose occupant stays.
+const int sSEARCH_FOLLOWING_ERROR = -7021;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does
@@ -134,6 +163,9 @@ bool sBool_from_String(const std::string &text);
 
 double sGet_WC_Seconds(void);
 double sGet_CPU_Seconds(void);
+
+// Closes the file in every case.
+bool sClose_Written(FILE *output);
 
 } // namespace sVarno
 

@@ -17,14 +17,7 @@ typedef sMultirobotSolver_Cooperative::ReservationRecord Reservation;
 
 std::string table_Text(const sMultirobotSolver_Cooperative &solver, const std::set<Reservation> &table, const std::string &indent)
 {
-    char *buffer = nullptr;
-    size_t length = 0;
-    FILE *stream = open_memstream(&buffer, &length);
-    solver.to_Stream(stream, table, indent);
-    fclose(stream);
-    std::string text(buffer, length);
-    free(buffer);
-    return text;
+    return sTestSupport::capture_Stream([&](FILE *stream) { solver.to_Stream(stream, table, indent); });
 }
 
 const sPhaseStatistics::Phase *child_Phase(const std::string &name)
@@ -39,19 +32,6 @@ int64_t whca_Steps()
 {
     const sPhaseStatistics::Phase *phase = child_Phase("WHCA*_solving");
     return phase == nullptr ? 0 : phase->m_search_Steps;
-}
-
-std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)
-{
-    std::vector<std::vector<int>> moves;
-    for (const sMultirobotSolution::Step &step : solution.m_Steps)
-    {
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            moves.push_back({step.m_time, move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id});
-        }
-    }
-    return moves;
 }
 
 // Random instances on small grids with a few obstacles, for the cooperative solvers.

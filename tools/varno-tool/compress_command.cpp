@@ -1,0 +1,272 @@
+#include "tools/varno-tool/commands.h"
+
+#include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/interrupt.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/process_tree.h"
+#include "tools/varno-tool/report.h"
+#include "tools/varno-tool/sat_solver_path.h"
+#include "tools/varno-tool/tool_io.h"
+#include "tools/varno-tool/workdir.h"
+
+#include "varno/compressor/encoding_table.h"
+#include "varno/compressor/sat_backend.h"
+#include "varno/core/statistics.h"
+
+#include <atomic>
+#include <chrono>
+#include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace sVarno;
+
+namespace varno_tool
+{
+
+namespace
+{
+
+// The pass is told to stop at --timeout (or a signal) and then ends with the plan it has; if it
+// is still running this much later, the tool ends it itself.
+const double HARD_BOUND_GRACE_SECONDS = 2.0;
+
+// private_directory: the run's working directory; messages name the directory it was made in (TMPDIR).
+std::string compress_Error(int code, const std::string &private_directory)
+{
+    const std::string directory = private_directory.substr(0, private_directory.rfind('/'));
+    struct statvfs status;
+    bool full = statvfs(directory.c_str(), &status) == 0 && status.f_bavail == 0;
+    const std::string where = "the file system of " + quoted(directory);
+    switch (code)
+    {
+    case sCOMPRESSOR_SAT_SOLVER_ERROR:
+        return "the SAT solver command could not be started";
+    case sCOMPRESSOR_OPEN_ERROR:
+        if (full)
+            return where + " is full";
+        return "the SAT solver wrote no answer file (does it accept \"solver [-cpu-lim=S] input.cnf answer.txt\"?)";
+    case sCOMPRESSOR_PTHREAD_ATTR_ERROR:
+    case sCOMPRESSOR_PTHREAD_CREATE_ERROR:
+    case sCOMPRESSOR_PTHREAD_JOIN_ERROR:
+        return "a worker thread could not be run";
+    case sCOMPRESSOR_UNLINK_ERROR:
+        return "a temporary file could not be removed";
+    case sCOMPRESSOR_CNF_WRITE_ERROR:
+        // The partial file is gone by now, so the space it took is free again: say what is likely.
+        return "a CNF query file could not be written completely: " + where + " is full (or failing)";
+    case sCOMPRESSOR_SOLVER_PATH_ERROR:
+        return "the SAT solver path holds a character the shell would interpret";
+    case sCOMPRESSOR_BACKEND_ERROR:
+        return "the in-process SAT solver could not be set up";
+    case sINSTANCE_CNF_OPEN_ERROR:
+        if (full)
+            return where + " is full";
+        return "a CNF file could not be written";
+    default:
+        return "the compressor failed";
+    }
+}
+
+int run_Method(sMultirobotSolutionCompressor &compressor, CompressMethod method, bool threaded,
+               const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
+{
+    const sRobotArrangement &start = instance.m_initial_arrangement;
+    const sUndirectedGraph &graph = instance.m_environment;
+    switch (method)
+    {
+    case CompressMethod::SHORTEN:
+        return threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
+                        : compressor.shorten_Solution(start, input, graph, result, -1);
+    case CompressMethod::PRIME_SHORTEN:
+        return threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
+                        : compressor.primeShorten_Solution(start, input, graph, result, -1);
+    case CompressMethod::OPTIMIZE:
+        return threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
+                        : compressor.optimize_Solution(start, input, graph, result);
+    case CompressMethod::PRIME_OPTIMIZE:
+        return threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
+                        : compressor.primeOptimize_Solution(start, input, graph, result);
+    case CompressMethod::COMPRESS:
+        return compressor.compress_Solution(start, input, graph, result);
+    case CompressMethod::DEFLATE:
+        break;
+    }
+    return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
+                    : compressor.deflate_Solution(start, input, graph, result);
+}
+
+// Makespan first, then moves.
+bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution &reference)
+{
+    if (candidate.get_StepCount() != reference.get_StepCount())
+        return candidate.get_StepCount() < reference.get_StepCount();
+    return candidate.get_MoveCount() < reference.get_MoveCount();
+}
+
+void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &output, double seconds)
+{
+    printf("makespan: %d -> %d\nmoves: %d -> %d\ntime: %.3f s\n", input.get_StepCount(), output.get_StepCount(),
+           input.get_MoveCount(), output.get_MoveCount(), seconds);
+}
+
+// The pass did not stop when told (a signal, or the time bound): its children are ended, the
+// best plan known is written, and the process ends at once, since the pass's thread cannot be
+// joined. The pass still runs in the private directory, so the paths in options are absolute.
+[[noreturn]] void abandon_Pass(const CompressOptions &options, const sMultirobotSolution &best, int signal_number,
+                               double seconds, PrivateWorkingDirectory *directory)
+{
+    kill_Descendants();
+    int status = signal_number != 0 ? 128 + signal_number : EXIT_DONE;
+    std::string why = signal_number != 0 ? "interrupted by signal " + std::to_string(signal_number)
+                                         : "the pass did not end within --timeout " + std::to_string(options.m_timeout) +
+                                               " s";
+    try
+    {
+        write_Solution(options.m_output, best, {options.m_instance, options.m_solution});
+        printf("unfinished: %s; the best valid plan so far (the input) was written to %s\n", why.c_str(),
+               quoted(options.m_output).c_str());
+        print_Change(best, best, seconds);
+    }
+    catch (const ToolError &e)
+    {
+        fprintf(stderr, "varno-tool: %s\n", e.what());
+        status = EXIT_ERROR;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    remove_Directory(directory->path());
+    _exit(status);
+}
+
+} // namespace
+
+int run_Compress(const CompressOptions &options)
+{
+    const CompressMethod method = choose(METHODS, options.m_method, "--method");
+    const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
+    if (encoding == nullptr || !encoding->is_Compressible())
+        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
+                        sEncoding_Names(true) + ")");
+    if (options.m_threads < 1)
+        throw ToolError("--threads must be 1 or more");
+    if (options.m_max_makespan < 1)
+        throw ToolError("--max-makespan must be 1 or more");
+    if (options.m_sat_timeout < 1 && options.m_sat_timeout != -1)
+        throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
+    if (options.m_timeout < 0)
+        throw ToolError("--timeout must be 0 or more seconds");
+    refuse_InputAsOutput(options.m_output, {options.m_instance, options.m_solution});
+    sSATBackend backend;
+    if (!sFind_SATBackend(options.m_sat_backend, backend))
+        throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");
+    const std::string solver_path =
+        backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver) : options.m_sat_solver;
+
+    ToolInstance tool_instance = read_Instance(options.m_instance);
+    const sMultirobotInstance &instance = tool_instance.m_instance;
+    sMultirobotSolution input = read_Solution(options.m_solution);
+    require_Plan(instance, input, "solution " + quoted(options.m_solution));
+    // Empty steps carry no moves; the passes work on the steps that do something.
+    input.remove_EmptySteps();
+
+    sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
+                                             options.m_max_makespan, options.m_threads, encoding->get_Encoding());
+    compressor.setup_SATBackend(backend);
+    const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
+    progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
+             input.get_StepCount(), input.get_MoveCount());
+    progress("compress: %s%s, %s encoding, solver %s, makespan cap %d", options.m_method.c_str(),
+             threaded ? (" on " + std::to_string(options.m_threads) + " threads").c_str() : "",
+             options.m_encoding.c_str(), backend == sSAT_BACKEND_PROGRAM ? solver_path.c_str() : "cadical (in process)",
+             options.m_max_makespan);
+
+    CompressOptions anchored = options;
+    anchored.m_instance = absolute_Path(options.m_instance);
+    anchored.m_solution = absolute_Path(options.m_solution);
+    anchored.m_output = absolute_Path(options.m_output);
+
+    Stopwatch clock;
+    sMultirobotSolution result;
+    int code = 0;
+    std::string directory_path;
+    int stop_signal = 0;
+    bool stopped = false;
+    {
+        StopRequest stop;
+        sDeadline deadline = sDeadline::after_Seconds(options.m_timeout);
+        deadline.set_StopFlag(stop.flag());
+        compressor.setup_Deadline(deadline);
+        PrivateWorkingDirectory directory;
+        directory_path = directory.path();
+        std::atomic<bool> done(false);
+        std::thread pass([&]() {
+            LibraryOutput library_output;
+            code = run_Method(compressor, method, threaded, instance, input, result);
+            done.store(true);
+        });
+        double stopped_at = -1.0;
+        while (!done.load())
+        {
+            double now = clock.seconds();
+            if (stopped_at < 0 && (stop.flag()->load() || now > options.m_timeout))
+                stopped_at = now;
+            if (stopped_at >= 0 && now > stopped_at + HARD_BOUND_GRACE_SECONDS)
+                abandon_Pass(anchored, input, stop.signal(), now, &directory);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pass.join();
+        stop_signal = stop.signal();
+        // The pass may see the flag or the time before this loop does.
+        stopped = stopped_at >= 0 || stop.flag()->load() || clock.seconds() >= options.m_timeout;
+    }
+    // A failed pass may leave its phases entered.
+    s_GlobalPhaseStatistics.enter_Root();
+    double seconds = clock.seconds();
+    if (compressor.get_UnreadableAnswers() > 0)
+        fprintf(stderr,
+                "varno-tool: warning: %d SAT solver answers could not be used (garbage, empty, or satisfiable "
+                "without a model that decodes to a plan); the result may be longer than it could be\n",
+                compressor.get_UnreadableAnswers());
+    // A pass told to stop may fail on its way out (a query cut off mid-way); the input is still
+    // a valid plan, and what a bounded run promises is the best valid plan so far.
+    const std::string stop_reason = stop_signal != 0
+                                        ? "interrupted by signal " + std::to_string(stop_signal)
+                                        : "the time limit --timeout " + std::to_string(options.m_timeout) + " s came";
+    if (code < 0 && stopped)
+    {
+        printf("unfinished: %s (the pass ended with library code %d)\n", stop_reason.c_str(), code);
+        code = 0;
+        result = input;
+        stopped = false; // said once
+    }
+    if (code < 0)
+        throw ToolError("compress: " + compress_Error(code, directory_path) + " (library code " +
+                        std::to_string(code) + ")");
+    require_Plan(instance, result, "compress: the compressed solution");
+    const std::vector<std::string> inputs = {options.m_instance, options.m_solution};
+    if (!is_Shorter(result, input))
+    {
+        write_Solution(options.m_output, input, inputs);
+        if (stopped)
+            printf("unfinished: %s\n", stop_reason.c_str());
+        printf("unchanged: no shorter plan found (the pass gave makespan %d and %d moves); the input plan was "
+               "written to %s\n",
+               result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
+        summarize_Phases();
+        print_Change(input, input, seconds);
+        print_Analysis(instance, input);
+        return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
+    }
+    write_Solution(options.m_output, result, inputs);
+    if (stopped)
+        printf("unfinished: %s; the best valid plan so far was written to %s\n", stop_reason.c_str(),
+               quoted(options.m_output).c_str());
+    progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
+    summarize_Phases();
+    print_Change(input, result, seconds);
+    print_Analysis(instance, result);
+    return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
+}
+
+} // namespace varno_tool
