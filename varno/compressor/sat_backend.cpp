@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,7 +180,10 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
 
     double wall_limit = sSATProgram_WallLimit(bounds.m_cpu_Limit);
     double started = monotonic_Seconds();
-    // Short calls are the common case: poll finely at first, then back off to 20 ms.
+    // Most calls take a few milliseconds, so the end of the solver must be seen at once: a
+    // descriptor of the process wakes the wait when it ends, and the bounds are looked at
+    // every 20 ms. Without one (an old kernel) the wait polls, finely at first.
+    int process_fd = (int)syscall(SYS_pidfd_open, pid, 0);
     long pause_ns = 100000;
     // The solver is waited for without being reaped, so that its number (and with it the
     // group's) cannot pass to another process before the group is killed.
@@ -192,6 +197,13 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
             {
                 continue;
             }
+            // The child cannot be waited for (SIGCHLD ignored: it reaps itself); nothing of its
+            // group may outlive the call all the same.
+            kill(-pid, SIGKILL);
+            if (process_fd >= 0)
+            {
+                close(process_fd);
+            }
             return sCOMPRESSOR_SAT_SOLVER_ERROR;
         }
         if (info.si_pid == pid)
@@ -204,12 +216,22 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
             stopped = true;
             break;
         }
+        if (process_fd >= 0)
+        {
+            struct pollfd ended = {process_fd, POLLIN, 0};
+            poll(&ended, 1, 20);
+            continue;
+        }
         struct timespec pause = {0, pause_ns};
         nanosleep(&pause, nullptr);
         if (pause_ns < 20000000)
         {
             pause_ns *= 2;
         }
+    }
+    if (process_fd >= 0)
+    {
+        close(process_fd);
     }
     // Anything the solver left running in its group goes with it.
     kill(-pid, SIGKILL);

@@ -50,8 +50,8 @@
  *
  *   Going down from a makespan known to be satisfiable, one upper for the whole descent is what
  *   pays (the learnt clauses answer the smaller makespans quickly). Going up from the lower
- *   bound, keep the upper close: ask_Incremental(k, k + 1), then k + 1 of the same formula; a
- *   formula many layers above the makespan asked is slower to refute than a fresh one.
+ *   bound, ask fresh formulas (ask_Makespan): on 16x16 grids with 20 robots a formula only two
+ *   layers above the makespan asked took 1-5 times as long to find the plan as a fresh one.
  */
 #ifndef VARNO_COMPRESSOR_SAT_BACKEND_H
 #define VARNO_COMPRESSOR_SAT_BACKEND_H

@@ -1,6 +1,7 @@
 // The two SAT back ends against each other and against the breadth-first optimum, the
 // incremental searches against fresh ones, and the bounds: deadlines, stop flags, a solver
 // program that never returns, answers that cannot be read, a CNF file that cannot be written.
+#include "varno/compressor/encoding_table.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/output.h"
 #include "../compressor_passes/pass_support.h"
@@ -23,14 +24,19 @@ namespace
 
 
 
-const Compressor::Encoding ENCODINGS[] = {
-    Compressor::ENCODING_INVERSE,
-    Compressor::ENCODING_ADVANCED,
-    Compressor::ENCODING_DIFFERENTIAL,
-    Compressor::ENCODING_BIJECTION,
-    Compressor::ENCODING_HEURISTIC_DIFFERENTIAL,
-    Compressor::ENCODING_HEURISTIC_BIJECTION,
-};
+// Every encoding the compressor takes, as the table lists them.
+std::vector<Compressor::Encoding> compressor_Encodings(void)
+{
+    std::vector<Compressor::Encoding> encodings;
+    for (const sEncodingEntry &entry : sEncoding_Table())
+    {
+        if (entry.is_Compressible())
+        {
+            encodings.push_back(entry.get_Encoding());
+        }
+    }
+    return encodings;
+}
 
 const char *answer_Name(Compressor::Answer answer)
 {
@@ -181,7 +187,7 @@ TEST_P(SatBackends, SearchesFindTheOptimumOnEveryBackEnd)
     EXPECT_TRUE(list_Compress().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEncoding, SatBackends, ::testing::ValuesIn(ENCODINGS));
+INSTANTIATE_TEST_SUITE_P(EveryEncoding, SatBackends, ::testing::ValuesIn(compressor_Encodings()));
 
 /*----------------------------------------------------------------------------*/
 // Names and checks.
@@ -408,6 +414,32 @@ TEST_F(SatBounds, HangingSolverIsKilledWithItsWholeGroup)
         usleep(10000);
     }
     EXPECT_TRUE(is_Gone(child_pid));
+    EXPECT_TRUE(list_Compress().empty());
+}
+
+// A solver that ignores its own CPU limit is ended by the wall-clock bound above it, with no
+// deadline at all.
+TEST_F(SatBounds, WallClockBoundEndsASolverThatIgnoresItsLimit)
+{
+    std::string solver = write_Script("ignore.sh", "echo $$ > '" + m_scratch + "/solver.pid'\nexec sleep 300\n");
+    sSATBounds bounds;
+    bounds.m_cpu_Limit = 0;
+    bool stopped = false;
+    ASSERT_EQ(sRun_SATProgram(solver, "compress/none.cnf", "compress/none.txt", bounds, stopped), 0);
+    EXPECT_TRUE(stopped);
+    pid_t solver_pid = read_Pid(m_scratch + "/solver.pid");
+    ASSERT_GT(solver_pid, 0);
+    EXPECT_TRUE(is_Gone(solver_pid));
+}
+
+// A program that cannot be started is a solver that wrote no answer, as it was through a shell.
+TEST_F(SatBounds, MissingProgramRunsAndAnswersNothing)
+{
+    sSATBounds bounds;
+    bool stopped = true;
+    EXPECT_EQ(sRun_SATProgram(m_scratch + "/no-such-solver", "compress/none.cnf", "compress/none.txt", bounds, stopped),
+              0);
+    EXPECT_FALSE(stopped);
     EXPECT_TRUE(list_Compress().empty());
 }
 
