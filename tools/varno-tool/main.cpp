@@ -108,13 +108,16 @@ int main(int argc, char **argv)
     compress->add_option("--encoding", compress_options.m_encoding, "SAT encoding of every query")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
-    compress->add_option("--sat-solver", compress_options.m_sat_solver,
-                         "SAT solver program, a path or a name looked up on PATH")
-        ->capture_default_str();
-    compress->add_option("--sat-backend", compress_options.m_sat_backend,
-                         "program: the --sat-solver program on CNF files; cadical: CaDiCaL in this process")
-        ->check(CLI::IsMember({"program", "cadical"}))
-        ->capture_default_str();
+    CLI::Option *sat_solver = compress->add_option("--sat-solver", compress_options.m_sat_solver,
+                                                   "SAT solver program of the program back end, a path or a name "
+                                                   "looked up on PATH")
+                                  ->capture_default_str();
+    CLI::Option *sat_backend =
+        compress
+            ->add_option("--sat-backend", compress_options.m_sat_backend,
+                         "cadical: CaDiCaL in this process, no files (default; 2-5 times faster than a program); "
+                         "program: the --sat-solver program on CNF files (default when --sat-solver is given)")
+            ->check(CLI::IsMember({"program", "cadical"}));
     compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
     compress->add_option("--timeout", compress_options.m_timeout,
@@ -248,6 +251,9 @@ int main(int argc, char **argv)
     install_InterruptCleanup();
     generate_options.m_seed_given = seed->count() > 0;
     solve_options.m_time_limit_given = time_limit->count() > 0;
+    // A solver program named on the command line is meant to be used.
+    if (sat_backend->count() == 0)
+        compress_options.m_sat_backend = sat_solver->count() > 0 ? "program" : "cadical";
     try
     {
         if (*import)

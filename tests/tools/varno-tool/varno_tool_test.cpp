@@ -1062,7 +1062,7 @@ TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
         for (int k = 0; k < 32 && filler; ++k)
             filler << block;
     }
-    ToolRun full = run({"compress", "line.inst", "line.sol", "-o", "full.sol"}, disk.path());
+    ToolRun full = run({"compress", "line.inst", "line.sol", "--sat-backend", "program", "-o", "full.sol"}, disk.path());
     EXPECT_EQ(full.status, 1) << full.out;
     EXPECT_EQ(full.err.find("wrote no answer file"), std::string::npos) << full.err;
     EXPECT_TRUE(full.err.find("is full") != std::string::npos || full.err.find("No space left") != std::string::npos)
