@@ -103,7 +103,8 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSo
       m_max_Makespan(compressor.m_max_Makespan),
       m_sat_Solver_Path(compressor.m_sat_Solver_Path),
       m_N_Threads(compressor.m_N_Threads),
-      m_encoding(compressor.m_encoding)
+      m_encoding(compressor.m_encoding),
+      m_local_Settings(compressor.m_local_Settings)
 {
 }
 
@@ -115,6 +116,7 @@ sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sM
     m_sat_Solver_Path = compressor.m_sat_Solver_Path;
     m_N_Threads = compressor.m_N_Threads;
     m_encoding = compressor.m_encoding;
+    m_local_Settings = compressor.m_local_Settings;
     return *this;
 }
 
@@ -249,6 +251,11 @@ int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &insta
 {
     std::string cnf_filename = build_CNF_Filename(N_layers, thread_id);
     std::string output_filename = build_Output_Filename(N_layers, thread_id);
+
+    // An oversized formula is never written: the guard answers in the solver's place, as a
+    // solver that gave up would, so every search goes on as it does after such an answer.
+    if (!is_QueryWithinLimit(instance, N_layers))
+        return answer_Refused(output_filename, answer);
 
     int result = write_CNF(instance, cnf_filename, encoding_context);
     if (result < 0)

@@ -65,6 +65,10 @@ const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 // A threaded pass was asked for with fewer than one thread or a makespan cap below one (the
 // fixed split divides by the cap); it returns before entering any phase.
 const int sCOMPRESSOR_CONFIGURATION_ERROR = -6008;
+// A query's formula would be larger than the configured limit, so it was not written.
+const int sCOMPRESSOR_CNF_SIZE_LIMIT = -6030;
+// A plan handed to the improvement pass does not replay on its graph from its start.
+const int sCOMPRESSOR_PLAN_ERROR = -6031;
 
 // Why a search solver ended without a plan (sMultirobotSolver::get_Result).
 // No plan exists: a goal lies outside the component of its robot's start, or the reachable

@@ -23,6 +23,8 @@
  *   4. generation pass: the same sequence through an sEncodingPass that writes.
  *   sBuild_StateTable                                the specified members of a two-scope family
  * Auxiliary variables are allocated in pass 4 and take exactly the numbers the header declared.
+ * With m_size_Only set, the scheme stops after step 2 and stores V and C there: the size of a
+ * formula is known without writing a byte of it.
  */
 #ifndef VARNO_ENCODINGS_CONTEXT_H
 #define VARNO_ENCODINGS_CONTEXT_H
@@ -41,6 +43,13 @@ namespace sVarno
 {
 
 class sMultirobotInstance;
+
+// The counts a writer would declare in its "p cnf V C" line.
+struct sCNFCounts
+{
+    long long m_variables = 0;
+    long long m_clauses = 0;
+};
 
 
 // The version banner of the first header line.
@@ -94,6 +103,9 @@ private:
 public:
     int m_N_Layers;
     sVariableStore_CNF m_variable_Store;
+
+    // When set, a writer only counts into it and writes nothing. Never copied.
+    sCNFCounts *m_size_Only = nullptr;
 
     GeneratingMode m_generating_Mode;
     sStateClauseGenerator *m_clause_Generator;
