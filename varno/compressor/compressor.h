@@ -527,12 +527,14 @@ private:
     int remove_Output(int N_layers, int thread_id) const;
     // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
     void discard_Output(int N_layers, int thread_id) const;
-    int decode_Answer(const sRobotArrangement &start_arrangement,
-                      const sUndirectedGraph &environment,
-                      int makespan,
-                      const sMultirobotEncodingContext_CNFsat &final_context,
-                      sMultirobotSolution &computed_solution,
-                      int thread_id);
+    // The decoder of the encoding's family on the answer of makespan + 1 layers.
+    int extract_Solution(Encoding encoding,
+                         const sRobotArrangement &start_arrangement,
+                         const sUndirectedGraph &environment,
+                         int makespan,
+                         const sMultirobotEncodingContext_CNFsat &final_context,
+                         sMultirobotSolution &computed_solution,
+                         int thread_id) const;
     int decode_Checked(const sRobotArrangement &start_arrangement,
                        const sRobotArrangement &final_arrangement,
                        const sUndirectedGraph &environment,

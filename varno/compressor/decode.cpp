@@ -3,6 +3,7 @@
  * the small utilities that turn a plan into the arrangements it passes through.
  */
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/encoding_table.h"
 #include "varno/core/output.h"
 
 #include <cerrno>
@@ -96,6 +97,26 @@ bool valid_Makespan(int makespan)
     return makespan >= 0 && makespan < INT_MAX;
 }
 
+// Replays the plan on arrangement move by move; false at the first move that breaks the
+// movement rule, with arrangement as it was just before it.
+bool replay_Moves(sRobotArrangement &arrangement, const sMultirobotSolution &solution,
+                  const sUndirectedGraph &environment)
+{
+    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
+        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+        {
+            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
+            {
+                return false;
+            }
+            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
+        }
+    }
+    return true;
+}
+
 // A decoded plan is trusted only when every move is legal from the stretch's start and the plan
 // ends in the stretch's final arrangement: a solver that answers with a model of another formula,
 // or a damaged answer file, must never hand a wrong plan to a pass.
@@ -105,17 +126,7 @@ bool leads_To(const sRobotArrangement &start_arrangement,
               const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
-                return false;
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-    }
-    return arrangement == final_arrangement;
+    return replay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
 }
 
 } // namespace
@@ -242,98 +253,92 @@ int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(const sRobotA
                                                                    sMultirobotSolution &computed_solution,
                                                                    int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_TransitionActionSolution(build_Filename(OUTPUT_INVERSE_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                            start_arrangement, environment, makespan, final_context, computed_solution);
+    return extract_Solution(ENCODING_INVERSE, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                                                    const sUndirectedGraph &environment,
-                                                                    int makespan,
-                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                    sMultirobotSolution &computed_solution,
-                                                                    int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_TransitionActionSolution(build_Filename(OUTPUT_ADVANCED_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                            start_arrangement, environment, makespan, final_context, computed_solution);
+    return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                        const sUndirectedGraph &,
-                                                                        int makespan,
-                                                                        const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                        sMultirobotSolution &computed_solution,
-                                                                        int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_DIFFERENTIAL_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                     const sUndirectedGraph &,
-                                                                     int makespan,
-                                                                     const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                     sMultirobotSolution &computed_solution,
-                                                                     int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_BIJECTION_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                                 const sUndirectedGraph &,
-                                                                                 int makespan,
-                                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                                 sMultirobotSolution &computed_solution,
-                                                                                 int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_HEURISTIC_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                              const sUndirectedGraph &,
-                                                                              int makespan,
-                                                                              const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                              sMultirobotSolution &computed_solution,
-                                                                              int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_HEURISTIC_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
-int sMultirobotSolutionCompressor::decode_Answer(const sRobotArrangement &start_arrangement,
-                                                 const sUndirectedGraph &environment,
-                                                 int makespan,
-                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                 sMultirobotSolution &computed_solution,
-                                                 int thread_id)
+int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding,
+                                                    const sRobotArrangement &start_arrangement,
+                                                    const sUndirectedGraph &environment,
+                                                    int makespan,
+                                                    const sMultirobotEncodingContext_CNFsat &final_context,
+                                                    sMultirobotSolution &computed_solution,
+                                                    int thread_id) const
 {
-    switch (m_encoding)
+    const sEncodingEntry *entry = sFind_Encoding(encoding);
+    if (entry == nullptr)
     {
-    case ENCODING_INVERSE:
-        return extract_ComputedInverseSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_ADVANCED:
-        return extract_ComputedAdvancedSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_DIFFERENTIAL:
-        return extract_ComputedDifferentialSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_BIJECTION:
-        return extract_ComputedBijectionSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return extract_ComputedHeuristicDifferentialSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_HEURISTIC_BIJECTION:
-        return extract_ComputedHeuristicBijectionSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+        return sCOMPRESSOR_ENCODING_ERROR;
+    }
+    if (!valid_Makespan(makespan))
+    {
+        return sCOMPRESSOR_OPEN_ERROR;
+    }
+    std::string output_filename = build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt");
+    switch (entry->m_decoder)
+    {
+    case sDECODER_TRANSITION_ACTION:
+        return extract_TransitionActionSolution(output_filename, start_arrangement, environment, makespan,
+                                                final_context, computed_solution);
+    case sDECODER_ROBOT_LOCATION:
+        return extract_RobotLocationSolution(output_filename, start_arrangement, final_context, computed_solution);
+    case sDECODER_NONE:
+        break;
     }
     return sCOMPRESSOR_ENCODING_ERROR;
 }
@@ -352,7 +357,8 @@ int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start
                                                   int thread_id)
 {
     sMultirobotSolution decoded_solution;
-    int result = decode_Answer(start_arrangement, environment, makespan, final_context, decoded_solution, thread_id);
+    int result = extract_Solution(m_encoding, start_arrangement, environment, makespan, final_context, decoded_solution,
+                                  thread_id);
     if (result < 0)
         return result;
     if (!leads_To(start_arrangement, final_arrangement, decoded_solution, environment))
@@ -440,18 +446,7 @@ bool sMultirobotSolutionCompressor::verify_Unfolding(const sRobotArrangement &st
                                                      const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
-
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
-                return false;
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-    }
-    return true;
+    return replay_Moves(arrangement, solution, environment);
 }
 
 void sMultirobotSolutionCompressor::to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,

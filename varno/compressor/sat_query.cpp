@@ -3,6 +3,7 @@
  * the shell command, the answer word and the three searches over makespans.
  */
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/encoding_table.h"
 #include "varno/core/statistics.h"
 
 #include <cerrno>
@@ -14,19 +15,6 @@ namespace sVarno
 {
 
 /*----------------------------------------------------------------------------*/
-
-const std::string sMultirobotSolutionCompressor::CNF_INVERSE_FILENAME_PREFIX = "compress/makespan_compression_input.inv";
-const std::string sMultirobotSolutionCompressor::OUTPUT_INVERSE_FILENAME_PREFIX = "compress/makespan_compression_output.inv";
-const std::string sMultirobotSolutionCompressor::CNF_ADVANCED_FILENAME_PREFIX = "compress/makespan_compression_input.adv";
-const std::string sMultirobotSolutionCompressor::OUTPUT_ADVANCED_FILENAME_PREFIX = "compress/makespan_compression_output.adv";
-const std::string sMultirobotSolutionCompressor::CNF_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_input.dif";
-const std::string sMultirobotSolutionCompressor::OUTPUT_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_output.dif";
-const std::string sMultirobotSolutionCompressor::CNF_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_input.bij";
-const std::string sMultirobotSolutionCompressor::OUTPUT_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_output.bij";
-const std::string sMultirobotSolutionCompressor::CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_input.hdif";
-const std::string sMultirobotSolutionCompressor::OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_output.hdif";
-const std::string sMultirobotSolutionCompressor::CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_input.hbij";
-const std::string sMultirobotSolutionCompressor::OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_output.hbij";
 
 const int sMultirobotSolutionCompressor::ANSWER_WORD_LENGTH;
 
@@ -124,42 +112,14 @@ sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sM
 
 const std::string &sMultirobotSolutionCompressor::get_CNF_Prefix(Encoding encoding)
 {
-    switch (encoding)
-    {
-    case ENCODING_INVERSE:
-        return CNF_INVERSE_FILENAME_PREFIX;
-    case ENCODING_ADVANCED:
-        return CNF_ADVANCED_FILENAME_PREFIX;
-    case ENCODING_DIFFERENTIAL:
-        return CNF_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_BIJECTION:
-        return CNF_BIJECTION_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_BIJECTION:
-        return CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-    }
-    return NO_PREFIX;
+    const sEncodingEntry *entry = sFind_Encoding(encoding);
+    return entry != nullptr ? *entry->m_cnf_Prefix : NO_PREFIX;
 }
 
 const std::string &sMultirobotSolutionCompressor::get_Output_Prefix(Encoding encoding)
 {
-    switch (encoding)
-    {
-    case ENCODING_INVERSE:
-        return OUTPUT_INVERSE_FILENAME_PREFIX;
-    case ENCODING_ADVANCED:
-        return OUTPUT_ADVANCED_FILENAME_PREFIX;
-    case ENCODING_DIFFERENTIAL:
-        return OUTPUT_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_BIJECTION:
-        return OUTPUT_BIJECTION_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_BIJECTION:
-        return OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-    }
-    return NO_PREFIX;
+    const sEncodingEntry *entry = sFind_Encoding(encoding);
+    return entry != nullptr ? *entry->m_output_Prefix : NO_PREFIX;
 }
 
 std::string sMultirobotSolutionCompressor::build_Filename(const std::string &prefix, int N_layers, int process_id,
@@ -214,22 +174,12 @@ sMultirobotSolutionCompressor::Answer sMultirobotSolutionCompressor::classify_An
 int sMultirobotSolutionCompressor::write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
                                              sMultirobotEncodingContext_CNFsat &encoding_context) const
 {
-    switch (m_encoding)
+    const sEncodingEntry *entry = sFind_Encoding(m_encoding);
+    if (entry == nullptr)
     {
-    case ENCODING_INVERSE:
-        return instance.to_File_InverseCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_ADVANCED:
-        return instance.to_File_AdvancedCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_DIFFERENTIAL:
-        return instance.to_File_DifferentialCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_BIJECTION:
-        return instance.to_File_BijectionCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return instance.to_File_HeuristicDifferentialCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_HEURISTIC_BIJECTION:
-        return instance.to_File_HeuristicBijectionCNFsat(cnf_filename, encoding_context, "", false);
+        return sCOMPRESSOR_ENCODING_ERROR;
     }
-    return sCOMPRESSOR_ENCODING_ERROR;
+    return (instance.*entry->m_file_Writer)(cnf_filename, encoding_context, "", false);
 }
 
 int sMultirobotSolutionCompressor::remove_Output(int N_layers, int thread_id) const

@@ -50,6 +50,9 @@ const int sINSTANCE_CNF_OPEN_ERROR = -4003;
 // A CNF file writer was handed a context that is not ready (fewer than one layer, or no variable
 // store); nothing is created, since an empty file would read as a satisfiable formula.
 const int sINSTANCE_CNF_LAYER_ERROR = -4004;
+// Plan figures were asked for an instance where some robot's goal cannot be reached from its
+// start (no lower bound exists) or a robot is not placed.
+const int sINSTANCE_FIGURES_ERROR = -4005;
 
 const int sHIERARCHICAL_PDDL_OPEN_ERROR = -5002;
 const int sHIERARCHICAL_CNF_OPEN_ERROR = -5003;
@@ -83,6 +86,14 @@ const int sSEARCH_NOT_FOUND = -7004;
 // The instance is not sound: the arrangements do not place the same robots on distinct
 // vertices of the graph.
 const int sSEARCH_INSTANCE_ERROR = -7005;
+// The solver catalog knows no solver of that name.
+const int sSEARCH_SOLVER_NAME_ERROR = -7006;
+// A catalog option is out of range for the named solver (an unknown heuristic, a window or
+// window limit below 1, a time limit that is not a number).
+const int sSEARCH_OPTION_ERROR = -7007;
+// A plan handed to the parallelising routine breaks the movement rule from its initial
+// arrangement.
+const int sSEARCH_PLAN_ERROR = -7008;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does

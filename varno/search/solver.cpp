@@ -115,6 +115,8 @@ void sMultirobotSolver::setup_StateLimit(sStateLimit limit) { m_state_Limit = li
 
 int sMultirobotSolver::get_Result(void) const { return m_Result; }
 
+void sMultirobotSolver::own_Heuristic(sAstarHeuristic *heuristic) { m_owned_Heuristic.reset(heuristic); }
+
 sMultirobotSolver::~sMultirobotSolver()
 {
 }

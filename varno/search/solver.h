@@ -39,6 +39,7 @@
 #include "varno/search/deadline.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sVarno
@@ -82,6 +83,9 @@ public:
     // (no plan exists, the deadline, the state cap, an incomplete solver gave up, an unsound
     // instance).
     int get_Result(void) const;
+    // The solver deletes the heuristic with itself (for solvers built from a table, whose
+    // caller keeps only the solver); solvers otherwise never own their heuristic.
+    void own_Heuristic(sAstarHeuristic *heuristic);
 
 protected:
     int get_RobotCount(void) const;
@@ -107,6 +111,9 @@ protected:
     sDeadline m_Deadline;
     sStateLimit m_state_Limit;
     int m_Result;
+
+private:
+    std::unique_ptr<sAstarHeuristic> m_owned_Heuristic;
 };
 
 /*----------------------------------------------------------------------------*/

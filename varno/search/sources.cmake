@@ -2,4 +2,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/solver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/astar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cooperative.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/solver_catalog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parallelize.cpp
 )

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tests/tiletor/solvers/timing_line.h"
 
 namespace {
@@ -36,12 +38,6 @@ const std::string INSERT_FILE = "\nInsert file name : ";
 const std::string GOAL3 = "\n\nSize: 3x3\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
                           "\n   1   2   3\n   4   5   6\n   7   8   0";
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The output with every number turned into "#", runs of spaces into one, and "NO!" into "Yes"
 // (a random board is unsolvable only after eleven unsolvable draws, yet may be).
 std::string Shape(const std::string &text)
@@ -65,23 +61,12 @@ std::string Shape(const std::string &text)
 
 class TiletorConsoleTranscript : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tiletor-console-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string &f : files)
-            unlink((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
-    }
+    TiletorConsoleTranscript() : scratch("tiletor-console"), dir(scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(scratch.is_Ready()); }
 
     void WriteFile(const std::string &name, const std::string &content)
     {
-        std::ofstream(dir + "/" + name, std::ios::binary) << content;
-        files.push_back(name);
+        ASSERT_TRUE(sTestSupport::write_File(dir + "/" + name, content));
     }
 
     // Runs the program in the scratch directory with `input` on standard input; returns its
@@ -89,7 +74,6 @@ protected:
     std::string Run(const std::string &input)
     {
         WriteFile("input", input);
-        files.push_back("output");
         std::string inPath = dir + "/input", outPath = dir + "/output";
         pid_t pid = fork();
         if (pid == 0) {
@@ -105,11 +89,11 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return ReadFile(outPath);
+        return sTestSupport::read_File(outPath);
     }
 
+    sTestSupport::ScratchDirectory scratch;
     std::string dir;
-    std::vector<std::string> files;
     int exitStatus = -1;
 };
 
@@ -209,8 +193,7 @@ TEST_F(TiletorConsoleTranscript, SaveThenLoad)
     std::string dump = out.substr(first, firstEnd - first);
     EXPECT_EQ(out.substr(firstEnd), PROMPT + INSERT_FILE + PROMPT + INSERT_N + PROMPT + INSERT_FILE +
                                         PROMPT + dump + PROMPT);
-    files.push_back("b.xml");
-    EXPECT_NE(ReadFile(dir + "/b.xml").find("<SBPuzzle Width=\"4\" Height=\"4\""), std::string::npos);
+    EXPECT_NE(sTestSupport::read_File(dir + "/b.xml").find("<SBPuzzle Width=\"4\" Height=\"4\""), std::string::npos);
 
     // the saved file loads in a later run too
     EXPECT_EQ(Run("load b.xml print exit"), HELP + PROMPT + INSERT_FILE + PROMPT + dump + PROMPT);

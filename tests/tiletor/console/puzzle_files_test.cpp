@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/tiletor/console/test_output.h"
+#include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tiletor/console/puzzle.h"
 #include "tiletor/console/random.h"
 
@@ -16,33 +18,18 @@ namespace {
 
 class TiletorPuzzleFiles : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tiletor-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string &f : written)
-            unlink(f.c_str());
-        rmdir(dir.c_str());
-    }
+    TiletorPuzzleFiles() : scratch("tiletor-files"), dir(scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(scratch.is_Ready()); }
     std::string Write(const std::string &name, const std::string &content)
     {
-        std::string path = dir + "/" + name;
-        std::ofstream(path) << content;
-        written.push_back(path);
+        std::string path = Path(name);
+        EXPECT_TRUE(sTestSupport::write_File(path, content));
         return path;
     }
-    std::string Path(const std::string &name)
-    {
-        written.push_back(dir + "/" + name);
-        return written.back();
-    }
+    std::string Path(const std::string &name) const { return scratch.file(name); }
 
+    sTestSupport::ScratchDirectory scratch;
     std::string dir;
-    std::vector<std::string> written;
 };
 
 // A board file with the given width and pieces (caption, line, col), in the layout "save" writes.
@@ -165,7 +152,7 @@ TEST_F(TiletorPuzzleFiles, SaveThenLoadRestoresTheBoard)
             ASSERT_TRUE(original.SaveXml(path));
             Puzzle loaded;
             loaded.SetGoal(3);
-            EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(loaded.LoadXml(path)); }), "");
+            EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(loaded.LoadXml(path)); }), "");
             ExpectSameBoard(loaded, original);
         }
     }
@@ -258,14 +245,14 @@ TEST_F(TiletorPuzzleFiles, BadXmlContentLeavesTheBoard)
         p.MakeMove('U') || p.MakeMove('D');
         Puzzle before = p;
         bool parsed = false;
-        EXPECT_EQ(StdoutOf([&] { parsed = p.LoadXml(path); }), c.message) << c.name;
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { parsed = p.LoadXml(path); }), c.message) << c.name;
         EXPECT_TRUE(parsed) << c.name;
         ExpectSameBoard(p, before);
 
         TiXmlDocument doc;
         ASSERT_TRUE(doc.LoadFile(path.c_str())) << c.name;
         bool read = true;
-        StdoutOf([&] { read = p.ReadPuzzleXml(doc); });
+        sTestSupport::capture_Stdout([&] { read = p.ReadPuzzleXml(doc); });
         EXPECT_FALSE(read) << c.name;
         ExpectSameBoard(p, before);
     }
@@ -281,7 +268,7 @@ TEST_F(TiletorPuzzleFiles, LenientNumbersAndOtherElementsStillLoad)
                                    XmlPiece("Caption=\"2\"", "Line=\"1\" Col=\"1x\""));
     std::string path = Write("lenient.xml", xml);
     Puzzle p;
-    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadXml(path)); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadXml(path)); }), "");
     EXPECT_EQ(p.n, 2u);
     EXPECT_EQ(p.tiles, (std::vector<uint32_t>{1, 3, 0, 2}));
     EXPECT_EQ(p.zeroPos, 2u);
@@ -296,7 +283,7 @@ TEST_F(TiletorPuzzleFiles, UnreadableXmlFiles)
                                  Write("empty.xml", ""), dir + "/missing.xml", dir};
     for (const std::string &path : paths) {
         bool parsed = true;
-        EXPECT_EQ(StdoutOf([&] { parsed = p.LoadXml(path); }), "Failed to load file: " + path + "\n");
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { parsed = p.LoadXml(path); }), "Failed to load file: " + path + "\n");
         EXPECT_FALSE(parsed);
         ExpectSameBoard(p, before);
     }
@@ -317,7 +304,7 @@ TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
     const std::string noise = "<!-- <x><x><x> --><![CDATA[<x><x>]]><y a=\"/>\" b='>'/><z/>";
     Puzzle p;
     p.SetGoal(3);
-    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadXml(Write("deep_ok.xml", nested(998, noise)))); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadXml(Write("deep_ok.xml", nested(998, noise)))); }),
               "");
     EXPECT_EQ(p.n, 1u);
 
@@ -325,7 +312,7 @@ TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
     Puzzle before = p;
     for (int depth : {1000, 300000}) {
         std::string path = Write("deep.xml", nested(depth, ""));
-        EXPECT_EQ(StdoutOf([&] { EXPECT_FALSE(p.LoadXml(path)); }),
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadXml(path)); }),
                   "Failed to load file: " + path + "\n");
         ExpectSameBoard(p, before);
     }
@@ -342,7 +329,7 @@ TEST_F(TiletorPuzzleFiles, TextBoards)
 {
     Puzzle p;
     std::string path = Write("goal.txt", "1 2 3\n4 5 6\n7 8 0\n");
-    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadText(path)); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadText(path)); }), "");
     EXPECT_EQ(p.n, 3u);
     EXPECT_EQ(p.tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 0}));
     EXPECT_EQ(p.zeroPos, 8u);
@@ -399,14 +386,14 @@ TEST_F(TiletorPuzzleFiles, BadTextBoardsLeaveTheBoard)
         Puzzle p = Scrambled(4, 2);
         Puzzle before = p;
         bool ok = true;
-        EXPECT_EQ(StdoutOf([&] { ok = p.LoadText(path); }), c.message) << c.name;
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { ok = p.LoadText(path); }), c.message) << c.name;
         EXPECT_FALSE(ok) << c.name;
         ExpectSameBoard(p, before);
     }
     Puzzle p = Scrambled(4, 2);
     Puzzle before = p;
     std::string missing = dir + "/missing.txt";
-    EXPECT_EQ(StdoutOf([&] { EXPECT_FALSE(p.LoadText(missing)); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadText(missing)); }),
               "Failed to load file: " + missing + "\n");
     ExpectSameBoard(p, before);
 }

@@ -1,6 +1,8 @@
 // End-to-end tests of varno-tool: each test runs the program in a scratch directory of its own
 // and looks at its exit status, its two output streams and the files it leaves.
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
@@ -36,38 +38,10 @@ struct ToolRun
     std::string err;
 };
 
-std::string read_File(const std::string &path)
-{
-    std::ifstream input(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
-void write_File(const std::string &path, const std::string &text)
-{
-    std::ofstream output(path.c_str(), std::ios::binary);
-    output << text;
-}
-
-bool exists(const std::string &path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-std::set<std::string> list_Directory(const std::string &path)
-{
-    std::set<std::string> names;
-    if (DIR *directory = opendir(path.c_str()))
-    {
-        while (struct dirent *entry = readdir(directory))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.insert(entry->d_name);
-        closedir(directory);
-    }
-    return names;
-}
+using sTestSupport::file_Exists;
+using sTestSupport::list_Directory;
+using sTestSupport::read_File;
+using sTestSupport::write_File;
 
 int count_Of(const std::string &text, const std::string &part)
 {
@@ -75,20 +49,6 @@ int count_Of(const std::string &text, const std::string &part)
     for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-void remove_Tree(const std::string &path)
-{
-    for (const std::string &name : list_Directory(path))
-    {
-        std::string child = path + "/" + name;
-        struct stat status;
-        if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            remove_Tree(child);
-        else
-            unlink(child.c_str());
-    }
-    rmdir(path.c_str());
 }
 
 const std::string DATA = VARNO_TOOL_TEST_DATA;
@@ -117,14 +77,8 @@ std::string solution_Text(const std::vector<std::vector<int>> &moves)
 class VarnoTool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varno-tool-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override { remove_Tree(m_dir); }
+    VarnoTool() : m_scratch("varno-tool-test"), m_dir(m_scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(m_scratch.is_Ready()); }
 
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
@@ -183,13 +137,18 @@ protected:
     }
 
     // The scratch directory holds exactly these names (no temporary files left).
-    void expect_Files(const std::set<std::string> &names) const { EXPECT_EQ(list_Directory(m_dir), names); }
+    void expect_Files(const std::set<std::string> &names) const
+    {
+        std::vector<std::string> present = list_Directory(m_dir);
+        EXPECT_EQ(std::set<std::string>(present.begin(), present.end()), names);
+    }
 
     void write_Small_Instance(const std::string &name = "small.inst", int agents = 5) const
     {
         run_OK({"import", DATA + "/small.map", DATA + "/small.scen", "--agents", std::to_string(agents), "-o", name});
     }
 
+    sTestSupport::ScratchDirectory m_scratch;
     std::string m_dir;
 };
 
@@ -287,7 +246,7 @@ TEST_F(VarnoTool, ImportRejectsBadInput)
         std::vector<std::string> arguments = {"import", "m.map", "m.scen", "-o", "out.inst"};
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
         expect_Error(arguments, c.words);
-        EXPECT_FALSE(exists(path("out.inst")));
+        EXPECT_FALSE(file_Exists(path("out.inst")));
     }
     expect_Error({"import", "missing.map", "m.scen", "-o", "out.inst"}, "cannot open map file 'missing.map'");
     expect_Error({"import", "m.map", "missing.scen", "-o", "out.inst"}, "cannot open scenario file 'missing.scen'");
@@ -411,7 +370,8 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     expect_Error({"solve", "path.inst", "--heuristic", "magic", "-o", "old.sol"}, "--heuristic: magic not in");
     expect_Error({"solve", "path.inst", "--window", "0", "-o", "old.sol"}, "--window must be 1 or more");
     expect_Error({"solve", "path.inst", "--window", "two", "-o", "old.sol"}, "--window");
-    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0");
+    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0",
+                 3);
     expect_Error({"solve", "missing.inst", "-o", "old.sol"}, "cannot open instance file 'missing.inst'");
     expect_Error({"solve", "path.inst"}, "--output is required");
     // Whole or nothing: the old file is untouched and no temporary file is left.
@@ -568,7 +528,7 @@ TEST_F(VarnoTool, PddlWritesDomainAndProblem)
     EXPECT_NE(problem.find("(robot_location r1 v0)"), std::string::npos);
     EXPECT_NE(problem.find("(robot_location r1 v2)"), std::string::npos);
     EXPECT_EQ(count_Of(problem, "(adjacent "), 6);
-    EXPECT_EQ(list_Directory(path("out")), (std::set<std::string>{"domain.pddl", "problem.pddl"}));
+    EXPECT_EQ(list_Directory(path("out")), (std::vector<std::string>{"domain.pddl", "problem.pddl"}));
     EXPECT_NE(result.out.find("objects: 6\n"), std::string::npos);
 
     write_File(path("file"), "x");
@@ -673,16 +633,16 @@ TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
         for (const char *threads : {"1", "2"})
         {
             SCOPED_TRACE(std::string(method) + " on " + threads);
-            ToolRun result = run_OK({"compress", "line.inst", "line.sol", "--method", method, "--threads", threads,
-                                     "--max-makespan", "3", "-o", "short.sol"},
-                                    path("tmp"));
+            const bool verbose = std::string(method) == "shorten";
+            std::vector<std::string> arguments = {"compress", "line.inst", "line.sol", "--method", method, "--threads",
+                                                  threads, "--max-makespan", "3", "-o", "short.sol"};
+            if (verbose)
+                arguments.insert(arguments.begin(), "--verbose");
+            ToolRun result = run_OK(arguments, path("tmp"));
             EXPECT_NE(result.out.find("makespan: 4 -> 2\nmoves: 4 -> 4\n"), std::string::npos) << result.out;
             EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
-            // The library's progress lines and one summary line per phase.
-            if (std::string(method) == "shorten")
-            {
-                EXPECT_NE(result.out.find("Makespan lower:upper "), std::string::npos);
-            }
+            // The library's progress lines only when asked for, and one summary line per phase.
+            EXPECT_EQ(result.out.find("Makespan lower:upper ") != std::string::npos, verbose) << result.out;
             EXPECT_NE(result.out.find("compress: finished in "), std::string::npos);
             EXPECT_NE(result.out.find("\nphase "), std::string::npos);
             run_OK({"verify", "line.inst", "short.sol"});
@@ -736,7 +696,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     write_File(path("sat;touch hacked"), "#!/bin/sh\nexit 0\n");
     chmod(path("sat;touch hacked").c_str(), 0755);
     expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret (';')");
-    EXPECT_FALSE(exists(path("hacked")));
+    EXPECT_FALSE(file_Exists(path("hacked")));
     // A solver that writes no answer.
     write_File(path("mute"), "#!/bin/sh\nexit 0\n");
     chmod(path("mute").c_str(), 0755);
@@ -763,7 +723,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     write_File(path("bad.sol"), solution_Text({{1, 0, 2, 0}}));
     expect_Error({"compress", "line.inst", "bad.sol", "-o", "out.sol"},
                  "solution 'bad.sol' is not a plan of the instance: step 0, move 1");
-    EXPECT_FALSE(exists(path("out.sol")));
+    EXPECT_FALSE(file_Exists(path("out.sol")));
     expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
 }
 
@@ -788,9 +748,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
               "out.sol", (char *)nullptr);
         _exit(127);
     }
-    for (int wait = 0; wait < 1000 && !exists(path("started")); ++wait)
+    for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
         usleep(10000);
-    ASSERT_TRUE(exists(path("started")));
+    ASSERT_TRUE(file_Exists(path("started")));
     // The working directory exists while the solver runs, and is gone after the signal.
     EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
     kill(child, SIGTERM);
@@ -799,7 +759,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_TRUE(list_Directory(path("tmp")).empty());
-    EXPECT_FALSE(exists(path("out.sol")));
+    // The best valid plan so far, here the input, is written all the same.
+    EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
+    run_OK({"verify", "line.inst", "out.sol"});
 }
 
 /*----------------------------------------------------------------------------*/

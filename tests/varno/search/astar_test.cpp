@@ -12,14 +12,7 @@ namespace
 
 std::string matrix_Text(const sAstarHeuristic_Distance &heuristic, const std::string &indent)
 {
-    char *buffer = nullptr;
-    size_t length = 0;
-    FILE *stream = open_memstream(&buffer, &length);
-    heuristic.to_Stream_matrix(stream, indent);
-    fclose(stream);
-    std::string text(buffer, length);
-    free(buffer);
-    return text;
+    return sTestSupport::capture_Stream([&](FILE *stream) { heuristic.to_Stream_matrix(stream, indent); });
 }
 
 std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)

@@ -1,0 +1,160 @@
+#include "varno/search/parallelize.h"
+
+#include "search_fixture.h"
+
+#include "varno/core/types.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace search_test;
+typedef sMultirobotSolution::Move Move;
+
+// A random legal plan from the arrangement: random walks of random robots into empty
+// neighbours, one move per step, and sometimes several moves packed into one parallel step.
+sMultirobotSolution random_Plan(const sUndirectedGraph &graph, sRobotArrangement arrangement, int steps,
+                                bool pack, std::mt19937 &random)
+{
+    sMultirobotSolution plan;
+    int R = arrangement.get_RobotCount();
+    for (int step = 0; step < steps; ++step)
+    {
+        int wanted = pack ? 1 + (int)(random() % 3) : 1;
+        sRobotArrangement start = arrangement;
+        std::set<int> moved, entered;
+        for (int attempt = 0; attempt < 10 && (int)moved.size() < wanted; ++attempt)
+        {
+            int r = 1 + (int)(random() % R);
+            if (moved.count(r) != 0)
+            {
+                continue;
+            }
+            std::vector<int> free;
+            for (int u : neighbors_of(graph, start.get_RobotLocation(r)))
+            {
+                if (start.get_VertexOccupancy(u) == 0 && entered.count(u) == 0)
+                {
+                    free.push_back(u);
+                }
+            }
+            if (free.empty())
+            {
+                continue;
+            }
+            int u = free[random() % free.size()];
+            plan.add_Move(step, Move(r, start.get_RobotLocation(r), u));
+            arrangement.move_Robot(r, u);
+            moved.insert(r);
+            entered.insert(u);
+        }
+    }
+    plan.remove_EmptySteps();
+    return plan;
+}
+
+sRobotArrangement end_Of(const sRobotArrangement &initial, const sMultirobotSolution &plan)
+{
+    sRobotArrangement result;
+    plan.execute_Solution(initial, result);
+    return result;
+}
+
+TEST(Parallelize, MovesGoAsEarlyAsTheVerticesAllow)
+{
+    // Path 0-1-2-3: robot 2 leaves 2 for 3 while robot 1 steps onto 1; robot 1 may enter 2 only
+    // in the next step (no following), and robot 3 on the isolated pair waits for nobody.
+    sUndirectedGraph graph = make_Path(4);
+    sMultirobotInstance instance = make_Instance(graph, {0, 2}, {2, 3});
+    std::vector<Move> moves = {Move(2, 2, 3), Move(1, 0, 1), Move(1, 1, 2)};
+    sMultirobotSolution parallel;
+    ASSERT_EQ(parallelize_Moves(graph, instance.m_initial_arrangement, moves, parallel), 0);
+    ASSERT_EQ(parallel.get_StepCount(), 2);
+    EXPECT_EQ(parallel.m_Steps[0].m_Moves.size(), 2u);
+    EXPECT_EQ(parallel.m_Steps[1].m_Moves.size(), 1u);
+    EXPECT_EQ(check_Parallel(instance, parallel), "");
+    EXPECT_EQ(parallel.get_MoveCount(), 3);
+}
+
+TEST(Parallelize, NeverBreaksNorLengthensAGeneratedPlan)
+{
+    std::mt19937 random(7);
+    std::vector<sUndirectedGraph> graphs = {make_Grid(4, 4), make_Grid(5, 3, {6, 7}), make_Cycle(7), make_Path(6),
+                                            make_Grid(6, 6, {7, 14, 21, 28})};
+    for (int round = 0; round < 400; ++round)
+    {
+        const sUndirectedGraph &graph = graphs[round % graphs.size()];
+        int n = graph.get_VertexCount();
+        int R = 1 + (int)(random() % (n - 1));
+        sMultirobotInstance start = random_Instance(graph, R, random);
+        bool pack = round % 2 == 1;
+        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 40), pack, random);
+        sMultirobotInstance instance(graph, start.m_initial_arrangement, end_Of(start.m_initial_arrangement, plan));
+        ASSERT_EQ(check_Parallel(instance, plan), "");
+
+        sMultirobotSolution parallel;
+        ASSERT_EQ(parallelize_Solution(graph, instance.m_initial_arrangement, plan, parallel), 0);
+        ASSERT_EQ(check_Parallel(instance, parallel), "") << "round " << round;
+        EXPECT_LE(parallel.get_StepCount(), plan.get_StepCount());
+        EXPECT_EQ(parallel.get_MoveCount(), plan.get_MoveCount());
+        EXPECT_EQ(parallel.calc_EmptySteps(), 0);
+
+        // A second pass finds nothing left to pull forward.
+        sMultirobotSolution again;
+        ASSERT_EQ(parallelize_Solution(graph, instance.m_initial_arrangement, parallel, again), 0);
+        EXPECT_EQ(again.get_StepCount(), parallel.get_StepCount());
+    }
+}
+
+TEST(Parallelize, EmptyPlanStaysEmpty)
+{
+    sUndirectedGraph graph = make_Path(3);
+    sMultirobotInstance instance = make_Instance(graph, {0}, {0});
+    sMultirobotSolution parallel;
+    parallel.add_Move(0, Move(1, 0, 1));
+    ASSERT_EQ(parallelize_Moves(graph, instance.m_initial_arrangement, {}, parallel), 0);
+    EXPECT_EQ(parallel.get_StepCount(), 0);
+}
+
+TEST(Parallelize, PlansThatBreakTheRuleAreRefusedAndTheOutputKept)
+{
+    // Path 0-1-2-3-4 with robots 1, 2 on 0, 1 and vertex 5 isolated.
+    sUndirectedGraph graph = make_Path(5, 1);
+    sRobotArrangement initial = make_Arrangement(6, {0, 1});
+    struct Case
+    {
+        const char *what;
+        std::vector<std::vector<Move>> steps;
+    } cases[] = {
+        {"robot not at the source", {{Move(1, 1, 2)}}},
+        {"robot number zero", {{Move(0, 0, 1)}}},
+        {"robot number beyond the robots", {{Move(3, 0, 1)}}},
+        {"not an edge", {{Move(2, 1, 3)}}},
+        {"into the isolated vertex", {{Move(2, 1, 5)}}},
+        {"vertex outside the graph", {{Move(2, 1, 9)}}},
+        {"destination occupied", {{Move(1, 0, 1)}}},
+        {"following into a vertex being left", {{Move(2, 1, 2), Move(1, 0, 1)}}},
+        {"robot moving twice in a step", {{Move(2, 1, 2), Move(2, 2, 3)}}},
+        {"two robots entering one vertex", {{Move(2, 1, 2)}, {Move(2, 2, 3), Move(1, 0, 1)}, {Move(1, 1, 2), Move(2, 3, 2)}}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sMultirobotSolution plan;
+        for (size_t step = 0; step < c.steps.size(); ++step)
+        {
+            for (const Move &move : c.steps[step])
+            {
+                plan.add_Move((int)step, move);
+            }
+        }
+        sMultirobotSolution parallel;
+        parallel.add_Move(0, Move(7, 7, 7));
+        EXPECT_EQ(parallelize_Solution(graph, initial, plan, parallel), sSEARCH_PLAN_ERROR);
+        ASSERT_EQ(parallel.get_MoveCount(), 1);
+        EXPECT_EQ(parallel.m_Steps[0].m_Moves.front().m_robot_id, 7);
+    }
+}
+
+} // namespace
