@@ -24,7 +24,7 @@
 namespace sVarno
 {
 
-enum sDecoderFamily
+enum sDecoderFamily : int
 {
     // Not read back by the compressor (the puzzle encoding).
     sDECODER_NONE,

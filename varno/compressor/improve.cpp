@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -73,17 +72,11 @@ int calc_LowerBound(const sRobotArrangement &from, const sRobotArrangement &to, 
     return lower_bound;
 }
 
-void ask_Window(sMultirobotSolutionCompressor &compressor, int configured_timeout, const sUndirectedGraph &graph,
-                const sDeadline &deadline, int thread_id, Window &window)
+void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph, int thread_id,
+                Window &window)
 {
     int length = window.m_last - window.m_first;
     window.m_asked = true;
-    if (deadline.is_Set())
-    {
-        int left = (int)std::min(std::ceil(deadline.remaining_Seconds()), 1.0e6);
-        left = std::max(left, 1);
-        compressor.m_sat_Timeout = configured_timeout < 0 ? left : std::min(configured_timeout, left);
-    }
     int lower = 0;
     if (compressor.m_local_Settings.m_scope == sMultirobotSolutionCompressor::SCOPE_FULL)
         lower = calc_LowerBound(window.m_from, window.m_to, graph);
@@ -110,11 +103,13 @@ void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirecte
     auto work = [&](int thread_id) {
         sOutputScope scope(output);
         sMultirobotSolutionCompressor own(compressor);
+        if (deadline.is_Set())
+            own.setup_Deadline(deadline);
         for (size_t i = next++; i < windows.size(); i = next++)
         {
             if (deadline.is_Passed())
                 break;
-            ask_Window(own, compressor.m_sat_Timeout, graph, deadline, N_threads > 1 ? thread_id : -1, windows[i]);
+            ask_Window(own, graph, N_threads > 1 ? thread_id : -1, windows[i]);
             if (windows[i].m_result < 0)
                 break;
         }

@@ -21,8 +21,9 @@
  * over the vertices they can reach (local_query.h), which keeps queries small as windows grow;
  * the size guard skips a query that would still be too large.
  *
- * Worker thread t asks with the compressor's thread id t (its own query files). No query is
- * given more CPU seconds than the deadline leaves. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR
+ * Worker thread t asks with its own copy of the compressor (back end, encoding, limits) and
+ * thread id t (its own query files); the deadline, when set, replaces the compressor's and
+ * stops a running query through the back end. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR
  * (fewer than one thread, a first window below two steps or a largest below the first),
  * sCOMPRESSOR_PLAN_ERROR (the input plan does not replay on the graph), or a compressor code
  * of a query (the pass stops at it). improved is assigned on 0 and on a query's code, always

@@ -1,45 +1,10 @@
 #include "varno/compressor/optimal.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
 
 namespace sVarno
 {
-
-int sMultirobotSolutionCompressor::ask_Makespan(const sRobotArrangement &start_arrangement,
-                                                const sRobotArrangement &final_arrangement,
-                                                const sUndirectedGraph &environment,
-                                                int makespan,
-                                                Answer &answer,
-                                                sMultirobotSolution &computed_solution,
-                                                int thread_id)
-{
-    answer = ANSWER_INDET;
-    if (makespan < 0 || makespan > INT_MAX - 2)
-        return 0;
-    sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
-    int N_layers = makespan + 1;
-    sMultirobotEncodingContext_CNFsat encoding_context(N_layers);
-    int result = run_SATQuery(instance, N_layers, thread_id, encoding_context, answer);
-    if (result < 0)
-        return result;
-    if (answer != ANSWER_SAT)
-    {
-        discard_Output(N_layers, thread_id);
-        return 0;
-    }
-    int found = makespan;
-    result = decode_Checked(start_arrangement, final_arrangement, environment, found, encoding_context,
-                            computed_solution, thread_id);
-    if (result < 0)
-        return result;
-    if (found < 0)
-        answer = ANSWER_OTHER;
-    return 0;
-}
-
-/*----------------------------------------------------------------------------*/
 
 sMultirobotSolver_SAT::sMultirobotSolver_SAT()
     : m_compressor("minisat", -1, -1, 1, 1, sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL),
@@ -89,25 +54,28 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
         return finish(0);
     }
 
-    int configured_timeout = m_compressor.m_sat_Timeout;
+    // One formula answers a run of makespans under assumptions where the back end keeps it; its
+    // size doubles the distance from the lower bound each time the search passes it.
+    if (m_Deadline.is_Set())
+        m_compressor.setup_Deadline(m_Deadline);
+    sMultirobotSolutionCompressor::FormulaQuery query(m_compressor, m_Instance, -1);
+    int upper = m_lower_Bound + 7;
     bool all_refuted = true;
     for (int makespan = m_lower_Bound; m_max_Makespan < 0 || makespan <= m_max_Makespan; ++makespan)
     {
-        if (makespan > INT_MAX - 2)
+        if (makespan > INT_MAX / 2)
             break;
         if (m_Deadline.is_Passed())
             return finish(sSEARCH_TIME_LIMIT);
         if (!m_compressor.is_QueryWithinLimit(m_Instance, makespan + 1))
             return finish(sCOMPRESSOR_CNF_SIZE_LIMIT);
-        if (m_Deadline.is_Set())
-        {
-            int left = (int)std::min(std::ceil(m_Deadline.remaining_Seconds()), 1.0e6);
-            left = std::max(left, 1);
-            m_compressor.m_sat_Timeout = configured_timeout < 0 ? left : std::min(configured_timeout, left);
-        }
+        if (makespan > upper)
+            upper = makespan + 2 * (makespan - m_lower_Bound) + 7;
+        if (m_max_Makespan >= 0)
+            upper = std::min(upper, m_max_Makespan);
         sMultirobotSolutionCompressor::Answer answer;
         sMultirobotSolution found;
-        int result = m_compressor.ask_Makespan(start, goal, graph, makespan, answer, found);
+        int result = m_compressor.query_Makespan(query, upper, start, goal, graph, makespan, answer, found);
         if (result < 0)
             return finish(result);
         if (answer == sMultirobotSolutionCompressor::ANSWER_SAT)

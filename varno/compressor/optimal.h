@@ -12,13 +12,15 @@
  *     get_Makespan / is_OptimalityProved / get_LowerBound   what the last solve found
  *
  * Defaults: the heuristic-differential encoding through the "minisat" program, no per-call
- * limit, no makespan cap. Queries of the program back end write their files under compress/ of
- * the working directory, which must exist, as for every compressor query.
+ * limit, no makespan cap. With the in-process back end one formula, loaded at an upper makespan
+ * a little above the one asked, answers the following makespans under assumptions (the upper
+ * grows with the distance from the lower bound); the program back end asks a fresh formula
+ * each time, its files under compress/ of the working directory, which must exist.
  *
  * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound
  * instance; sSEARCH_NO_PLAN_EXISTS when a goal lies outside its robot's component;
- * sSEARCH_TIME_LIMIT when the deadline came first (checked before every query, and no query
- * is given more CPU seconds than are left); sSEARCH_NOT_FOUND when every makespan up to the cap
+ * sSEARCH_TIME_LIMIT when the deadline came first (checked before every query and handed to
+ * the compressor, whose back end stops a running query at it); sSEARCH_NOT_FOUND when every makespan up to the cap
  * was unsatisfiable or unanswered; sCOMPRESSOR_CNF_SIZE_LIMIT when the next query's formula
  * would exceed the compressor's size limit; any other compressor code as the query returned it.
  * A query the solver leaves undecided does not stop the search, but the optimum found above it

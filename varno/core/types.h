@@ -68,6 +68,14 @@ const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 // A threaded pass was asked for with fewer than one thread or a makespan cap below one (the
 // fixed split divides by the cap); it returns before entering any phase.
 const int sCOMPRESSOR_CONFIGURATION_ERROR = -6008;
+// A CNF query file was opened but could not be written completely (a full disk or TMPDIR); the
+// partial file is removed and no solver runs on it.
+const int sCOMPRESSOR_CNF_WRITE_ERROR = -6009;
+// The SAT solver path is empty or holds a character a shell would interpret.
+const int sCOMPRESSOR_SOLVER_PATH_ERROR = -6010;
+// The in-process SAT solver could not be set up or fed (an unknown encoding family, a formula
+// that cannot be built).
+const int sCOMPRESSOR_BACKEND_ERROR = -6011;
 // A query's formula would be larger than the configured limit, so it was not written.
 const int sCOMPRESSOR_CNF_SIZE_LIMIT = -6030;
 // A plan handed to the improvement pass does not replay on its graph from its start.

@@ -67,6 +67,7 @@ void sMultirobotEncodingContext_CNFsat::copy_Context(const sMultirobotEncodingCo
     m_robot_Location = context.m_robot_Location;
     m_transition_Action = context.m_transition_Action;
     m_transition_Actions = context.m_transition_Actions;
+    m_model = context.m_model;
 
     register_InternalIdentifiers();
 

@@ -34,6 +34,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,9 @@ public:
     // Where the writers send the clauses instead of their stream (nullptr: the stream). Never
     // copied: it belongs to the one writing that set it.
     sClauseSink *m_clause_Sink = nullptr;
+    // The model a solver in this process found for the formula written into the context: +v or
+    // -v for v = 1 .. variables. Empty where the answer lives in a file.
+    std::shared_ptr<const std::vector<int> > m_model;
 };
 
 /*----------------------------------------------------------------------------*/

@@ -110,6 +110,16 @@ TEST_F(CNFSize, GuardRefusesWithoutWriting)
     EXPECT_EQ(count_Runs(), 0);
     EXPECT_TRUE(list_Compress().empty());
 
+    // The in-process back end builds no formula above the limit either.
+    Compressor in_process = make_Compressor(sSAT_BACKEND_CADICAL);
+    in_process.m_local_Settings.m_max_CNF_Bytes = size.m_bytes - 1;
+    sMultirobotSolution none;
+    ASSERT_EQ(in_process.compute_OptimalSolution(m_start, m_goal, m_graph, 8, 8, makespan, none), 0);
+    EXPECT_EQ(makespan, -1);
+    in_process.m_local_Settings.m_max_CNF_Bytes = size.m_bytes;
+    ASSERT_EQ(in_process.compute_OptimalSolution(m_start, m_goal, m_graph, 8, 8, makespan, none), 0);
+    EXPECT_EQ(makespan, 8);
+
     // Just at the estimate, the query is asked.
     compressor.m_local_Settings.m_max_CNF_Bytes = size.m_bytes;
     EXPECT_TRUE(compressor.is_QueryWithinLimit(instance, 9));

@@ -21,9 +21,11 @@ TEST_F(Improve, ShortensPaddedPlansAndThreadsAgree)
         Problem problem;
         make_Padded(problem, 6, 6, 8, 24, 2, seed);
         int optimum_bound = problem.plan.get_StepCount();
-        for (Compressor::Scope scope : {Compressor::SCOPE_LOCAL, Compressor::SCOPE_FULL})
+        for (int variant = 0; variant < 3; ++variant)
         {
-            Compressor compressor = make_Compressor();
+            // Local and full through the program, local through the in-process solver.
+            Compressor::Scope scope = variant == 1 ? Compressor::SCOPE_FULL : Compressor::SCOPE_LOCAL;
+            Compressor compressor = make_Compressor(variant == 2 ? sSAT_BACKEND_CADICAL : sSAT_BACKEND_PROGRAM);
             compressor.m_local_Settings.m_scope = scope;
             int makespans[2];
             for (int threads : {1, 3})
@@ -33,7 +35,7 @@ TEST_F(Improve, ShortensPaddedPlansAndThreadsAgree)
                 settings.m_max_Window = 16;
                 sImproveReport report;
                 sMultirobotSolution improved;
-                SCOPED_TRACE("seed " + std::to_string(seed) + ", scope " + std::to_string(scope) + ", threads " +
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", variant " + std::to_string(variant) + ", threads " +
                              std::to_string(threads));
                 ASSERT_EQ(sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, settings,
                                             sDeadline::after_Seconds(60), improved, &report),

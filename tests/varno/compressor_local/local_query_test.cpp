@@ -161,9 +161,11 @@ TEST_F(LocalAgainstFull, SameOptimumAndLegalPlans)
                   0);
         ASSERT_GE(full_makespan, 0);
 
-        for (bool free_idle : {true, false})
+        for (int variant = 0; variant < 3; ++variant)
         {
-            Compressor local = make_Compressor();
+            // Idle robots free and fixed through the program, free through the in-process solver.
+            bool free_idle = variant != 1;
+            Compressor local = make_Compressor(variant == 2 ? sSAT_BACKEND_CADICAL : sSAT_BACKEND_PROGRAM);
             local.m_local_Settings.m_scope = Compressor::SCOPE_LOCAL;
             local.m_local_Settings.m_free_Idle = free_idle;
             int local_makespan = -1;
@@ -171,7 +173,7 @@ TEST_F(LocalAgainstFull, SameOptimumAndLegalPlans)
             ASSERT_EQ(local.compute_WindowSolution(problem.start, problem.goal, problem.graph, 0, window,
                                                    local_makespan, local_plan),
                       0);
-            SCOPED_TRACE("seed " + std::to_string(seed) + (free_idle ? " free" : " fixed"));
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", variant " + std::to_string(variant));
             if (free_idle)
                 EXPECT_EQ(local_makespan, full_makespan);
             else

@@ -19,6 +19,15 @@ inline Compressor make_Compressor(const std::string &solver = MINISAT_PATH)
     return Compressor(solver, -1, -1, 16, 1, Compressor::ENCODING_HEURISTIC_DIFFERENTIAL);
 }
 
+const sSATBackend BACKENDS[] = {sSAT_BACKEND_PROGRAM, sSAT_BACKEND_CADICAL};
+
+inline Compressor make_Compressor(sSATBackend backend)
+{
+    Compressor compressor = make_Compressor();
+    compressor.setup_SATBackend(backend);
+    return compressor;
+}
+
 // A grid with some cells cut out (their vertices stay, without edges).
 inline void build_Holed_Grid(int width, int height, const std::set<int> &holes, sUndirectedGraph &graph)
 {

@@ -1,6 +1,7 @@
 // Makespan-optimal solving of whole instances: the breadth-first optimum, proofs and every way a
 // solve ends without a plan.
 #include "varno/compressor/optimal.h"
+#include "varno/compressor/sat_backend.h"
 #include "local_support.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,22 @@ TEST_F(OptimalSolver, EqualsTheBreadthFirstOptimum)
         int expected = sVarnoTest::calc_OptimalMakespan(start, goal, graph);
         ASSERT_GE(expected, 0);
 
-        sMultirobotSolver_SAT solver;
-        solver.setup_Solver(make_Compressor(), -1);
-        solver.setup_Instance(sMultirobotInstance(graph, start, goal));
-        sMultirobotSolution plan;
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        ASSERT_TRUE(solver.solve_Instance(plan));
-        EXPECT_EQ(solver.get_Result(), 0);
-        EXPECT_EQ(solver.get_Makespan(), expected);
-        EXPECT_TRUE(solver.is_OptimalityProved());
-        EXPECT_LE(solver.get_LowerBound(), expected);
-        EXPECT_LE(plan.get_StepCount(), expected);
-        EXPECT_TRUE(sVarnoTest::obeys_ParallelRule(start, plan, graph));
-        EXPECT_EQ(final_Arrangement(start, plan).m_robot_Locs, goal.m_robot_Locs);
+        for (sSATBackend backend : BACKENDS)
+        {
+            sMultirobotSolver_SAT solver;
+            solver.setup_Solver(make_Compressor(backend), -1);
+            solver.setup_Instance(sMultirobotInstance(graph, start, goal));
+            sMultirobotSolution plan;
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", back end " + sSATBackend_Name(backend));
+            ASSERT_TRUE(solver.solve_Instance(plan));
+            EXPECT_EQ(solver.get_Result(), 0);
+            EXPECT_EQ(solver.get_Makespan(), expected);
+            EXPECT_TRUE(solver.is_OptimalityProved());
+            EXPECT_LE(solver.get_LowerBound(), expected);
+            EXPECT_LE(plan.get_StepCount(), expected);
+            EXPECT_TRUE(sVarnoTest::obeys_ParallelRule(start, plan, graph));
+            EXPECT_EQ(final_Arrangement(start, plan).m_robot_Locs, goal.m_robot_Locs);
+        }
     }
     EXPECT_TRUE(list_Compress().empty());
 }
