@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <numeric>
 
 namespace sVarno
@@ -36,6 +35,41 @@ bool is_Placed(int vertex, int N_vertices)
     return vertex >= 0 && vertex < N_vertices;
 }
 
+// Breadth-first distances up to a depth through the vertices a test lets in; the arrays are
+// kept between searches and only the reached entries are reset.
+struct RegionSearch
+{
+    explicit RegionSearch(int N_vertices) : m_depth(N_vertices, -1) {}
+
+    template <typename Passable>
+    void search(const sUndirectedGraph &graph, int source, int max_depth, Passable passable)
+    {
+        for (int vertex : m_reached)
+            m_depth[vertex] = -1;
+        m_reached.assign(1, source);
+        m_depth[source] = 0;
+        for (size_t head = 0; head < m_reached.size(); ++head)
+        {
+            int vertex = m_reached[head];
+            if (m_depth[vertex] >= max_depth)
+                continue;
+            for (const sArc *arc : graph.m_Vertices[vertex].m_Neighbors)
+            {
+                int next = arc->m_target->m_id;
+                if (m_depth[next] >= 0 || !passable(next))
+                    continue;
+                m_depth[next] = m_depth[vertex] + 1;
+                m_reached.push_back(next);
+            }
+        }
+    }
+
+    int distance(int vertex) const { return m_depth[vertex]; }
+
+    std::vector<int> m_depth;
+    std::vector<int> m_reached;
+};
+
 } // namespace
 
 /*----------------------------------------------------------------------------*/
@@ -66,49 +100,58 @@ void sBuild_LocalQueries(const sUndirectedGraph &graph,
             idle_at[from] = robot;
     }
 
-    // Breadth-first regions, one robot after another; the first robot to reach a vertex claims
-    // it, and every later one that reaches it joins the claimant's group.
+    // A robot's region: the vertices it can stand on at some step of a plan of at most makespan
+    // steps, those with distance from its start plus distance to its goal within the makespan
+    // (through vertices it may enter). Each robot claims the vertices of its region that are
+    // still free; a vertex claimed before joins the two robots' groups.
     std::vector<int> claim(N_vertices, 0);
-    std::vector<int> stamp(N_vertices, 0);
-    std::vector<int> depth(N_vertices, 0);
     std::vector<bool> member(N_robots + 1, false);
     RobotUnion groups(N_robots);
-    std::deque<int> queue;
+    RegionSearch from_start(N_vertices), to_goal(N_vertices);
 
+    auto claim_Region = [&](int robot, const std::vector<int> &region) {
+        for (int vertex : region)
+        {
+            if (claim[vertex] == 0)
+                claim[vertex] = robot;
+            else
+                groups.join(claim[vertex], robot);
+        }
+    };
+
+    std::vector<int> region;
+    auto passable_Moving = [&](int vertex) { return free_idle || idle_at[vertex] == 0; };
     for (int robot = 1; robot <= N_robots; ++robot)
     {
         if (!moving[robot])
             continue;
         member[robot] = true;
-        int from = start_arrangement.get_RobotLocation(robot);
-        queue.assign(1, from);
-        stamp[from] = robot;
-        depth[from] = 0;
-        while (!queue.empty())
+        from_start.search(graph, start_arrangement.get_RobotLocation(robot), makespan, passable_Moving);
+        to_goal.search(graph, goal_arrangement.get_RobotLocation(robot), makespan, passable_Moving);
+        region.clear();
+        for (int vertex : from_start.m_reached)
         {
-            int vertex = queue.front();
-            queue.pop_front();
-            if (claim[vertex] == 0)
-                claim[vertex] = robot;
-            else
-                groups.join(claim[vertex], robot);
-            if (idle_at[vertex] != 0)
+            int there = to_goal.distance(vertex);
+            if (there >= 0 && from_start.distance(vertex) + there <= makespan)
             {
-                member[idle_at[vertex]] = true;
-                groups.join(idle_at[vertex], robot);
-            }
-            if (depth[vertex] >= makespan)
-                continue;
-            for (const sArc *arc : graph.m_Vertices[vertex].m_Neighbors)
-            {
-                int next = arc->m_target->m_id;
-                if (stamp[next] == robot || (idle_at[next] != 0 && !free_idle))
-                    continue;
-                stamp[next] = robot;
-                depth[next] = depth[vertex] + 1;
-                queue.push_back(next);
+                region.push_back(vertex);
+                if (idle_at[vertex] != 0)
+                    member[idle_at[vertex]] = true;
             }
         }
+        claim_Region(robot, region);
+    }
+
+    // A robot that stands still but is in some moving robot's way may step aside and come back:
+    // its region is what it can leave and return to within the makespan, without entering the
+    // vertex of a robot that stays fixed.
+    auto passable_Idle = [&](int vertex) { return idle_at[vertex] == 0 || member[idle_at[vertex]]; };
+    for (int robot = 1; robot <= N_robots; ++robot)
+    {
+        if (moving[robot] || !member[robot])
+            continue;
+        from_start.search(graph, start_arrangement.get_RobotLocation(robot), makespan / 2, passable_Idle);
+        claim_Region(robot, from_start.m_reached);
     }
 
     // One query per group, numbered in the order of its smallest robot.

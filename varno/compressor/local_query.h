@@ -1,7 +1,9 @@
 /*
  * Local queries: a window of a plan asks only about the robots that move in it, over the
- * vertices they can reach within the window's makespan. Every other robot stands still on its
- * vertex for the whole window, so it is an obstacle, and the vertex is left out of the graph.
+ * vertices they can stand on in a plan of the window's makespan: those whose distance from the
+ * robot's start plus distance to its goal is within the makespan. Every other robot stands still
+ * on its vertex for the whole window, so it is an obstacle, and the vertex is left out of the
+ * graph. No plan of the makespan leaves these regions, so nothing is lost by the cut.
  *
  *   sLocalQuery                      one sub-instance: its own graph (the reachable vertices,
  *                                    renumbered), its robots 1 … r, and the maps back to the
@@ -10,9 +12,10 @@
  *                                    one query per group of robots whose reachable regions
  *                                    meet; groups never share a vertex, so their plans run side
  *                                    by side without meeting. With free_idle, a robot that
- *                                    stands still on a vertex some moving robot can reach joins
- *                                    that robot's query (goal = where it stands) instead of
- *                                    blocking it.
+ *                                    stands still on a vertex in some moving robot's region
+ *                                    joins that robot's query (goal = where it stands) instead
+ *                                    of blocking it, with the region it can leave and return to
+ *                                    within the makespan (robots left fixed still block it).
  *   sMap_LocalSolution(query, local, shift, solution)
  *                                    the local plan's moves in the whole instance's numbers,
  *                                    step i landing in step shift + i of solution
