@@ -20,6 +20,7 @@
 #include "varno/search/cooperative.h"
 #include "varno/search/solver_catalog.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/push_rotate.h"
 #include "varno/cnf/identifiers.h"
 #include "varno/cnf/clause_generator.h"
 #include "varno/cnf/advanced_generator.h"
