@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -188,6 +189,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
     progress = sImproveReport();
     progress.m_initial_Makespan = best.get_StepCount();
 
+    sDeadline::Clock::time_point began = sDeadline::Clock::now();
     int length = settings.m_first_Window;
     int border_phase = 0;
     int idle_rounds = 0;
@@ -232,6 +234,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
         }
         if (!replaced)
             ++idle_rounds;
+        progress.m_history.push_back(std::make_pair(
+            std::chrono::duration<double>(sDeadline::Clock::now() - began).count(), best.get_StepCount()));
         border_phase ^= 1;
 
         // Both border positions tried without gain (one suffices for a window over the whole

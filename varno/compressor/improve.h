@@ -6,7 +6,8 @@
  *
  *   sImproveSettings                 first and largest window (steps), worker threads
  *   sImproveReport                   rounds, windows asked and replaced, the window reached,
- *                                    the makespans before and after
+ *                                    the makespans before and after, and the makespan after
+ *                                    each round with the seconds since the start
  *   sImprove_Solution(compressor, start, solution, graph, settings, deadline, improved, report)
  *
  * A round cuts the plan into windows of one length; their borders move by half a window from
@@ -36,6 +37,9 @@
 #include "varno/compressor/compressor.h"
 #include "varno/search/deadline.h"
 
+#include <utility>
+#include <vector>
+
 namespace sVarno
 {
 
@@ -54,6 +58,8 @@ struct sImproveReport
     int m_last_Window = 0;
     int m_initial_Makespan = 0;
     int m_final_Makespan = 0;
+    // (seconds since the pass began, makespan of the best plan) after every round.
+    std::vector<std::pair<double, int>> m_history;
 };
 
 int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,

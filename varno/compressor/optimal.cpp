@@ -9,16 +9,19 @@ namespace sVarno
 sMultirobotSolver_SAT::sMultirobotSolver_SAT()
     : m_compressor("minisat", -1, -1, 1, 1, sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL),
       m_max_Makespan(-1),
+      m_lookahead(0),
       m_makespan(-1),
       m_proved(false),
       m_lower_Bound(0)
 {
 }
 
-void sMultirobotSolver_SAT::setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan)
+void sMultirobotSolver_SAT::setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan,
+                                         int lookahead)
 {
     m_compressor = compressor;
     m_max_Makespan = max_makespan;
+    m_lookahead = lookahead > 0 ? lookahead : 0;
 }
 
 bool sMultirobotSolver_SAT::finish(int result)
@@ -54,12 +57,14 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
         return finish(0);
     }
 
-    // One formula answers a run of makespans under assumptions where the back end keeps it; its
-    // size doubles the distance from the lower bound each time the search passes it.
+    // With a lookahead, one formula answers a run of makespans under assumptions where the back
+    // end keeps it, its size doubling the distance from the lower bound each time the search
+    // passes it. Without one (the default), every makespan gets a fresh formula of its own
+    // size: asked upward, the larger formula under assumptions measured slower (bench/local).
     if (m_Deadline.is_Set())
         m_compressor.setup_Deadline(m_Deadline);
     sMultirobotSolutionCompressor::FormulaQuery query(m_compressor, m_Instance, -1);
-    int upper = m_lower_Bound + 7;
+    int upper = m_lower_Bound + m_lookahead;
     bool all_refuted = true;
     for (int makespan = m_lower_Bound; m_max_Makespan < 0 || makespan <= m_max_Makespan; ++makespan)
     {
@@ -70,7 +75,7 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
         if (!m_compressor.is_QueryWithinLimit(m_Instance, makespan + 1))
             return finish(sCOMPRESSOR_CNF_SIZE_LIMIT);
         if (makespan > upper)
-            upper = makespan + 2 * (makespan - m_lower_Bound) + 7;
+            upper = m_lookahead > 0 ? makespan + 2 * (makespan - m_lower_Bound) + m_lookahead : makespan;
         if (m_max_Makespan >= 0)
             upper = std::min(upper, m_max_Makespan);
         sMultirobotSolutionCompressor::Answer answer;

@@ -5,17 +5,22 @@
  * answered unsatisfiable.
  *
  *   sMultirobotSolver_SAT
- *     setup_Solver(compressor, max_makespan)   the compressor whose queries are asked (solver
- *                                              program, per-call limit, encoding, size guard)
- *                                              and the largest makespan tried (negative: none)
+ *     setup_Solver(compressor, max_makespan, lookahead)
+ *                                              the compressor whose queries are asked (back end,
+ *                                              solver program, per-call limit, encoding, size
+ *                                              guard), the largest makespan tried (negative:
+ *                                              none), and how many makespans beyond the one
+ *                                              asked a kept in-process formula covers (0: a
+ *                                              fresh formula for every makespan)
  *     solve_Instance(solution)                 true with a plan of the found makespan
  *     get_Makespan / is_OptimalityProved / get_LowerBound   what the last solve found
  *
  * Defaults: the heuristic-differential encoding through the "minisat" program, no per-call
- * limit, no makespan cap. With the in-process back end one formula, loaded at an upper makespan
- * a little above the one asked, answers the following makespans under assumptions (the upper
- * grows with the distance from the lower bound); the program back end asks a fresh formula
- * each time, its files under compress/ of the working directory, which must exist.
+ * limit, no makespan cap, no lookahead. With a lookahead and the in-process back end one
+ * formula answers the following makespans under assumptions; measured on 8 x 8 and 16 x 16
+ * grids that was up to 7 times slower than fresh formulas asked upward, so it is not the
+ * default. The program back end writes its files under compress/ of the working directory,
+ * which must exist.
  *
  * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound
  * instance; sSEARCH_NO_PLAN_EXISTS when a goal lies outside its robot's component;
@@ -41,7 +46,8 @@ public:
     sMultirobotSolver_SAT();
 
     using sMultirobotSolver::setup_Solver;
-    virtual void setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan);
+    virtual void setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan,
+                              int lookahead = 0);
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
     int get_Makespan(void) const { return m_makespan; }
@@ -54,6 +60,7 @@ private:
 private:
     sMultirobotSolutionCompressor m_compressor;
     int m_max_Makespan;
+    int m_lookahead;
     int m_makespan;
     bool m_proved;
     int m_lower_Bound;
