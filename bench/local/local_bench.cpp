@@ -1,6 +1,6 @@
 // Local compression and makespan-optimal solving, side by side in one run.
 //
-//   varno_local_bench [section [seconds [threads [movingai_dir]]]]
+//   varno_local_bench [section [seconds [threads [movingai_dir [query_MB]]]]]
 //
 //   optimal    whole instances from the lower bound up (8 x 8 grids with 4 to 16 robots,
 //              16 x 16 with 20): in-process CaDiCaL against the minisat program, seconds,
@@ -13,7 +13,7 @@
 //              the full form's makespan or the same time; the ratio of the times
 //   all        the three in turn (the default)
 //
-// Every query is held under 50 MB of CNF by the size guard. Runs in a scratch directory of its
+// Every query is held under query_MB (default 50) MB of CNF by the size guard. Runs in a scratch directory of its
 // own (compress/ for the program back end); the library's texts are dropped.
 #include "tools/varno-tool/grid_generator.h"
 #include "tools/varno-tool/movingai.h"
@@ -40,7 +40,7 @@ namespace
 {
 
 typedef std::chrono::steady_clock Clock;
-const long long MAX_QUERY_BYTES = 50LL << 20;
+long long MAX_QUERY_BYTES = 50LL << 20;
 
 double seconds_Since(Clock::time_point start)
 {
@@ -168,57 +168,48 @@ struct ImproveRun
 };
 
 ImproveRun run_Improve(const sMultirobotInstance &instance, const sMultirobotSolution &plan,
-                       sMultirobotSolutionCompressor::Scope scope, int threads, double seconds, int stop_at = -1)
+                       sMultirobotSolutionCompressor::Scope scope, int threads, double seconds,
+                       long long max_bytes = MAX_QUERY_BYTES)
 {
     sMultirobotSolutionCompressor compressor = make_Compressor(sSAT_BACKEND_CADICAL, scope);
+    compressor.m_local_Settings.m_max_CNF_Bytes = max_bytes;
     sImproveSettings settings;
     settings.m_N_Threads = threads;
     ImproveRun run;
     sMultirobotSolution improved;
     Clock::time_point began = Clock::now();
-    sDeadline deadline = sDeadline::after_Seconds(seconds);
-    if (stop_at < 0)
-    {
-        run.m_result = sImprove_Solution(compressor, instance.m_initial_arrangement, plan, instance.m_environment,
-                                         settings, deadline, improved, &run.m_report);
-    }
-    else
-    {
-        // Rounds of growing length until the target makespan is reached: the pass itself has no
-        // target, so it is asked in slices and continued from its best plan.
-        sMultirobotSolution current = plan;
-        run.m_report.m_initial_Makespan = plan.get_StepCount();
-        double slice = 2.0;
-        while (!deadline.is_Passed() && current.get_StepCount() > stop_at)
-        {
-            sImproveReport part;
-            double left = deadline.remaining_Seconds();
-            run.m_result = sImprove_Solution(compressor, instance.m_initial_arrangement, current,
-                                             instance.m_environment, settings,
-                                             sDeadline::after_Seconds(std::min(slice, left)), improved, &part);
-            run.m_report.m_rounds += part.m_rounds;
-            run.m_report.m_windows_Asked += part.m_windows_Asked;
-            run.m_report.m_windows_Replaced += part.m_windows_Replaced;
-            run.m_report.m_last_Window = part.m_last_Window;
-            if (run.m_result < 0)
-                break;
-            bool stuck = improved.get_StepCount() >= current.get_StepCount() && part.m_history.size() > 0 &&
-                         seconds_Since(began) < seconds && part.m_rounds > 0 &&
-                         part.m_history.back().first < std::min(slice, left) * 0.9;
-            current = improved;
-            if (stuck)
-                break;
-            slice *= 1.5;
-        }
-        improved = current;
-        run.m_report.m_final_Makespan = current.get_StepCount();
-    }
+    run.m_result = sImprove_Solution(compressor, instance.m_initial_arrangement, plan, instance.m_environment,
+                                     settings, sDeadline::after_Seconds(seconds), improved, &run.m_report);
     run.m_seconds = seconds_Since(began);
     run.m_peak_MB = peak_RSS_MB();
     if (!sMultirobotSolutionCompressor::verify_Unfolding(instance.m_initial_arrangement, improved,
                                                          instance.m_environment))
         run.m_result = -1;
     return run;
+}
+
+// When a run's best plan first had at most the given makespan (its start: 0; never: -1).
+double reached_At(const ImproveRun &run, int makespan)
+{
+    if (run.m_report.m_initial_Makespan <= makespan)
+        return 0.0;
+    for (const std::pair<double, int> &point : run.m_report.m_history)
+        if (point.second <= makespan)
+            return point.first;
+    return -1.0;
+}
+
+std::string trajectory_Text(const std::string &name, const ImproveRun &run)
+{
+    std::string text = name + " (s: makespan):";
+    size_t step = std::max<size_t>(1, run.m_report.m_history.size() / 12);
+    char point[64];
+    for (size_t i = 0; i < run.m_report.m_history.size(); i += step)
+    {
+        snprintf(point, sizeof(point), " %.1f: %d", run.m_report.m_history[i].first, run.m_report.m_history[i].second);
+        text += point;
+    }
+    return text + "\n";
 }
 
 void run_Big(double seconds, int threads)
@@ -257,11 +248,7 @@ void run_Big(double seconds, int threads)
         fflush(stdout);
         if (form.scope == sMultirobotSolutionCompressor::SCOPE_LOCAL)
         {
-            printf("\nlocal trajectory (s: makespan):");
-            size_t step = std::max<size_t>(1, run.m_report.m_history.size() / 12);
-            for (size_t i = 0; i < run.m_report.m_history.size(); i += step)
-                printf(" %.0f: %d", run.m_report.m_history[i].first, run.m_report.m_history[i].second);
-            printf("\n\n");
+            printf("\n%s\n", trajectory_Text("local", run).c_str());
         }
     }
 }
@@ -269,8 +256,11 @@ void run_Big(double seconds, int threads)
 void run_MovingAI(double seconds, int threads, const std::string &directory)
 {
     printf("\n## 32x32 MovingAI maps (scenario gen-1, push-and-rotate plans, cadical, %d threads)\n\n", threads);
-    printf("| map | agents | initial | full: makespan, s | local: makespan, s | local reached full's at s | speed-up |\n");
-    printf("|---|---|---|---|---|---|---|\n");
+    printf("Full form without the size cap (with it every full query of 4 steps is refused); local form\n"
+           "capped at 50 MB a query.\n\n");
+    printf("| map | agents | initial | full 4-step query MB | full: final, reached at s, ran s | local: final, ran s | local reached full's final at s | speed-up |\n");
+    printf("|---|---|---|---|---|---|---|---|\n");
+    std::vector<std::string> trajectories;
     const char *maps[] = {"empty-32-32", "random-32-32-10", "room-32-32-4", "maze-32-32-2"};
     for (const char *map : maps)
     {
@@ -295,18 +285,30 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
                 printf("| %s | %d | no initial plan |\n", map, agents);
                 continue;
             }
-            ImproveRun full = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_FULL, threads, seconds);
-            ImproveRun local = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_LOCAL, threads,
-                                           seconds, full.m_report.m_final_Makespan);
-            printf("| %s | %d | %d | %d, %.1f | %d, %.1f | %s | %s |\n", map, agents, plan.get_StepCount(),
-                   full.m_report.m_final_Makespan, full.m_seconds, local.m_report.m_final_Makespan, local.m_seconds,
-                   local.m_report.m_final_Makespan <= full.m_report.m_final_Makespan ? "yes" : "no",
-                   local.m_report.m_final_Makespan <= full.m_report.m_final_Makespan && local.m_seconds > 0
-                       ? (std::to_string((int)(full.m_seconds / local.m_seconds * 10) / 10.0) + "x").c_str()
-                       : "-");
+            sCNFSize full_size;
+            sEstimate_CNFSize(instance, sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL, 5, full_size);
+            ImproveRun full =
+                run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_FULL, threads, seconds, 0);
+            ImproveRun local = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_LOCAL, threads, seconds);
+            int target = full.m_report.m_final_Makespan;
+            double full_at = reached_At(full, target);
+            double local_at = reached_At(local, target);
+            char speed_up[32] = "-";
+            if (target < plan.get_StepCount() && local_at > 0)
+                snprintf(speed_up, sizeof(speed_up), "%.1fx", full_at / local_at);
+            printf("| %s | %d | %d | %.0f | %d, %.1f, %.1f | %d, %.1f | %.1f | %s |%s%s\n", map, agents,
+                   plan.get_StepCount(), full_size.m_bytes / 1048576.0, target, full_at, full.m_seconds, local.m_report.m_final_Makespan, local.m_seconds, local_at,
+                   speed_up, full.m_result != 0 ? " full failed" : "", local.m_result != 0 ? " local failed" : "");
+            fflush(stdout);
+            std::string name = std::string(map) + "/" + std::to_string(agents);
+            trajectories.push_back(trajectory_Text(name + " full", full));
+            trajectories.push_back(trajectory_Text(name + " local", local));
             fflush(stdout);
         }
     }
+    printf("\n");
+    for (const std::string &text : trajectories)
+        printf("%s", text.c_str());
 }
 
 } // namespace
@@ -317,6 +319,8 @@ int main(int argc, char **argv)
     double seconds = argc > 2 ? atof(argv[2]) : -1;
     int threads = argc > 3 ? atoi(argv[3]) : 4;
     std::string movingai = argc > 4 ? argv[4] : "/work/shared/movingai";
+    if (argc > 5)
+        MAX_QUERY_BYTES = atoll(argv[5]) << 20;
     if (movingai[0] != '/')
     {
         char cwd[4096];

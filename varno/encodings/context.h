@@ -154,7 +154,7 @@ public:
     sEncodingPass &operator=(const sEncodingPass &) = delete;
 
     bool is_Counting(void) const { return m_counting; }
-    int get_ClauseCount(void) const { return m_clause_cnt; }
+    long long get_ClauseCount(void) const { return m_clause_cnt; }
     int get_AuxiliaryCount(void) const { return m_aux_Variable_cnt; }
 
     void post_Alignment(const S &X);
@@ -185,7 +185,7 @@ private:
     bool m_counting;
     bool m_sink;
     bool m_names;
-    int m_clause_cnt;
+    long long m_clause_cnt;
     int m_aux_Variable_cnt;
 };
 
