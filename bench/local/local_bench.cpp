@@ -8,10 +8,13 @@
 //   big        100 x 100 grid, 10 % obstacles, 1000 robots, a push-and-rotate plan: the anytime
 //              pass with local queries on `threads` workers for `seconds` (default 600), and
 //              the full form for a tenth of that; makespan, rounds, peak memory
+//   big-sequential   the same with the plan's moves made one a step
 //   movingai   the 32 x 32 maps at 100 and 200 agents (scenario gen-1), push-and-rotate plans:
 //              the full form for `seconds` (default 120), then the local form until it reaches
 //              the full form's makespan or the same time; the ratio of the times
-//   all        the three in turn (the default)
+//   small      10 agents of the random-1 scenarios of room-32-32-4 and random-32-32-10, WHCA*
+//              plans: local and full forms on 1 and 4 threads for `seconds` (default 60)
+//   all        the four in turn (the default)
 //
 // Every query is held under query_MB (default 50) MB of CNF by the size guard. Runs in a scratch directory of its
 // own (compress/ for the program back end); the library's texts are dropped.
@@ -22,6 +25,8 @@
 #include "varno/compressor/improve.h"
 #include "varno/compressor/optimal.h"
 #include "varno/core/output.h"
+#include "varno/search/astar.h"
+#include "varno/search/cooperative.h"
 #include "varno/search/push_rotate.h"
 
 #include <chrono>
@@ -212,10 +217,22 @@ std::string trajectory_Text(const std::string &name, const ImproveRun &run)
     return text + "\n";
 }
 
-void run_Big(double seconds, int threads)
+// One move a step, in the packed plan's order: a long sequential plan of the same moves (the
+// moves of a packed step all enter vertices empty at its start, so any order of them is legal).
+sMultirobotSolution unpack_Plan(const sMultirobotSolution &plan)
 {
-    printf("\n## 100x100 grid, 10%% obstacles, 1000 robots (push-and-rotate plan, cadical, %d threads)\n\n",
-           threads);
+    sMultirobotSolution sequential;
+    int step = 0;
+    for (const sMultirobotSolution::Step &packed : plan.m_Steps)
+        for (const sMultirobotSolution::Move &move : packed.m_Moves)
+            sequential.add_Move(step++, move);
+    return sequential;
+}
+
+void run_Big(double seconds, int threads, bool sequential)
+{
+    printf("\n## 100x100 grid, 10%% obstacles, 1000 robots (%s plan, cadical, %d threads)\n\n",
+           sequential ? "push-and-rotate moves one a step" : "push-and-rotate", threads);
     varno_tool::ToolInstance generated = varno_tool::generate_Grid(100, 100, 10, 1000, 1);
     const sMultirobotInstance &instance = generated.m_instance;
     sMultirobotSolution plan;
@@ -225,6 +242,8 @@ void run_Big(double seconds, int threads)
         printf("push-and-rotate found no plan in %.1f s\n", plan_seconds);
         return;
     }
+    if (sequential)
+        plan = unpack_Plan(plan);
     printf("initial plan: makespan %d, %d moves, %.1f s\n\n", plan.get_StepCount(), plan.get_MoveCount(),
            plan_seconds);
     printf("| scope | seconds | rounds | windows asked | replaced | last window | makespan | shorter by | peak RSS MB | result |\n");
@@ -311,6 +330,53 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
         printf("%s", text.c_str());
 }
 
+void run_Small(double seconds, const std::string &directory)
+{
+    printf("\n## WHCA* plans of 10 agents (random-1 scenarios), local and full forms, cadical\n\n");
+    printf("| map | WHCA* | form | threads | final | reached at s | ran s |\n");
+    printf("|---|---|---|---|---|---|---|\n");
+    const char *maps[] = {"room-32-32-4", "random-32-32-10"};
+    for (const char *map : maps)
+    {
+        varno_tool::ToolInstance imported;
+        try
+        {
+            imported = varno_tool::import_MovingAI(directory + "/" + map + ".map",
+                                                   directory + "/" + map + "-random-1.scen", 10, 0);
+        }
+        catch (const std::exception &error)
+        {
+            printf("| %s | import failed: %s |\n", map, error.what());
+            continue;
+        }
+        const sMultirobotInstance &instance = imported.m_instance;
+        sAstarHeuristic_Distance heuristic;
+        sMultirobotSolver_WHCAstar whca;
+        whca.setup_Solver(&heuristic, 16, 1000);
+        whca.setup_Instance(instance);
+        whca.setup_Deadline(sDeadline::after_Seconds(120));
+        sMultirobotSolution plan;
+        if (!whca.solve_Instance(plan))
+        {
+            printf("| %s | no WHCA* plan |\n", map);
+            continue;
+        }
+        for (sMultirobotSolutionCompressor::Scope scope :
+             {sMultirobotSolutionCompressor::SCOPE_LOCAL, sMultirobotSolutionCompressor::SCOPE_FULL})
+        {
+            for (int threads : {1, 4})
+            {
+                ImproveRun run = run_Improve(instance, plan, scope, threads, seconds, 0);
+                printf("| %s | %d | %s | %d | %d | %.1f | %.1f |%s\n", map, plan.get_StepCount(),
+                       scope == sMultirobotSolutionCompressor::SCOPE_LOCAL ? "local" : "full", threads,
+                       run.m_report.m_final_Makespan, reached_At(run, run.m_report.m_final_Makespan), run.m_seconds,
+                       run.m_result != 0 ? " failed" : "");
+                fflush(stdout);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -339,9 +405,13 @@ int main(int argc, char **argv)
     if (section == "optimal" || section == "all")
         run_Optimal();
     if (section == "big" || section == "all")
-        run_Big(seconds > 0 ? seconds : 600, threads);
+        run_Big(seconds > 0 ? seconds : 600, threads, false);
+    if (section == "big-sequential" || section == "all")
+        run_Big(seconds > 0 ? seconds : 600, threads, true);
     if (section == "movingai" || section == "all")
         run_MovingAI(seconds > 0 ? seconds : 120, threads, movingai);
+    if (section == "small" || section == "all")
+        run_Small(seconds > 0 ? seconds : 60, movingai);
 
     rmdir("compress");
     if (chdir("/") == 0)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,8 +18,10 @@ struct Window
 {
     int m_first = 0;
     int m_last = 0;
-    sRobotArrangement m_from;
-    sRobotArrangement m_to;
+    // Robot locations at the borders (index 0 unused): a plan of many short windows on a large
+    // graph would not afford two whole arrangements per window.
+    std::shared_ptr<const std::vector<int>> m_from;
+    std::shared_ptr<const std::vector<int>> m_to;
     bool m_asked = false;
     bool m_replaced = false;
     int m_result = 0;
@@ -42,13 +45,14 @@ void cut_Windows(const sRobotArrangement &start_arrangement, const sMultirobotSo
     {
         while (next < borders.size() && borders[next] == step)
         {
+            std::shared_ptr<const std::vector<int>> locations(new std::vector<int>(arrangement.m_robot_Locs));
             if (next > 0)
-                windows[next - 1].m_to = arrangement;
+                windows[next - 1].m_to = locations;
             if (next + 1 < borders.size())
             {
                 windows[next].m_first = step;
                 windows[next].m_last = borders[next + 1];
-                windows[next].m_from = arrangement;
+                windows[next].m_from = locations;
             }
             ++next;
         }
@@ -57,6 +61,15 @@ void cut_Windows(const sRobotArrangement &start_arrangement, const sMultirobotSo
         for (const sMultirobotSolution::Move &move : solution.m_Steps[step].m_Moves)
             arrangement.move_Robot(move.m_robot_id, move.m_dest_vrtx_id);
     }
+}
+
+sRobotArrangement build_Arrangement(int N_vertices, const std::vector<int> &locations)
+{
+    sRobotArrangement arrangement(N_vertices, (int)locations.size() - 1);
+    for (int robot_id = 1; robot_id < (int)locations.size(); ++robot_id)
+        if (locations[robot_id] >= 0)
+            arrangement.place_Robot(robot_id, locations[robot_id]);
+    return arrangement;
 }
 
 // The longest distance a robot has to go: where the full scope's bisection starts.
@@ -78,15 +91,16 @@ void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGrap
 {
     int length = window.m_last - window.m_first;
     window.m_asked = true;
+    sRobotArrangement from = build_Arrangement(graph.get_VertexCount(), *window.m_from);
+    sRobotArrangement to = build_Arrangement(graph.get_VertexCount(), *window.m_to);
     int lower = 0;
     if (compressor.m_local_Settings.m_scope == sMultirobotSolutionCompressor::SCOPE_FULL)
-        lower = calc_LowerBound(window.m_from, window.m_to, graph);
+        lower = calc_LowerBound(from, to, graph);
     if (lower > length - 1)
         return;
     int makespan = -1;
     sMultirobotSolution plan;
-    window.m_result = compressor.compute_WindowSolution(window.m_from, window.m_to, graph, lower, length - 1, makespan,
-                                                        plan, thread_id);
+    window.m_result = compressor.compute_WindowSolution(from, to, graph, lower, length - 1, makespan, plan, thread_id);
     if (window.m_result == 0 && makespan >= 0 && makespan < length)
     {
         window.m_replaced = true;
