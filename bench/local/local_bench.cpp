@@ -46,6 +46,7 @@ namespace
 
 typedef std::chrono::steady_clock Clock;
 long long MAX_QUERY_BYTES = 50LL << 20;
+const long long FULL_QUERY_BYTES = 128LL << 20;
 
 double seconds_Since(Clock::time_point start)
 {
@@ -275,8 +276,9 @@ void run_Big(double seconds, int threads, bool sequential)
 void run_MovingAI(double seconds, int threads, const std::string &directory)
 {
     printf("\n## 32x32 MovingAI maps (scenario gen-1, push-and-rotate plans, cadical, %d threads)\n\n", threads);
-    printf("Full form without the size cap (with it every full query of 4 steps is refused); local form\n"
-           "capped at 50 MB a query.\n\n");
+    printf("Full form capped at 128 MB a query (at 50 MB every full query of 4 steps is refused; without\n"
+           "a cap 200 agents ran out of memory); local form capped at %lld MB a query.\n\n",
+           MAX_QUERY_BYTES >> 20);
     printf("| map | agents | initial | full 4-step query MB | full: final, reached at s, ran s | local: final, ran s | local reached full's final at s | speed-up |\n");
     printf("|---|---|---|---|---|---|---|---|\n");
     std::vector<std::string> trajectories;
@@ -306,8 +308,8 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
             }
             sCNFSize full_size;
             sEstimate_CNFSize(instance, sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL, 5, full_size);
-            ImproveRun full =
-                run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_FULL, threads, seconds, 0);
+            ImproveRun full = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_FULL, threads, seconds,
+                                          FULL_QUERY_BYTES);
             ImproveRun local = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_LOCAL, threads, seconds);
             int target = full.m_report.m_final_Makespan;
             double full_at = reached_At(full, target);
