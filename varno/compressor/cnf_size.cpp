@@ -1,6 +1,5 @@
 #include "varno/compressor/cnf_size.h"
 
-#include <climits>
 #include <cstdio>
 #include <unistd.h>
 
@@ -105,9 +104,6 @@ bool sMultirobotSolutionCompressor::is_QueryWithinLimit(const sMultirobotInstanc
     // An encoding none of the six fails at writing with its own code; the guard lets it pass.
     if (sEstimate_CNFSize(instance, m_encoding, N_layers, size) < 0)
         return true;
-    // Numbers beyond int cannot be written as DIMACS, nor held by a solver here.
-    if (size.m_variables > INT_MAX || size.m_clauses > INT_MAX || size.m_variables < 0 || size.m_clauses < 0)
-        return false;
     return sFits_CNFLimit(size, m_local_Settings.m_max_CNF_Bytes);
 }
 

@@ -22,6 +22,8 @@
 #include "varno/core/instance.h"
 #include "varno/encodings/context.h"
 
+#include <climits>
+
 namespace sVarno
 {
 
@@ -40,10 +42,15 @@ int sEstimate_CNFSize(const sMultirobotInstance &instance, sMultirobotSolutionCo
 long long sEstimate_CNFBytes(const sCNFCounts &counts, sMultirobotSolutionCompressor::Encoding encoding,
                              const sMultirobotInstance &instance);
 
-// Whether a formula of that size stays within max_bytes (sCNF_SIZE_UNLIMITED: always).
+// Whether a formula of that size stays within max_bytes (sCNF_SIZE_UNLIMITED: any size). Under
+// a limit, counts beyond the range of int never fit: DIMACS readers and solvers hold them in int.
 inline bool sFits_CNFLimit(const sCNFSize &size, long long max_bytes)
 {
-    return max_bytes <= sCNF_SIZE_UNLIMITED || size.m_bytes <= max_bytes;
+    if (max_bytes <= sCNF_SIZE_UNLIMITED)
+        return true;
+    if (size.m_variables < 0 || size.m_clauses < 0 || size.m_variables > INT_MAX || size.m_clauses > INT_MAX)
+        return false;
+    return size.m_bytes <= max_bytes;
 }
 
 } // namespace sVarno

@@ -73,6 +73,33 @@ TEST_F(CNFSize, CountsEqualTheHeaderAndBytesBoundTheFile)
     EXPECT_EQ(sEstimate_CNFSize(instance, Compressor::Encoding(17), 2, size), sCOMPRESSOR_ENCODING_ERROR);
 }
 
+// Counts past the range of int are refused under any limit, even where the bytes would pass
+// (a count that wrapped round once let a formula of hundreds of GB through).
+TEST(CNFSizeLimit, Decisions)
+{
+    struct Case
+    {
+        long long variables, clauses, bytes, limit;
+        bool fits;
+    } cases[] = {
+        {10, 20, 1000, 1000, true},
+        {10, 20, 1001, 1000, false},
+        {10, 20, 1LL << 40, sCNF_SIZE_UNLIMITED, true},
+        {10, 3000000000LL, 100, 1LL << 50, false},
+        {3000000000LL, 10, 100, 1LL << 50, false},
+        {-5, 10, 100, 1LL << 50, false},
+        {INT_MAX, INT_MAX, 100, 1000, true},
+    };
+    for (const Case &c : cases)
+    {
+        sCNFSize size;
+        size.m_variables = c.variables;
+        size.m_clauses = c.clauses;
+        size.m_bytes = c.bytes;
+        EXPECT_EQ(sFits_CNFLimit(size, c.limit), c.fits) << c.variables << " " << c.clauses << " " << c.bytes;
+    }
+}
+
 // A query above the limit is never written and never reaches the solver: the search finds no
 // makespan, the optimal solver says why, and nothing is left in compress/.
 TEST_F(CNFSize, GuardRefusesWithoutWriting)
