@@ -1,5 +1,6 @@
 #include "varno/compressor/improve.h"
 #include "varno/core/output.h"
+#include "varno/search/parallelize.h"
 
 #include <algorithm>
 #include <atomic>
@@ -177,6 +178,17 @@ bool leads_From_To(const sRobotArrangement &start, const sRobotArrangement &fina
     return reached == final_arrangement;
 }
 
+// Every move as early as the movement rule allows: a replaced window leaves robots that finish
+// early, and the moves after it may then start sooner than the window borders let them.
+void pack_Plan(const sRobotArrangement &start, const sRobotArrangement &final_arrangement,
+               const sUndirectedGraph &graph, sMultirobotSolution &best)
+{
+    sMultirobotSolution packed;
+    if (parallelize_Solution(graph, start, best, packed) == 0 && packed.get_StepCount() < best.get_StepCount() &&
+        leads_From_To(start, final_arrangement, packed, graph))
+        best = packed;
+}
+
 } // namespace
 
 int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
@@ -202,6 +214,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
     sImproveReport &progress = report != nullptr ? *report : own_report;
     progress = sImproveReport();
     progress.m_initial_Makespan = best.get_StepCount();
+    if (!deadline.is_Passed())
+        pack_Plan(start_arrangement, final_arrangement, environment, best);
 
     sDeadline::Clock::time_point began = sDeadline::Clock::now();
     int length = settings.m_first_Window;
@@ -240,6 +254,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
                 leads_From_To(start_arrangement, final_arrangement, spliced, environment))
             {
                 best = spliced;
+                pack_Plan(start_arrangement, final_arrangement, environment, best);
                 improved_in_cycle = true;
                 idle_rounds = 0;
             }

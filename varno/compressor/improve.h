@@ -10,6 +10,8 @@
  *                                    each round with the seconds since the start
  *   sImprove_Solution(compressor, start, solution, graph, settings, deadline, improved, report)
  *
+ * The plan is packed first, and again after every round that replaced a window: every move as
+ * early as the movement rule allows (varno/search/parallelize.h), kept when it is shorter.
  * A round cuts the plan into windows of one length; their borders move by half a window from
  * one round to the next, so a stretch that straddles a border is inside a window of the next
  * round. Windows of one round share no step, so they are asked side by side on the worker
