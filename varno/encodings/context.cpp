@@ -300,9 +300,16 @@ void sWrite_CNFsat(FILE *output, const sMultirobotInstance &instance,
     sEncodingPass count_pass(encoding_context.m_clause_Generator);
     constraints.post_Constraints(count_pass);
 
-    int clause_count = count_pass.get_ClauseCount();
-    int hidden_count = count_pass.get_AuxiliaryCount();
-    int variable_count = encoding_context.m_variable_Store.get_Last_CNFVariable() + hidden_count - 1;
+    // Counted wide: a formula beyond the range of int must show as too large, not wrap round.
+    long long clause_count = count_pass.get_ClauseCount();
+    long long hidden_count = count_pass.get_AuxiliaryCount();
+    long long variable_count = (long long)encoding_context.m_variable_Store.get_Last_CNFVariable() + hidden_count - 1;
+    if (encoding_context.m_size_Only != nullptr)
+    {
+        encoding_context.m_size_Only->m_variables = variable_count;
+        encoding_context.m_size_Only->m_clauses = clause_count;
+        return;
+    }
 
     if (encoding_context.m_clause_Sink != nullptr)
     {
@@ -317,10 +324,10 @@ void sWrite_CNFsat(FILE *output, const sMultirobotInstance &instance,
     // A formula without variables has no clauses either: its ratio is 0, not 0/0.
     fprintf(output, "c number of clauses / number of variables = %.3f\n",
             variable_count > 0 ? static_cast<double>(clause_count) / variable_count : 0.0);
-    fprintf(output, "c number of visible variables = %d\n", variable_count - hidden_count);
-    fprintf(output, "c number of hidden variables = %d\n", hidden_count);
+    fprintf(output, "c number of visible variables = %lld\n", variable_count - hidden_count);
+    fprintf(output, "c number of hidden variables = %lld\n", hidden_count);
     instance.to_Stream(output, "c ");
-    fprintf(output, "p cnf %d %d\n", variable_count, clause_count);
+    fprintf(output, "p cnf %lld %lld\n", variable_count, clause_count);
 
     sEncodingPass generate_pass(encoding_context.m_clause_Generator, output, names);
     constraints.post_Constraints(generate_pass);
