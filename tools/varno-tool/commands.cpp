@@ -1,5 +1,7 @@
 #include "tools/varno-tool/commands.h"
 
+#include "tools/varno-tool/compress_methods.h"
+#include "tools/varno-tool/file_system.h"
 #include "tools/varno-tool/grid_generator.h"
 #include "tools/varno-tool/instance_file.h"
 #include "tools/varno-tool/movingai.h"
@@ -32,9 +34,6 @@ namespace varno_tool
 
 const char *const SOLVER_NAMES[5] = {"whca", "hca", "astar", "idastar", "id"};
 const char *const HEURISTIC_NAMES[3] = {"trivial", "placement", "distance"};
-const char *const METHOD_NAMES[6] = {"shorten", "prime-shorten", "optimize", "prime-optimize", "compress", "deflate"};
-const char *const COMPRESS_ENCODING_NAMES[6] = {"inverse", "advanced", "differential", "bijection",
-                                                "heuristic-differential", "heuristic-bijection"};
 const char *const CNF_ENCODING_NAMES[7] = {"inverse", "advanced", "differential", "bijection",
                                            "heuristic-differential", "heuristic-bijection", "puzzle"};
 
@@ -129,81 +128,6 @@ std::string describe_Instance(const sMultirobotInstance &instance)
 /*----------------------------------------------------------------------------*/
 // compress: the solver path and the private working directory.
 
-bool is_Executable(const std::string &path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The library hands the path to the shell as the first word of the solver command, so only
-// characters the shell takes literally may pass; the path is also made absolute, because the
-// library runs in another working directory.
-std::string resolve_SatSolver(const std::string &name)
-{
-    if (name.empty())
-        throw ToolError("--sat-solver: empty path");
-    std::string path;
-    if (name.find('/') != std::string::npos)
-    {
-        path = name;
-        if (path[0] != '/')
-        {
-            char *cwd = getcwd(NULL, 0);
-            if (cwd == NULL)
-                throw ToolError("cannot determine the working directory: " + errno_Text());
-            path = std::string(cwd) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
-            free(cwd);
-        }
-        if (!is_Executable(path))
-            throw ToolError("SAT solver '" + name + "' is not an executable file");
-    }
-    else
-    {
-        const char *search = getenv("PATH");
-        std::string directories = search ? search : "/usr/bin:/bin";
-        std::string::size_type start = 0;
-        while (path.empty())
-        {
-            std::string::size_type end = directories.find(':', start);
-            std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!directory.empty() && directory[0] == '/' && is_Executable(directory + "/" + name))
-                path = directory + "/" + name;
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        if (path.empty())
-            throw ToolError("SAT solver '" + name + "' not found on PATH");
-    }
-    for (char c : path)
-        if (!(isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != NULL))
-            throw ToolError("SAT solver path '" + path + "' holds a character the shell would interpret ('" +
-                            std::string(1, c) + "'); use a path of letters, digits and / . _ + - , = @ % : only");
-    return path;
-}
-
-void remove_Directory(const std::string &path)
-{
-    DIR *directory = opendir(path.c_str());
-    if (directory != NULL)
-    {
-        while (struct dirent *entry = readdir(directory))
-        {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "/" + name;
-            struct stat status;
-            if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-                remove_Directory(child);
-            else
-                unlink(child.c_str());
-        }
-        closedir(directory);
-    }
-    rmdir(path.c_str());
-}
-
 // Interrupted while the private directory exists, the process becomes a shell that removes it
 // and exits with the signal's status: execve is safe in a signal handler, a directory walk is
 // not. The directory is the shell's $1, never part of its command text.
@@ -235,20 +159,7 @@ public:
     PrivateWorkingDirectory()
         : m_saved(-1)
     {
-        const char *tmp = getenv("TMPDIR");
-        std::string base = (tmp != NULL && tmp[0] == '/') ? tmp : "/tmp";
-        std::string pattern = base + "/varno-tool-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == NULL)
-            throw ToolError("cannot create a working directory under '" + base + "': " + errno_Text());
-        m_path = name.data();
-        if (mkdir((m_path + "/compress").c_str(), 0700) != 0)
-        {
-            std::string reason = errno_Text();
-            remove_Directory(m_path);
-            throw ToolError("cannot create '" + m_path + "/compress': " + reason);
-        }
+        m_path = make_CompressDirectory("varno-tool");
         m_saved = open(".", O_RDONLY | O_DIRECTORY);
         if (m_saved < 0 || chdir(m_path.c_str()) != 0)
         {
@@ -294,27 +205,6 @@ private:
     bool m_handlers = false;
     struct sigaction m_previous[3];
 };
-
-std::string compress_Error(int code)
-{
-    switch (code)
-    {
-    case sCOMPRESSOR_SAT_SOLVER_ERROR:
-        return "the SAT solver command could not be started";
-    case sCOMPRESSOR_OPEN_ERROR:
-        return "the SAT solver wrote no answer file (does it accept \"solver [-cpu-lim=S] input.cnf answer.txt\"?)";
-    case sCOMPRESSOR_PTHREAD_ATTR_ERROR:
-    case sCOMPRESSOR_PTHREAD_CREATE_ERROR:
-    case sCOMPRESSOR_PTHREAD_JOIN_ERROR:
-        return "a worker thread could not be run";
-    case sCOMPRESSOR_UNLINK_ERROR:
-        return "a temporary file could not be removed";
-    case sINSTANCE_CNF_OPEN_ERROR:
-        return "a CNF file could not be written";
-    default:
-        return "the compressor failed";
-    }
-}
 
 } // namespace
 
@@ -481,7 +371,7 @@ int run_Compress(const CompressOptions &options)
     sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
                                              options.m_max_makespan, options.m_threads,
                                              sMultirobotSolutionCompressor::Encoding(encoding));
-    const bool threaded = options.m_threads > 1 && method != 4;
+    const bool threaded = is_CompressThreaded(method, options.m_threads);
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
              input.get_StepCount(), input.get_MoveCount());
     progress("compress: %s%s, %s encoding, solver %s, makespan cap %d", options.m_method.c_str(),
@@ -494,34 +384,7 @@ int run_Compress(const CompressOptions &options)
     {
         PrivateWorkingDirectory directory;
         LibraryOutput library_output;
-        const sRobotArrangement &start = instance.m_initial_arrangement;
-        const sUndirectedGraph &graph = instance.m_environment;
-        switch (method)
-        {
-        case 0:
-            code = threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
-                            : compressor.shorten_Solution(start, input, graph, result, -1);
-            break;
-        case 1:
-            code = threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
-                            : compressor.primeShorten_Solution(start, input, graph, result, -1);
-            break;
-        case 2:
-            code = threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
-                            : compressor.optimize_Solution(start, input, graph, result);
-            break;
-        case 3:
-            code = threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
-                            : compressor.primeOptimize_Solution(start, input, graph, result);
-            break;
-        case 4:
-            code = compressor.compress_Solution(start, input, graph, result);
-            break;
-        default:
-            code = threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
-                            : compressor.deflate_Solution(start, input, graph, result);
-            break;
-        }
+        code = run_CompressMethod(compressor, method, options.m_threads, instance, input, result);
     }
     // A failed pass may leave its phases entered.
     s_GlobalPhaseStatistics.enter_Root();

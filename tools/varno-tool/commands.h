@@ -16,6 +16,8 @@
 #ifndef VARNO_TOOL_COMMANDS_H
 #define VARNO_TOOL_COMMANDS_H
 
+#include "tools/varno-tool/compress_methods.h"
+
 #include <cstdint>
 #include <string>
 
@@ -90,8 +92,6 @@ int run_Render(const PlanOptions &options);
 // The names the options accept, in the order --help lists them.
 extern const char *const SOLVER_NAMES[5];
 extern const char *const HEURISTIC_NAMES[3];
-extern const char *const METHOD_NAMES[6];
-extern const char *const COMPRESS_ENCODING_NAMES[6];
 extern const char *const CNF_ENCODING_NAMES[7];
 
 } // namespace varno_tool

@@ -1,0 +1,115 @@
+#include "tools/varno-tool/file_system.h"
+
+#include "tools/varno-tool/tool_io.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace varno_tool
+{
+
+namespace
+{
+
+bool is_Executable(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+// The library hands the path to the shell as the first word of the solver command, so only
+// characters the shell takes literally may pass; the path is also made absolute, because the
+// library runs in another working directory.
+std::string resolve_SatSolver(const std::string &name)
+{
+    if (name.empty())
+        throw ToolError("--sat-solver: empty path");
+    std::string path;
+    if (name.find('/') != std::string::npos)
+    {
+        path = name;
+        if (path[0] != '/')
+        {
+            char *cwd = getcwd(NULL, 0);
+            if (cwd == NULL)
+                throw ToolError("cannot determine the working directory: " + errno_Text());
+            path = std::string(cwd) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
+            free(cwd);
+        }
+        if (!is_Executable(path))
+            throw ToolError("SAT solver '" + name + "' is not an executable file");
+    }
+    else
+    {
+        const char *search = getenv("PATH");
+        std::string directories = search ? search : "/usr/bin:/bin";
+        std::string::size_type start = 0;
+        while (path.empty())
+        {
+            std::string::size_type end = directories.find(':', start);
+            std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!directory.empty() && directory[0] == '/' && is_Executable(directory + "/" + name))
+                path = directory + "/" + name;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        if (path.empty())
+            throw ToolError("SAT solver '" + name + "' not found on PATH");
+    }
+    for (char c : path)
+        if (!(isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != NULL))
+            throw ToolError("SAT solver path '" + path + "' holds a character the shell would interpret ('" +
+                            std::string(1, c) + "'); use a path of letters, digits and / . _ + - , = @ % : only");
+    return path;
+}
+
+void remove_Directory(const std::string &path)
+{
+    DIR *directory = opendir(path.c_str());
+    if (directory != NULL)
+    {
+        while (struct dirent *entry = readdir(directory))
+        {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            std::string child = path + "/" + name;
+            struct stat status;
+            if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+                remove_Directory(child);
+            else
+                unlink(child.c_str());
+        }
+        closedir(directory);
+    }
+    rmdir(path.c_str());
+}
+
+std::string make_CompressDirectory(const std::string &prefix)
+{
+    const char *tmp = getenv("TMPDIR");
+    std::string base = (tmp != NULL && tmp[0] == '/') ? tmp : "/tmp";
+    std::string pattern = base + "/" + prefix + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == NULL)
+        throw ToolError("cannot create a working directory under '" + base + "': " + errno_Text());
+    std::string path = name.data();
+    if (mkdir((path + "/compress").c_str(), 0700) != 0)
+    {
+        std::string reason = errno_Text();
+        remove_Directory(path);
+        throw ToolError("cannot create '" + path + "/compress': " + reason);
+    }
+    return path;
+}
+
+} // namespace varno_tool
