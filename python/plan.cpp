@@ -1,0 +1,346 @@
+#include "python/plan.h"
+
+#include "python/background_call.h"
+#include "python/instance.h"
+
+#include "tools/varno-tool/compress_methods.h"
+#include "tools/varno-tool/file_system.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include "varno/compressor/compressor.h"
+#include "varno/core/statistics.h"
+#include "varno/core/types.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace py = pybind11;
+using namespace sVarno;
+using varno_tool::ToolError;
+using varno_tool::ToolInstance;
+
+namespace varno_python
+{
+
+namespace
+{
+
+// The compressor names its query files after the process and the worker, relative to the
+// working directory: two compressions of one process would share names, so they take turns,
+// and each runs in a fresh directory that is removed with everything in it afterwards.
+std::mutex s_compress_lock;
+
+class CompressDirectory
+{
+public:
+    CompressDirectory()
+        : m_path(varno_tool::make_CompressDirectory("varno-python")), m_saved(open(".", O_RDONLY | O_DIRECTORY))
+    {
+        if (m_saved < 0 || chdir(m_path.c_str()) != 0)
+        {
+            std::string reason = varno_tool::errno_Text();
+            if (m_saved >= 0)
+                close(m_saved);
+            varno_tool::remove_Directory(m_path);
+            throw ToolError("cannot enter the working directory '" + m_path + "': " + reason);
+        }
+    }
+
+    ~CompressDirectory()
+    {
+        if (fchdir(m_saved) != 0)
+        {
+            // The caller's directory is gone; the private one is removed all the same.
+        }
+        close(m_saved);
+        varno_tool::remove_Directory(m_path);
+    }
+
+    CompressDirectory(const CompressDirectory &) = delete;
+    CompressDirectory &operator=(const CompressDirectory &) = delete;
+
+private:
+    std::string m_path;
+    int m_saved;
+};
+
+int index_Of(const char *const (&names)[6], const std::string &name, const char *what)
+{
+    for (int k = 0; k < 6; ++k)
+        if (name == names[k])
+            return k;
+    std::string known;
+    for (int k = 0; k < 6; ++k)
+        known += std::string(k ? ", " : "") + names[k];
+    throw py::value_error(std::string("compress(): unknown ") + what + " '" + name + "' (one of " + known + ")");
+}
+
+// Whole seconds for the compressor, rounded up so that a short limit is not 0.
+int whole_Seconds(double seconds)
+{
+    return seconds >= double(INT_MAX) ? INT_MAX : int(std::ceil(seconds));
+}
+
+} // namespace
+
+Plan::Plan(std::shared_ptr<const ToolInstance> instance, const sMultirobotSolution &solution, const std::string &solver,
+           double seconds)
+    : m_instance(std::move(instance)), m_solution(solution), m_solver(solver), m_seconds(seconds)
+{
+}
+
+Plan Plan::from_File(const Instance &instance, const std::string &path)
+{
+    require_Readable(path);
+    sMultirobotSolution solution;
+    try
+    {
+        solution = varno_tool::read_Solution(path);
+    }
+    catch (const ToolError &error)
+    {
+        raise_Error(g_format_error, error.what());
+    }
+    // Every later replay indexes by robot and vertex, so those must exist; whether the moves
+    // are legal is for verify().
+    const sMultirobotInstance &model = instance.data()->m_instance;
+    const int robots = model.m_initial_arrangement.get_RobotCount();
+    const int vertices = model.m_environment.get_VertexCount();
+    for (const sMultirobotSolution::Step &step : solution.m_Steps)
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            if (move.m_robot_id < 1 || move.m_robot_id > robots || move.m_src_vrtx_id < 0 ||
+                move.m_src_vrtx_id >= vertices || move.m_dest_vrtx_id < 0 || move.m_dest_vrtx_id >= vertices)
+                raise_Error(g_format_error, "solution file '" + path + "', step " + std::to_string(step.m_time) +
+                                                ": robot " + std::to_string(move.m_robot_id) + " from " +
+                                                std::to_string(move.m_src_vrtx_id) + " to " +
+                                                std::to_string(move.m_dest_vrtx_id) + " is not of this instance");
+    return Plan(instance.data(), solution, "file", 0.0);
+}
+
+bool Plan::verify(void) const
+{
+    return varno_tool::check_Plan(m_instance->m_instance, m_solution).m_valid;
+}
+
+py::object Plan::check(void) const
+{
+    varno_tool::PlanCheck check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
+    if (check.m_valid)
+        return py::none();
+    return py::str(check.to_String());
+}
+
+Instance Plan::get_Instance(void) const
+{
+    return Instance(m_instance);
+}
+
+std::vector<std::vector<int>> Plan::replay(void) const
+{
+    const sRobotArrangement &start = m_instance->m_instance.m_initial_arrangement;
+    std::vector<int> at(start.get_RobotCount());
+    for (int robot = 1; robot <= start.get_RobotCount(); ++robot)
+        at[robot - 1] = start.get_RobotLocation(robot);
+    std::vector<std::vector<int>> positions(1, at);
+    for (const sMultirobotSolution::Step &step : m_solution.m_Steps)
+    {
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            at[move.m_robot_id - 1] = move.m_dest_vrtx_id;
+        positions.push_back(at);
+    }
+    return positions;
+}
+
+int Plan::get_SumOfCosts(void) const
+{
+    std::vector<int> last(m_instance->m_instance.m_initial_arrangement.get_RobotCount(), 0);
+    for (size_t t = 0; t < m_solution.m_Steps.size(); ++t)
+        for (const sMultirobotSolution::Move &move : m_solution.m_Steps[t].m_Moves)
+            last[move.m_robot_id - 1] = int(t) + 1;
+    int sum = 0;
+    for (int steps : last)
+        sum += steps;
+    return sum;
+}
+
+py::list Plan::paths(void) const
+{
+    Instance instance(m_instance);
+    std::vector<std::vector<int>> positions = replay();
+    py::list result;
+    for (size_t robot = 0; robot < positions[0].size(); ++robot)
+    {
+        py::list path;
+        for (const std::vector<int> &at : positions)
+            path.append(instance.cell_Of(at[robot]));
+        result.append(path);
+    }
+    return result;
+}
+
+py::list Plan::steps(void) const
+{
+    Instance instance(m_instance);
+    py::list result;
+    for (const sMultirobotSolution::Step &step : m_solution.m_Steps)
+    {
+        py::list moves;
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            moves.append(py::make_tuple(move.m_robot_id - 1, instance.cell_Of(move.m_src_vrtx_id),
+                                        instance.cell_Of(move.m_dest_vrtx_id)));
+        result.append(moves);
+    }
+    return result;
+}
+
+Plan Plan::compress(const std::string &method, int threads, const py::object &time_limit, const std::string &backend,
+                    const std::string &sat_solver, const std::string &encoding, int max_makespan,
+                    const py::object &sat_timeout) const
+{
+    const int method_index = index_Of(varno_tool::METHOD_NAMES, method, "method");
+    const int encoding_index = index_Of(varno_tool::COMPRESS_ENCODING_NAMES, encoding, "encoding");
+    if (backend != "program")
+        throw py::value_error("compress(): unknown backend '" + backend + "' (one of program)");
+    if (threads < 1)
+        throw py::value_error("compress(): threads must be 1 or more");
+    if (max_makespan < 1)
+        throw py::value_error("compress(): max_makespan must be 1 or more");
+    double total = read_TimeLimit(time_limit, "compress()");
+    double per_call = read_TimeLimit(sat_timeout, "compress(): sat_timeout");
+    // One SAT call never outlasts the whole limit.
+    int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
+    if (total >= 0.0 && (call_seconds < 0 || call_seconds > whole_Seconds(total)))
+        call_seconds = std::max(1, whole_Seconds(total));
+    const int total_seconds = total >= 0.0 ? whole_Seconds(total) : INT_MAX;
+
+    std::string solver_path;
+    try
+    {
+        solver_path = varno_tool::resolve_SatSolver(sat_solver);
+    }
+    catch (const ToolError &error)
+    {
+        throw py::value_error(std::string("compress(): ") + error.what());
+    }
+    varno_tool::PlanCheck input_check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
+    if (!input_check.m_valid)
+        throw py::value_error("compress(): the plan does not hold: " + input_check.to_String());
+
+    sMultirobotSolution input = m_solution;
+    input.remove_EmptySteps();
+    sMultirobotSolution result;
+    int code = 0;
+    double seconds = 0.0;
+    std::string directory_error;
+    std::shared_ptr<const ToolInstance> data = m_instance;
+    run_Released([&](const std::atomic<bool> &) {
+        std::lock_guard<std::mutex> guard(s_compress_lock);
+        double start = sGet_WC_Seconds();
+        sMultirobotSolutionCompressor compressor(solver_path, call_seconds, total_seconds, max_makespan, threads,
+                                                 sMultirobotSolutionCompressor::Encoding(encoding_index));
+        try
+        {
+            CompressDirectory directory;
+            code = varno_tool::run_CompressMethod(compressor, method_index, threads, data->m_instance, input, result);
+        }
+        catch (const ToolError &error)
+        {
+            directory_error = error.what();
+            return;
+        }
+        if (code < 0)
+            // A failed pass may leave its phases entered.
+            s_GlobalPhaseStatistics.enter_Root();
+        seconds = sGet_WC_Seconds() - start;
+    });
+    if (!directory_error.empty())
+        raise_Error(PyExc_OSError, "compress(): " + directory_error);
+    if (code < 0)
+        raise_Error(g_varno_error, "compress(): " + varno_tool::compress_Error(code) + " (library code " +
+                                       std::to_string(code) + ")");
+    varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, result);
+    if (!check.m_valid ||
+        !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
+                                                         data->m_instance.m_environment))
+        raise_Error(g_varno_error, "compress(): the compressed plan does not hold: " + check.to_String());
+    return Plan(data, result, m_solver + "+" + method, m_seconds + seconds);
+}
+
+void Plan::to_File(const std::string &path) const
+{
+    try
+    {
+        varno_tool::write_Solution(path, m_solution);
+    }
+    catch (const ToolError &error)
+    {
+        raise_Error(PyExc_OSError, error.what());
+    }
+}
+
+void Plan::to_Visualizer(const std::string &path, const std::string &map_file) const
+{
+    if (!m_instance->m_grid.is_Grid())
+        throw py::value_error("to_visualizer: the format holds grid cells, and this instance is not a grid");
+    for (char c : map_file)
+        if (c == '\n' || c == '\r')
+            throw py::value_error("to_visualizer: map_file must be one line");
+    const varno_tool::GridGeometry &grid = m_instance->m_grid;
+    auto cell = [&](int vertex) {
+        int index = grid.m_cells[vertex];
+        return "(" + std::to_string(index % grid.m_width) + "," + std::to_string(index / grid.m_width) + "),";
+    };
+    std::vector<std::vector<int>> positions = replay();
+    const sMultirobotInstance &model = m_instance->m_instance;
+    std::string text = "agents=" + std::to_string(model.m_initial_arrangement.get_RobotCount()) + "\n";
+    text += "map_file=" + map_file + "\n";
+    text += "solver=" + m_solver + "\n";
+    text += "solved=1\n";
+    text += "soc=" + std::to_string(get_SumOfCosts()) + "\n";
+    text += "makespan=" + std::to_string(get_Makespan()) + "\n";
+    text += "comp_time=" + std::to_string(int(std::lround(m_seconds * 1000.0))) + "\n";
+    text += "starts=";
+    for (int robot = 1; robot <= model.m_initial_arrangement.get_RobotCount(); ++robot)
+        text += cell(model.m_initial_arrangement.get_RobotLocation(robot));
+    text += "\ngoals=";
+    for (int robot = 1; robot <= model.m_goal_arrangement.get_RobotCount(); ++robot)
+        text += cell(model.m_goal_arrangement.get_RobotLocation(robot));
+    text += "\nsolution=\n";
+    for (size_t t = 0; t < positions.size(); ++t)
+    {
+        text += std::to_string(t) + ":";
+        for (int vertex : positions[t])
+            text += cell(vertex);
+        text += "\n";
+    }
+    try
+    {
+        varno_tool::OutputFile file(path);
+        FILE *output = fopen(file.temporary_Path().c_str(), "w");
+        if (output == nullptr)
+            throw ToolError("cannot write '" + path + "': " + varno_tool::errno_Text());
+        bool written = fwrite(text.data(), 1, text.size(), output) == text.size();
+        written = (fclose(output) == 0) && written;
+        if (!written)
+            throw ToolError("cannot write '" + path + "': " + varno_tool::errno_Text());
+        file.commit();
+    }
+    catch (const ToolError &error)
+    {
+        raise_Error(PyExc_OSError, error.what());
+    }
+}
+
+std::string Plan::to_String(void) const
+{
+    return "<varno.Plan: " + std::to_string(get_Makespan()) + " steps, " + std::to_string(get_Moves()) + " moves, " +
+           std::to_string(m_instance->m_instance.m_initial_arrangement.get_RobotCount()) + " agents, solver " +
+           m_solver + ">";
+}
+
+} // namespace varno_python
