@@ -385,8 +385,12 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
 std::vector<std::pair<int, int>> Instance::get_Edges(void) const
 {
     std::vector<std::pair<int, int>> edges;
+    // Smaller number first: the instance file may store either orientation.
     for (const sEdge &edge : m_data->m_instance.m_environment.m_Edges)
-        edges.emplace_back(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id);
+    {
+        int u = edge.m_arc_vu.m_target->m_id, v = edge.m_arc_uv.m_target->m_id;
+        edges.emplace_back(std::min(u, v), std::max(u, v));
+    }
     return edges;
 }
 

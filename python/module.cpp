@@ -143,7 +143,7 @@ PYBIND11_MODULE(varno, m)
         .def_property_readonly(
             "vertices", [](const Instance &instance) { return py::module_::import("builtins").attr("range")(instance.get_VertexCount()); },
             "range(vertex_count): the vertex numbers.")
-        .def_property_readonly("edges", &Instance::get_Edges, "The edges as (u, v) vertex pairs, in graph order.")
+        .def_property_readonly("edges", &Instance::get_Edges, "The edges as (u, v) vertex pairs with u < v, in graph order.")
         .def_property_readonly("is_grid", &Instance::is_Grid, "Whether the vertices are cells of a grid.")
         .def_property_readonly(
             "width",
