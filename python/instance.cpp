@@ -33,7 +33,10 @@ void raise_Error(PyObject *type, const std::string &message)
     throw py::error_already_set();
 }
 
-std::string describe_Code(int code)
+namespace
+{
+
+std::string describe_Reason(int code)
 {
     switch (code)
     {
@@ -51,10 +54,32 @@ std::string describe_Code(int code)
         return "no solver of that name";
     case sSEARCH_OPTION_ERROR:
         return "a solver option is out of range";
+    case sCOMPRESSOR_SAT_SOLVER_ERROR:
+        return "the SAT solver command could not be started";
+    case sCOMPRESSOR_OPEN_ERROR:
+        return "the SAT solver wrote no answer file (does it take \"solver [-cpu-lim=S] input.cnf answer.txt\"?)";
+    case sCOMPRESSOR_PTHREAD_ATTR_ERROR:
+    case sCOMPRESSOR_PTHREAD_CREATE_ERROR:
+    case sCOMPRESSOR_PTHREAD_JOIN_ERROR:
+        return "a worker thread could not be run";
+    case sCOMPRESSOR_UNLINK_ERROR:
+        return "a temporary file could not be removed";
+    case sCOMPRESSOR_CNF_WRITE_ERROR:
+    case sINSTANCE_CNF_OPEN_ERROR:
+        return "a CNF file could not be written";
     default:
-        return "library code " + std::to_string(code);
+        break;
     }
+    return "the library failed";
 }
+
+} // namespace
+
+std::string describe_Code(int code)
+{
+    return describe_Reason(code) + " (library code " + std::to_string(code) + ")";
+}
+
 
 double read_TimeLimit(const py::object &time_limit, const char *function)
 {

@@ -6,7 +6,6 @@
 #include "python/instance.h"
 #include "python/plan.h"
 
-#include "tools/varno-tool/compress_methods.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/search/solver_catalog.h"
@@ -51,7 +50,7 @@ Plans
     plan.moves, plan.solver, plan.runtime (seconds), plan.instance
     plan.paths()  per agent its position at t = 0 ... makespan ((x, y) on grids)
     plan.steps()  per step its moves as (agent, from, to)
-    plan.compress(method="shorten", threads=1, time_limit=60, backend="program",
+    plan.compress(method="shorten", threads=1, time_limit=60, backend="cadical",
                   sat_solver="minisat", encoding="heuristic-differential",
                   max_makespan=4, sat_timeout=None) -> a new, checked Plan
     plan.to_file(path), Plan.from_file(instance, path)
@@ -91,17 +90,8 @@ PYBIND11_MODULE(varno, m)
 
     m.def("solvers", &sVarno::list_SearchSolvers, "The names solve() accepts, in catalog order.");
     m.def("heuristics", &sVarno::list_SearchHeuristics, "The names of the heuristic option of solve().");
-    m.def(
-        "compress_methods",
-        []() { return std::vector<std::string>(std::begin(varno_tool::METHOD_NAMES), std::end(varno_tool::METHOD_NAMES)); },
-        "The names of the method argument of Plan.compress().");
-    m.def(
-        "encodings",
-        []() {
-            return std::vector<std::string>(std::begin(varno_tool::COMPRESS_ENCODING_NAMES),
-                                            std::end(varno_tool::COMPRESS_ENCODING_NAMES));
-        },
-        "The names of the encoding argument of Plan.compress().");
+    m.def("compress_methods", &list_CompressMethods, "The names of the method argument of Plan.compress().");
+    m.def("encodings", &list_CompressEncodings, "The names of the encoding argument of Plan.compress().");
     m.def("set_output", &set_OutputTarget, py::arg("target"),
           "Where the library's progress and statistics text goes: None (the default) drops it;\n"
           "a callable receives each piece as a str; an object with write() (sys.stdout, a file,\n"
@@ -199,7 +189,7 @@ PYBIND11_MODULE(varno, m)
              "Per agent its position at t = 0 ... makespan: (x, y) on grids, vertex numbers otherwise.")
         .def("steps", &Plan::steps, "Per step its moves as (agent, from, to) with positions as in paths().")
         .def("compress", &Plan::compress, py::arg("method") = "shorten", py::arg("threads") = 1,
-             py::arg("time_limit") = 60, py::arg("backend") = "program", py::arg("sat_solver") = "minisat",
+             py::arg("time_limit") = 60, py::arg("backend") = "cadical", py::arg("sat_solver") = "minisat",
              py::arg("encoding") = "heuristic-differential", py::arg("max_makespan") = 4,
              py::arg("sat_timeout") = py::none(),
              "Shortens the plan through a SAT solver and returns the new, checked plan (never\n"

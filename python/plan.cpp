@@ -3,21 +3,22 @@
 #include "python/background_call.h"
 #include "python/instance.h"
 
-#include "tools/varno-tool/compress_methods.h"
-#include "tools/varno-tool/file_system.h"
+#include "tools/varno-tool/commands.h"
 #include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/sat_solver_path.h"
 #include "tools/varno-tool/tool_io.h"
+#include "tools/varno-tool/workdir.h"
 
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/encoding_table.h"
+#include "varno/compressor/sat_backend.h"
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace py = pybind11;
 using namespace sVarno;
@@ -30,54 +31,55 @@ namespace varno_python
 namespace
 {
 
-// The compressor names its query files after the process and the worker, relative to the
-// working directory: two compressions of one process would share names, so they take turns,
-// and each runs in a fresh directory that is removed with everything in it afterwards.
-std::mutex s_compress_lock;
+// The program back end names its query files after the process and the worker, relative to
+// the working directory: two such compressions of one process would share names, so they take
+// turns, each in a private directory (removed with everything in it afterwards). The
+// in-process back end writes no file and needs neither.
+std::mutex s_program_lock;
 
-class CompressDirectory
+std::vector<std::string> method_Names(void)
 {
-public:
-    CompressDirectory()
-        : m_path(varno_tool::make_CompressDirectory("varno-python")), m_saved(open(".", O_RDONLY | O_DIRECTORY))
-    {
-        if (m_saved < 0 || chdir(m_path.c_str()) != 0)
-        {
-            std::string reason = varno_tool::errno_Text();
-            if (m_saved >= 0)
-                close(m_saved);
-            varno_tool::remove_Directory(m_path);
-            throw ToolError("cannot enter the working directory '" + m_path + "': " + reason);
-        }
-    }
+    return varno_tool::names_Of(varno_tool::METHODS);
+}
 
-    ~CompressDirectory()
-    {
-        if (fchdir(m_saved) != 0)
-        {
-            // The caller's directory is gone; the private one is removed all the same.
-        }
-        close(m_saved);
-        varno_tool::remove_Directory(m_path);
-    }
-
-    CompressDirectory(const CompressDirectory &) = delete;
-    CompressDirectory &operator=(const CompressDirectory &) = delete;
-
-private:
-    std::string m_path;
-    int m_saved;
-};
-
-int index_Of(const char *const (&names)[6], const std::string &name, const char *what)
+varno_tool::CompressMethod find_Method(const std::string &name)
 {
-    for (int k = 0; k < 6; ++k)
-        if (name == names[k])
-            return k;
+    for (const varno_tool::Choice<varno_tool::CompressMethod> &choice : varno_tool::METHODS)
+        if (name == choice.m_name)
+            return choice.m_value;
     std::string known;
-    for (int k = 0; k < 6; ++k)
-        known += std::string(k ? ", " : "") + names[k];
-    throw py::value_error(std::string("compress(): unknown ") + what + " '" + name + "' (one of " + known + ")");
+    for (const std::string &known_name : method_Names())
+        known += (known.empty() ? "" : ", ") + known_name;
+    throw py::value_error("compress(): unknown method '" + name + "' (one of " + known + ")");
+}
+
+int run_Method(sMultirobotSolutionCompressor &compressor, varno_tool::CompressMethod method, bool threaded,
+               const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
+{
+    typedef varno_tool::CompressMethod Method;
+    const sRobotArrangement &start = instance.m_initial_arrangement;
+    const sUndirectedGraph &graph = instance.m_environment;
+    switch (method)
+    {
+    case Method::SHORTEN:
+        return threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
+                        : compressor.shorten_Solution(start, input, graph, result, -1);
+    case Method::PRIME_SHORTEN:
+        return threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
+                        : compressor.primeShorten_Solution(start, input, graph, result, -1);
+    case Method::OPTIMIZE:
+        return threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
+                        : compressor.optimize_Solution(start, input, graph, result);
+    case Method::PRIME_OPTIMIZE:
+        return threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
+                        : compressor.primeOptimize_Solution(start, input, graph, result);
+    case Method::COMPRESS:
+        return compressor.compress_Solution(start, input, graph, result);
+    case Method::DEFLATE:
+        break;
+    }
+    return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
+                    : compressor.deflate_Solution(start, input, graph, result);
 }
 
 // Whole seconds for the compressor, rounded up so that a short limit is not 0.
@@ -87,6 +89,20 @@ int whole_Seconds(double seconds)
 }
 
 } // namespace
+
+std::vector<std::string> list_CompressMethods(void)
+{
+    return method_Names();
+}
+
+std::vector<std::string> list_CompressEncodings(void)
+{
+    std::vector<std::string> names;
+    for (const sEncodingEntry &entry : sEncoding_Table())
+        if (entry.is_Compressible())
+            names.push_back(entry.m_name);
+    return names;
+}
 
 Plan::Plan(std::shared_ptr<const ToolInstance> instance, const sMultirobotSolution &solution, const std::string &solver,
            double seconds)
@@ -202,30 +218,34 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
                     const std::string &sat_solver, const std::string &encoding, int max_makespan,
                     const py::object &sat_timeout) const
 {
-    const int method_index = index_Of(varno_tool::METHOD_NAMES, method, "method");
-    const int encoding_index = index_Of(varno_tool::COMPRESS_ENCODING_NAMES, encoding, "encoding");
-    if (backend != "program")
-        throw py::value_error("compress(): unknown backend '" + backend + "' (one of program)");
+    const varno_tool::CompressMethod method_value = find_Method(method);
+    const sEncodingEntry *encoding_entry = sFind_Encoding(encoding);
+    if (encoding_entry == nullptr || !encoding_entry->is_Compressible())
+        throw py::value_error("compress(): unknown encoding '" + encoding + "' (one of " + sEncoding_Names(true) + ")");
+    sSATBackend backend_value;
+    if (!sFind_SATBackend(backend, backend_value))
+        throw py::value_error("compress(): unknown backend '" + backend + "' (one of cadical, program)");
     if (threads < 1)
         throw py::value_error("compress(): threads must be 1 or more");
     if (max_makespan < 1)
         throw py::value_error("compress(): max_makespan must be 1 or more");
-    double total = read_TimeLimit(time_limit, "compress()");
-    double per_call = read_TimeLimit(sat_timeout, "compress(): sat_timeout");
-    // One SAT call never outlasts the whole limit.
-    int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
-    if (total >= 0.0 && (call_seconds < 0 || call_seconds > whole_Seconds(total)))
-        call_seconds = std::max(1, whole_Seconds(total));
+    const double total = read_TimeLimit(time_limit, "compress()");
+    const double per_call = read_TimeLimit(sat_timeout, "compress(): sat_timeout");
+    const int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
     const int total_seconds = total >= 0.0 ? whole_Seconds(total) : INT_MAX;
+    const bool program = backend_value == sSAT_BACKEND_PROGRAM;
 
     std::string solver_path;
-    try
+    if (program)
     {
-        solver_path = varno_tool::resolve_SatSolver(sat_solver);
-    }
-    catch (const ToolError &error)
-    {
-        throw py::value_error(std::string("compress(): ") + error.what());
+        try
+        {
+            solver_path = varno_tool::resolve_SatSolver(sat_solver);
+        }
+        catch (const ToolError &error)
+        {
+            throw py::value_error(std::string("compress(): ") + error.what());
+        }
     }
     varno_tool::PlanCheck input_check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
     if (!input_check.m_valid)
@@ -238,15 +258,24 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     double seconds = 0.0;
     std::string directory_error;
     std::shared_ptr<const ToolInstance> data = m_instance;
-    run_Released([&](const std::atomic<bool> &) {
-        std::lock_guard<std::mutex> guard(s_compress_lock);
+    run_Released([&](const std::atomic<bool> &stop) {
+        std::unique_lock<std::mutex> turn(s_program_lock, std::defer_lock);
+        if (program)
+            turn.lock();
         double start = sGet_WC_Seconds();
         sMultirobotSolutionCompressor compressor(solver_path, call_seconds, total_seconds, max_makespan, threads,
-                                                 sMultirobotSolutionCompressor::Encoding(encoding_index));
+                                                 encoding_entry->get_Encoding());
+        compressor.setup_SATBackend(backend_value);
+        sDeadline deadline = total >= 0.0 ? sDeadline::after_Seconds(total) : sDeadline();
+        deadline.set_StopFlag(&stop);
+        compressor.setup_Deadline(deadline);
+        const bool threaded = threads > 1 && method_value != varno_tool::CompressMethod::COMPRESS;
         try
         {
-            CompressDirectory directory;
-            code = varno_tool::run_CompressMethod(compressor, method_index, threads, data->m_instance, input, result);
+            std::unique_ptr<varno_tool::PrivateWorkingDirectory> directory;
+            if (program)
+                directory.reset(new varno_tool::PrivateWorkingDirectory());
+            code = run_Method(compressor, method_value, threaded, data->m_instance, input, result);
         }
         catch (const ToolError &error)
         {
@@ -261,13 +290,13 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     if (!directory_error.empty())
         raise_Error(PyExc_OSError, "compress(): " + directory_error);
     if (code < 0)
-        raise_Error(g_varno_error, "compress(): " + varno_tool::compress_Error(code) + " (library code " +
-                                       std::to_string(code) + ")");
+        raise_Error(g_varno_error, "compress(): the compressor failed: " + describe_Code(code));
     varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, result);
     if (!check.m_valid ||
         !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
                                                          data->m_instance.m_environment))
         raise_Error(g_varno_error, "compress(): the compressed plan does not hold: " + check.to_String());
+    // The passes never lengthen a plan; one that is no shorter is still handed back as found.
     return Plan(data, result, m_solver + "+" + method, m_seconds + seconds);
 }
 
@@ -321,13 +350,7 @@ void Plan::to_Visualizer(const std::string &path, const std::string &map_file) c
     try
     {
         varno_tool::OutputFile file(path);
-        FILE *output = fopen(file.temporary_Path().c_str(), "w");
-        if (output == nullptr)
-            throw ToolError("cannot write '" + path + "': " + varno_tool::errno_Text());
-        bool written = fwrite(text.data(), 1, text.size(), output) == text.size();
-        written = (fclose(output) == 0) && written;
-        if (!written)
-            throw ToolError("cannot write '" + path + "': " + varno_tool::errno_Text());
+        fwrite(text.data(), 1, text.size(), file.stream());
         file.commit();
     }
     catch (const ToolError &error)

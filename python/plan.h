@@ -34,6 +34,10 @@ namespace varno_python
 
 class Instance;
 
+// The names of compress()'s method and encoding arguments.
+std::vector<std::string> list_CompressMethods(void);
+std::vector<std::string> list_CompressEncodings(void);
+
 class Plan
 {
 public:

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tiletor/console/puzzle.h"
 
 namespace {
@@ -34,21 +34,12 @@ TEST(TiletorHardeningXml, Utf8ModeReadsPastTheEndAndLegacyModeDoesNot)
 
 class TiletorHardeningXmlFiles : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tiletor-hardening-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/board.xml";
-    }
-    void TearDown() override
-    {
-        unlink(path.c_str());
-        rmdir(dir.c_str());
-    }
-    void Write(const std::string &content) { std::ofstream(path, std::ios::binary) << content; }
+    TiletorHardeningXmlFiles() : dir("tiletor-hardening"), path(dir.file("board.xml")) {}
+    void SetUp() override { ASSERT_TRUE(dir.is_Ready()); }
+    void Write(const std::string &content) { ASSERT_TRUE(sTestSupport::write_File(path, content)); }
 
-    std::string dir, path;
+    sTestSupport::ScratchDirectory dir;
+    std::string path;
 };
 
 const std::string GOAL_2X2 =
@@ -76,9 +67,7 @@ TEST_F(TiletorHardeningXmlFiles, TruncatedMultiByteCharacters)
         puzzle.SetGoal(3);
         puzzle.MakeMove('U');
         Puzzle before = puzzle;
-        testing::internal::CaptureStdout();
-        puzzle.LoadXml(path);
-        testing::internal::GetCapturedStdout();
+        sTestSupport::capture_Stdout([&] { puzzle.LoadXml(path); });
         bool unchanged = puzzle.n == before.n && puzzle.tiles == before.tiles && puzzle.zeroPos == before.zeroPos;
         EXPECT_TRUE(unchanged || puzzle.IsValidBoard());
     }
@@ -97,9 +86,9 @@ TEST_F(TiletorHardeningXmlFiles, DeclaredEncodingAndByteOrderMarkStillLoad)
         SCOPED_TRACE(text);
         Write(text);
         Puzzle puzzle;
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(puzzle.LoadXml(path));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        bool loaded = false;
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { loaded = puzzle.LoadXml(path); }), "");
+        EXPECT_TRUE(loaded);
         Puzzle goal;
         goal.SetGoal(2);
         EXPECT_EQ(puzzle.n, 2u);

@@ -5,16 +5,18 @@
 // its end; and it leaves no temporary file behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "varno/compressor/compressor.h"
 
 using namespace sVarno;
@@ -76,35 +78,6 @@ const Compressor::Encoding ENCODINGS[] = {
     Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, Compressor::ENCODING_HEURISTIC_BIJECTION,
 };
 
-void RemoveTree(const std::string &path)
-{
-    if (DIR *directory = opendir(path.c_str())) {
-        while (struct dirent *entry = readdir(directory)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                RemoveTree(path + "/" + name);
-        }
-        closedir(directory);
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
-std::vector<std::string> ListDirectory(const std::string &path)
-{
-    std::vector<std::string> names;
-    if (DIR *directory = opendir(path.c_str())) {
-        while (struct dirent *entry = readdir(directory)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(directory);
-    }
-    return names;
-}
-
 std::string Join(const std::vector<std::string> &names)
 {
     std::string text;
@@ -121,13 +94,12 @@ protected:
     {
         if (system("command -v minisat >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "minisat is not installed";
-        char pattern[] = "/tmp/varno-solver-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        ASSERT_EQ(mkdir((scratch + "/compress").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir((scratch + "/bin").c_str(), 0700), 0);
-        home = getcwd(nullptr, 0);
-        ASSERT_EQ(chdir(scratch.c_str()), 0);
+        directory.reset(new sTestSupport::ScratchDirectory("varno-solver-faults"));
+        ASSERT_TRUE(directory->is_Ready());
+        scratch = directory->path();
+        ASSERT_TRUE(directory->make_Directory("compress"));
+        ASSERT_TRUE(directory->make_Directory("bin"));
+        ASSERT_TRUE(directory->enter());
 
         graph.add_Vertices(5);
         graph.add_Edge(0, 1);
@@ -150,12 +122,10 @@ protected:
     }
     void TearDown() override
     {
-        if (home != nullptr) {
-            EXPECT_EQ(chdir(home), 0);
-            free(home);
+        if (directory) {
+            EXPECT_TRUE(directory->leave());
+            directory.reset();
         }
-        if (!scratch.empty())
-            RemoveTree(scratch);
     }
 
     std::string Install(const StandIn &standIn, size_t index)
@@ -191,8 +161,8 @@ protected:
             EXPECT_TRUE(LeadsTo(solution, start, goal)) << "a wrong plan passed for makespan " << makespan;
             EXPECT_LE(solution.get_StepCount(), makespan);
         }
-        EXPECT_EQ(Join(ListDirectory("compress")), "");
-        RemoveTree("compress");
+        EXPECT_EQ(Join(sTestSupport::list_Directory("compress")), "");
+        sTestSupport::remove_Tree("compress");
         mkdir("compress", 0700);
     }
 
@@ -207,8 +177,8 @@ protected:
             EXPECT_TRUE(LeadsTo(shortened, start, goal)) << "the pass spliced in a wrong plan";
             EXPECT_LE(shortened.get_StepCount(), plan.get_StepCount());
         }
-        EXPECT_EQ(Join(ListDirectory("compress")), "");
-        RemoveTree("compress");
+        EXPECT_EQ(Join(sTestSupport::list_Directory("compress")), "");
+        sTestSupport::remove_Tree("compress");
         mkdir("compress", 0700);
     }
 
@@ -276,8 +246,8 @@ protected:
         }
     }
 
+    std::unique_ptr<sTestSupport::ScratchDirectory> directory;
     std::string scratch;
-    char *home = nullptr;
     sUndirectedGraph graph;
     sRobotArrangement start, goal;
     sMultirobotSolution plan;

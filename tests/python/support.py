@@ -40,6 +40,12 @@ def tool_verifies(instance, plan, directory):
     return run.returncode == 0
 
 
+def hard_for_astar():
+    """Ten agents reversing their order on a 4x4 grid: far more states than A* visits in a minute."""
+    cells = [(x, y) for y in range(4) for x in range(4)]
+    return varno.Instance.from_grid(["...."] * 4, cells[:10], list(reversed(cells))[:10])
+
+
 def random_grid(rng, width, height, obstacles, agents):
     """A grid with the given share of blocked cells and agents on distinct free cells, or None
     when too few cells are free."""

@@ -127,7 +127,8 @@ class Compress(ScratchCase):
         makespans = []
         for k, method in enumerate(varno.compress_methods()):
             with self.subTest(method):
-                shorter = plan.compress(method=method, threads=1 + k % 2, time_limit=20)
+                backend = ["cadical", "program"][k % 2]
+                shorter = plan.compress(method=method, threads=1 + k // 3, time_limit=20, backend=backend)
                 self.assertTrue(shorter.verify())
                 self.assertTrue(tool_verifies(inst, shorter, self.dir))
                 self.assertLessEqual(shorter.makespan, plan.makespan)
@@ -137,13 +138,19 @@ class Compress(ScratchCase):
         # The WHCA* plan of this grid has room: some pass must find it.
         self.assertLess(min(makespans), plan.makespan)
 
-    def test_encodings_reach_the_same_makespan(self):
+    def test_back_ends_and_encodings_reach_the_same_makespan(self):
         rng = random.Random(5)
-        inst = random_grid(rng, 5, 5, 0.1, 4)
-        plan = inst.solve("whca", time_limit=10)
-        makespans = {encoding: plan.compress(method="optimize", encoding=encoding, max_makespan=6).makespan
-                     for encoding in varno.encodings()}
-        self.assertEqual(len(set(makespans.values())), 1, makespans)
+        for trial in range(3):
+            inst = random_grid(rng, 5, 5, 0.1, 4)
+            plan = inst.solve("whca", time_limit=10)
+            makespans = {}
+            for backend in ["cadical", "program"]:
+                for encoding in varno.encodings():
+                    shorter = plan.compress(method="optimize", encoding=encoding, backend=backend, max_makespan=6)
+                    self.assertTrue(shorter.verify())
+                    makespans[backend, encoding] = shorter.makespan
+            with self.subTest(trial=trial):
+                self.assertEqual(len(set(makespans.values())), 1, makespans)
         self.assert_no_leftovers()
 
     def test_bad_arguments_raise(self):
@@ -156,9 +163,9 @@ class Compress(ScratchCase):
             ("max_makespan", dict(max_makespan=0), ValueError),
             ("time_limit", dict(time_limit=-5), ValueError),
             ("sat_timeout", dict(sat_timeout=-1), ValueError),
-            ("missing solver", dict(sat_solver="no-such-sat-solver"), ValueError),
-            ("solver not executable", dict(sat_solver=MAP), ValueError),
-            ("shell characters", dict(sat_solver="/bin/true;touch x"), ValueError),
+            ("missing solver", dict(backend="program", sat_solver="no-such-sat-solver"), ValueError),
+            ("solver not executable", dict(backend="program", sat_solver=MAP), ValueError),
+            ("shell characters", dict(backend="program", sat_solver="/bin/true;touch x"), ValueError),
         ]
         for name, options, error in cases:
             with self.subTest(name), self.assertRaises(error):
@@ -177,7 +184,7 @@ class Compress(ScratchCase):
         # /bin/true writes no answer file: the compressor reports it and nothing is left.
         plan = varno.Instance.from_grid(BAY_ROWS, [(0, 0), (3, 0)], [(3, 0), (0, 0)]).solve("astar")
         with self.assertRaises(varno.Error) as caught:
-            plan.compress(sat_solver="/bin/true")
+            plan.compress(backend="program", sat_solver="/bin/true")
         self.assertNotIsInstance(caught.exception, ValueError)
         self.assert_no_leftovers()
 

@@ -2,10 +2,11 @@
 holds on many generated grids."""
 
 import random
+import time
 import unittest
 
 import varno
-from support import BAY_ROWS, MAP, SCEN, ScratchCase, adjacent, random_grid, tool_verifies
+from support import BAY_ROWS, MAP, SCEN, ScratchCase, adjacent, hard_for_astar, random_grid, tool_verifies
 
 
 OPEN_SQUARE = varno.Instance.from_grid(["...", "...", "..."], [(0, 0), (2, 2)], [(2, 2), (0, 0)])
@@ -91,12 +92,17 @@ class NoPlan(unittest.TestCase):
             with self.subTest(solver):
                 self.assertIsNone(two_components.solve(solver, time_limit=5))
 
-    def test_time_limit_ends_the_search(self):
-        # Eight agents reversing their order on a ring: far beyond what A* finishes at once.
+    def test_rotation_on_a_full_ring_has_no_plan(self):
         ring = varno.Instance.from_graph(10, [(k, (k + 1) % 10) for k in range(10)], list(range(8)),
                                          list(reversed(range(8))))
-        self.assertIsNone(ring.solve("astar", time_limit=0))
-        self.assertIsNone(ring.solve("astar", state_limit=50))
+        self.assertIsNone(ring.solve("astar", time_limit=20))
+
+    def test_limits_end_the_search(self):
+        inst = hard_for_astar()
+        started = time.monotonic()
+        self.assertIsNone(inst.solve("astar", time_limit=0.2))
+        self.assertLess(time.monotonic() - started, 5.0)
+        self.assertIsNone(inst.solve("astar", state_limit=50))
 
 
 class GeneratedPlans(unittest.TestCase):

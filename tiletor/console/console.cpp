@@ -47,14 +47,33 @@ bool Console::Dispatch(const std::string &word)
 
 bool Console::ReadFileName(std::string &name)
 {
+    // The rest of the line, blanks and all: a name is not cut at its first blank, and no part of
+    // it is left over to be run as a command.
     std::cout << "\nInsert file name : ";
-    return bool(in >> name);
+    while (in && (in.peek() == ' ' || in.peek() == '\t' || in.peek() == '\n' || in.peek() == '\r'))
+        in.get();
+    if (!std::getline(in, name))
+        return false;
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
+    return true;
 }
 
 template <typename Number> bool Console::ReadNumber(const char *prompt, Number &value)
 {
-    std::cout << prompt;
-    return bool(in >> value);
+    // A word that is not a number is refused and asked for again; only the end of the input ends
+    // the run.
+    while (true) {
+        std::cout << prompt;
+        if (in >> value)
+            return true;
+        if (in.eof())
+            return false;
+        in.clear();
+        std::string rest;
+        std::getline(in, rest);
+        std::cout << "Bad number";
+    }
 }
 
 bool Console::SizeAllowed(uint32_t size)
@@ -166,8 +185,15 @@ bool Console::Solve2()
 
 void Console::ReportSolution()
 {
-    // A refusal comes back as a message text and is reported like any solution; an empty one
-    // (a goal board) leaves the last shortened solution as it was.
+    // A refusal comes back as a message text in place of moves: it is reported as such and not
+    // kept, so that "apply" has nothing to replay. An empty solution (a goal board) leaves the
+    // last shortened solution as it was.
+    if (solution == CANT_SOLVE_TEXT || solution == NOT_SOLVED_TEXT) {
+        std::cout << "\nNo solution found: " << solution << std::endl;
+        solution.clear();
+        optimizedSolution.clear();
+        return;
+    }
     if (solution.empty())
         return;
     std::cout << "\nSolution found! " << std::endl << "\tlength:\t" << solution.size() << std::endl;

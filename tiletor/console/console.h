@@ -5,8 +5,8 @@
 //   console.Run();        help text, then prompt / read / dispatch until "exit" or end of input
 //
 // Output goes to standard output (the board writes part of it with printf; both share stdout's
-// buffer). Input ends the run like "exit" when the stream fails: at its end, or when a number
-// asked for cannot be read.
+// buffer). The end of the input ends the run like "exit". A word that is not a number, where a
+// number is asked for, gets "Bad number" and the prompt again; a file name is the rest of its line.
 //
 // A command is one row of Console::commands (word and member function); a new command is a new
 // row, its member function, and whatever state it keeps for the run as members beside `puzzle`.
@@ -46,7 +46,7 @@ private:
     // Runs the row of `word`, or reports a bad command. False when the input ended.
     bool Dispatch(const std::string &word);
 
-    // Argument readers: write the prompt, read; false when the stream failed.
+    // Argument readers: write the prompt, read; false when the input ended.
     bool ReadFileName(std::string &name);
     template <typename Number> bool ReadNumber(const char *prompt, Number &value);
     // True for a board side the console accepts; otherwise says so.

@@ -65,6 +65,7 @@ public:
     // Files. A failed read leaves the board exactly as it was.
     bool LoadXml(const std::string &fileName);
     bool ReadPuzzleXml(const TiXmlDocument &document);
+    // Replaces the file only when all of it was written; false otherwise (the old file stays).
     bool SaveXml(const std::string &fileName) const;
     bool LoadText(const std::string &fileName);
 

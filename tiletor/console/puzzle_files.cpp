@@ -6,6 +6,7 @@
 // without end, and a bad file must not cost the user the board they had.
 #include <sys/stat.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -14,10 +15,67 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "tiletor/console/puzzle.h"
 
 namespace {
+
+// Closes the file in every case; false when any write, the flush or the close failed.
+bool WriteAndClose(const TiXmlDocument &document, FILE *file)
+{
+    bool written = document.SaveFile(file);
+    written = fflush(file) == 0 && ferror(file) == 0 && written;
+    return fclose(file) == 0 && written;
+}
+
+// The board goes to a temporary file beside the target, which replaces the target only once every
+// byte is written: a full disk leaves the old board file as it was.
+bool WriteWhole(const TiXmlDocument &document, const std::string &linkName)
+{
+    // A symbolic link keeps pointing at the file, which is what gets replaced.
+    std::string fileName = linkName;
+    struct stat link;
+    if (lstat(linkName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char *real = realpath(linkName.c_str(), nullptr)) {
+            fileName = real;
+            free(real);
+        }
+    }
+    // A device or FIFO is written to, never replaced by a regular file.
+    struct stat status;
+    if (stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode))
+            return false;
+        FILE *file = fopen(fileName.c_str(), "w");
+        return file != nullptr && WriteAndClose(document, file);
+    }
+    std::string::size_type slash = fileName.rfind('/');
+    std::string directory = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    std::string base = fileName.substr(directory.size());
+    if (base.empty())
+        return false;
+    std::string pattern = directory + "." + base + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE *file = fdopen(fd, "w");
+    if (file == nullptr) {
+        close(fd);
+        unlink(name.data());
+        return false;
+    }
+    if (!WriteAndClose(document, file) || rename(name.data(), fileName.c_str()) != 0) {
+        unlink(name.data());
+        return false;
+    }
+    return true;
+}
 
 // Reads a leading decimal integer the way "%d" does (leading white space, optional sign, digits;
 // the rest of the text is ignored). False when there is no number or it does not fit an int.
@@ -253,7 +311,7 @@ bool Puzzle::SaveXml(const std::string &fileName) const
         piece.InsertEndChild(goal);
         root->InsertEndChild(piece);
     }
-    return document.SaveFile(fileName.c_str());
+    return WriteWhole(document, fileName);
 }
 
 bool Puzzle::LoadText(const std::string &fileName)

@@ -1,22 +1,26 @@
 /*
  * The subcommands of varno-tool, one function each, taking the options main parsed.
- * Each returns the exit status or throws a ToolError; each prints its figures (makespan,
- * moves, time and what else a user compares) and its progress unless quiet.
+ * Each returns the exit status or throws a ToolError carrying one (tool_io.h); each prints
+ * its figures (makespan, moves, time and what else a user compares) and its progress unless
+ * quiet.
  *
- *   run_Import     MovingAI map + scenario -> instance file
- *   run_Generate   random grid instance
- *   run_Solve      search solvers -> solution file, then the analysis
- *   run_Compress   the SAT-based shortening passes in a private working directory
- *   run_Cnf        one of the seven DIMACS encodings
- *   run_Pddl       domain.pddl and problem.pddl in a directory
- *   run_Analyze    the analysis of a plan
- *   run_Verify     0 for a plan, EXIT_INVALID_PLAN and the first fault otherwise
- *   run_Render     SVG animation
+ *   run_Import     MovingAI map + scenario -> instance file          instance_commands.cpp
+ *   run_Generate   random grid instance                              instance_commands.cpp
+ *   run_Solve      search solvers -> solution file, then the         solve_command.cpp
+ *                  analysis; EXIT_NO_PLAN and no file without a plan
+ *   run_Compress   the SAT-based shortening passes in a private      compress_command.cpp
+ *                  working directory; never writes a longer plan
+ *   run_Cnf        one of the seven DIMACS encodings, size-capped    export_commands.cpp
+ *   run_Pddl       domain.pddl and problem.pddl in a directory       export_commands.cpp
+ *   run_Render     SVG animation                                     export_commands.cpp
+ *   run_Analyze    the analysis of a plan                            plan_commands.cpp
+ *   run_Verify     0 for a plan, EXIT_INVALID_PLAN and the first     plan_commands.cpp
+ *                  fault otherwise
  */
 #ifndef VARNO_TOOL_COMMANDS_H
 #define VARNO_TOOL_COMMANDS_H
 
-#include "tools/varno-tool/compress_methods.h"
+#include "tools/varno-tool/choices.h"
 
 #include <cstdint>
 #include <string>
@@ -48,6 +52,8 @@ struct SolveOptions
     int m_window = 16;
     int m_window_limit = 1000;
     int m_limit = -1;
+    bool m_time_limit_given = false;
+    double m_time_limit = 0.0;
 };
 
 struct CompressOptions
@@ -67,6 +73,8 @@ struct CnfOptions
     std::string m_instance, m_encoding, m_output;
     int m_layers = 1;
     bool m_names = false;
+    // -1: the default limit (a share of the free space); 0: none.
+    long long m_max_cnf_mb = -1;
 };
 
 struct PddlOptions
@@ -89,10 +97,19 @@ int run_Analyze(const PlanOptions &options);
 int run_Verify(const PlanOptions &options);
 int run_Render(const PlanOptions &options);
 
-// The names the options accept, in the order --help lists them.
-extern const char *const SOLVER_NAMES[5];
-extern const char *const HEURISTIC_NAMES[3];
-extern const char *const CNF_ENCODING_NAMES[7];
+// What --method selects, and the names in the order --help lists them. The solvers and the
+// encodings have their tables in the library (solver_catalog.h, encoding_table.h).
+enum class CompressMethod
+{
+    SHORTEN,
+    PRIME_SHORTEN,
+    OPTIMIZE,
+    PRIME_OPTIMIZE,
+    COMPRESS,
+    DEFLATE
+};
+
+extern const Choice<CompressMethod> METHODS[6];
 
 } // namespace varno_tool
 

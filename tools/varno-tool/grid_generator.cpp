@@ -84,6 +84,11 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
         throw ToolError("the largest connected region of this " + std::to_string(width) + "x" +
                         std::to_string(height) + " grid has " + std::to_string(best.size()) +
                         " free cells, fewer than " + std::to_string(robots) + " robots");
+    // With every cell taken no robot can ever move, and shuffled goals could not be reached.
+    if (robots > 0 && robots == int(best.size()))
+        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" +
+                        std::to_string(height) + " grid has " + std::to_string(best.size()) + " free cells: " +
+                        std::to_string(robots) + " robots would leave none empty, so no robot could move");
 
     std::vector<int> starts = best, goals = best;
     shuffle(starts, generator);

@@ -19,32 +19,68 @@ namespace
 
 typedef std::vector<std::string> Lines;
 
-Lines read_Lines(const std::string &path, const std::string &kind)
+// The whole file in one read, so that a pipe or FIFO works and the library's readers see the
+// very text that was checked.
+std::string read_Text(const std::string &path, const std::string &kind)
 {
     FILE *input = fopen(path.c_str(), "r");
-    if (input == NULL)
-        throw ToolError("cannot open " + kind + " file '" + path + "': " + errno_Text());
-    Lines lines;
-    std::string line;
-    int c;
-    while ((c = fgetc(input)) != EOF)
-    {
-        if (c == '\n')
-        {
-            lines.push_back(line);
-            line.clear();
-        }
-        else
-            line += char(c);
-    }
+    if (input == nullptr)
+        throw ToolError("cannot open " + kind + " file " + quoted(path) + ": " + errno_Text());
+    std::string text;
+    char buffer[65536];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof(buffer), input)) > 0)
+        text.append(buffer, count);
     bool failed = ferror(input) != 0;
     fclose(input);
     if (failed)
-        throw ToolError("cannot read " + kind + " file '" + path + "'");
-    if (!line.empty())
-        lines.push_back(line);
+        throw ToolError("cannot read " + kind + " file " + quoted(path) + ": " + errno_Text());
+    return text;
+}
+
+Lines split_Lines(const std::string &text)
+{
+    Lines lines;
+    std::string::size_type start = 0;
+    while (start < text.size())
+    {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     return lines;
 }
+
+// A read-only stream over text held in memory, for the library's stream readers.
+class TextStream
+{
+public:
+    explicit TextStream(const std::string &text)
+        : m_text(text.empty() ? std::string("\n") : text), m_stream(fmemopen(&m_text[0], m_text.size(), "r"))
+    {
+        if (m_stream == nullptr)
+            throw ToolError("cannot read a file from memory: " + errno_Text());
+    }
+    ~TextStream() { fclose(m_stream); }
+
+    TextStream(const TextStream &) = delete;
+    TextStream &operator=(const TextStream &) = delete;
+
+    FILE *get(void)
+    {
+        rewind(m_stream);
+        return m_stream;
+    }
+
+private:
+    std::string m_text;
+    FILE *m_stream;
+};
 
 // Whole-text integer: optional sign and digits only, within int.
 bool parse_Int(const std::string &text, int &value)
@@ -83,7 +119,7 @@ std::vector<std::string> split(const std::string &text, char separator)
 
 std::string where(const std::string &path, size_t line_index)
 {
-    return "instance file '" + path + "', line " + std::to_string(line_index + 1);
+    return "instance file " + quoted(path) + ", line " + std::to_string(line_index + 1);
 }
 
 std::string trim_Right(const std::string &text)
@@ -142,21 +178,22 @@ void check_Robots(const std::vector<int> &robots, const std::string &path, const
     for (int robot : robots)
     {
         if (robot > int(robots.size()))
-            throw ToolError("instance file '" + path + "': the " + column + " arrangement has " +
+            throw ToolError("instance file " + quoted(path) + ": the " + column + " arrangement has " +
                             std::to_string(robots.size()) + " robots but numbers one " +
                             std::to_string(robot) + " (robots must be numbered 1 to " +
                             std::to_string(robots.size()) + ")");
         if (seen[robot]++)
-            throw ToolError("instance file '" + path + "': robot " + std::to_string(robot) +
+            throw ToolError("instance file " + quoted(path) + ": robot " + std::to_string(robot) +
                             " stands twice in the " + column + " arrangement");
     }
 }
 
-void write_Checked(FILE *output, const std::string &path)
+// "# varno-tool instance: V vertices, E edges, R robots", the header write_Instance puts first.
+bool parse_ToolHeader(const std::string &line, long long &vertices, long long &edges, long long &robots)
 {
-    bool failed = ferror(output) != 0;
-    if (fclose(output) != 0 || failed)
-        throw ToolError("cannot write '" + path + "': " + errno_Text());
+    char tail;
+    return sscanf(line.c_str(), "# varno-tool instance: %lld vertices, %lld edges, %lld robots%c", &vertices, &edges,
+                  &robots, &tail) == 3;
 }
 
 } // namespace
@@ -192,17 +229,21 @@ void build_GridGraph(int width, int height, const std::vector<bool> &passable,
 
 ToolInstance read_Instance(const std::string &path)
 {
-    Lines lines = read_Lines(path, "instance");
+    const std::string text = read_Text(path, "instance");
+    Lines lines = split_Lines(text);
 
     // The same walk as the library's readers, but every line that the format gives a shape
     // must have it: the library reports no format errors, so a damaged file would otherwise
     // come out as some other instance.
     int grid_width = 0, grid_height = 0;
+    long long header_vertices = -1, header_edges = -1, header_robots = -1;
     size_t i = 0;
     for (; i < lines.size(); ++i)
     {
         if (!lines[i].empty() && lines[i][0] == 'V')
             break;
+        if (i == 0)
+            parse_ToolHeader(lines[i], header_vertices, header_edges, header_robots);
         if (grid_width == 0 && parse_GridLine(lines[i], grid_width, grid_height))
         {
             if (grid_width < 1 || grid_height < 1 ||
@@ -212,7 +253,7 @@ ToolInstance read_Instance(const std::string &path)
         }
     }
     if (i == lines.size())
-        throw ToolError("instance file '" + path + "' has no vertex section (a \"V =\" line)");
+        throw ToolError("instance file " + quoted(path) + " has no vertex section (a \"V =\" line)");
     {
         std::string rest = trim_Right(lines[i].substr(1));
         std::string::size_type start = rest.find_first_not_of(" \t");
@@ -242,9 +283,9 @@ ToolInstance read_Instance(const std::string &path)
             goal_robots.push_back(goal);
     }
     if (seconds.empty())
-        throw ToolError("instance file '" + path + "' has no vertex lines after \"V =\"");
+        throw ToolError("instance file " + quoted(path) + " has no vertex lines after \"V =\"");
     if (i == lines.size() || lines[i].empty() || lines[i][0] != 'E')
-        throw ToolError("instance file '" + path + "', line " + std::to_string(i + 1) +
+        throw ToolError("instance file " + quoted(path) + ", line " + std::to_string(i + 1) +
                         ": expected the \"E =\" line right after the vertex lines");
     ++i;
     while (i < lines.size() && trim_Right(lines[i]).empty())
@@ -265,25 +306,36 @@ ToolInstance read_Instance(const std::string &path)
             throw ToolError(where(path, i) + ": the edge is listed twice");
     }
 
+    // The tool's own header states what it wrote: a file cut off, say inside its edge section,
+    // would otherwise read as another instance.
+    if (header_vertices >= 0 &&
+        (header_vertices != (long long)seconds.size() || header_edges != (long long)edges.size() ||
+         header_robots != (long long)initial_robots.size()))
+        throw ToolError("instance file " + quoted(path) + " is incomplete or damaged: its header says " +
+                        std::to_string(header_vertices) + " vertices, " + std::to_string(header_edges) + " edges, " +
+                        std::to_string(header_robots) + " robots, but it holds " + std::to_string(seconds.size()) +
+                        " vertices, " + std::to_string(edges.size()) + " edges, " +
+                        std::to_string(initial_robots.size()) + " robots");
     check_Robots(initial_robots, path, "initial");
     check_Robots(goal_robots, path, "goal");
     if (initial_robots.size() != goal_robots.size())
-        throw ToolError("instance file '" + path + "': the initial arrangement has " +
+        throw ToolError("instance file " + quoted(path) + ": the initial arrangement has " +
                         std::to_string(initial_robots.size()) + " robots, the goal " +
                         std::to_string(goal_robots.size()));
 
     ToolInstance result;
     sMultirobotInstance &instance = result.m_instance;
-    check_Result(instance.m_environment.from_File_multirobot(path), "cannot read the graph of '" + path + "'");
-    check_Result(instance.m_initial_arrangement.from_File_multirobot(path, 0),
-                 "cannot read the initial arrangement of '" + path + "'");
-    check_Result(instance.m_goal_arrangement.from_File_multirobot(path, 1),
-                 "cannot read the goal arrangement of '" + path + "'");
+    TextStream stream(text);
+    check_Result(instance.m_environment.from_Stream_multirobot(stream.get()), "cannot read the graph of " + quoted(path));
+    check_Result(instance.m_initial_arrangement.from_Stream_multirobot(stream.get(), 0),
+                 "cannot read the initial arrangement of " + quoted(path));
+    check_Result(instance.m_goal_arrangement.from_Stream_multirobot(stream.get(), 1),
+                 "cannot read the goal arrangement of " + quoted(path));
     if (instance.m_environment.get_VertexCount() != vertex_count ||
         instance.m_environment.get_EdgeCount() != int(edges.size()) ||
         instance.m_initial_arrangement.get_RobotCount() != int(initial_robots.size()) ||
         instance.m_goal_arrangement.get_RobotCount() != int(goal_robots.size()))
-        throw ToolError("instance file '" + path + "' changed while it was read");
+        throw ToolError("instance file " + quoted(path) + " changed while it was read");
 
     if (grid_width > 0)
     {
@@ -295,7 +347,7 @@ ToolInstance read_Instance(const std::string &path)
         {
             int cell = seconds[vertex];
             if (cell < 0 || cell >= grid_width * grid_height || used[cell])
-                throw ToolError("instance file '" + path + "': vertex " + std::to_string(vertex) +
+                throw ToolError("instance file " + quoted(path) + ": vertex " + std::to_string(vertex) +
                                 " has cell " + std::to_string(cell) + ", which is outside the " +
                                 std::to_string(grid_width) + "x" + std::to_string(grid_height) +
                                 " grid or taken by another vertex");
@@ -307,15 +359,13 @@ ToolInstance read_Instance(const std::string &path)
 }
 
 void write_Instance(const std::string &path, const ToolInstance &tool_instance,
-                    const std::vector<std::string> &comments)
+                    const std::vector<std::string> &comments, const std::vector<std::string> &inputs)
 {
     const sMultirobotInstance &instance = tool_instance.m_instance;
     const GridGeometry &grid = tool_instance.m_grid;
 
-    OutputFile file(path);
-    FILE *output = fopen(file.temporary_Path().c_str(), "w");
-    if (output == NULL)
-        throw ToolError("cannot write '" + path + "': " + errno_Text());
+    OutputFile file(path, inputs);
+    FILE *output = file.stream();
     fprintf(output, "# varno-tool instance: %d vertices, %d edges, %d robots\n",
             instance.m_environment.get_VertexCount(), instance.m_environment.get_EdgeCount(),
             instance.m_initial_arrangement.get_RobotCount());
@@ -336,13 +386,13 @@ void write_Instance(const std::string &path, const ToolInstance &tool_instance,
                 instance.m_initial_arrangement.get_VertexOccupancy(vertex),
                 instance.m_goal_arrangement.get_VertexOccupancy(vertex));
     instance.m_environment.to_Stream_multirobot(output, "");
-    write_Checked(output, path);
     file.commit();
 }
 
 sMultirobotSolution read_Solution(const std::string &path)
 {
-    Lines lines = read_Lines(path, "solution");
+    const std::string text = read_Text(path, "solution");
+    Lines lines = split_Lines(text);
     bool found = false;
     for (const std::string &line : lines)
         if (!line.empty() && line[0] == 'F')
@@ -351,21 +401,23 @@ sMultirobotSolution read_Solution(const std::string &path)
             break;
         }
     if (!found)
-        throw ToolError("solution file '" + path + "' has no \"Fine solution\" section");
+        throw ToolError("solution file " + quoted(path) + " has no \"Fine solution\" section");
 
     sMultirobotSolution solution;
-    int code = solution.from_File_multirobot(path);
+    TextStream stream(text);
+    int code = solution.from_Stream_multirobot(stream.get());
     if (code == sSOLUTION_MOVE_ERROR)
-        throw ToolError("solution file '" + path + "' holds a move line that does not read as "
+        throw ToolError("solution file " + quoted(path) + " holds a move line that does not read as "
                         "\"robot # source ---> destination (step)\", or fewer moves than its Length");
-    check_Result(code, "cannot read solution file '" + path + "'");
+    check_Result(code, "cannot read solution file " + quoted(path));
     return solution;
 }
 
-void write_Solution(const std::string &path, const sMultirobotSolution &solution)
+void write_Solution(const std::string &path, const sMultirobotSolution &solution,
+                    const std::vector<std::string> &inputs)
 {
-    OutputFile file(path);
-    check_Result(solution.to_File_multirobot(file.temporary_Path(), ""), "cannot write '" + path + "'");
+    OutputFile file(path, inputs);
+    solution.to_Stream_multirobot(file.stream(), "");
     file.commit();
 }
 

@@ -6,7 +6,9 @@
  *
  *   GridGeometry / ToolInstance     an instance with its optional grid
  *   build_GridGraph                 passable cells -> vertices in row-major order, 4-connected
- *   read_Instance / write_Instance  the file, checked line by line before the library reads it
+ *   read_Instance / write_Instance  the file, read once and checked line by line before the
+ *                                   library reads the same text; the tool's header line, when
+ *                                   present, must match the counts
  *   read_Solution / write_Solution  the "Fine solution" file
  *   check_GoalsReachable            every robot's goal lies in the component of its start
  */
@@ -51,11 +53,13 @@ void build_GridGraph(int width, int height, const std::vector<bool> &passable,
 
 ToolInstance read_Instance(const std::string &path);
 // comments: extra lines written before "V =", each prefixed with "# ".
+// inputs: the files the command read, which the output may not replace.
 void write_Instance(const std::string &path, const ToolInstance &instance,
-                    const std::vector<std::string> &comments);
+                    const std::vector<std::string> &comments, const std::vector<std::string> &inputs = {});
 
 sVarno::sMultirobotSolution read_Solution(const std::string &path);
-void write_Solution(const std::string &path, const sVarno::sMultirobotSolution &solution);
+void write_Solution(const std::string &path, const sVarno::sMultirobotSolution &solution,
+                    const std::vector<std::string> &inputs = {});
 
 // Throws a ToolError naming the first robot whose goal cannot be reached from its start.
 void check_GoalsReachable(const sVarno::sMultirobotInstance &instance);

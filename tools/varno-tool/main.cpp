@@ -3,7 +3,11 @@
  * subcommand and turns every failure into one line on standard error and a non-zero exit.
  */
 #include "tools/varno-tool/commands.h"
+#include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/tool_io.h"
+
+#include "varno/compressor/encoding_table.h"
+#include "varno/search/solver_catalog.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,11 +21,21 @@ using namespace varno_tool;
 namespace
 {
 
-template <size_t N>
-std::vector<std::string> names_Of(const char *const (&names)[N])
+// In table order; only the compressor's when compressible.
+std::vector<std::string> encoding_Names(bool compressible)
 {
-    return std::vector<std::string>(names, names + N);
+    std::vector<std::string> names;
+    for (const sVarno::sEncodingEntry &entry : sVarno::sEncoding_Table())
+        if (!compressible || entry.is_Compressible())
+            names.push_back(entry.m_name);
+    return names;
 }
+
+const char *const EXIT_STATUSES = "Exit status: 0 done; 1 bad input, bad options or a failed read or write; 2 verify\n"
+                                  "found an invalid plan; 3 solve found no plan (none exists, or the time limit came\n"
+                                  "first), and then no file is written; 128 + N after signal N. A compress that\n"
+                                  "cannot shorten the plan writes it unchanged and exits 0; interrupted (SIGINT,\n"
+                                  "SIGTERM, SIGHUP) it writes the best valid plan so far and exits 128 + N.";
 
 } // namespace
 
@@ -32,8 +46,11 @@ int main(int argc, char **argv)
                  "varno-tool"};
     app.require_subcommand(1);
     app.fallthrough();
-    bool quiet = false;
+    app.footer(EXIT_STATUSES);
+    app.set_version_flag("--version", std::string("varno-tool ") + VARNO_TOOL_VERSION);
+    bool quiet = false, verbose = false;
     app.add_flag("-q,--quiet", quiet, "No progress lines (the figures are still printed)");
+    app.add_flag("-v,--verbose", verbose, "Also the library's own progress texts (dropped otherwise)");
 
     ImportOptions import_options;
     CLI::App *import = app.add_subcommand("import", "Instance from a MovingAI map and scenario");
@@ -58,16 +75,19 @@ int main(int argc, char **argv)
     CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
     solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
     solve->add_option("--solver", solve_options.m_solver, "Search solver")
-        ->check(CLI::IsMember(names_Of(SOLVER_NAMES)))
+        ->check(CLI::IsMember(sVarno::list_SearchSolvers()))
         ->capture_default_str();
     solve->add_option("--heuristic", solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
-        ->check(CLI::IsMember(names_Of(HEURISTIC_NAMES)))
+        ->check(CLI::IsMember(sVarno::list_SearchHeuristics()))
         ->capture_default_str();
     solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")->capture_default_str();
     solve->add_option("--window-limit", solve_options.m_window_limit, "WHCA*: largest number of windows")
         ->capture_default_str();
     solve->add_option("--limit", solve_options.m_limit, "id: depth limit, idastar: threshold limit (-1: none)")
         ->capture_default_str();
+    CLI::Option *time_limit = solve->add_option("--time-limit", solve_options.m_time_limit,
+                                                "Wall-clock seconds the search may take (default: none); "
+                                                "exit status 3 when it ends without a plan");
     solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
 
     CompressOptions compress_options;
@@ -75,20 +95,21 @@ int main(int argc, char **argv)
     compress->add_option("INSTANCE", compress_options.m_instance, "Instance file")->required();
     compress->add_option("SOLUTION", compress_options.m_solution, "Solution file of the instance")->required();
     compress->add_option("--method", compress_options.m_method, "The pass to run")
-        ->check(CLI::IsMember(names_Of(METHOD_NAMES)))
+        ->check(CLI::IsMember(names_Of(METHODS)))
         ->capture_default_str();
     compress->add_option("--threads", compress_options.m_threads,
                          "Worker threads of the shortening passes (compress runs on one)")
         ->capture_default_str();
     compress->add_option("--encoding", compress_options.m_encoding, "SAT encoding of every query")
-        ->check(CLI::IsMember(names_Of(COMPRESS_ENCODING_NAMES)))
+        ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
     compress->add_option("--sat-solver", compress_options.m_sat_solver,
                          "SAT solver program, a path or a name looked up on PATH")
         ->capture_default_str();
     compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
-    compress->add_option("--timeout", compress_options.m_timeout, "Wall-clock seconds of the optimisation loops")
+    compress->add_option("--timeout", compress_options.m_timeout,
+                         "Wall-clock seconds of the pass; a little past it the best valid plan so far is written")
         ->capture_default_str();
     compress->add_option("--max-makespan", compress_options.m_max_makespan, "Largest makespan of one SAT query")
         ->capture_default_str();
@@ -98,10 +119,13 @@ int main(int argc, char **argv)
     CLI::App *cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
     cnf->add_option("INSTANCE", cnf_options.m_instance, "Instance file")->required();
     cnf->add_option("--encoding", cnf_options.m_encoding, "SAT encoding")
-        ->check(CLI::IsMember(names_Of(CNF_ENCODING_NAMES)))
+        ->check(CLI::IsMember(encoding_Names(false)))
         ->required();
     cnf->add_option("--layers", cnf_options.m_layers, "Time layers (makespan + 1)")->required();
     cnf->add_flag("--names", cnf_options.m_names, "Variable names in place of numbers (readable, not DIMACS)");
+    cnf->add_option("--max-cnf-mb", cnf_options.m_max_cnf_mb,
+                    "Largest file in MB, refused before writing when the estimate is above it (0: no limit; "
+                    "default: 4096 or the free space, whichever is less)");
     cnf->add_option("-o,--output", cnf_options.m_output, "CNF file to write")->required();
 
     PddlOptions pddl_options;
@@ -151,6 +175,10 @@ int main(int argc, char **argv)
     {
         return app.exit(e);
     }
+    catch (const CLI::CallForVersion &e)
+    {
+        return app.exit(e);
+    }
     catch (const CLI::ParseError &e)
     {
         std::string message = e.what();
@@ -162,8 +190,11 @@ int main(int argc, char **argv)
     }
 
     set_Quiet(quiet);
+    set_Verbose(verbose);
     init_FileMode();
+    install_InterruptCleanup();
     generate_options.m_seed_given = seed->count() > 0;
+    solve_options.m_time_limit_given = time_limit->count() > 0;
     try
     {
         if (*import)

@@ -1,13 +1,18 @@
 #include "tools/varno-tool/tool_io.h"
 
+#include "tools/varno-tool/interrupt.h"
+
+#include "varno/core/output.h"
 #include "varno/core/types.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace varno_tool
@@ -16,11 +21,42 @@ namespace varno_tool
 namespace
 {
 bool s_quiet = false;
+bool s_verbose = false;
 mode_t s_new_file_mode = 0644;
+
+std::string directory_Of(const std::string &path)
+{
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("") : path.substr(0, slash + 1);
+}
+
+// The path with its symbolic links followed, as far as they lead: a link to a file that does
+// not exist yet resolves to that file, so that writing creates it where the link points.
+std::string follow_Links(const std::string &path)
+{
+    std::string current = path;
+    // The kernel's own bound on a chain of links.
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        struct stat status;
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        std::vector<char> text(PATH_MAX + 1);
+        ssize_t length = readlink(current.c_str(), text.data(), PATH_MAX);
+        if (length < 0)
+            return current;
+        std::string target(text.data(), size_t(length));
+        current = target[0] == '/' ? target : directory_Of(current) + target;
+    }
+    throw ToolError("cannot write " + quoted(path) + ": too many levels of symbolic links");
+}
+
 } // namespace
 
 void set_Quiet(bool quiet) { s_quiet = quiet; }
 bool is_Quiet(void) { return s_quiet; }
+void set_Verbose(bool verbose) { s_verbose = verbose; }
+bool is_Verbose(void) { return s_verbose; }
 
 void progress(const char *format, ...)
 {
@@ -36,31 +72,40 @@ void progress(const char *format, ...)
 
 std::string errno_Text(void) { return strerror(errno); }
 
+std::string quoted(const std::string &path)
+{
+    std::string text = "'";
+    for (unsigned char c : path)
+    {
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\t')
+            text += "\\t";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c < 0x20 || c == 0x7f)
+        {
+            char escape[8];
+            snprintf(escape, sizeof(escape), "\\x%02x", c);
+            text += escape;
+        }
+        else
+            text += char(c);
+    }
+    return text + "'";
+}
+
 /*----------------------------------------------------------------------------*/
 
 LibraryOutput::LibraryOutput()
-    : m_saved_stdout(-1)
 {
-    if (!s_quiet)
-        return;
-    fflush(stdout);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd < 0)
-        return;
-    m_saved_stdout = dup(STDOUT_FILENO);
-    if (m_saved_stdout >= 0)
-        dup2(null_fd, STDOUT_FILENO);
-    close(null_fd);
+    if (!s_verbose)
+        m_scope.reset(new sVarno::sOutputScope(static_cast<FILE *>(nullptr)));
 }
 
-LibraryOutput::~LibraryOutput()
-{
-    if (m_saved_stdout < 0)
-        return;
-    fflush(stdout);
-    dup2(m_saved_stdout, STDOUT_FILENO);
-    close(m_saved_stdout);
-}
+LibraryOutput::~LibraryOutput() {}
 
 /*----------------------------------------------------------------------------*/
 
@@ -71,42 +116,127 @@ void init_FileMode(void)
     s_new_file_mode = 0666 & ~mask;
 }
 
-OutputFile::OutputFile(const std::string &target)
-    : m_target(target), m_committed(false)
+struct OutputFile::Cleanup
+{
+    explicit Cleanup(const std::string &path) : m_file(path) {}
+    CleanupFile m_file;
+};
+
+OutputFile::OutputFile(const std::string &target, const std::vector<std::string> &inputs)
+    : m_target(target), m_stream(nullptr), m_committed(false)
 {
     if (target.empty())
         throw ToolError("no output file name given");
-    std::string::size_type slash = target.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string("") : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty())
-        throw ToolError("output file name '" + target + "' names a directory");
+    if (target.back() == '/')
+        throw ToolError("output file name " + quoted(target) + " names a directory");
+    m_resolved = follow_Links(target);
 
+    struct stat status;
+    bool exists = stat(m_resolved.c_str(), &status) == 0;
+    for (const std::string &input : inputs)
+    {
+        struct stat input_status;
+        if (exists && stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev &&
+            input_status.st_ino == status.st_ino)
+            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input) +
+                            "; choose another output file");
+    }
+    if (exists && S_ISDIR(status.st_mode))
+        throw ToolError("cannot write " + quoted(target) + ": it is a directory");
+
+    if (exists && !S_ISREG(status.st_mode))
+    {
+        // A device, FIFO or socket is written to, never replaced by a regular file.
+        int fd = open(m_resolved.c_str(), O_WRONLY | O_NOCTTY);
+        if (fd < 0 || (m_stream = fdopen(fd, "w")) == nullptr)
+        {
+            std::string reason = errno_Text();
+            if (fd >= 0)
+                close(fd);
+            throw ToolError("cannot write " + quoted(target) + ": " + reason);
+        }
+        return;
+    }
+
+    std::string directory = directory_Of(m_resolved);
+    std::string base = m_resolved.substr(directory.size());
     std::string pattern = directory + "." + base + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0)
-        throw ToolError("cannot create output file '" + target + "': " + errno_Text());
-    fchmod(fd, s_new_file_mode);
-    close(fd);
+        throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text());
     m_temporary = name.data();
+    m_cleanup.reset(new Cleanup(m_temporary));
+    fchmod(fd, s_new_file_mode);
+    m_stream = fdopen(fd, "w");
+    if (m_stream == nullptr)
+    {
+        std::string reason = errno_Text();
+        close(fd);
+        discard();
+        throw ToolError("cannot write " + quoted(target) + ": " + reason);
+    }
 }
 
 OutputFile::~OutputFile()
 {
     if (!m_committed)
+        discard();
+}
+
+void OutputFile::discard(void)
+{
+    if (m_stream != nullptr)
+        fclose(m_stream);
+    m_stream = nullptr;
+    if (!m_temporary.empty())
         unlink(m_temporary.c_str());
+    m_cleanup.reset();
+}
+
+long long OutputFile::free_Bytes(void) const
+{
+    if (m_temporary.empty())
+        return -1;
+    struct statvfs status;
+    if (statvfs(m_temporary.c_str(), &status) != 0)
+        return -1;
+    return (long long)status.f_bavail * (long long)status.f_frsize;
 }
 
 void OutputFile::commit(void)
 {
-    struct stat target_stat;
-    if (stat(m_target.c_str(), &target_stat) == 0 && S_ISDIR(target_stat.st_mode))
-        throw ToolError("cannot write '" + m_target + "': it is a directory");
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        throw ToolError("cannot write '" + m_target + "': " + errno_Text());
+    FILE *stream = m_stream;
+    m_stream = nullptr;
+    bool failed = fflush(stream) != 0 || ferror(stream) != 0;
+    int saved = errno;
+    // Data that reaches the disk only at close (network file systems) fails there.
+    if (!failed && !m_temporary.empty() && fsync(fileno(stream)) != 0 && errno != EINVAL && errno != EROFS)
+    {
+        failed = true;
+        saved = errno;
+    }
+    if (fclose(stream) != 0 && !failed)
+    {
+        failed = true;
+        saved = errno;
+    }
+    if (failed)
+    {
+        discard();
+        errno = saved != 0 ? saved : EIO;
+        throw ToolError("cannot write " + quoted(m_target) + ": " + errno_Text() +
+                        (m_temporary.empty() ? "" : " (the old file is unchanged)"));
+    }
+    if (!m_temporary.empty() && rename(m_temporary.c_str(), m_resolved.c_str()) != 0)
+    {
+        std::string reason = errno_Text();
+        discard();
+        throw ToolError("cannot write " + quoted(m_target) + ": " + reason);
+    }
     m_committed = true;
+    m_cleanup.reset();
 }
 
 /*----------------------------------------------------------------------------*/

@@ -1,45 +1,63 @@
 /*
  * What every subcommand of varno-tool shares about talking to the user and the file system.
  *
- *   ToolError                 the one-line message main prints on standard error
- *   set_Quiet / is_Quiet      --quiet: no progress lines, the library's included
+ *   ToolError                 the one-line message main prints on standard error, with the
+ *                             exit status it carries (see the EXIT_ constants)
+ *   set_Quiet / is_Quiet      --quiet: no progress lines
+ *   set_Verbose / is_Verbose  --verbose: the library's own progress texts are shown
  *   progress(fmt, ...)        one progress line on standard output unless quiet
- *   LibraryOutput             for its lifetime, the library's standard output goes to
- *                             /dev/null when quiet
- *   OutputFile                a temporary file beside the target, renamed over it by
- *                             commit(); removed unless committed
+ *   quoted(path)              'path' with control characters written as escapes, for messages
+ *   LibraryOutput             for its lifetime, the library's texts go nowhere unless verbose
+ *   OutputFile                the output of a command: for a regular file (or a new one) a
+ *                             temporary beside it, renamed over it by commit() only after a
+ *                             checked write; a device or FIFO is written through; a symbolic
+ *                             link is followed; a path naming one of the inputs is refused
  *   Stopwatch                 wall-clock seconds since construction
  *   check_Result(code, what)  a negative library code becomes a ToolError
  */
 #ifndef VARNO_TOOL_TOOL_IO_H
 #define VARNO_TOOL_TOOL_IO_H
 
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+namespace sVarno
+{
+class sOutputScope;
+}
+
 namespace varno_tool
 {
+
+// The exit statuses of every subcommand.
+const int EXIT_DONE = 0;
+const int EXIT_ERROR = 1;      // bad input, bad options, or a failed read or write
+const int EXIT_INVALID_PLAN = 2; // verify: the solution is not a plan of the instance
+const int EXIT_NO_PLAN = 3;      // solve: none exists, or the limits ended the search first
 
 class ToolError : public std::runtime_error
 {
 public:
-    explicit ToolError(const std::string &message, int exit_status = 1)
+    explicit ToolError(const std::string &message, int exit_status = EXIT_ERROR)
         : std::runtime_error(message), m_exit_status(exit_status) {}
 
     int m_exit_status;
 };
 
-// The exit status of verify for a solution that is not a plan (other failures give 1).
-const int EXIT_INVALID_PLAN = 2;
-
 void set_Quiet(bool quiet);
 bool is_Quiet(void);
+void set_Verbose(bool verbose);
+bool is_Verbose(void);
 
 void progress(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The text of errno, for messages.
 std::string errno_Text(void);
+
+std::string quoted(const std::string &path);
 
 class LibraryOutput
 {
@@ -51,28 +69,40 @@ public:
     LibraryOutput &operator=(const LibraryOutput &) = delete;
 
 private:
-    int m_saved_stdout;
+    std::unique_ptr<sVarno::sOutputScope> m_scope;
 };
 
 class OutputFile
 {
 public:
-    // Creates the temporary file in the target's directory (so that the rename stays on one
-    // file system), with the permissions a new file would get.
-    explicit OutputFile(const std::string &target);
+    // inputs: the files the command reads; the output may be none of them.
+    explicit OutputFile(const std::string &target, const std::vector<std::string> &inputs = {});
     ~OutputFile();
 
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    const std::string &temporary_Path(void) const { return m_temporary; }
+    FILE *stream(void) const { return m_stream; }
     const std::string &target_Path(void) const { return m_target; }
+    // Written through to a device or FIFO rather than replaced.
+    bool is_WrittenThrough(void) const { return m_temporary.empty(); }
+    // Free bytes on the file system that receives a regular file; -1 when unknown or not one.
+    long long free_Bytes(void) const;
+    // Flushes, checks every write and closes; then the temporary replaces the target. On any
+    // failure the target is as it was, the temporary is gone, and a ToolError says why.
     void commit(void);
 
 private:
+    void discard(void);
+
     std::string m_target;
+    // The file that is really written: the target with its symbolic links followed.
+    std::string m_resolved;
     std::string m_temporary;
+    FILE *m_stream;
     bool m_committed;
+    struct Cleanup;
+    std::unique_ptr<Cleanup> m_cleanup;
 };
 
 class Stopwatch

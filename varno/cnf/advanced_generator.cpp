@@ -135,7 +135,7 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
         return 0;
     }
     sClauseBits x(condition, CONDITION_NAME);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_Condition(writer, x, A, a);
     write_Equal(writer, x, B, C);
     count_Clauses(writer.get_Lines());
@@ -162,7 +162,7 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
         return 0;
     }
     sClauseBits x(condition, CONDITION_NAME);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_Condition(writer, x, A, a);
     write_Constant(writer, x, B, b);
     count_Clauses(writer.get_Lines());
@@ -189,7 +189,7 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
         return 0;
     }
     sClauseBits x(condition, CONDITION_NAME);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_Condition(writer, x, A, a);
     write_Constant(writer, x, B, b);
     write_Equal(writer, x, C, D);
@@ -220,7 +220,7 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
         return 0;
     }
     sClauseBits x(condition, CONDITION_NAME);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_Condition(writer, x, A, a);
     write_Constant(writer, x, B, b);
     write_Constant(writer, x, C, c);
@@ -250,7 +250,7 @@ int sAdvancedClauseGenerator::generate_LargeConditionalEquality(FILE *output, co
         return 0;
     }
     sClauseBits x(condition, CONDITION_NAME);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_Condition(writer, x, A, a);
     write_EqualPairs(writer, x, V1, V2);
     count_Clauses(writer.get_Lines());
@@ -279,7 +279,7 @@ int sAdvancedClauseGenerator::generate_LargeConditionalEquality(FILE *output, co
         return 0;
     }
     sClauseBits x(condition, CONDITION_NAME);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_Condition(writer, x, A, a);
     write_Constant(writer, x, B, b);
     write_Constant(writer, x, C, c);

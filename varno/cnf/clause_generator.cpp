@@ -162,7 +162,7 @@ int sStateClauseGenerator::count_Alignment(int &, const S &X) const { return cal
 
 int sStateClauseGenerator::generate_Alignment(FILE *output, const S &X, bool names)
 {
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     sClauseBits bits(X);
     long long first_Unused = get_StateCount(X) > 0 ? get_StateCount(X) : 0;
     long long codes = 1LL << bits.m_count;
@@ -183,7 +183,7 @@ int sStateClauseGenerator::count_Equality(int &, const S &X, int c) const
 
 int sStateClauseGenerator::generate_Equality(FILE *output, const S &X, int c, bool names)
 {
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     if (is_Code(X, c))
     {
         sClauseBits bits(X);
@@ -205,7 +205,7 @@ int sStateClauseGenerator::count_Disequality(int &, const S &X, int c) const { r
 
 int sStateClauseGenerator::generate_Disequality(FILE *output, const S &X, int c, bool names)
 {
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     if (is_Code(X, c))
     {
         write_NE(writer, sClauseBits(X), c);
@@ -219,7 +219,7 @@ int sStateClauseGenerator::count_Equality(int &, const S &X, const S &) const { 
 
 int sStateClauseGenerator::generate_Equality(FILE *output, const S &X, const S &Y, bool names)
 {
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     sClauseBits x(X), y(Y);
     for (int i = 0; i < x.m_count; ++i)
     {
@@ -258,7 +258,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     sClauseBits n(create_AuxiliaryIdentifier("neq_aux-", get_BitCount(A)));
     sClauseBits e(create_AuxiliaryIdentifier("eql_aux-", get_BitCount(C)));
 
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_DifferenceTrigger(writer, n, e);
     write_NEQ(writer, n, sClauseBits(A), sClauseBits(B));
     write_EQL(writer, e, sClauseBits(C), sClauseBits(D));
@@ -287,7 +287,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     sClauseBits e(create_AuxiliaryIdentifier("eql_aux-", get_BitCount(B)));
 
     sClauseBits condition(A);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_EqualityTrigger(writer, condition, a, e);
     write_EQL(writer, e, sClauseBits(B), sClauseBits(C));
     count_Clauses(writer.get_Lines());
@@ -303,7 +303,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
                                                         bool names)
 {
     sClauseBits condition(A);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_ConstantConsequent(writer, condition, a, B, b);
     count_Clauses(writer.get_Lines());
     return writer.get_Lines();
@@ -331,7 +331,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     sClauseBits e1(create_AuxiliaryIdentifier("eql_1_aux-", get_BitCount(C)));
     sClauseBits e2(create_AuxiliaryIdentifier("eql_2_aux-", get_BitCount(E)));
 
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_DifferenceTrigger(writer, n, e1);
     write_DifferenceTrigger(writer, n, e2);
     write_NEQ(writer, n, sClauseBits(A), sClauseBits(B));
@@ -351,7 +351,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
                                                         const S &C, int c, bool names)
 {
     sClauseBits condition(A);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_ConstantConsequent(writer, condition, a, B, b);
     write_ConstantConsequent(writer, condition, a, C, c);
     count_Clauses(writer.get_Lines());
@@ -380,7 +380,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     sClauseBits e(create_AuxiliaryIdentifier("eql_2_aux-", get_BitCount(C)));
 
     sClauseBits condition(A);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_ConstantConsequent(writer, condition, a, B, b);
     write_EqualityTrigger(writer, condition, a, e);
     write_EQL(writer, e, sClauseBits(C), sClauseBits(D));
@@ -410,7 +410,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     sClauseBits e(create_AuxiliaryIdentifier("eql_3_aux-", get_BitCount(D)));
 
     sClauseBits condition(A);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_ConstantConsequent(writer, condition, a, B, b);
     write_ConstantConsequent(writer, condition, a, C, c);
     write_EqualityTrigger(writer, condition, a, e);
@@ -444,7 +444,7 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
     sClauseBits e(create_AuxiliaryIdentifier("eql_4_aux-", get_BitCount(E)));
 
     sClauseBits condition(A);
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     write_ConstantConsequent(writer, condition, a, B, b);
     write_ConstantConsequent(writer, condition, a, C, c);
     write_ConstantConsequent(writer, condition, a, D, d);
@@ -481,7 +481,7 @@ int sStateClauseGenerator::generate_DifferenceConstraint(FILE *output, const S &
         sClauseBits d(create_AuxiliaryIdentifier("diff_aux_" + sInt_32_to_String((int)k) + "-", x.m_count));
         sClauseBits v(V[k]);
 
-        sClauseWriter writer(output, names, m_number_Texts);
+        sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
         for (int i = 0; i < d.m_count; ++i)
         {
             writer.literal(d, i, true);
@@ -557,7 +557,7 @@ int sStateClauseGenerator::generate_CaseSplitting(FILE *output, const States &V,
     }
     sClauseBits s(create_AuxiliaryIdentifier("split_aux_", (int)V.size()));
 
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     if (is_Code(V[0], values[0]))
     {
         writer.literal(s, 0, false);
@@ -640,7 +640,7 @@ int sStateClauseGenerator::generate_LEXLess_Constraint(FILE *output, const S &A,
     sClauseBits x(A), y(B);
 
     // l[i]: A and B agree above bit i, and bit i is 0 in A and 1 in B.
-    sClauseWriter writer(output, names, m_number_Texts);
+    sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
     for (int i = l.m_count - 1; i >= 0; --i)
     {
         for (int j = l.m_count - 1; j > i; --j)

@@ -148,6 +148,9 @@ public:
     // Lines of the alignment of X.
     static int calc_AlignmentClauses(const S &X);
 
+    // Clauses go to sink (nullptr: to the file again) until the next call.
+    void set_ClauseSink(sClauseSink *sink) { m_clause_Sink = sink; }
+
 protected:
     // A fresh auxiliary family prefix + running number over 0 .. size - 1, kept for translation.
     const sIndexableIdentifier &create_AuxiliaryIdentifier(const std::string &prefix, int size);
@@ -155,6 +158,8 @@ protected:
 
     // The writers of every call format variable numbers through it.
     sNumberTexts m_number_Texts;
+    // Where the writers put clauses instead of their file while a pass feeds a solver.
+    sClauseSink *m_clause_Sink = nullptr;
 
 public:
     sVariableStore_CNF *m_variable_Store;

@@ -108,13 +108,18 @@ void sNumberTexts::format(Text &text, long long number)
 // sClauseWriter
 
 sClauseWriter::sClauseWriter(FILE *output, bool names)
-    : m_own_Numbers(new sNumberTexts), m_numbers(m_own_Numbers.get()), m_output(output), m_names(names),
-      m_lines(0), m_length(0)
+    : m_own_Numbers(new sNumberTexts), m_numbers(m_own_Numbers.get()), m_sink(nullptr), m_output(output),
+      m_names(names), m_lines(0), m_length(0)
 {
 }
 
 sClauseWriter::sClauseWriter(FILE *output, bool names, sNumberTexts &numbers)
-    : m_numbers(&numbers), m_output(output), m_names(names), m_lines(0), m_length(0)
+    : m_numbers(&numbers), m_sink(nullptr), m_output(output), m_names(names), m_lines(0), m_length(0)
+{
+}
+
+sClauseWriter::sClauseWriter(FILE *output, bool names, sNumberTexts &numbers, sClauseSink *sink)
+    : m_numbers(&numbers), m_sink(sink), m_output(output), m_names(names), m_lines(0), m_length(0)
 {
 }
 

@@ -4,8 +4,11 @@
  *   sClauseBits     a run of consecutive variables: the bits of a state variable, the members
  *                   of an auxiliary family, or one lone variable with a fixed name
  *   sNumberTexts    the decimal text of recently written variable numbers
+ *   sClauseSink     where clauses go instead of a file: add_Literal(l) per literal, 0 ends one
  *   sClauseWriter   literal(bits, i, positive) writes "[-]v " (or the name), end() closes the
- *                   line with "0\n" and counts it; lines are buffered and written in blocks
+ *                   line with "0\n" and counts it; lines are buffered and written in blocks.
+ *                   With a sink, the same literals and closing 0 go to the sink instead (names
+ *                   and blanks are a file's matter and are left out)
  *   write_NE, write_Unit, write_EQL, write_NEQ
  *                   the literal groups both generators share
  *
@@ -25,6 +28,15 @@
 
 namespace sVarno
 {
+
+// A consumer of clauses in the writers' order, literal by literal: a SAT solver in this process.
+class sClauseSink
+{
+public:
+    virtual ~sClauseSink() {}
+    // A signed variable number, or 0 to close the clause.
+    virtual void add_Literal(int literal) = 0;
+};
 
 struct sClauseBits
 {
@@ -85,6 +97,8 @@ public:
     sClauseWriter(FILE *output, bool names);
     // Numbers through a table that outlives the writer.
     sClauseWriter(FILE *output, bool names, sNumberTexts &numbers);
+    // Into sink when it is not nullptr, else into output.
+    sClauseWriter(FILE *output, bool names, sNumberTexts &numbers, sClauseSink *sink);
     ~sClauseWriter();
 
     sClauseWriter(const sClauseWriter &) = delete;
@@ -107,6 +121,7 @@ private:
     static const size_t NUMBER_ROOM = 32;
     std::unique_ptr<sNumberTexts> m_own_Numbers;
     sNumberTexts *m_numbers;
+    sClauseSink *m_sink;
     FILE *m_output;
     bool m_names;
     int m_lines;
@@ -117,6 +132,11 @@ private:
 // Literals are the inner loop of every generator, so they are written inline.
 inline void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive)
 {
+    if (m_sink != nullptr)
+    {
+        m_sink->add_Literal(positive ? bits.m_first + i : -(bits.m_first + i));
+        return;
+    }
     if (m_names)
     {
         write_Name(bits, i, positive);
@@ -138,6 +158,10 @@ inline void sClauseWriter::literal(const sClauseBits &bits, int i, bool positive
 
 inline void sClauseWriter::blank(void)
 {
+    if (m_sink != nullptr)
+    {
+        return;
+    }
     if (m_length + 1 > BUFFER_SIZE)
     {
         flush();
@@ -147,6 +171,12 @@ inline void sClauseWriter::blank(void)
 
 inline void sClauseWriter::end(void)
 {
+    if (m_sink != nullptr)
+    {
+        m_sink->add_Literal(0);
+        ++m_lines;
+        return;
+    }
     if (m_length + 2 > BUFFER_SIZE)
     {
         flush();

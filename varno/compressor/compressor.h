@@ -23,6 +23,22 @@
  *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
  *     to_Screen_arrangements / to_Stream_arrangements
  *
+ *   SAT back end and bounds (sat_query.cpp, sat_backend.h)
+ *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (default) or CADICAL
+ *     setup_Incremental(on)                            in-process searches ask one formula
+ *                                                      under assumptions (default on)
+ *     setup_Deadline(deadline)                         every query and pass ends once it passes
+ *     get_UnreadableAnswers()                          answers that were garbage, empty, or
+ *                                                      satisfiable without a usable model
+ *     query_Makespan                                   one query at a makespan: answer and plan
+ *
+ * The in-process back end writes no file: the formula goes clause by clause into a CaDiCaL
+ * solver and the model back into the context (m_model) that the decoders read. A search asks
+ * one formula of its upper makespan under the assumption "goal reached by layer k" for every
+ * smaller k it tries, unless that formula would be more than about twice the first one asked.
+ * A query after the deadline (or the run's m_total_Timeout, counted from the outermost pass)
+ * answers INDET without running anything, so a pass ends with the plan it has.
+ *
  * Temporary files live in compress/ under the working directory, which must exist (the
  * compressor never creates it; the prefixes start with it). A query for L layers in process P
  * and worker T writes <CNF prefix>_L-P[#T].cnf, removes any old <answer prefix>_L-P[#T].txt,
@@ -31,8 +47,9 @@
  * removes that one, and the forms without a context remove it themselves. A search that returns
  * makespan -1 or an error leaves no file it created (unless removing it is what failed).
  *
- * Failures are negative codes: sCOMPRESSOR_* (varno/core/types.h, plus
- * sCOMPRESSOR_ENCODING_ERROR below) or the CNF writer's sINSTANCE_CNF_OPEN_ERROR.
+ * Failures are negative codes: sCOMPRESSOR_* (varno/core/types.h) or the CNF writer's
+ * sINSTANCE_CNF_OPEN_ERROR; a CNF file that was opened but not completely written (a full
+ * disk) is sCOMPRESSOR_CNF_WRITE_ERROR, and the partial file is removed.
  */
 #ifndef VARNO_COMPRESSOR_COMPRESSOR_H
 #define VARNO_COMPRESSOR_COMPRESSOR_H
@@ -43,8 +60,11 @@
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
 #include "varno/encodings/context.h"
+#include "varno/search/deadline.h"
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <set>
@@ -53,6 +73,35 @@
 
 namespace sVarno
 {
+
+// Who answers the compressor's SAT queries (sat_backend.h).
+enum sSATBackend : int
+{
+    sSAT_BACKEND_PROGRAM = 0,
+    sSAT_BACKEND_CADICAL = 1
+};
+
+class sInProcessSolver;
+
+// What bounds one SAT call: a CPU limit in seconds (-1: none), the caller's deadline with its
+// stop flag, and the deadline of the current run.
+struct sSATBounds
+{
+    int m_cpu_Limit = -1;
+    sDeadline m_deadline;
+    sDeadline m_run_Deadline;
+
+    bool is_Passed(void) const { return m_deadline.is_Passed() || m_run_Deadline.is_Passed(); }
+    double remaining_Seconds(void) const
+    {
+        double left = m_deadline.remaining_Seconds();
+        double run_left = m_run_Deadline.remaining_Seconds();
+        return run_left < left ? run_left : left;
+    }
+};
+
+// How a decoder reads a model back (encoding_table.h).
+enum sDecoderFamily : int;
 
 
 class sMultirobotSolutionCompressor
@@ -124,6 +173,76 @@ public:
     sMultirobotSolutionCompressor &operator=(const sMultirobotSolutionCompressor &compressor);
 
     /*------------------------------------------------------------------------*/
+    // Back end and bounds.
+
+    void setup_SATBackend(sSATBackend backend) { m_sat_Backend = backend; }
+    void setup_Incremental(bool incremental) { m_incremental = incremental; }
+    // Kept by value; a stop flag it points at must outlive the compressor's calls.
+    void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
+    int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
+    // Whether queries must stop now: the deadline, or the current run's total timeout.
+    bool is_Stopped(void) const { return m_deadline.is_Passed() || m_run_Deadline.is_Passed(); }
+    sSATBounds get_Bounds(void) const
+    {
+        sSATBounds bounds;
+        bounds.m_cpu_Limit = m_sat_Timeout;
+        bounds.m_deadline = m_deadline;
+        bounds.m_run_Deadline = m_run_Deadline;
+        return bounds;
+    }
+
+    // One query at makespan steps (makespan + 1 layers) on the configured back end. On
+    // ANSWER_SAT the decoded plan, checked to lead from start to final, is appended to
+    // solution; a model that does not decode to such a plan counts as an unreadable answer and
+    // turns the answer into ANSWER_OTHER.
+    int query_Makespan(const sRobotArrangement &start_arrangement,
+                       const sRobotArrangement &final_arrangement,
+                       const sUndirectedGraph &environment,
+                       int makespan,
+                       Answer &answer,
+                       sMultirobotSolution &solution,
+                       int thread_id = -1);
+    class FormulaQuery;
+    // The same through a query kept by the caller, whose formula may answer makespans up to
+    // upper_makespan (the instance must be the query's).
+    int query_Makespan(FormulaQuery &query,
+                       int upper_makespan,
+                       const sRobotArrangement &start_arrangement,
+                       const sRobotArrangement &final_arrangement,
+                       const sUndirectedGraph &environment,
+                       int makespan,
+                       Answer &answer,
+                       sMultirobotSolution &solution,
+                       int thread_id = -1);
+
+    // One search's conversation with the back end: the program back end runs one file query
+    // per call; the in-process one keeps a solver and its formula between calls.
+    class FormulaQuery
+    {
+    public:
+        FormulaQuery(const sMultirobotSolutionCompressor &compressor, const sMultirobotInstance &instance,
+                     int thread_id);
+        ~FormulaQuery();
+
+        FormulaQuery(const FormulaQuery &) = delete;
+        FormulaQuery &operator=(const FormulaQuery &) = delete;
+
+        // The query of N_layers layers; upper_layers is the most this search will ask for, the
+        // size an in-process formula is loaded at when it is not much larger than N_layers.
+        int ask(int N_layers, int upper_layers, Answer &answer, sMultirobotEncodingContext_CNFsat &context);
+
+    private:
+        int load(int N_layers);
+
+        const sMultirobotSolutionCompressor &m_compressor;
+        const sMultirobotInstance &m_instance;
+        int m_thread_id;
+        std::unique_ptr<sInProcessSolver> m_solver;
+        std::unique_ptr<sMultirobotEncodingContext_CNFsat> m_context;
+        int m_layers;
+    };
+
+    /*------------------------------------------------------------------------*/
     // Files, command and answers.
 
     // Empty for a value that is none of the six encodings.
@@ -192,6 +311,10 @@ public:
                                    int max_makespan,
                                    int &makespan,
                                    int thread_id = -1);
+
+    // The literals of a model: from an answer file after its first word, or from the model an
+    // in-process solver left in the context.
+    class AnswerReader;
 
     /*------------------------------------------------------------------------*/
     // Decoding. Each decoder reads the answer file of makespan + 1 layers and thread_id, adds
@@ -465,6 +588,45 @@ private:
     // End of the shortening and optimisation passes.
 
 private:
+    // The answer file a search keeps for its decoder; removed on every way out unless released.
+    class KeptAnswer
+    {
+    public:
+        KeptAnswer(const sMultirobotSolutionCompressor &compressor, int thread_id);
+        ~KeptAnswer();
+
+        KeptAnswer(const KeptAnswer &) = delete;
+        KeptAnswer &operator=(const KeptAnswer &) = delete;
+
+        // The answer of N_layers is kept instead of the one before.
+        int keep(int N_layers);
+        // The kept answer goes now.
+        int drop(void);
+        // It stays for the decoder.
+        void release(void) { m_layers = 0; }
+
+    private:
+        const sMultirobotSolutionCompressor &m_compressor;
+        int m_thread_id;
+        int m_layers;
+    };
+
+    // Marks the outermost pass: its start fixes the run's deadline from m_total_Timeout.
+    class RunScope
+    {
+    public:
+        explicit RunScope(sMultirobotSolutionCompressor &compressor);
+        ~RunScope();
+
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+
+    private:
+        sMultirobotSolutionCompressor &m_compressor;
+    };
+
+    void count_UnreadableAnswer(void) const { ++m_unreadable_Answers; }
+
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                      sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer) const;
     int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
@@ -482,12 +644,14 @@ private:
     int remove_Output(int N_layers, int thread_id) const;
     // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
     void discard_Output(int N_layers, int thread_id) const;
-    int decode_Answer(const sRobotArrangement &start_arrangement,
-                      const sUndirectedGraph &environment,
-                      int makespan,
-                      const sMultirobotEncodingContext_CNFsat &final_context,
-                      sMultirobotSolution &computed_solution,
-                      int thread_id);
+    // The decoder of the encoding's family on the answer of makespan + 1 layers.
+    int extract_Solution(Encoding encoding,
+                         const sRobotArrangement &start_arrangement,
+                         const sUndirectedGraph &environment,
+                         int makespan,
+                         const sMultirobotEncodingContext_CNFsat &final_context,
+                         sMultirobotSolution &computed_solution,
+                         int thread_id) const;
     int decode_Checked(const sRobotArrangement &start_arrangement,
                        const sRobotArrangement &final_arrangement,
                        const sUndirectedGraph &environment,
@@ -495,20 +659,37 @@ private:
                        const sMultirobotEncodingContext_CNFsat &final_context,
                        sMultirobotSolution &computed_solution,
                        int thread_id);
+    static int extract_Family(sDecoderFamily decoder,
+                              AnswerReader &reader,
+                              const sRobotArrangement &start_arrangement,
+                              const sUndirectedGraph &environment,
+                              int makespan,
+                              const sMultirobotEncodingContext_CNFsat &final_context,
+                              sMultirobotSolution &computed_solution);
+
     // The two shared decoders: the per-vertex action families of the inverse and advanced
     // encodings, and the robot locations of the four differential ones.
-    static int extract_TransitionActionSolution(const std::string &output_filename,
+    static int extract_TransitionActionSolution(AnswerReader &reader,
                                                 const sRobotArrangement &start_arrangement,
                                                 const sUndirectedGraph &environment,
                                                 int makespan,
                                                 const sMultirobotEncodingContext_CNFsat &final_context,
                                                 sMultirobotSolution &computed_solution);
-    static int extract_RobotLocationSolution(const std::string &output_filename,
+    static int extract_RobotLocationSolution(AnswerReader &reader,
                                              const sRobotArrangement &start_arrangement,
+                                             int makespan,
                                              const sMultirobotEncodingContext_CNFsat &final_context,
                                              sMultirobotSolution &computed_solution);
 
 public:
+    sSATBackend m_sat_Backend = sSAT_BACKEND_PROGRAM;
+    bool m_incremental = true;
+    sDeadline m_deadline;
+    // Set by the outermost pass of the main thread before any worker starts; read by all.
+    sDeadline m_run_Deadline;
+    int m_run_Depth = 0;
+    mutable std::atomic<int> m_unreadable_Answers{0};
+
     int m_sat_Timeout;
     int m_total_Timeout;
     int m_max_Makespan;

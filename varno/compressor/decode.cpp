@@ -3,6 +3,7 @@
  * the small utilities that turn a plan into the arrangements it passes through.
  */
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/encoding_table.h"
 #include "varno/core/output.h"
 
 #include <cerrno>
@@ -14,8 +15,40 @@
 namespace sVarno
 {
 
+class sMultirobotSolutionCompressor::AnswerReader
+{
+public:
+    // The answer file after its first word.
+    explicit AnswerReader(FILE *answer_file) : m_file(answer_file), m_model(nullptr), m_next(0)
+    {
+        read_AnswerWord(answer_file);
+    }
+    explicit AnswerReader(const std::vector<int> &model) : m_file(nullptr), m_model(&model), m_next(0) {}
+
+    bool next_Number(long &number)
+    {
+        if (m_file != nullptr)
+        {
+            return fscanf(m_file, "%ld", &number) == 1;
+        }
+        if (m_next >= m_model->size())
+        {
+            return false;
+        }
+        number = (*m_model)[m_next++];
+        return true;
+    }
+
+private:
+    FILE *m_file;
+    const std::vector<int> *m_model;
+    size_t m_next;
+};
+
 namespace
 {
+
+typedef sMultirobotSolutionCompressor::AnswerReader AnswerReader;
 
 const char TRANSITION_ACTION_PREFIX[] = "transition_action";
 const char ROBOT_LOCATION_PREFIX[] = "robot_location";
@@ -28,23 +61,14 @@ struct Literal
     std::vector<int> m_offsets; // each index minus the first value of its scope
 };
 
-// Opens the answer file and drops its first word; NULL when it cannot be opened.
-FILE *open_Answer(const std::string &output_filename)
-{
-    FILE *answer_file = fopen(output_filename.c_str(), "r");
-    if (answer_file != NULL)
-        sMultirobotSolutionCompressor::read_AnswerWord(answer_file);
-    return answer_file;
-}
-
 // Reads the next literal of the model whose family name begins with prefix, skipping the
 // others. False at the terminating 0 or where no further number can be read.
-bool read_Literal(FILE *answer_file, const sMultirobotEncodingContext_CNFsat &context, const char *prefix,
+bool read_Literal(AnswerReader &reader, const sMultirobotEncodingContext_CNFsat &context, const char *prefix,
                   Literal &literal)
 {
     size_t prefix_length = strlen(prefix);
     long number;
-    while (fscanf(answer_file, "%ld", &number) == 1 && number != 0)
+    while (reader.next_Number(number) && number != 0)
     {
         // The range is checked before the sign is taken off: LONG_MIN has no positive twin.
         if (number > INT_MAX || number < -INT_MAX)
@@ -83,17 +107,29 @@ int parse_ActionVertex(const std::string &name)
     return (int)vertex;
 }
 
-int close_Answer(FILE *answer_file, const std::string &output_filename)
-{
-    fclose(answer_file);
-    if (unlink(output_filename.c_str()) != 0)
-        return sCOMPRESSOR_UNLINK_ERROR;
-    return 0;
-}
-
 bool valid_Makespan(int makespan)
 {
     return makespan >= 0 && makespan < INT_MAX;
+}
+
+// Replays the plan on arrangement move by move; false at the first move that breaks the
+// movement rule, with arrangement as it was just before it.
+bool replay_Moves(sRobotArrangement &arrangement, const sMultirobotSolution &solution,
+                  const sUndirectedGraph &environment)
+{
+    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
+        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
+        {
+            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
+            {
+                return false;
+            }
+            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
+        }
+    }
+    return true;
 }
 
 // A decoded plan is trusted only when every move is legal from the stretch's start and the plan
@@ -105,17 +141,7 @@ bool leads_To(const sRobotArrangement &start_arrangement,
               const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
-                return false;
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-    }
-    return arrangement == final_arrangement;
+    return replay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
 }
 
 } // namespace
@@ -126,24 +152,20 @@ bool leads_To(const sRobotArrangement &start_arrangement,
 // layer, never a step) is dropped. The departures are then replayed on the start arrangement
 // to learn which robot leaves.
 
-int sMultirobotSolutionCompressor::extract_TransitionActionSolution(const std::string &output_filename,
+int sMultirobotSolutionCompressor::extract_TransitionActionSolution(AnswerReader &reader,
                                                                     const sRobotArrangement &start_arrangement,
                                                                     const sUndirectedGraph &environment,
                                                                     int makespan,
                                                                     const sMultirobotEncodingContext_CNFsat &final_context,
                                                                     sMultirobotSolution &computed_solution)
 {
-    FILE *answer_file = open_Answer(output_filename);
-    if (answer_file == NULL)
-        return sCOMPRESSOR_OPEN_ERROR;
-
     sMultirobotSolution departures;
     int current_vertex = -1;
     int current_layer = -1;
     long long action_value = 0;
 
     Literal literal;
-    while (read_Literal(answer_file, final_context, TRANSITION_ACTION_PREFIX, literal))
+    while (read_Literal(reader, final_context, TRANSITION_ACTION_PREFIX, literal))
     {
         if (literal.m_offsets.size() != 2)
             continue;
@@ -167,10 +189,6 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(const std::s
             action_value += 1LL << bit;
     }
 
-    int result = close_Answer(answer_file, output_filename);
-    if (result < 0)
-        return result;
-
     sRobotArrangement arrangement(start_arrangement);
     for (size_t step = 0; step < departures.m_Steps.size(); ++step)
     {
@@ -191,20 +209,17 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(const std::s
 
 // Each robot's location is a state variable per layer; a robot moves in step t - 1 exactly
 // when its vertex at layer t differs from that at layer t - 1.
-int sMultirobotSolutionCompressor::extract_RobotLocationSolution(const std::string &output_filename,
+int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &reader,
                                                                  const sRobotArrangement &start_arrangement,
+                                                                 int makespan,
                                                                  const sMultirobotEncodingContext_CNFsat &final_context,
                                                                  sMultirobotSolution &computed_solution)
 {
-    FILE *answer_file = open_Answer(output_filename);
-    if (answer_file == NULL)
-        return sCOMPRESSOR_OPEN_ERROR;
-
     std::vector<int> last_vertices(start_arrangement.get_RobotCount() + 1, -1);
     long long vertex_sum = 0;
 
     Literal literal;
-    while (read_Literal(answer_file, final_context, ROBOT_LOCATION_PREFIX, literal))
+    while (read_Literal(reader, final_context, ROBOT_LOCATION_PREFIX, literal))
     {
         if (literal.m_offsets.size() != 3)
             continue;
@@ -217,7 +232,8 @@ int sMultirobotSolutionCompressor::extract_RobotLocationSolution(const std::stri
             vertex_sum += 1LL << bit;
         if (bit >= bit_count - 1)
         {
-            if (robot_id >= 1 && robot_id < (int)last_vertices.size() && vertex_sum <= INT_MAX)
+            // Layers past the makespan belong to a larger formula asked under assumptions.
+            if (robot_id >= 1 && robot_id < (int)last_vertices.size() && vertex_sum <= INT_MAX && layer <= makespan)
             {
                 int vertex_id = (int)vertex_sum;
                 if (last_vertices[robot_id] != -1 && last_vertices[robot_id] != vertex_id)
@@ -230,7 +246,7 @@ int sMultirobotSolutionCompressor::extract_RobotLocationSolution(const std::stri
             vertex_sum = 0;
         }
     }
-    return close_Answer(answer_file, output_filename);
+    return 0;
 }
 
 /*----------------------------------------------------------------------------*/
@@ -242,100 +258,123 @@ int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(const sRobotA
                                                                    sMultirobotSolution &computed_solution,
                                                                    int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_TransitionActionSolution(build_Filename(OUTPUT_INVERSE_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                            start_arrangement, environment, makespan, final_context, computed_solution);
+    return extract_Solution(ENCODING_INVERSE, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                                                    const sUndirectedGraph &environment,
-                                                                    int makespan,
-                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                    sMultirobotSolution &computed_solution,
-                                                                    int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_TransitionActionSolution(build_Filename(OUTPUT_ADVANCED_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                            start_arrangement, environment, makespan, final_context, computed_solution);
+    return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                        const sUndirectedGraph &,
-                                                                        int makespan,
-                                                                        const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                        sMultirobotSolution &computed_solution,
-                                                                        int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_DIFFERENTIAL_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                     const sUndirectedGraph &,
-                                                                     int makespan,
-                                                                     const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                     sMultirobotSolution &computed_solution,
-                                                                     int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_BIJECTION_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                                 const sUndirectedGraph &,
-                                                                                 int makespan,
-                                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                                 sMultirobotSolution &computed_solution,
-                                                                                 int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_HEURISTIC_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
 int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                              const sUndirectedGraph &,
-                                                                              int makespan,
-                                                                              const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                              sMultirobotSolution &computed_solution,
-                                                                              int thread_id)
+                                                                   const sUndirectedGraph &environment,
+                                                                   int makespan,
+                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
+                                                                   sMultirobotSolution &computed_solution,
+                                                                   int thread_id)
 {
-    if (!valid_Makespan(makespan))
-        return sCOMPRESSOR_OPEN_ERROR;
-    return extract_RobotLocationSolution(build_Filename(OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX, makespan + 1, getpid(), thread_id, ".txt"),
-                                         start_arrangement, final_context, computed_solution);
+    return extract_Solution(ENCODING_HEURISTIC_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
+                            thread_id);
 }
 
-int sMultirobotSolutionCompressor::decode_Answer(const sRobotArrangement &start_arrangement,
-                                                 const sUndirectedGraph &environment,
-                                                 int makespan,
-                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                 sMultirobotSolution &computed_solution,
-                                                 int thread_id)
+int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding,
+                                                    const sRobotArrangement &start_arrangement,
+                                                    const sUndirectedGraph &environment,
+                                                    int makespan,
+                                                    const sMultirobotEncodingContext_CNFsat &final_context,
+                                                    sMultirobotSolution &computed_solution,
+                                                    int thread_id) const
 {
-    switch (m_encoding)
+    const sEncodingEntry *entry = sFind_Encoding(encoding);
+    if (entry == nullptr)
     {
-    case ENCODING_INVERSE:
-        return extract_ComputedInverseSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_ADVANCED:
-        return extract_ComputedAdvancedSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_DIFFERENTIAL:
-        return extract_ComputedDifferentialSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_BIJECTION:
-        return extract_ComputedBijectionSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return extract_ComputedHeuristicDifferentialSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
-    case ENCODING_HEURISTIC_BIJECTION:
-        return extract_ComputedHeuristicBijectionSolution(start_arrangement, environment, makespan, final_context, computed_solution, thread_id);
+        return sCOMPRESSOR_ENCODING_ERROR;
     }
-    return sCOMPRESSOR_ENCODING_ERROR;
+    if (!valid_Makespan(makespan))
+    {
+        return sCOMPRESSOR_OPEN_ERROR;
+    }
+    if (entry->m_decoder == sDECODER_NONE)
+    {
+        return sCOMPRESSOR_ENCODING_ERROR;
+    }
+    if (final_context.m_model)
+    {
+        AnswerReader reader(*final_context.m_model);
+        return extract_Family(entry->m_decoder, reader, start_arrangement, environment, makespan, final_context,
+                              computed_solution);
+    }
+    std::string output_filename = build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt");
+    FILE *answer_file = fopen(output_filename.c_str(), "r");
+    if (answer_file == nullptr)
+    {
+        return sCOMPRESSOR_OPEN_ERROR;
+    }
+    AnswerReader reader(answer_file);
+    int result = extract_Family(entry->m_decoder, reader, start_arrangement, environment, makespan, final_context,
+                                computed_solution);
+    fclose(answer_file);
+    if (unlink(output_filename.c_str()) != 0 && result == 0)
+    {
+        result = sCOMPRESSOR_UNLINK_ERROR;
+    }
+    return result;
+}
+
+int sMultirobotSolutionCompressor::extract_Family(sDecoderFamily decoder,
+                                                  AnswerReader &reader,
+                                                  const sRobotArrangement &start_arrangement,
+                                                  const sUndirectedGraph &environment,
+                                                  int makespan,
+                                                  const sMultirobotEncodingContext_CNFsat &final_context,
+                                                  sMultirobotSolution &computed_solution)
+{
+    if (decoder == sDECODER_TRANSITION_ACTION)
+    {
+        return extract_TransitionActionSolution(reader, start_arrangement, environment, makespan, final_context,
+                                                computed_solution);
+    }
+    return extract_RobotLocationSolution(reader, start_arrangement, makespan, final_context, computed_solution);
 }
 
 /*----------------------------------------------------------------------------*/
@@ -352,11 +391,13 @@ int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start
                                                   int thread_id)
 {
     sMultirobotSolution decoded_solution;
-    int result = decode_Answer(start_arrangement, environment, makespan, final_context, decoded_solution, thread_id);
+    int result = extract_Solution(m_encoding, start_arrangement, environment, makespan, final_context, decoded_solution,
+                                  thread_id);
     if (result < 0)
         return result;
     if (!leads_To(start_arrangement, final_arrangement, decoded_solution, environment))
     {
+        count_UnreadableAnswer();
         makespan = -1;
         return 0;
     }
@@ -417,6 +458,62 @@ int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrang
                           computed_solution, thread_id);
 }
 
+int sMultirobotSolutionCompressor::query_Makespan(const sRobotArrangement &start_arrangement,
+                                                  const sRobotArrangement &final_arrangement,
+                                                  const sUndirectedGraph &environment,
+                                                  int makespan,
+                                                  Answer &answer,
+                                                  sMultirobotSolution &solution,
+                                                  int thread_id)
+{
+    sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
+    FormulaQuery query(*this, instance, thread_id);
+    return query_Makespan(query, makespan, start_arrangement, final_arrangement, environment, makespan, answer,
+                          solution, thread_id);
+}
+
+int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query,
+                                                  int upper_makespan,
+                                                  const sRobotArrangement &start_arrangement,
+                                                  const sRobotArrangement &final_arrangement,
+                                                  const sUndirectedGraph &environment,
+                                                  int makespan,
+                                                  Answer &answer,
+                                                  sMultirobotSolution &solution,
+                                                  int thread_id)
+{
+    answer = ANSWER_INDET;
+    if (!valid_Makespan(makespan) || makespan >= INT_MAX - 2)
+    {
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
+    }
+    if (upper_makespan < makespan || upper_makespan >= INT_MAX - 2)
+    {
+        upper_makespan = makespan;
+    }
+    sMultirobotEncodingContext_CNFsat context(makespan + 1);
+    int result = query.ask(makespan + 1, upper_makespan + 1, answer, context);
+    if (result < 0)
+    {
+        return result;
+    }
+    if (answer != ANSWER_SAT)
+    {
+        return remove_Output(makespan + 1, thread_id) < 0 && answer != ANSWER_INDET ? sCOMPRESSOR_UNLINK_ERROR : 0;
+    }
+    int found = makespan;
+    result = decode_Checked(start_arrangement, final_arrangement, environment, found, context, solution, thread_id);
+    if (result < 0)
+    {
+        return result;
+    }
+    if (found < 0)
+    {
+        answer = ANSWER_OTHER;
+    }
+    return 0;
+}
+
 /*----------------------------------------------------------------------------*/
 
 void sMultirobotSolutionCompressor::unfold_Solution(const sRobotArrangement &start_arrangement,
@@ -440,18 +537,7 @@ bool sMultirobotSolutionCompressor::verify_Unfolding(const sRobotArrangement &st
                                                      const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
-
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
-                return false;
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-    }
-    return true;
+    return replay_Moves(arrangement, solution, environment);
 }
 
 void sMultirobotSolutionCompressor::to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,

@@ -93,9 +93,6 @@ const OptimizationTexts OPTIMIZATION_TEXTS[] = {
      "Solution prime optimization finished with ratio %.2f%%\n"},
 };
 
-// One pass counter per optimisation operation, reset at the start of each call.
-int s_pass_cnt[4];
-
 } // namespace
 
 /*----------------------------------------------------------------------------*/
@@ -381,12 +378,11 @@ int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind,
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
     const OptimizationTexts &texts = OPTIMIZATION_TEXTS[pass_kind];
-    int &pass_cnt = s_pass_cnt[pass_kind];
 
     s_GlobalPhaseStatistics.enter_Phase(texts.m_phase);
     sMultirobotSolution current = solution;
     sMultirobotSolution result;
-    pass_cnt = 1;
+    int pass_cnt = 1;
     sPrintf("%s\n", texts.m_commenced);
     double start_seconds = sGet_WC_Seconds();
 

@@ -3,6 +3,8 @@
  * the shell command, the answer word and the three searches over makespans.
  */
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/encoding_table.h"
+#include "varno/compressor/sat_backend.h"
 #include "varno/core/statistics.h"
 
 #include <cerrno>
@@ -14,19 +16,6 @@ namespace sVarno
 {
 
 /*----------------------------------------------------------------------------*/
-
-const std::string sMultirobotSolutionCompressor::CNF_INVERSE_FILENAME_PREFIX = "compress/makespan_compression_input.inv";
-const std::string sMultirobotSolutionCompressor::OUTPUT_INVERSE_FILENAME_PREFIX = "compress/makespan_compression_output.inv";
-const std::string sMultirobotSolutionCompressor::CNF_ADVANCED_FILENAME_PREFIX = "compress/makespan_compression_input.adv";
-const std::string sMultirobotSolutionCompressor::OUTPUT_ADVANCED_FILENAME_PREFIX = "compress/makespan_compression_output.adv";
-const std::string sMultirobotSolutionCompressor::CNF_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_input.dif";
-const std::string sMultirobotSolutionCompressor::OUTPUT_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_output.dif";
-const std::string sMultirobotSolutionCompressor::CNF_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_input.bij";
-const std::string sMultirobotSolutionCompressor::OUTPUT_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_output.bij";
-const std::string sMultirobotSolutionCompressor::CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_input.hdif";
-const std::string sMultirobotSolutionCompressor::OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX = "compress/makespan_compression_output.hdif";
-const std::string sMultirobotSolutionCompressor::CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_input.hbij";
-const std::string sMultirobotSolutionCompressor::OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX = "compress/makespan_compression_output.hbij";
 
 const int sMultirobotSolutionCompressor::ANSWER_WORD_LENGTH;
 
@@ -122,42 +111,14 @@ sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sM
 
 const std::string &sMultirobotSolutionCompressor::get_CNF_Prefix(Encoding encoding)
 {
-    switch (encoding)
-    {
-    case ENCODING_INVERSE:
-        return CNF_INVERSE_FILENAME_PREFIX;
-    case ENCODING_ADVANCED:
-        return CNF_ADVANCED_FILENAME_PREFIX;
-    case ENCODING_DIFFERENTIAL:
-        return CNF_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_BIJECTION:
-        return CNF_BIJECTION_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_BIJECTION:
-        return CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-    }
-    return NO_PREFIX;
+    const sEncodingEntry *entry = sFind_Encoding(encoding);
+    return entry != nullptr ? *entry->m_cnf_Prefix : NO_PREFIX;
 }
 
 const std::string &sMultirobotSolutionCompressor::get_Output_Prefix(Encoding encoding)
 {
-    switch (encoding)
-    {
-    case ENCODING_INVERSE:
-        return OUTPUT_INVERSE_FILENAME_PREFIX;
-    case ENCODING_ADVANCED:
-        return OUTPUT_ADVANCED_FILENAME_PREFIX;
-    case ENCODING_DIFFERENTIAL:
-        return OUTPUT_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_BIJECTION:
-        return OUTPUT_BIJECTION_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    case ENCODING_HEURISTIC_BIJECTION:
-        return OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-    }
-    return NO_PREFIX;
+    const sEncodingEntry *entry = sFind_Encoding(encoding);
+    return entry != nullptr ? *entry->m_output_Prefix : NO_PREFIX;
 }
 
 std::string sMultirobotSolutionCompressor::build_Filename(const std::string &prefix, int N_layers, int process_id,
@@ -212,47 +173,74 @@ sMultirobotSolutionCompressor::Answer sMultirobotSolutionCompressor::classify_An
 int sMultirobotSolutionCompressor::write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
                                              sMultirobotEncodingContext_CNFsat &encoding_context) const
 {
-    switch (m_encoding)
+    const sEncodingEntry *entry = sFind_Encoding(m_encoding);
+    if (entry == nullptr)
     {
-    case ENCODING_INVERSE:
-        return instance.to_File_InverseCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_ADVANCED:
-        return instance.to_File_AdvancedCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_DIFFERENTIAL:
-        return instance.to_File_DifferentialCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_BIJECTION:
-        return instance.to_File_BijectionCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_HEURISTIC_DIFFERENTIAL:
-        return instance.to_File_HeuristicDifferentialCNFsat(cnf_filename, encoding_context, "", false);
-    case ENCODING_HEURISTIC_BIJECTION:
-        return instance.to_File_HeuristicBijectionCNFsat(cnf_filename, encoding_context, "", false);
+        return sCOMPRESSOR_ENCODING_ERROR;
     }
-    return sCOMPRESSOR_ENCODING_ERROR;
+    if (!encoding_context.is_Ready())
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
+    FILE *output = fopen(cnf_filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sINSTANCE_CNF_OPEN_ERROR;
+    }
+    (instance.*entry->m_stream_Writer)(output, encoding_context, "", false);
+    // A cut-off formula could be answered SAT or UNSAT for the wrong question: a write that
+    // did not complete is an error of its own, never a query.
+    bool failed = ferror(output) != 0;
+    if (fclose(output) != 0)
+    {
+        failed = true;
+    }
+    if (failed)
+    {
+        unlink(cnf_filename.c_str());
+        return sCOMPRESSOR_CNF_WRITE_ERROR;
+    }
+    return 0;
 }
 
 int sMultirobotSolutionCompressor::remove_Output(int N_layers, int thread_id) const
 {
+    if (m_sat_Backend != sSAT_BACKEND_PROGRAM)
+    {
+        return 0;
+    }
     if (unlink(build_Output_Filename(N_layers, thread_id).c_str()) != 0)
+    {
         return sCOMPRESSOR_UNLINK_ERROR;
+    }
     return 0;
 }
 
 void sMultirobotSolutionCompressor::discard_Output(int N_layers, int thread_id) const
 {
-    if (N_layers > 0)
+    if (N_layers > 0 && m_sat_Backend == sSAT_BACKEND_PROGRAM)
+    {
         unlink(build_Output_Filename(N_layers, thread_id).c_str());
+    }
 }
 
 int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                                                 sMultirobotEncodingContext_CNFsat &encoding_context,
                                                 Answer &answer) const
 {
+    int result = sCheck_SATSolverPath(m_sat_Solver_Path);
+    if (result < 0)
+    {
+        return result;
+    }
     std::string cnf_filename = build_CNF_Filename(N_layers, thread_id);
     std::string output_filename = build_Output_Filename(N_layers, thread_id);
 
-    int result = write_CNF(instance, cnf_filename, encoding_context);
+    result = write_CNF(instance, cnf_filename, encoding_context);
     if (result < 0)
+    {
         return result;
+    }
 
     // An answer of the same name left by an earlier query or run must never pass for this
     // formula's: a solver that fails to write one then gives an open error, not a stale model.
@@ -262,18 +250,27 @@ int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &insta
         return sCOMPRESSOR_UNLINK_ERROR;
     }
 
-    std::string command = build_SATCommand(cnf_filename, output_filename);
-    if (system(command.c_str()) < 0)
+    bool stopped = false;
+    if (sRun_SATProgram(m_sat_Solver_Path, cnf_filename, output_filename, get_Bounds(), stopped) < 0)
     {
-        // The shell may still have run the solver before the wait failed.
         unlink(cnf_filename.c_str());
         unlink(output_filename.c_str());
         return sCOMPRESSOR_SAT_SOLVER_ERROR;
     }
     s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_total_SAT_Calls);
 
+    if (stopped)
+    {
+        // Whatever a killed solver left is no answer.
+        unlink(cnf_filename.c_str());
+        unlink(output_filename.c_str());
+        answer = ANSWER_INDET;
+        count_Answer(answer);
+        return 0;
+    }
+
     FILE *answer_file = fopen(output_filename.c_str(), "r");
-    if (answer_file == NULL)
+    if (answer_file == nullptr)
     {
         unlink(cnf_filename.c_str());
         return sCOMPRESSOR_OPEN_ERROR;
@@ -288,13 +285,203 @@ int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &insta
     }
     answer = classify_Answer(word);
     count_Answer(answer);
-
+    if (answer == ANSWER_OTHER)
+    {
+        count_UnreadableAnswer();
+    }
     return 0;
 }
 
 /*----------------------------------------------------------------------------*/
-// Every search keeps at most one answer file, kept_layers (0 = none): that of the query whose
-// context is in final_context. It survives only when the search returns 0 with a makespan.
+
+namespace
+{
+
+// "Goal reached by layer": the bits of each robot's location (or each vertex's occupant) at that
+// layer set to the goal's, as the goal's own unit clauses set them at the last layer.
+void goal_Assumptions(sDecoderFamily decoder, const sMultirobotInstance &instance,
+                      const sMultirobotEncodingContext_CNFsat &context, int layer, std::vector<int> &assumptions)
+{
+    const sRobotArrangement &goal = instance.m_goal_arrangement;
+    std::vector<std::pair<sSpecifiedStateIdentifier, int> > states;
+    if (decoder == sDECODER_ROBOT_LOCATION)
+    {
+        for (int robot_id = 1; robot_id <= goal.get_RobotCount(); ++robot_id)
+        {
+            int vertex_id = goal.get_RobotLocation(robot_id);
+            if (vertex_id >= 0)
+            {
+                states.push_back(std::make_pair(
+                    sSpecifiedStateIdentifier(&context.m_robot_Location, sIntegerIndex(robot_id), sIntegerIndex(layer)),
+                    vertex_id));
+            }
+        }
+    }
+    else
+    {
+        for (int vertex_id = 0; vertex_id < goal.get_VertexCount(); ++vertex_id)
+        {
+            states.push_back(std::make_pair(
+                sSpecifiedStateIdentifier(&context.m_vertex_Occupancy, sIntegerIndex(vertex_id), sIntegerIndex(layer)),
+                goal.get_VertexOccupancy(vertex_id)));
+        }
+    }
+    for (const std::pair<sSpecifiedStateIdentifier, int> &state : states)
+    {
+        sClauseBits bits(state.first);
+        for (int i = 0; i < bits.m_count; ++i)
+        {
+            int variable = bits.m_first + i;
+            assumptions.push_back(sStateClauseGenerator::calc_Bit(i, state.second) == 1 ? variable : -variable);
+        }
+    }
+}
+
+} // namespace
+
+sMultirobotSolutionCompressor::FormulaQuery::FormulaQuery(const sMultirobotSolutionCompressor &compressor,
+                                                          const sMultirobotInstance &instance, int thread_id)
+    : m_compressor(compressor), m_instance(instance), m_thread_id(thread_id), m_layers(0)
+{
+}
+
+sMultirobotSolutionCompressor::FormulaQuery::~FormulaQuery()
+{
+}
+
+int sMultirobotSolutionCompressor::FormulaQuery::load(int N_layers)
+{
+    const sEncodingEntry *entry = sFind_Encoding(m_compressor.m_encoding);
+    if (entry == nullptr)
+    {
+        return sCOMPRESSOR_ENCODING_ERROR;
+    }
+    m_solver.reset();
+    m_layers = 0;
+    std::unique_ptr<sInProcessSolver> solver(new sInProcessSolver);
+    std::unique_ptr<sMultirobotEncodingContext_CNFsat> context(new sMultirobotEncodingContext_CNFsat(N_layers));
+    if (!context->is_Ready())
+    {
+        return sINSTANCE_CNF_LAYER_ERROR;
+    }
+    context->m_clause_Sink = solver.get();
+    (m_instance.*entry->m_stream_Writer)(nullptr, *context, "", false);
+    context->m_clause_Sink = nullptr;
+    m_solver = std::move(solver);
+    m_context = std::move(context);
+    m_layers = N_layers;
+    return 0;
+}
+
+int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_layers, Answer &answer,
+                                                     sMultirobotEncodingContext_CNFsat &context)
+{
+    // Past the deadline no query runs: the search gives up as on an indeterminate answer.
+    if (m_compressor.is_Stopped())
+    {
+        answer = ANSWER_INDET;
+        return 0;
+    }
+    if (m_compressor.m_sat_Backend == sSAT_BACKEND_PROGRAM)
+    {
+        return m_compressor.run_SATQuery(m_instance, N_layers, m_thread_id, context, answer);
+    }
+    const sEncodingEntry *entry = sFind_Encoding(m_compressor.m_encoding);
+    if (entry == nullptr)
+    {
+        return sCOMPRESSOR_ENCODING_ERROR;
+    }
+    if (m_solver == nullptr || N_layers > m_layers || (!m_compressor.m_incremental && N_layers != m_layers))
+    {
+        // One formula of the search's upper size answers every smaller question, unless it is
+        // so much larger that a fresh small formula is cheaper.
+        int layers = N_layers;
+        if (m_compressor.m_incremental && upper_layers > N_layers && upper_layers <= 2 * N_layers + 1)
+        {
+            layers = upper_layers;
+        }
+        int result = load(layers);
+        if (result < 0)
+        {
+            return result;
+        }
+    }
+    std::vector<int> assumptions;
+    if (N_layers < m_layers)
+    {
+        goal_Assumptions(entry->m_decoder, m_instance, *m_context, N_layers - 1, assumptions);
+    }
+    answer = m_solver->solve(assumptions, m_compressor.get_Bounds());
+    s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_total_SAT_Calls);
+    count_Answer(answer);
+    if (answer == ANSWER_SAT)
+    {
+        std::shared_ptr<std::vector<int> > model(new std::vector<int>);
+        m_solver->get_Model(*model);
+        context = *m_context;
+        context.m_model = model;
+    }
+    return 0;
+}
+
+/*----------------------------------------------------------------------------*/
+
+sMultirobotSolutionCompressor::KeptAnswer::KeptAnswer(const sMultirobotSolutionCompressor &compressor, int thread_id)
+    : m_compressor(compressor), m_thread_id(thread_id), m_layers(0)
+{
+}
+
+sMultirobotSolutionCompressor::KeptAnswer::~KeptAnswer()
+{
+    m_compressor.discard_Output(m_layers, m_thread_id);
+}
+
+int sMultirobotSolutionCompressor::KeptAnswer::keep(int N_layers)
+{
+    if (m_layers > 0)
+    {
+        int result = m_compressor.remove_Output(m_layers, m_thread_id);
+        if (result < 0)
+        {
+            // The new answer goes at once; the old one stays this object's to discard.
+            m_compressor.discard_Output(N_layers, m_thread_id);
+            return result;
+        }
+    }
+    m_layers = N_layers;
+    return 0;
+}
+
+int sMultirobotSolutionCompressor::KeptAnswer::drop(void)
+{
+    int layers = m_layers;
+    m_layers = 0;
+    return layers > 0 ? m_compressor.remove_Output(layers, m_thread_id) : 0;
+}
+
+/*----------------------------------------------------------------------------*/
+
+sMultirobotSolutionCompressor::RunScope::RunScope(sMultirobotSolutionCompressor &compressor)
+    : m_compressor(compressor)
+{
+    if (m_compressor.m_run_Depth++ == 0)
+    {
+        m_compressor.m_run_Deadline =
+            m_compressor.m_total_Timeout >= 0 ? sDeadline::after_Seconds(m_compressor.m_total_Timeout) : sDeadline();
+    }
+}
+
+sMultirobotSolutionCompressor::RunScope::~RunScope()
+{
+    if (--m_compressor.m_run_Depth == 0)
+    {
+        m_compressor.m_run_Deadline = sDeadline();
+    }
+}
+
+/*----------------------------------------------------------------------------*/
+// Every search keeps at most one answer file (KeptAnswer): that of the query whose context is in
+// final_context. It survives only when the search returns 0 with a makespan.
 
 int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
@@ -307,55 +494,59 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
     makespan = -1;
     if (max_makespan < 1)
+    {
         return 0;
+    }
     if (max_makespan > MAX_SEARCHED_MAKESPAN)
+    {
         max_makespan = MAX_SEARCHED_MAKESPAN;
+    }
 
-    int kept_layers = 0;
+    FormulaQuery query(*this, instance, thread_id);
+    KeptAnswer kept(*this, thread_id);
     for (int N_layers = max_makespan + 1; N_layers >= 2; --N_layers)
     {
         sMultirobotEncodingContext_CNFsat encoding_context(N_layers);
         Answer answer;
-        int result = run_SATQuery(instance, N_layers, thread_id, encoding_context, answer);
+        int result = query.ask(N_layers, max_makespan + 1, answer, encoding_context);
         if (result < 0)
         {
-            discard_Output(kept_layers, thread_id);
             return result;
         }
         switch (answer)
         {
         case ANSWER_SAT:
-            if (kept_layers > 0 && (result = remove_Output(kept_layers, thread_id)) < 0)
+            if ((result = kept.keep(N_layers)) < 0)
             {
-                discard_Output(N_layers, thread_id);
                 return result;
             }
-            kept_layers = N_layers;
             makespan = N_layers - 1;
             final_context = encoding_context;
             break;
         case ANSWER_UNSAT:
             if ((result = remove_Output(N_layers, thread_id)) < 0)
             {
-                discard_Output(kept_layers, thread_id);
                 return result;
             }
+            kept.release();
             return 0;
         case ANSWER_INDET:
             makespan = -1;
             result = remove_Output(N_layers, thread_id);
-            if (kept_layers > 0 && remove_Output(kept_layers, thread_id) < 0)
+            if (kept.drop() < 0)
+            {
                 result = sCOMPRESSOR_UNLINK_ERROR;
+            }
             return result;
         default:
             if ((result = remove_Output(N_layers, thread_id)) < 0)
             {
-                discard_Output(kept_layers, thread_id);
                 return result;
             }
             break;
         }
     }
+    kept.release();
     return 0;
 }
 
@@ -457,7 +648,8 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
 
     int lo = min_makespan - 1;
     int hi = max_makespan + 1;
-    int kept_layers = 0;
+    FormulaQuery query(*this, instance, thread_id);
+    KeptAnswer kept(*this, thread_id);
 
     while (hi - lo > 1)
     {
@@ -465,25 +657,24 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
         int N_layers = mid + 1;
         sMultirobotEncodingContext_CNFsat encoding_context(N_layers);
         Answer answer;
-        int result = run_SATQuery(instance, N_layers, thread_id, encoding_context, answer);
+        // Every later question lies below hi: a formula of hi layers answers them all.
+        int result = query.ask(N_layers, hi, answer, encoding_context);
         if (result < 0)
         {
-            discard_Output(kept_layers, thread_id);
             return result;
         }
         switch (answer)
         {
         case ANSWER_SAT:
-            if (kept_layers > 0 && (result = remove_Output(kept_layers, thread_id)) < 0)
+            if ((result = kept.keep(N_layers)) < 0)
             {
-                discard_Output(N_layers, thread_id);
                 return result;
             }
-            kept_layers = N_layers;
             final_context = encoding_context;
             if (first_success)
             {
                 makespan = mid;
+                kept.release();
                 return 0;
             }
             hi = mid;
@@ -491,7 +682,6 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
         case ANSWER_UNSAT:
             if ((result = remove_Output(N_layers, thread_id)) < 0)
             {
-                discard_Output(kept_layers, thread_id);
                 return result;
             }
             lo = mid;
@@ -500,12 +690,18 @@ int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &star
             // Without a definite answer the range cannot be narrowed: the search gives up.
             makespan = -1;
             result = remove_Output(N_layers, thread_id);
-            if (kept_layers > 0 && remove_Output(kept_layers, thread_id) < 0)
+            if (kept.drop() < 0)
+            {
                 result = sCOMPRESSOR_UNLINK_ERROR;
+            }
             return result;
         }
     }
     makespan = (hi <= max_makespan) ? hi : -1;
+    if (makespan >= 0)
+    {
+        kept.release();
+    }
     return 0;
 }
 

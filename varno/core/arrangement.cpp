@@ -188,7 +188,10 @@ int sRobotArrangement::to_File_multirobot(const std::string &filename, const std
         return sARRANGEMENT_OPEN_ERROR;
     }
     to_Stream_multirobot(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sARRANGEMENT_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 

@@ -367,7 +367,10 @@ int sUndirectedGraph::to_File_multirobot(const std::string &filename, const std:
         return sGRAPH_OPEN_ERROR;
     }
     to_Stream_multirobot(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sGRAPH_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 

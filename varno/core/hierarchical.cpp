@@ -390,7 +390,10 @@ int sHierarchicalRelocationInstance::to_File_domainPDDL(const std::string &filen
         return sHIERARCHICAL_PDDL_OPEN_ERROR;
     }
     to_Stream_domainPDDL(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sHIERARCHICAL_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 
@@ -402,7 +405,10 @@ int sHierarchicalRelocationInstance::to_File_problemPDDL(const std::string &file
         return sHIERARCHICAL_PDDL_OPEN_ERROR;
     }
     to_Stream_problemPDDL(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sHIERARCHICAL_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 
@@ -414,7 +420,10 @@ int sHierarchicalRelocationInstance::to_File_CNFsat(const std::string &filename,
         return sHIERARCHICAL_CNF_OPEN_ERROR;
     }
     to_Stream_CNFsat(output, layer_count, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sHIERARCHICAL_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 

@@ -60,7 +60,10 @@ int sMultirobotInstance::to_File(const std::string &filename, const std::string 
         return sINSTANCE_OPEN_ERROR;
     }
     to_Stream(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sINSTANCE_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 
@@ -72,7 +75,10 @@ int sMultirobotInstance::to_File_domainPDDL(const std::string &filename, const s
         return sINSTANCE_PDDL_OPEN_ERROR;
     }
     to_Stream_domainPDDL(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sINSTANCE_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 
@@ -84,7 +90,10 @@ int sMultirobotInstance::to_File_problemPDDL(const std::string &filename, const 
         return sINSTANCE_PDDL_OPEN_ERROR;
     }
     to_Stream_problemPDDL(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sINSTANCE_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 

@@ -170,7 +170,10 @@ int sMultirobotSolution::to_File_multirobot(const std::string &filename, const s
         return sSOLUTION_OPEN_ERROR;
     }
     to_Stream_multirobot(output, indent);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sSOLUTION_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 

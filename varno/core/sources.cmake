@@ -10,4 +10,5 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/solution.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hierarchical.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analyzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plan_figures.cpp
 )

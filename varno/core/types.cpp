@@ -89,4 +89,10 @@ double sGet_CPU_Seconds(void)
     return (double)(t.tms_utime + t.tms_stime + t.tms_cutime + t.tms_cstime) / sysconf(_SC_CLK_TCK);
 }
 
+bool sClose_Written(FILE *output)
+{
+    bool written = fflush(output) == 0 && ferror(output) == 0;
+    return fclose(output) == 0 && written;
+}
+
 } // namespace sVarno

@@ -5,11 +5,14 @@
  *   sVARNO_INDENT                      four spaces, one level of indentation
  *   sInt_8 … sUInt_64, sBool           _to_Screen / _to_String / _from_String
  *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock and process (+ children) CPU time
+ *   sClose_Written(file)               flushes and closes a written file; false when any
+ *                                      write, the flush or the close failed (a full disk)
  *   result codes                       0 success, negative by thousands group
  */
 #ifndef VARNO_CORE_TYPES_H
 #define VARNO_CORE_TYPES_H
 
+#include <cstdio>
 #include <string>
 
 namespace sVarno
@@ -26,6 +29,8 @@ const int sRESULT_SUCCESS = 0;
 const int sGRAPH_OPEN_ERROR = -1001;
 // An edge line names a vertex that is not below the vertex count.
 const int sGRAPH_EDGE_VERTEX_ERROR = -1002;
+// A write to the file failed (a full disk, a closed pipe); what it holds is incomplete.
+const int sGRAPH_WRITE_ERROR = -1003;
 
 const int sARRANGEMENT_OPEN_ERROR = -2001;
 const int sARRANGEMENT_SEEK_ERROR = -2002;
@@ -36,11 +41,13 @@ const int sARRANGEMENT_ROBOT_ERROR = -2004;
 // A vertex line whose number is outside 0 … lines - 1, or a robot on a vertex that an earlier
 // line already put a robot on.
 const int sARRANGEMENT_VERTEX_ERROR = -2005;
+const int sARRANGEMENT_WRITE_ERROR = -2006;
 
 const int sSOLUTION_OPEN_ERROR = -3001;
 // A move line that does not scan, or whose robot or step is negative, or whose step is above
 // sSOLUTION_MAX_STEP.
 const int sSOLUTION_MOVE_ERROR = -3002;
+const int sSOLUTION_WRITE_ERROR = -3003;
 // The highest step a solution reader accepts: it bounds the steps one line can create.
 const int sSOLUTION_MAX_STEP = 16777215;
 
@@ -50,9 +57,15 @@ const int sINSTANCE_CNF_OPEN_ERROR = -4003;
 // A CNF file writer was handed a context that is not ready (fewer than one layer, or no variable
 // store); nothing is created, since an empty file would read as a satisfiable formula.
 const int sINSTANCE_CNF_LAYER_ERROR = -4004;
+// Plan figures were asked for an instance where some robot's goal cannot be reached from its
+// start (no lower bound exists) or a robot is not placed.
+const int sINSTANCE_FIGURES_ERROR = -4005;
+// A write to a dump, PDDL or CNF file failed; what it holds is incomplete.
+const int sINSTANCE_WRITE_ERROR = -4006;
 
 const int sHIERARCHICAL_PDDL_OPEN_ERROR = -5002;
 const int sHIERARCHICAL_CNF_OPEN_ERROR = -5003;
+const int sHIERARCHICAL_WRITE_ERROR = -5004;
 
 const int sCOMPRESSOR_SAT_SOLVER_ERROR = -6001;
 const int sCOMPRESSOR_OPEN_ERROR = -6002;
@@ -65,6 +78,14 @@ const int sCOMPRESSOR_ENCODING_ERROR = -6007;
 // A threaded pass was asked for with fewer than one thread or a makespan cap below one (the
 // fixed split divides by the cap); it returns before entering any phase.
 const int sCOMPRESSOR_CONFIGURATION_ERROR = -6008;
+// A CNF query file was opened but could not be written completely (a full disk or TMPDIR); the
+// partial file is removed and no solver runs on it.
+const int sCOMPRESSOR_CNF_WRITE_ERROR = -6009;
+// The SAT solver path is empty or holds a character a shell would interpret.
+const int sCOMPRESSOR_SOLVER_PATH_ERROR = -6010;
+// The in-process SAT solver could not be set up or fed (an unknown encoding family, a formula
+// that cannot be built).
+const int sCOMPRESSOR_BACKEND_ERROR = -6011;
 
 // Why a search solver ended without a plan (sMultirobotSolver::get_Result).
 // No plan exists: a goal lies outside the component of its robot's start, or the reachable
@@ -87,6 +108,13 @@ const int sSEARCH_OPTION_ERROR = -7007;
 // A plan handed to the parallelising routine breaks the movement rule from its initial
 // arrangement.
 const int sSEARCH_PLAN_ERROR = -7008;
+// A plan handed to the serializer has a step whose following moves close a cycle (a rotation,
+// a swap included): no order of sub-steps keeps every entered vertex empty.
+const int sSEARCH_ROTATION = -7020;
+// A plan handed to the serializer breaks the rule even with following allowed: a robot not
+// where its move starts, not an edge, a robot moving twice in a step, two robots entering one
+// vertex, or a robot entering a vertex whose occupant stays.
+const int sSEARCH_FOLLOWING_ERROR = -7021;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does
@@ -134,6 +162,9 @@ bool sBool_from_String(const std::string &text);
 
 double sGet_WC_Seconds(void);
 double sGet_CPU_Seconds(void);
+
+// Closes the file in every case.
+bool sClose_Written(FILE *output);
 
 } // namespace sVarno
 

@@ -67,6 +67,7 @@ void sMultirobotEncodingContext_CNFsat::copy_Context(const sMultirobotEncodingCo
     m_robot_Location = context.m_robot_Location;
     m_transition_Action = context.m_transition_Action;
     m_transition_Actions = context.m_transition_Actions;
+    m_model = context.m_model;
 
     register_InternalIdentifiers();
 
@@ -164,6 +165,8 @@ bool sMultirobotEncodingContext_CNFsat::is_Ready(void) const
 sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator)
     : m_clause_Generator(clause_generator)
     , m_output(nullptr)
+    , m_counting(true)
+    , m_sink(false)
     , m_names(false)
     , m_clause_cnt(0)
     , m_aux_Variable_cnt(0)
@@ -173,71 +176,93 @@ sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator)
 sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator, FILE *output, bool names)
     : m_clause_Generator(clause_generator)
     , m_output(output)
+    , m_counting(output == nullptr)
+    , m_sink(false)
     , m_names(names)
     , m_clause_cnt(0)
     , m_aux_Variable_cnt(0)
 {
 }
 
+sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator, sClauseSink &sink)
+    : m_clause_Generator(clause_generator)
+    , m_output(nullptr)
+    , m_counting(false)
+    , m_sink(true)
+    , m_names(false)
+    , m_clause_cnt(0)
+    , m_aux_Variable_cnt(0)
+{
+    m_clause_Generator->set_ClauseSink(&sink);
+}
+
+sEncodingPass::~sEncodingPass()
+{
+    if (m_sink)
+    {
+        m_clause_Generator->set_ClauseSink(nullptr);
+    }
+}
+
 void sEncodingPass::post_Alignment(const S &X)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_Alignment(m_aux_Variable_cnt, X)
+    add_Clauses(m_counting ? m_clause_Generator->count_Alignment(m_aux_Variable_cnt, X)
                                     : m_clause_Generator->generate_Alignment(m_output, X, m_names));
 }
 
 void sEncodingPass::post_Equality(const S &X, int c)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_Equality(m_aux_Variable_cnt, X, c)
+    add_Clauses(m_counting ? m_clause_Generator->count_Equality(m_aux_Variable_cnt, X, c)
                                     : m_clause_Generator->generate_Equality(m_output, X, c, m_names));
 }
 
 void sEncodingPass::post_Disequality(const S &X, int c)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_Disequality(m_aux_Variable_cnt, X, c)
+    add_Clauses(m_counting ? m_clause_Generator->count_Disequality(m_aux_Variable_cnt, X, c)
                                     : m_clause_Generator->generate_Disequality(m_output, X, c, m_names));
 }
 
 void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, int b)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, b)
+    add_Clauses(m_counting ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, b)
                                     : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, b, m_names));
 }
 
 void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, const S &C)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, C)
+    add_Clauses(m_counting ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, C)
                                     : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, C, m_names));
 }
 
 void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c, const S &D,
                                              int d, const S &E, const S &F)
 {
-    add_Clauses(m_output == nullptr
+    add_Clauses(m_counting
                     ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, D, d, E, F)
                     : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, b, C, c, D, d, E, F, m_names));
 }
 
 void sEncodingPass::post_DifferenceConstraint(const S &X, const States &V)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_DifferenceConstraint(m_aux_Variable_cnt, X, V)
+    add_Clauses(m_counting ? m_clause_Generator->count_DifferenceConstraint(m_aux_Variable_cnt, X, V)
                                     : m_clause_Generator->generate_DifferenceConstraint(m_output, X, V, m_names));
 }
 
 void sEncodingPass::post_AllDifferenceConstraint(const States &V)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_AllDifferenceConstraint(m_aux_Variable_cnt, V)
+    add_Clauses(m_counting ? m_clause_Generator->count_AllDifferenceConstraint(m_aux_Variable_cnt, V)
                                     : m_clause_Generator->generate_AllDifferenceConstraint(m_output, V, m_names));
 }
 
 void sEncodingPass::post_CaseSplitting(const States &V, const std::vector<int> &values)
 {
-    add_Clauses(m_output == nullptr ? m_clause_Generator->count_CaseSplitting(m_aux_Variable_cnt, V, values)
+    add_Clauses(m_counting ? m_clause_Generator->count_CaseSplitting(m_aux_Variable_cnt, V, values)
                                     : m_clause_Generator->generate_CaseSplitting(m_output, V, values, m_names));
 }
 
 void sEncodingPass::post_LargeConditionalEquality(const S &A, int a, const States &V1, const States &V2)
 {
-    add_Clauses(m_output == nullptr
+    add_Clauses(m_counting
                     ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, V1, V2)
                     : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, V1, V2, m_names));
 }
@@ -245,7 +270,7 @@ void sEncodingPass::post_LargeConditionalEquality(const S &A, int a, const State
 void sEncodingPass::post_LargeConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c,
                                                   const States &V1, const States &V2)
 {
-    add_Clauses(m_output == nullptr
+    add_Clauses(m_counting
                     ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, V1, V2)
                     : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, B, b, C, c, V1, V2, m_names));
 }
@@ -278,6 +303,13 @@ void sWrite_CNFsat(FILE *output, const sMultirobotInstance &instance,
     int clause_count = count_pass.get_ClauseCount();
     int hidden_count = count_pass.get_AuxiliaryCount();
     int variable_count = encoding_context.m_variable_Store.get_Last_CNFVariable() + hidden_count - 1;
+
+    if (encoding_context.m_clause_Sink != nullptr)
+    {
+        sEncodingPass sink_pass(encoding_context.m_clause_Generator, *encoding_context.m_clause_Sink);
+        constraints.post_Constraints(sink_pass);
+        return;
+    }
 
     fprintf(output, "c %s : multirobot %s SAT encoding\n", sVARNO_CNF_BANNER.c_str(), encoding_kind);
     fprintf(output, "c %s\n", CNF_NOTICE);

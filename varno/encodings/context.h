@@ -21,6 +21,8 @@
  *   3. the header: banner line, notice, layer count, clause/variable ratio, visible and hidden
  *      variables, the instance as comment lines, "p cnf V C";
  *   4. generation pass: the same sequence through an sEncodingPass that writes.
+ * With m_clause_Sink set, step 3 is left out and step 4 hands the clauses to the sink: a solver
+ * in this process gets the literals a file would hold, with every variable meaning the same.
  *   sBuild_StateTable                                the specified members of a two-scope family
  * Auxiliary variables are allocated in pass 4 and take exactly the numbers the header declared.
  */
@@ -30,6 +32,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,13 @@ public:
     StateIdentifiers_vector m_transition_Actions;
 
     TranslateIdentifiers_map m_translate_Identifiers;
+
+    // Where the writers send the clauses instead of their stream (nullptr: the stream). Never
+    // copied: it belongs to the one writing that set it.
+    sClauseSink *m_clause_Sink = nullptr;
+    // The model a solver in this process found for the formula written into the context: +v or
+    // -v for v = 1 .. variables. Empty where the answer lives in a file.
+    std::shared_ptr<const std::vector<int> > m_model;
 };
 
 /*----------------------------------------------------------------------------*/
@@ -124,8 +134,14 @@ public:
     explicit sEncodingPass(sStateClauseGenerator *clause_generator);
     // Writing pass.
     sEncodingPass(sStateClauseGenerator *clause_generator, FILE *output, bool names);
+    // Writing pass into a sink; the generator writes to its file again when the pass ends.
+    sEncodingPass(sStateClauseGenerator *clause_generator, sClauseSink &sink);
+    ~sEncodingPass();
 
-    bool is_Counting(void) const { return m_output == nullptr; }
+    sEncodingPass(const sEncodingPass &) = delete;
+    sEncodingPass &operator=(const sEncodingPass &) = delete;
+
+    bool is_Counting(void) const { return m_counting; }
     int get_ClauseCount(void) const { return m_clause_cnt; }
     int get_AuxiliaryCount(void) const { return m_aux_Variable_cnt; }
 
@@ -154,6 +170,8 @@ private:
 private:
     sStateClauseGenerator *m_clause_Generator;
     FILE *m_output;
+    bool m_counting;
+    bool m_sink;
     bool m_names;
     int m_clause_cnt;
     int m_aux_Variable_cnt;

@@ -172,7 +172,7 @@ private:
 void sWrite_DifferentialCNFsat(FILE *output, const sMultirobotInstance &instance,
                                sMultirobotEncodingContext_CNFsat &encoding_context, bool heuristic, bool names)
 {
-    if (output == nullptr || !encoding_context.is_Ready())
+    if ((output == nullptr && encoding_context.m_clause_Sink == nullptr) || !encoding_context.is_Ready())
     {
         return;
     }

@@ -68,7 +68,10 @@ int write_CNFFile(const sMultirobotInstance &instance, CNFStreamWriter stream_wr
     }
     // Through the member pointer the call still goes through the virtual table.
     (instance.*stream_writer)(output, encoding_context, indent, names);
-    fclose(output);
+    if (!sClose_Written(output))
+    {
+        return sINSTANCE_WRITE_ERROR;
+    }
     return sRESULT_SUCCESS;
 }
 

@@ -117,7 +117,7 @@ private:
 
 void sMultirobotInstance::to_Stream_InverseCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &/*indent*/, bool names) const
 {
-    if (output == nullptr || !encoding_context.is_Ready())
+    if ((output == nullptr && encoding_context.m_clause_Sink == nullptr) || !encoding_context.is_Ready())
     {
         return;
     }

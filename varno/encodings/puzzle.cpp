@@ -131,7 +131,7 @@ void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodi
 {
     encoding_context.switchTo_AdvancedGeneratingMode();
 
-    if (output == nullptr || !encoding_context.is_Ready())
+    if ((output == nullptr && encoding_context.m_clause_Sink == nullptr) || !encoding_context.is_Ready())
     {
         return;
     }

@@ -172,11 +172,21 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
 {
     static sSearchProgress progress;
 
-    if (m_Heuristic == nullptr || !is_InstanceSound())
+    if (m_Heuristic == nullptr)
     {
-        return false;
+        return finish_Solve(sSEARCH_OPTION_ERROR);
+    }
+    if (!is_InstanceSound())
+    {
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
     }
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    // Generated arrangements are tested against the goal; the initial one is tested here, so
+    // that robots already on their goals (or no robots at all) get the empty plan.
+    if (initial.m_robot_Locs == m_Instance.m_goal_arrangement.m_robot_Locs)
+    {
+        return finish_Solve(sRESULT_SUCCESS);
+    }
     int initial_cost = m_Heuristic->calc_Heuristic(initial, m_Instance.m_goal_arrangement);
     States_set::const_iterator initial_state = m_open_States.insert(StateRecord(initial_cost, nullptr, initial)).first;
     m_expansion_Queue.insert(Expansion_queue::value_type(initial_cost, initial_state));
@@ -189,17 +199,25 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
                    (unsigned long)m_open_States.size(), (unsigned long)m_closed_States.size(),
                    (unsigned long)m_expansion_Queue.size(), (unsigned long long)progress.search_Step_cnt);
         }
+        if (check_Deadline())
+        {
+            return false;
+        }
+        if (m_state_Limit != 0 && m_open_States.size() + m_closed_States.size() >= m_state_Limit)
+        {
+            return finish_Solve(sSEARCH_STATE_LIMIT);
+        }
         // Keys may drop below the current one (a distance of -1), so the entry taken is kept
         // rather than looked up again after the expansion.
         Expansion_queue::iterator first = m_expansion_Queue.begin();
         if (expand_Arrangement(*first->second, solution))
         {
-            return true;
+            return finish_Solve(sRESULT_SUCCESS);
         }
         m_open_States.erase(first->second);
         m_expansion_Queue.erase(first);
     }
-    return false;
+    return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
 }
 
 bool sMultirobotSolver_Astar::expand_Arrangement(const StateRecord &state_record, sMultirobotSolution &solution)

@@ -20,8 +20,9 @@
  *
  * The key of a state is the sum of the heuristic estimates of every arrangement on its
  * path; equal keys are expanded in insertion order, so the trivial heuristic searches
- * breadth-first and returns a plan with the fewest moves. Only generated arrangements are
- * tested against the goal, and a key is never lowered once a state is known. The
+ * breadth-first and returns a plan with the fewest moves. The initial arrangement is tested
+ * against the goal before the search (robots already on their goals get the empty plan),
+ * then only generated arrangements, and a key is never lowered once a state is known. The
  * production moves, the queue and both sets stay filled after solving: one solver object
  * serves one instance.
  *
@@ -33,6 +34,11 @@
  *     the same robots on distinct vertices of the graph, returns false without searching.
  *   - Production moves are kept in a deque: appending never moves the records that states
  *     point at, and there is no node allocation per move.
+ *   - Bounds: the deadline is asked every few hundred expansions; with a state cap the
+ *     search stops once the open and closed sets together hold that many arrangements.
+ *     get_Result(): 0, sSEARCH_NO_PLAN_EXISTS (the open set ran empty: the search still
+ *     walks every reachable arrangement when a goal lies in another component), sSEARCH_TIME_LIMIT, sSEARCH_STATE_LIMIT, sSEARCH_INSTANCE_ERROR,
+ *     sSEARCH_OPTION_ERROR (no heuristic).
  */
 #ifndef VARNO_SEARCH_ASTAR_H
 #define VARNO_SEARCH_ASTAR_H

@@ -177,6 +177,10 @@ bool sMultirobotSolver_Cooperative::search_Robot(int robot_id, int start_vertex_
     bool planned = false;
     while (!m_open_States.empty() && !planned)
     {
+        if (check_Deadline())
+        {
+            break;
+        }
         Expansion_queue::iterator first = m_expansion_Queue.begin();
         const StateRecord &state = *first->second;
         int vertex_id = state.m_vertex_id;
@@ -315,19 +319,33 @@ bool sMultirobotSolver_HCAstar::solve_Robot(int robot_id, sMultirobotSolution &s
 
 bool sMultirobotSolver_HCAstar::solve_Instance(sMultirobotSolution &solution)
 {
-    if (m_Heuristic == nullptr || !is_InstanceSound())
+    m_Result = sRESULT_SUCCESS;
+    if (m_Heuristic == nullptr)
     {
-        return false;
+        return finish_Solve(sSEARCH_OPTION_ERROR);
+    }
+    if (!is_InstanceSound())
+    {
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
     }
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
+        if (m_Deadline.is_Passed())
+        {
+            return finish_Solve(sSEARCH_TIME_LIMIT);
+        }
         if (!solve_Robot(robot_id, solution))
         {
             sPrintf("Robot %d not solved\n", robot_id);
-            return false;
+            if (m_Result == sSEARCH_TIME_LIMIT)
+            {
+                return false;
+            }
+            return finish_Solve(is_GoalReachable(robot_id, m_Instance.m_initial_arrangement) ? sSEARCH_NOT_FOUND
+                                                                                              : sSEARCH_NO_PLAN_EXISTS);
         }
     }
-    return true;
+    return finish_Solve(sRESULT_SUCCESS);
 }
 
 /*----------------------------------------------------------------------------*/
@@ -385,6 +403,7 @@ bool sMultirobotSolver_WHCAstar::solve_Window(sMultirobotSolution &solution)
 
 bool sMultirobotSolver_WHCAstar::solve_Instance(sMultirobotSolution &solution)
 {
+    m_Result = sRESULT_SUCCESS;
     s_GlobalPhaseStatistics.enter_Phase("WHCA*_solving");
     bool solved = plan_Windows(solution);
     s_GlobalPhaseStatistics.leave_Phase();
@@ -393,21 +412,30 @@ bool sMultirobotSolver_WHCAstar::solve_Instance(sMultirobotSolution &solution)
 
 bool sMultirobotSolver_WHCAstar::plan_Windows(sMultirobotSolution &solution)
 {
-    if (m_window_Limit < 1)
+    if (m_window_Limit < 1 || m_Heuristic == nullptr || m_window_Size < 1 || m_window_Size > MAX_WINDOW_SIZE)
     {
-        return false;
+        return finish_Solve(sSEARCH_OPTION_ERROR);
     }
-    if (m_Heuristic == nullptr || m_window_Size < 1 || m_window_Size > MAX_WINDOW_SIZE || !is_InstanceSound() || !is_GoalReachable())
+    if (!is_InstanceSound())
     {
-        return false;
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
+    }
+    if (!is_GoalReachable())
+    {
+        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
     int committed = 0;
     for (int windows = 0;;)
     {
+        // A window may fail sooner than the expansions ask the clock.
+        if (m_Deadline.is_Passed())
+        {
+            return finish_Solve(sSEARCH_TIME_LIMIT);
+        }
         sMultirobotSolution window;
         if (!solve_Window(window))
         {
-            return false;
+            return m_Result == sSEARCH_TIME_LIMIT ? false : finish_Solve(sSEARCH_NOT_FOUND);
         }
         int commit = std::min(m_window_Size / 2, window.get_StepCount());
         sRobotArrangement reached;
@@ -421,11 +449,11 @@ bool sMultirobotSolver_WHCAstar::plan_Windows(sMultirobotSolution &solution)
 
         if (m_Instance.m_initial_arrangement.m_robot_Locs == m_Instance.m_goal_arrangement.m_robot_Locs)
         {
-            return true;
+            return finish_Solve(sRESULT_SUCCESS);
         }
         if (++windows >= m_window_Limit)
         {
-            return false;
+            return finish_Solve(sSEARCH_NOT_FOUND);
         }
     }
 }

@@ -45,6 +45,12 @@
  *     arrangements do not place the same robots on distinct vertices of the graph.
  *   - The two solvers share one base, sMultirobotSolver_Cooperative, which derives from
  *     sMultirobotSolver; its records and containers are the ones both solvers describe.
+ *   - Bounds: the space-time search asks the deadline every few hundred expansions; once it
+ *     has passed, the robot counts as not planned and the solve ends. get_Result(): 0,
+ *     sSEARCH_NO_PLAN_EXISTS (a goal in another component), sSEARCH_NOT_FOUND (a robot or a
+ *     window without a plan, or the window limit), sSEARCH_TIME_LIMIT,
+ *     sSEARCH_INSTANCE_ERROR, sSEARCH_OPTION_ERROR (no heuristic, a window size or window
+ *     limit out of range).
  */
 #ifndef VARNO_SEARCH_COOPERATIVE_H
 #define VARNO_SEARCH_COOPERATIVE_H

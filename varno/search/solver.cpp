@@ -105,7 +105,7 @@ bool is_ArrangementSound(const sRobotArrangement &arrangement, int N_Vertices, i
 // sMultirobotSolver
 
 sMultirobotSolver::sMultirobotSolver()
-    : m_state_Limit(0), m_Result(sRESULT_SUCCESS)
+    : m_state_Limit(0), m_Result(sRESULT_SUCCESS), m_deadline_Clock(0)
 {
 }
 
@@ -214,6 +214,32 @@ bool sMultirobotSolver::is_GoalReachable(void) const
     return true;
 }
 
+bool sMultirobotSolver::check_Deadline(void)
+{
+    if (m_Deadline.is_Passed_Every(m_deadline_Clock))
+    {
+        m_Result = sSEARCH_TIME_LIMIT;
+        return true;
+    }
+    return false;
+}
+
+bool sMultirobotSolver::count_Visit(uint64_t &visited_states)
+{
+    if (m_state_Limit != 0 && ++visited_states > m_state_Limit)
+    {
+        m_Result = sSEARCH_STATE_LIMIT;
+        return true;
+    }
+    return check_Deadline();
+}
+
+bool sMultirobotSolver::finish_Solve(int code)
+{
+    m_Result = code;
+    return code == sRESULT_SUCCESS;
+}
+
 int sMultirobotSolver::calc_ArrangementCount(void) const
 {
     long long count = 1;
@@ -233,7 +259,7 @@ int sMultirobotSolver::calc_ArrangementCount(void) const
 // sMultirobotSolver_ID
 
 sMultirobotSolver_ID::sMultirobotSolver_ID()
-    : m_depth_Limit(0), m_goal_Count(0)
+    : m_depth_Limit(0), m_goal_Count(0), m_cut_Off(false), m_stopped(false), m_visited_States(0)
 {
 }
 
@@ -257,21 +283,42 @@ void sMultirobotSolver_ID::conduct_Move(int robot_id, int src_vertex_id, int des
 
 bool sMultirobotSolver_ID::solve_Instance(sMultirobotSolution &solution)
 {
-    if (!is_InstanceSound() || !is_GoalReachable())
+    m_stopped = false;
+    m_visited_States = 0;
+    if (!is_InstanceSound())
     {
-        return false;
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
+    }
+    if (!is_GoalReachable())
+    {
+        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
     // A shortest plan visits each arrangement at most once.
     int longest_limit = std::max(1, calc_ArrangementCount() - 1);
     for (int limit = 1;; ++limit)
     {
-        if ((m_depth_Limit >= 0 && m_depth_Limit < limit) || limit > longest_limit)
+        if (m_depth_Limit >= 0 && m_depth_Limit < limit)
+        {
+            return finish_Solve(sSEARCH_NOT_FOUND);
+        }
+        if (limit > longest_limit)
+        {
+            return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+        }
+        m_cut_Off = false;
+        if (search_Goal(0, limit, solution))
+        {
+            return finish_Solve(sRESULT_SUCCESS);
+        }
+        if (m_stopped)
         {
             return false;
         }
-        if (search_Goal(0, limit, solution))
+        // The whole tree lay above the limit (no robot could move at all): a deeper limit
+        // sees nothing new.
+        if (!m_cut_Off)
         {
-            return true;
+            return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
         }
     }
 }
@@ -283,14 +330,24 @@ bool sMultirobotSolver_ID::search_Goal(int depth, int limit, sMultirobotSolution
     {
         print_DepthProgress(depth, limit, progress.search_Step_cnt);
     }
+    if (count_Visit(m_visited_States))
+    {
+        m_stopped = true;
+        return false;
+    }
 
     int N_Robots = get_RobotCount();
     if (m_goal_Count == N_Robots)
     {
         return true;
     }
-    if (depth >= limit || N_Robots <= 0)
+    if (N_Robots <= 0)
     {
+        return false;
+    }
+    if (depth >= limit)
+    {
+        m_cut_Off = true;
         return false;
     }
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
@@ -313,6 +370,10 @@ bool sMultirobotSolver_ID::search_Goal(int depth, int limit, sMultirobotSolution
                 return true;
             }
             conduct_Move(robot_id, neighbor_id, vertex_id);
+            if (m_stopped)
+            {
+                return false;
+            }
         }
     }
     return false;
@@ -322,7 +383,8 @@ bool sMultirobotSolver_ID::search_Goal(int depth, int limit, sMultirobotSolution
 // sMultirobotSolver_IDAstar
 
 sMultirobotSolver_IDAstar::sMultirobotSolver_IDAstar()
-    : m_Heuristic(nullptr), m_threshold_Limit(0), m_goal_Count(0), m_depth_Bound(INT_MAX)
+    : m_Heuristic(nullptr), m_threshold_Limit(0), m_goal_Count(0), m_depth_Bound(INT_MAX), m_stopped(false),
+      m_visited_States(0)
 {
 }
 
@@ -352,26 +414,40 @@ void sMultirobotSolver_IDAstar::conduct_Move(int robot_id, int src_vertex_id, in
 
 bool sMultirobotSolver_IDAstar::solve_Instance(sMultirobotSolution &solution)
 {
-    if (m_Heuristic == nullptr || !is_InstanceSound() || !is_GoalReachable())
+    m_stopped = false;
+    m_visited_States = 0;
+    if (m_Heuristic == nullptr)
     {
-        return false;
+        return finish_Solve(sSEARCH_OPTION_ERROR);
+    }
+    if (!is_InstanceSound())
+    {
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
+    }
+    if (!is_GoalReachable())
+    {
+        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
     int threshold = 0;
     while (true)
     {
         if (m_threshold_Limit >= 0 && threshold > m_threshold_Limit)
         {
-            return false;
+            return finish_Solve(sSEARCH_NOT_FOUND);
         }
         int next_threshold = INT_MAX;
         if (search_Goal(0, threshold, next_threshold, solution))
         {
-            return true;
+            return finish_Solve(sRESULT_SUCCESS);
+        }
+        if (m_stopped)
+        {
+            return false;
         }
         // Nothing was cut off by the threshold: no deeper iteration can see more.
         if (next_threshold == INT_MAX)
         {
-            return false;
+            return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
         }
         threshold = next_threshold;
     }
@@ -383,6 +459,11 @@ bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_
     if (progress.count_Call())
     {
         print_DepthProgress(depth, threshold, progress.search_Step_cnt);
+    }
+    if (count_Visit(m_visited_States))
+    {
+        m_stopped = true;
+        return false;
     }
 
     int N_Robots = get_RobotCount();
@@ -425,6 +506,10 @@ bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_
                 next_threshold = std::min(next_threshold, child_next_threshold);
             }
             conduct_Move(robot_id, neighbor_id, vertex_id);
+            if (m_stopped)
+            {
+                return false;
+            }
         }
     }
     return false;

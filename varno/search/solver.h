@@ -27,6 +27,15 @@
  *     threshold. On real instances the count is astronomically large and never binds.
  *   - IDA* without a heuristic (setup_Solver not called): setup_Instance skips the
  *     heuristic and solve_Instance returns false.
+ *   - ID also ends when an iteration met its limit nowhere (no robot can move at all): no
+ *     plan exists.
+ *   - Bounds: both searches ask the deadline every few hundred visited states, and with a
+ *     state cap they stop once they have visited that many states in total over all their
+ *     iterations (a depth-first search stores only its path, so what a cap bounds is work).
+ *   - get_Result(): 0 with a plan; sSEARCH_NO_PLAN_EXISTS for a goal in another component or
+ *     an exhausted search; sSEARCH_NOT_FOUND when the configured depth or threshold limit
+ *     ended it; sSEARCH_TIME_LIMIT, sSEARCH_STATE_LIMIT; sSEARCH_INSTANCE_ERROR for an unsound
+ *     instance; sSEARCH_OPTION_ERROR for IDA* without a heuristic.
  *   - The destructor is virtual, so that a solver may be deleted through a base pointer.
  */
 #ifndef VARNO_SEARCH_SOLVER_H
@@ -98,6 +107,14 @@ protected:
     bool is_GoalReachable(void) const;
     // n!/(n-R)!, saturating at the largest int.
     int calc_ArrangementCount(void) const;
+    // Reads the clock every few hundred calls; once the deadline has passed, the result is
+    // sSEARCH_TIME_LIMIT and the answer true.
+    bool check_Deadline(void);
+    // Counts one visited state against the state cap, then asks the deadline; true (and the
+    // result set) when either ends the search.
+    bool count_Visit(uint64_t &visited_states);
+    // Ends a solve: the result becomes code; returns false (no plan) unless code is 0.
+    bool finish_Solve(int code);
 
 public:
     sMultirobotInstance m_Instance;
@@ -111,6 +128,7 @@ protected:
     sDeadline m_Deadline;
     sStateLimit m_state_Limit;
     int m_Result;
+    uint64_t m_deadline_Clock;
 
 private:
     std::unique_ptr<sAstarHeuristic> m_owned_Heuristic;
@@ -135,6 +153,11 @@ public:
     int m_depth_Limit;
     int m_goal_Count;
     sRobotArrangement m_current_Arrangement;
+
+private:
+    bool m_cut_Off;   // the current iteration met its depth limit somewhere
+    bool m_stopped;   // the deadline or the state cap ended the search
+    uint64_t m_visited_States;
 };
 
 /*----------------------------------------------------------------------------*/
@@ -161,6 +184,8 @@ public:
 private:
     // No state is expanded at this depth (see the choices above); set by solve_Instance.
     int m_depth_Bound;
+    bool m_stopped;
+    uint64_t m_visited_States;
 };
 
 } // namespace sVarno

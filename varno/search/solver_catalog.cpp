@@ -3,6 +3,7 @@
 #include "varno/core/types.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
+#include "varno/search/push_rotate.h"
 
 #include <cmath>
 
@@ -76,12 +77,21 @@ int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *,
     return sRESULT_SUCCESS;
 }
 
+int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *,
+                     sMultirobotSolver *&solver, std::string &description)
+{
+    solver = new sMultirobotSolver_PushRotate();
+    description = "push and rotate";
+    return sRESULT_SUCCESS;
+}
+
 const CatalogRow CATALOG[] = {
     {"whca", true, build_WHCAstar},
     {"hca", true, build_HCAstar},
     {"astar", true, build_Astar},
     {"idastar", true, build_IDAstar},
     {"id", false, build_ID},
+    {"push-rotate", false, build_PushRotate},
 };
 
 const char *const HEURISTICS[] = {"trivial", "placement", "distance"};

@@ -4,4 +4,7 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cooperative.cpp
   ${CMAKE_CURRENT_LIST_DIR}/solver_catalog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parallelize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/push_rotate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lacam.cpp
 )

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tests/tiletor/solvers/timing_line.h"
 
 namespace {
@@ -36,12 +38,6 @@ const std::string INSERT_FILE = "\nInsert file name : ";
 const std::string GOAL3 = "\n\nSize: 3x3\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
                           "\n   1   2   3\n   4   5   6\n   7   8   0";
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The output with every number turned into "#", runs of spaces into one, and "NO!" into "Yes"
 // (a random board is unsolvable only after eleven unsolvable draws, yet may be).
 std::string Shape(const std::string &text)
@@ -65,23 +61,12 @@ std::string Shape(const std::string &text)
 
 class TiletorConsoleTranscript : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tiletor-console-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string &f : files)
-            unlink((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
-    }
+    TiletorConsoleTranscript() : scratch("tiletor-console"), dir(scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(scratch.is_Ready()); }
 
     void WriteFile(const std::string &name, const std::string &content)
     {
-        std::ofstream(dir + "/" + name, std::ios::binary) << content;
-        files.push_back(name);
+        ASSERT_TRUE(sTestSupport::write_File(dir + "/" + name, content));
     }
 
     // Runs the program in the scratch directory with `input` on standard input; returns its
@@ -89,7 +74,6 @@ protected:
     std::string Run(const std::string &input)
     {
         WriteFile("input", input);
-        files.push_back("output");
         std::string inPath = dir + "/input", outPath = dir + "/output";
         pid_t pid = fork();
         if (pid == 0) {
@@ -105,11 +89,11 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return ReadFile(outPath);
+        return sTestSupport::read_File(outPath);
     }
 
+    sTestSupport::ScratchDirectory scratch;
     std::string dir;
-    std::vector<std::string> files;
     int exitStatus = -1;
 };
 
@@ -163,9 +147,14 @@ TEST_F(TiletorConsoleTranscript, BoardCommands)
              "\nBad command" + PROMPT},
         {"help again", "help exit", HELP + PROMPT},
         {"cls", "cls exit", "\033[2J\033[H" + PROMPT},
-        {"letters for a size end the run", "new abc print", INSERT_N},
-        {"letters for a count end the run", "new 3 rmove many print", INSERT_N + PROMPT + "\nInsert number of moves: "},
-        {"size too large to read ends the run", "new 99999999999 print", INSERT_N},
+        // A word that is not a number is refused with the rest of its line, and asked for again.
+        {"letters for a size", "new abc print\n3\nprint exit",
+         INSERT_N + "Bad number" + INSERT_N + PROMPT + GOAL3 + PROMPT},
+        {"letters for a count", "new 3 rmove many\n0\nexit",
+         INSERT_N + PROMPT + "\nInsert number of moves: Bad number\nInsert number of moves: 0 random moves done" +
+             PROMPT},
+        {"size too large to read", "new 99999999999\n101\nexit", INSERT_N + "Bad number" + INSERT_N + tooBig + PROMPT},
+        {"end of input after a bad number", "new abc", INSERT_N + "Bad number" + INSERT_N},
         {"end of input at a file name", "load", INSERT_FILE},
         {"end of input at test", "test", ""},
     };
@@ -200,8 +189,8 @@ TEST_F(TiletorConsoleTranscript, RandomMovesAndRandomBoards)
 
 TEST_F(TiletorConsoleTranscript, SaveThenLoad)
 {
-    // save a scrambled board, change the board, load it back: the same dump
-    std::string out = Run("new 4 rmove 60 print save b.xml new 2 load b.xml print exit");
+    // save a\nscrambled board, change the board, load it\nback: the same dump
+    std::string out = Run("new 4 rmove 60 print save b.xml\nnew 2 load b.xml\nprint exit");
     EXPECT_EQ(exitStatus, 0);
     size_t first = out.find("\n\nSize: 4x4");
     ASSERT_NE(first, std::string::npos);
@@ -209,11 +198,10 @@ TEST_F(TiletorConsoleTranscript, SaveThenLoad)
     std::string dump = out.substr(first, firstEnd - first);
     EXPECT_EQ(out.substr(firstEnd), PROMPT + INSERT_FILE + PROMPT + INSERT_N + PROMPT + INSERT_FILE +
                                         PROMPT + dump + PROMPT);
-    files.push_back("b.xml");
-    EXPECT_NE(ReadFile(dir + "/b.xml").find("<SBPuzzle Width=\"4\" Height=\"4\""), std::string::npos);
+    EXPECT_NE(sTestSupport::read_File(dir + "/b.xml").find("<SBPuzzle Width=\"4\" Height=\"4\""), std::string::npos);
 
     // the saved file loads in a later run too
-    EXPECT_EQ(Run("load b.xml print exit"), HELP + PROMPT + INSERT_FILE + PROMPT + dump + PROMPT);
+    EXPECT_EQ(Run("load b.xml\nprint exit"), HELP + PROMPT + INSERT_FILE + PROMPT + dump + PROMPT);
 }
 
 TEST_F(TiletorConsoleTranscript, BadFilesLeaveTheBoard)
@@ -229,9 +217,9 @@ TEST_F(TiletorConsoleTranscript, BadFilesLeaveTheBoard)
     WriteFile("broken.xml", "<SBPuzzle Width=\"3\">");
     WriteFile("ten.txt", "1 2 3 4 5 6 7 8 0 9\n");
     WriteFile("dup.txt", "1 2 3 4 5 6 7 8 8\n");
-    std::string out = Run("new 3 load dup.xml print load far.xml print load nowidth.xml print "
-                          "load broken.xml print load missing.xml print dl ten.txt print "
-                          "dl dup.txt print dl missing.txt print save no/such/dir.xml exit");
+    std::string out = Run("new 3 load dup.xml\nprint load far.xml\nprint load nowidth.xml\nprint "
+                          "load broken.xml\nprint load missing.xml\nprint dl ten.txt\nprint "
+                          "dl dup.txt\nprint dl missing.txt\nprint save no/such/dir.xml\nexit");
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(out, HELP + PROMPT + INSERT_N + PROMPT +
                        INSERT_FILE + "Failed to load from xml: tile 1 appears twice" + PROMPT + GOAL3 + PROMPT +
@@ -251,7 +239,7 @@ TEST_F(TiletorConsoleTranscript, TextBoardLoads)
 {
     WriteFile("goal.txt", "1 2 3\n4 5 6\n7 8 0\n");
     WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
-    EXPECT_EQ(Run("dl goal.txt print dl moved.txt print exit"),
+    EXPECT_EQ(Run("dl goal.txt\nprint dl moved.txt\nprint exit"),
               HELP + PROMPT + INSERT_FILE + PROMPT + GOAL3 + PROMPT + INSERT_FILE + PROMPT +
                   "\n\nSize: 3x3\nManhattan distance: 2\nSolvable: Yes\n\nTiles: \n"
                   "\n   1   2   3\n   4   0   5\n   7   8   6" + PROMPT);
@@ -292,7 +280,7 @@ TEST_F(TiletorConsoleTranscript, SolveAndSolve2OfASmallBoard)
 {
     // The blank in the middle of a 3x3 board: both solvers answer the shortest "RD".
     WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
-    EXPECT_EQ(WithoutTimes(Run("dl moved.txt solve solution apply solve2 solution print exit")),
+    EXPECT_EQ(WithoutTimes(Run("dl moved.txt\nsolve solution apply solve2 solution print exit")),
               HELP + PROMPT + INSERT_FILE + PROMPT + "<timing>" + Found(2, 2) + PROMPT +
                   Shown("RD") + PROMPT + Applying("RD") + GOAL3 + PROMPT + "\n<timing>" +
                   Found(2, 2) + PROMPT + Shown("RD") + PROMPT +
@@ -305,24 +293,32 @@ TEST_F(TiletorConsoleTranscript, SolveOfAGoalBoardKeepsTheLastSolution)
     // Only the timing line (and for "solve2" the reduced sides); the shortened solution of the
     // board before stays.
     WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
-    EXPECT_EQ(WithoutTimes(Run("dl moved.txt solve new 5 solve solution solve2 solution exit")),
+    EXPECT_EQ(WithoutTimes(Run("dl moved.txt\nsolve new 5 solve solution solve2 solution exit")),
               HELP + PROMPT + INSERT_FILE + PROMPT + "<timing>" + Found(2, 2) + PROMPT +
                   INSERT_N + PROMPT + "<timing>" + PROMPT + Shown("RD") + PROMPT +
                   "\n4 ... 3 ... <timing>" + PROMPT + Shown("RD") + PROMPT);
 }
 
-TEST_F(TiletorConsoleTranscript, SolveRefusalIsReportedAsASolution)
+TEST_F(TiletorConsoleTranscript, SolveRefusalIsReportedAndNotStored)
 {
-    // A 2x2 board is refused; the refusal text stands in for the moves, and "apply" tries it.
-    std::string warnings;
-    for (char c : CANT)
-        warnings += std::string("\nWarning: can't use this move - ") + c + " (ApplySequence(" +
-                    CANT + "))";
-    EXPECT_EQ(Run("new 2 solve solution solve2 apply exit"),
-              HELP + PROMPT + INSERT_N + PROMPT + Found(26, 26) + PROMPT + Shown(CANT) + PROMPT +
-                  Found(26, 26) + PROMPT + Applying(CANT) + warnings +
+    // A 2x2 board is refused: no solution is reported, none is kept, so "apply" replays nothing
+    // (the solution of the board before is dropped too).
+    WriteFile("moved.txt", "1 2 3 4 0 5 7 8 6");
+    const std::string none = "\nNo solution found: " + CANT + "\n";
+    EXPECT_EQ(WithoutTimes(Run("dl moved.txt\nsolve new 2 solve solution solve2 apply exit")),
+              HELP + PROMPT + INSERT_FILE + PROMPT + "<timing>" + Found(2, 2) + PROMPT + INSERT_N + PROMPT + none +
+                  PROMPT + Shown("") + PROMPT + none + PROMPT + Applying("") +
                   "\n\nSize: 2x2\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
                   "\n   1   2\n   3   0" + PROMPT);
+}
+
+TEST_F(TiletorConsoleTranscript, FileNamesTakeTheWholeLine)
+{
+    // A blank inside a name is part of it; nothing after it runs as a command.
+    std::string out = Run("new 3 save my board.xml\nnew 2 load  my board.xml \nprint exit");
+    EXPECT_EQ(out, HELP + PROMPT + INSERT_N + PROMPT + INSERT_FILE + PROMPT + INSERT_N + PROMPT + INSERT_FILE +
+                       PROMPT + GOAL3 + PROMPT);
+    EXPECT_NE(sTestSupport::read_File(dir + "/my board.xml").find("<SBPuzzle Width=\"3\""), std::string::npos);
 }
 
 TEST_F(TiletorConsoleTranscript, SolveThenApplyReachesTheGoal)
@@ -331,7 +327,7 @@ TEST_F(TiletorConsoleTranscript, SolveThenApplyReachesTheGoal)
     const std::string goal5 = "\n\nSize: 5x5\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
                               "\n   1   2   3   4   5\n   6   7   8   9  10"
                               "\n  11  12  13  14  15\n  16  17  18  19  20\n  21  22  23  24   0";
-    std::string out = WithoutTimes(Run("dl five.txt solve apply solve2 apply exit"));
+    std::string out = WithoutTimes(Run("dl five.txt\nsolve apply solve2 apply exit"));
     std::string afterLoad = HELP + PROMPT + INSERT_FILE + PROMPT;
     ASSERT_EQ(out.compare(0, afterLoad.size(), afterLoad), 0);
     std::string solve = "<timing>" + Found(253, 245) + PROMPT;

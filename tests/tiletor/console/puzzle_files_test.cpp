@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "tests/tiletor/console/test_output.h"
+#include "tests/support/small_filesystem.h"
+#include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tiletor/console/puzzle.h"
 #include "tiletor/console/random.h"
 
@@ -16,33 +21,18 @@ namespace {
 
 class TiletorPuzzleFiles : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tiletor-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string &f : written)
-            unlink(f.c_str());
-        rmdir(dir.c_str());
-    }
+    TiletorPuzzleFiles() : scratch("tiletor-files"), dir(scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(scratch.is_Ready()); }
     std::string Write(const std::string &name, const std::string &content)
     {
-        std::string path = dir + "/" + name;
-        std::ofstream(path) << content;
-        written.push_back(path);
+        std::string path = Path(name);
+        EXPECT_TRUE(sTestSupport::write_File(path, content));
         return path;
     }
-    std::string Path(const std::string &name)
-    {
-        written.push_back(dir + "/" + name);
-        return written.back();
-    }
+    std::string Path(const std::string &name) const { return scratch.file(name); }
 
+    sTestSupport::ScratchDirectory scratch;
     std::string dir;
-    std::vector<std::string> written;
 };
 
 // A board file with the given width and pieces (caption, line, col), in the layout "save" writes.
@@ -165,7 +155,7 @@ TEST_F(TiletorPuzzleFiles, SaveThenLoadRestoresTheBoard)
             ASSERT_TRUE(original.SaveXml(path));
             Puzzle loaded;
             loaded.SetGoal(3);
-            EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(loaded.LoadXml(path)); }), "");
+            EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(loaded.LoadXml(path)); }), "");
             ExpectSameBoard(loaded, original);
         }
     }
@@ -258,14 +248,14 @@ TEST_F(TiletorPuzzleFiles, BadXmlContentLeavesTheBoard)
         p.MakeMove('U') || p.MakeMove('D');
         Puzzle before = p;
         bool parsed = false;
-        EXPECT_EQ(StdoutOf([&] { parsed = p.LoadXml(path); }), c.message) << c.name;
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { parsed = p.LoadXml(path); }), c.message) << c.name;
         EXPECT_TRUE(parsed) << c.name;
         ExpectSameBoard(p, before);
 
         TiXmlDocument doc;
         ASSERT_TRUE(doc.LoadFile(path.c_str())) << c.name;
         bool read = true;
-        StdoutOf([&] { read = p.ReadPuzzleXml(doc); });
+        sTestSupport::capture_Stdout([&] { read = p.ReadPuzzleXml(doc); });
         EXPECT_FALSE(read) << c.name;
         ExpectSameBoard(p, before);
     }
@@ -281,7 +271,7 @@ TEST_F(TiletorPuzzleFiles, LenientNumbersAndOtherElementsStillLoad)
                                    XmlPiece("Caption=\"2\"", "Line=\"1\" Col=\"1x\""));
     std::string path = Write("lenient.xml", xml);
     Puzzle p;
-    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadXml(path)); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadXml(path)); }), "");
     EXPECT_EQ(p.n, 2u);
     EXPECT_EQ(p.tiles, (std::vector<uint32_t>{1, 3, 0, 2}));
     EXPECT_EQ(p.zeroPos, 2u);
@@ -296,7 +286,7 @@ TEST_F(TiletorPuzzleFiles, UnreadableXmlFiles)
                                  Write("empty.xml", ""), dir + "/missing.xml", dir};
     for (const std::string &path : paths) {
         bool parsed = true;
-        EXPECT_EQ(StdoutOf([&] { parsed = p.LoadXml(path); }), "Failed to load file: " + path + "\n");
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { parsed = p.LoadXml(path); }), "Failed to load file: " + path + "\n");
         EXPECT_FALSE(parsed);
         ExpectSameBoard(p, before);
     }
@@ -317,7 +307,7 @@ TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
     const std::string noise = "<!-- <x><x><x> --><![CDATA[<x><x>]]><y a=\"/>\" b='>'/><z/>";
     Puzzle p;
     p.SetGoal(3);
-    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadXml(Write("deep_ok.xml", nested(998, noise)))); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadXml(Write("deep_ok.xml", nested(998, noise)))); }),
               "");
     EXPECT_EQ(p.n, 1u);
 
@@ -325,7 +315,7 @@ TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
     Puzzle before = p;
     for (int depth : {1000, 300000}) {
         std::string path = Write("deep.xml", nested(depth, ""));
-        EXPECT_EQ(StdoutOf([&] { EXPECT_FALSE(p.LoadXml(path)); }),
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadXml(path)); }),
                   "Failed to load file: " + path + "\n");
         ExpectSameBoard(p, before);
     }
@@ -338,11 +328,67 @@ TEST_F(TiletorPuzzleFiles, SaveToAnUnwritablePathFails)
     EXPECT_FALSE(p.SaveXml(dir + "/no/such/dir/x.xml"));
 }
 
+TEST_F(TiletorPuzzleFiles, SaveOnAFullDiskKeepsTheOldFile)
+{
+    SmallFileSystem disk;
+    if (!disk.is_Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string board = disk.path() + "/board.xml";
+    Puzzle small;
+    small.SetGoal(3);
+    ASSERT_TRUE(small.SaveXml(board));
+    std::string before = sTestSupport::read_File(board);
+    // Fill what is left, then ask for a board far larger than the space.
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        std::string block(65536, 'x');
+        for (int k = 0; k < 64 && filler; ++k)
+            filler << block;
+    }
+    Puzzle large;
+    large.SetGoal(60);
+    EXPECT_FALSE(large.SaveXml(board));
+    EXPECT_EQ(sTestSupport::read_File(board), before);
+    // Only the board and the filler: no temporary file is left behind.
+    int entries = 0;
+    if (DIR *directory = opendir(disk.path().c_str())) {
+        while (struct dirent *entry = readdir(directory))
+            entries += entry->d_name[0] != '.';
+        closedir(directory);
+    }
+    EXPECT_EQ(entries, 2);
+    unlink((disk.path() + "/filler").c_str());
+    unlink(board.c_str());
+}
+
+TEST_F(TiletorPuzzleFiles, SaveWritesThroughDevicesAndFollowsLinks)
+{
+    Puzzle puzzle;
+    puzzle.SetGoal(3);
+    EXPECT_TRUE(puzzle.SaveXml("/dev/null"));
+    struct stat status;
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    // ENOSPC on every write, as a full disk gives.
+    EXPECT_FALSE(puzzle.SaveXml("/dev/full"));
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    std::string target = Write("target.xml", "old");
+    std::string link = Path("link.xml");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(puzzle.SaveXml(link));
+    struct stat link_status;
+    ASSERT_EQ(lstat(link.c_str(), &link_status), 0);
+    EXPECT_TRUE(S_ISLNK(link_status.st_mode));
+    EXPECT_NE(sTestSupport::read_File(target).find("<SBPuzzle Width=\"3\""), std::string::npos);
+}
+
 TEST_F(TiletorPuzzleFiles, TextBoards)
 {
     Puzzle p;
     std::string path = Write("goal.txt", "1 2 3\n4 5 6\n7 8 0\n");
-    EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(p.LoadText(path)); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadText(path)); }), "");
     EXPECT_EQ(p.n, 3u);
     EXPECT_EQ(p.tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 0}));
     EXPECT_EQ(p.zeroPos, 8u);
@@ -399,14 +445,14 @@ TEST_F(TiletorPuzzleFiles, BadTextBoardsLeaveTheBoard)
         Puzzle p = Scrambled(4, 2);
         Puzzle before = p;
         bool ok = true;
-        EXPECT_EQ(StdoutOf([&] { ok = p.LoadText(path); }), c.message) << c.name;
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { ok = p.LoadText(path); }), c.message) << c.name;
         EXPECT_FALSE(ok) << c.name;
         ExpectSameBoard(p, before);
     }
     Puzzle p = Scrambled(4, 2);
     Puzzle before = p;
     std::string missing = dir + "/missing.txt";
-    EXPECT_EQ(StdoutOf([&] { EXPECT_FALSE(p.LoadText(missing)); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadText(missing)); }),
               "Failed to load file: " + missing + "\n");
     ExpectSameBoard(p, before);
 }

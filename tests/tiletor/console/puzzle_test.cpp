@@ -6,7 +6,7 @@
 #include <numeric>
 #include <random>
 
-#include "tests/tiletor/console/test_output.h"
+#include "tests/support/capture.h"
 #include "tiletor/console/random.h"
 
 namespace {
@@ -86,18 +86,18 @@ TEST(TiletorPuzzleGeometry, ReportsMissingSideAndBadTile)
 {
     Puzzle empty;
     uint32_t row = 7, col = 8;
-    EXPECT_EQ(StdoutOf([&] { empty.PositionToCoord(5, row, col); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { empty.PositionToCoord(5, row, col); }),
               "Error in function PositionToCoord( 5 ) : n is set to 0");
     EXPECT_EQ(row, 7u);
     EXPECT_EQ(col, 8u);
     uint32_t goal = 1;
-    EXPECT_EQ(StdoutOf([&] { goal = empty.GetGoalPosition(3); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { goal = empty.GetGoalPosition(3); }),
               "Error in function GetGoalPosition( 3 ) : n=0");
     EXPECT_EQ(goal, 0u);
     Puzzle p = Goal(3);
-    EXPECT_EQ(StdoutOf([&] { goal = p.GetGoalPosition(0); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { goal = p.GetGoalPosition(0); }),
               "Error in function GetGoalPosition( 0 ) : n=3");
-    EXPECT_EQ(StdoutOf([&] { goal = p.GetGoalPosition(-4); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { goal = p.GetGoalPosition(-4); }),
               "Error in function GetGoalPosition( -4 ) : n=3");
     EXPECT_EQ(goal, 0u);
 }
@@ -173,20 +173,20 @@ TEST(TiletorPuzzleApplySequence, WarnsForEachIllegalLetterAndGoesOn)
 {
     Puzzle p = Goal(3);
     bool ok = true;
-    EXPECT_EQ(StdoutOf([&] { ok = p.ApplySequence("RRU"); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { ok = p.ApplySequence("RRU"); }),
               "\nWarning: can't use this move - R (ApplySequence(RRU))"
               "\nWarning: can't use this move - R (ApplySequence(RRU))");
     EXPECT_FALSE(ok);
     EXPECT_EQ(p.zeroPos, 5u);
 
     Puzzle q = Goal(3);
-    EXPECT_EQ(StdoutOf([&] { ok = q.ApplySequence("ULxD"); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { ok = q.ApplySequence("ULxD"); }),
               "\nWarning: can't use this move - x (ApplySequence(ULxD))");
     EXPECT_FALSE(ok);
     EXPECT_EQ(q.zeroPos, 7u);
 
     Puzzle r = Goal(3);
-    EXPECT_EQ(StdoutOf([&] { ok = r.ApplySequence("ULDR"); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { ok = r.ApplySequence("ULDR"); }), "");
     EXPECT_TRUE(ok);
     EXPECT_TRUE(r.ApplySequence(""));
 }
@@ -259,11 +259,11 @@ TEST(TiletorPuzzleSolvable, WarnsAboutAStaleBlankIndex)
     Puzzle p = Board(3, {1, 2, 3, 4, 0, 5, 7, 8, 6});
     p.zeroPos = 8;
     bool solvable = false;
-    EXPECT_EQ(StdoutOf([&] { solvable = p.IsSolvable(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solvable = p.IsSolvable(); }),
               "Warning - in function IsSolvable: invalid zero position");
     EXPECT_TRUE(solvable);
     p.zeroPos = 1000;  // outside the board: still no read outside tiles
-    EXPECT_EQ(StdoutOf([&] { solvable = p.IsSolvable(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solvable = p.IsSolvable(); }),
               "Warning - in function IsSolvable: invalid zero position");
     EXPECT_TRUE(solvable);
 }
@@ -423,25 +423,25 @@ TEST(TiletorPuzzleTrim, TwoByTwoDownToOne)
 
 TEST(TiletorPuzzlePrint, Layouts)
 {
-    EXPECT_EQ(StdoutOf([] { Goal(3).Print(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([] { Goal(3).Print(); }),
               "\n\nSize: 3x3\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
               "\n   1   2   3\n   4   5   6\n   7   8   0");
-    EXPECT_EQ(StdoutOf([] { Board(2, {2, 1, 3, 0}).Print(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([] { Board(2, {2, 1, 3, 0}).Print(); }),
               "\n\nSize: 2x2\nManhattan distance: 2\nSolvable: NO!\n\nTiles: \n"
               "\n   2   1\n   3   0");
-    EXPECT_EQ(StdoutOf([] { Goal(0).Print(); }), "No puzzle to be print!");
-    EXPECT_EQ(StdoutOf([] { Puzzle().Print(); }), "No puzzle to be print!");
-    EXPECT_EQ(StdoutOf([] { Goal(21).Print(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([] { Goal(0).Print(); }), "No puzzle to be print!");
+    EXPECT_EQ(sTestSupport::capture_Stdout([] { Puzzle().Print(); }), "No puzzle to be print!");
+    EXPECT_EQ(sTestSupport::capture_Stdout([] { Goal(21).Print(); }),
               "\n\nSize: 21x21\nManhattan distance: 0\nSolvable: Yes\n"
               "Can only print boards with size <=20");
-    std::string twenty = StdoutOf([] { Goal(20).Print(); });
+    std::string twenty = sTestSupport::capture_Stdout([] { Goal(20).Print(); });
     EXPECT_NE(twenty.find(" 399   0"), std::string::npos);
     Puzzle stale = Goal(3);
     stale.MakeMove('U');
     stale.zeroPos = 8;
     const std::string head = "\n\nSize: 3x3\nManhattan distance: 1\nSolvable: "
                              "Warning - in function IsSolvable: invalid zero positionYes\n";
-    EXPECT_EQ(StdoutOf([&] { stale.Print(); }).substr(0, head.size()), head);
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { stale.Print(); }).substr(0, head.size()), head);
 }
 
 TEST(TiletorRandom, SeededSequencesAndRange)

@@ -3,35 +3,9 @@
 #include <unordered_map>
 
 #include "tests/tiletor/solvers/solver_boards.h"
+#include "tests/tiletor/solvers/solver_runs.h"
 #include "tests/tiletor/solvers/timing_line.h"
 #include "tiletor/solvers/puzzle_solver.h"
-
-namespace {
-
-// Solves a copy of `start`; the result and everything written on the way.
-struct SolveRun {
-    std::string result;
-    std::string output;
-};
-
-SolveRun SolveRowColumn(const Puzzle &start)
-{
-    PuzzleSolver solver;
-    solver.board = start;
-    SolveRun run;
-    run.output = StdoutOf([&] { run.result = solver.Solve(); });
-    return run;
-}
-
-// Solved, and nothing written but the timing line.
-void ExpectSolvedQuietly(const Puzzle &start, const std::string &what)
-{
-    SolveRun run = SolveRowColumn(start);
-    EXPECT_TRUE(Solves(start, run.result)) << what;
-    EXPECT_EQ(WithoutTimes(run.output), "<timing>") << what;
-}
-
-}  // namespace
 
 TEST(PuzzleSolver, RefusesBoardsItCannotSolve)
 {
@@ -44,7 +18,7 @@ TEST(PuzzleSolver, RefusesBoardsItCannotSolve)
     Puzzle swapped3 = BoardOf(3, {2, 1, 3, 4, 5, 6, 7, 8, 0});
     Puzzle swapped4 = BoardOf(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14, 0});
     for (const Puzzle *p : {&empty, &one, &two, &twoMoved, &swapped3, &swapped4}) {
-        SolveRun run = SolveRowColumn(*p);
+        SolveRun run = RowColumnSolve::Run(*p);
         EXPECT_EQ(run.result, "Can't solve this puzzle...") << "n = " << p->n;
         EXPECT_EQ(run.output, "") << "n = " << p->n;
     }
@@ -55,29 +29,10 @@ TEST(PuzzleSolver, GoalBoardGivesEmptySolutionAndTimingLine)
     for (uint32_t n : {3u, 4u, 5u, 6u, 9u, 30u}) {
         Puzzle goal;
         goal.SetGoal(n);
-        SolveRun run = SolveRowColumn(goal);
+        SolveRun run = RowColumnSolve::Run(goal);
         EXPECT_EQ(run.result, "") << n;
         EXPECT_EQ(WithoutTimes(run.output), "<timing>") << n;
     }
-}
-
-TEST(PuzzleSolver, SolvesRandomBoardsOfEverySide)
-{
-    for (uint32_t n = 3; n <= 20; ++n)
-        for (uint32_t seed = 1; seed <= 3; ++seed)
-            ExpectSolvedQuietly(RandomBoard(n, 100 * n + seed), "side " + std::to_string(n));
-    for (uint32_t n : {30u, 30u, 50u, 50u, 100u})
-        ExpectSolvedQuietly(RandomBoard(n, n + 7), "side " + std::to_string(n));
-}
-
-TEST(PuzzleSolver, SolvesBoardsNearTheGoal)
-{
-    // A few random moves leave whole rows and columns in place, with the blank anywhere.
-    for (uint32_t n = 3; n <= 10; ++n)
-        for (int moves = 1; moves <= 40; ++moves)
-            ExpectSolvedQuietly(ScrambledGoal(n, moves, 1000 * n + moves),
-                                std::to_string(n) + "x" + std::to_string(n) + " after " +
-                                    std::to_string(moves) + " moves");
 }
 
 TEST(PuzzleSolver, FinishedRowWithTheBlankAwayFromItsEnd)
@@ -87,12 +42,12 @@ TEST(PuzzleSolver, FinishedRowWithTheBlankAwayFromItsEnd)
     Puzzle start = BoardOf(4, {1, 2, 3, 15, 5, 11, 14, 0, 4, 10, 8, 9, 6, 12, 13, 7});
     PuzzleSolver solver;
     solver.board = start;
-    std::string output = StdoutOf([&] { solver.SolveFirstRow(); });
+    std::string output = sTestSupport::capture_Stdout([&] { solver.SolveFirstRow(); });
     EXPECT_EQ(output, "");
     EXPECT_EQ(solver.solutionMoves, "ULDR");
     EXPECT_EQ(solver.board.tiles[3], 3u);
     EXPECT_EQ(solver.board.zeroPos, 7u);
-    ExpectSolvedQuietly(start, "the 4x4 board with its first row in place");
+    ExpectSolvedQuietly<RowColumnSolve>(start, "the 4x4 board with its first row in place");
 }
 
 TEST(PuzzleSolver, FinishedColumnWithTheBlankBelowIt)
@@ -102,13 +57,13 @@ TEST(PuzzleSolver, FinishedColumnWithTheBlankBelowIt)
     Puzzle start = BoardOf(4, {1, 2, 3, 4, 6, 7, 5, 8, 9, 10, 11, 12, 13, 14, 15, 0});
     PuzzleSolver solver;
     solver.board = start;
-    std::string output = StdoutOf([&] { solver.SolveFirstCol(); });
+    std::string output = sTestSupport::capture_Stdout([&] { solver.SolveFirstCol(); });
     EXPECT_EQ(output, "");
     EXPECT_EQ(solver.solutionMoves, "LLUUL" "DRU");
     EXPECT_EQ(solver.board.tiles[4], 9u);   // parked at (1, 0) ...
     EXPECT_EQ(solver.board.zeroPos, 5u);    // ... with the blank right of it
     EXPECT_EQ(solver.board.tiles[12], 13u);
-    ExpectSolvedQuietly(start, "the 4x4 board with its first column in place");
+    ExpectSolvedQuietly<RowColumnSolve>(start, "the 4x4 board with its first column in place");
 }
 
 TEST(PuzzleSolver, EachStepFinishesItsPart)
@@ -124,7 +79,7 @@ TEST(PuzzleSolver, EachStepFinishesItsPart)
         uint32_t n = start.n;
         PuzzleSolver solver;
         solver.board = start;
-        std::string output = StdoutOf([&] {
+        std::string output = sTestSupport::capture_Stdout([&] {
             solver.SolveFirstRow();
             if (solver.board.tiles[n - 2] != n - 1 || solver.board.tiles[n - 1] != n)
                 solver.SolveFirstRow2();
@@ -132,7 +87,7 @@ TEST(PuzzleSolver, EachStepFinishesItsPart)
         EXPECT_EQ(output, "");
         for (uint32_t c = 0; c < n; ++c)
             ASSERT_EQ(solver.board.tiles[c], c + 1) << "row, side " << n;
-        output = StdoutOf([&] {
+        output = sTestSupport::capture_Stdout([&] {
             solver.SolveFirstCol();
             if (solver.board.tiles[2 * n] != 2 * n + 1 || solver.board.tiles[n] != n + 1)
                 solver.SolveFirstCol2();
@@ -221,7 +176,7 @@ TEST(PuzzleSolver, DoMovesRecordsOnlyLegalStrings)
     solver.board.SetGoal(3);
     solver.recordingOn = true;
     solver.DoMoves("UL");
-    std::string output = StdoutOf([&] { solver.DoMoves("UU"); });
+    std::string output = sTestSupport::capture_Stdout([&] { solver.DoMoves("UU"); });
     EXPECT_EQ(output, "\nWarning: can't use this move - U (ApplySequence(UU))");
     EXPECT_EQ(solver.solutionMoves, "UL");  // the string with the illegal letter is left out ...
     EXPECT_EQ(solver.recording, "ULUU");    // ... but recorded
@@ -234,9 +189,9 @@ TEST(PuzzleSolver, EndStepsReportAnUnexpectedBoard)
     goal.SetGoal(4);
     PuzzleSolver solver;
     solver.board = goal;
-    EXPECT_EQ(StdoutOf([&] { solver.SolveFirstRow2(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver.SolveFirstRow2(); }),
               "\nError in function SolveFirstRow2() (n=4) : unexpected board configuration...");
-    EXPECT_EQ(StdoutOf([&] { solver.SolveFirstCol2(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver.SolveFirstCol2(); }),
               "\nError in function SolveFirstCol2() (n=4) : unexpected board configuration...");
     EXPECT_EQ(solver.board.tiles, goal.tiles);
     EXPECT_EQ(solver.solutionMoves, "");

@@ -3,50 +3,9 @@
 #include <memory>
 
 #include "tests/tiletor/solvers/solver_boards.h"
+#include "tests/tiletor/solvers/solver_runs.h"
 #include "tests/tiletor/solvers/timing_line.h"
 #include "tiletor/solvers/snake_solver.h"
-
-namespace {
-
-// "\n", the side of every reduced board, then the timing line.
-std::string Progress(uint32_t n)
-{
-    std::string text = "\n";
-    for (uint32_t side = n - 1; side >= 3; --side)
-        text += std::to_string(side) + " ... ";
-    return text + "<timing>";
-}
-
-// The solver holds a 100x100 grid: one per test, on the heap.
-std::unique_ptr<SnakeSolver> SolverFor(const Puzzle &board)
-{
-    std::unique_ptr<SnakeSolver> solver(new SnakeSolver);
-    solver->board = board;
-    solver->ResetGrid();
-    return solver;
-}
-
-struct SnakeRun {
-    std::string result;
-    std::string output;
-};
-
-SnakeRun SolveSnake(const Puzzle &start)
-{
-    std::unique_ptr<SnakeSolver> solver = SolverFor(start);
-    SnakeRun run;
-    run.output = StdoutOf([&] { run.result = solver->SolveSnakes(); });
-    return run;
-}
-
-void ExpectSolvedQuietly(const Puzzle &start, const std::string &what)
-{
-    SnakeRun run = SolveSnake(start);
-    EXPECT_TRUE(Solves(start, run.result)) << what;
-    EXPECT_EQ(WithoutTimes(run.output), Progress(start.n)) << what;
-}
-
-}  // namespace
 
 TEST(SnakeSolver, RefusesBoardsItCannotSolve)
 {
@@ -56,7 +15,7 @@ TEST(SnakeSolver, RefusesBoardsItCannotSolve)
     tooBig.SetGoal(101);
     Puzzle swapped = BoardOf(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14, 0});
     for (const Puzzle *p : {&empty, &one, &two, &tooBig, &swapped}) {
-        SnakeRun run = SolveSnake(*p);
+        SolveRun run = SnakeSolve::Run(*p);
         EXPECT_EQ(run.result, "Can't solve this puzzle...") << "n = " << p->n;
         EXPECT_EQ(run.output, "") << "n = " << p->n;
     }
@@ -71,28 +30,10 @@ TEST(SnakeSolver, GoalBoardReportsEveryReduction)
     for (const auto &c : cases) {
         Puzzle goal;
         goal.SetGoal(c.n);
-        SnakeRun run = SolveSnake(goal);
+        SolveRun run = SnakeSolve::Run(goal);
         EXPECT_EQ(run.result, "") << c.n;
         EXPECT_EQ(WithoutTimes(run.output), c.output) << c.n;
     }
-}
-
-TEST(SnakeSolver, SolvesRandomBoardsOfEverySide)
-{
-    for (uint32_t n = 3; n <= 20; ++n)
-        for (uint32_t seed = 1; seed <= 3; ++seed)
-            ExpectSolvedQuietly(RandomBoard(n, 100 * n + seed), "side " + std::to_string(n));
-    for (uint32_t n : {30u, 30u, 50u, 50u, 100u})
-        ExpectSolvedQuietly(RandomBoard(n, n + 7), "side " + std::to_string(n));
-}
-
-TEST(SnakeSolver, SolvesBoardsNearTheGoal)
-{
-    for (uint32_t n = 3; n <= 10; ++n)
-        for (int moves = 1; moves <= 40; ++moves)
-            ExpectSolvedQuietly(ScrambledGoal(n, moves, 1000 * n + moves),
-                                std::to_string(n) + "x" + std::to_string(n) + " after " +
-                                    std::to_string(moves) + " moves");
 }
 
 TEST(SnakeSolver, EachStepFinishesItsPart)
@@ -106,15 +47,15 @@ TEST(SnakeSolver, EachStepFinishesItsPart)
     }
     for (const Puzzle &start : boards) {
         uint32_t n = start.n;
-        std::unique_ptr<SnakeSolver> solver = SolverFor(start);
-        std::string output = StdoutOf([&] {
+        std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(start);
+        std::string output = sTestSupport::capture_Stdout([&] {
             solver->SnakeSolveFirstRow();
             solver->SolveFirstRow2();
         });
         EXPECT_EQ(output, "");
         for (uint32_t c = 0; c < n; ++c)
             ASSERT_EQ(solver->board.tiles[c], c + 1) << "row, side " << n;
-        output = StdoutOf([&] {
+        output = sTestSupport::capture_Stdout([&] {
             solver->SnakeSolveFirstCol();
             if (solver->board.tiles[2 * n] != 2 * n + 1 || solver->board.tiles[n] != n + 1)
                 solver->SolveFirstCol2();
@@ -138,12 +79,12 @@ TEST(SnakeSolver, PairWalkSucceedsOnlyWithBothTilesHome)
                 Puzzle start = seed % 2 ? RandomBoard(n, seed * n) : ScrambledGoal(n, 20, seed * n);
                 if (start.tiles[0] == 1 && start.tiles[1] == 2)
                     continue;
-                std::unique_ptr<SnakeSolver> solver = SolverFor(start);
+                std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(start);
                 solver->currentTile = 1;
                 int a = int(start.FindTile(tileOneFirst ? 1 : 2));
                 int b = int(start.FindTile(tileOneFirst ? 2 : 1));
                 bool done = false;
-                StdoutOf([&] { done = solver->MoveSnakePair(a / n, a % n, b / n, b % n); });
+                sTestSupport::capture_Stdout([&] { done = solver->MoveSnakePair(a / n, a % n, b / n, b % n); });
                 ++tried;
                 if (done) {
                     ++succeeded;
@@ -160,13 +101,13 @@ TEST(SnakeSolver, RejectedTrialLeavesBoardAndSolutionAsBefore)
 {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         Puzzle start = RandomBoard(8, seed);
-        std::unique_ptr<SnakeSolver> solver = SolverFor(start);
+        std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(start);
         solver->currentTile = 1;
         solver->solutionMoves = "LURD";  // moves made before the trial
         Puzzle before = solver->board;
         int a = int(start.FindTile(1)), b = int(start.FindTile(2));
         bool kept = true;
-        StdoutOf([&] { kept = solver->SnakeTrial(a, b, 0); });  // no walk beats a cost of 0
+        sTestSupport::capture_Stdout([&] { kept = solver->SnakeTrial(a, b, 0); });  // no walk beats a cost of 0
         EXPECT_FALSE(kept);
         EXPECT_EQ(solver->board.tiles, before.tiles);
         EXPECT_EQ(solver->board.zeroPos, before.zeroPos);
@@ -195,7 +136,7 @@ TEST(SnakeSolver, MeetingCellFacesTheOtherTile)
 {
     Puzzle p;
     p.SetGoal(6);
-    std::unique_ptr<SnakeSolver> solver = SolverFor(p);
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(p);
     const int b = 3 * 6 + 3;  // (3, 3)
     const struct {
         int rowA, colA, expected;
@@ -217,14 +158,14 @@ TEST(SnakeSolver, FindMovesToGoesRoundBlockedCells)
 {
     Puzzle goal;
     goal.SetGoal(4);
-    std::unique_ptr<SnakeSolver> solver = SolverFor(goal);
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(goal);
     for (int c = 1; c <= 3; ++c)
         solver->grid[2][c] = -1;
     EXPECT_EQ(solver->FindMovesTo(3), "LLLUUURRR");
     EXPECT_EQ(solver->FindMovesTo(15), "");  // already there
     solver->grid[2][0] = -1;                 // row 2 closed
     std::string moves = "?";
-    EXPECT_EQ(StdoutOf([&] { moves = solver->FindMovesTo(3); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { moves = solver->FindMovesTo(3); }),
               "Error in FindMovesTo - failed to reach final destination!");
     EXPECT_EQ(moves, "");
     for (int r = 0; r < 4; ++r)
@@ -239,7 +180,7 @@ TEST(SnakeSolver, MoveBlankTo)
 {
     Puzzle goal;
     goal.SetGoal(4);
-    std::unique_ptr<SnakeSolver> solver = SolverFor(goal);
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(goal);
     solver->MoveBlankTo(1, 0);
     EXPECT_EQ(solver->solutionMoves, "UULLL");
     EXPECT_EQ(solver->blankPos, 4u);
@@ -250,7 +191,7 @@ TEST(SnakeSolver, InitSnakeAndMoveAlongSnake)
 {
     // Tiles 7 then 6 in row 1, the blank right of 7: "LL" turns the pair round, 6 at the head.
     std::unique_ptr<SnakeSolver> solver =
-        SolverFor(BoardOf(4, {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12}));
+        SnakeSolverFor(BoardOf(4, {1, 2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 8, 13, 14, 15, 12}));
     ASSERT_TRUE(solver->InitSnake(7, 6));
     EXPECT_EQ(solver->solutionMoves, "LL");
     EXPECT_EQ(solver->snake, (std::vector<int>{6, 7}));
@@ -272,7 +213,7 @@ TEST(SnakeSolver, InitSnakeAndMoveAlongSnake)
 
     // Snake cells the blank does not touch: each step is given up with a message.
     solver->snake = {0, 15};
-    EXPECT_EQ(StdoutOf([&] { solver->MoveAlongSnake(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver->MoveAlongSnake(); }),
               "\nError in function MoveAlongSnake - can't determine next step. P1=7 P2=0"
               "\nError in function MoveAlongSnake - can't determine next step. P1=7 P2=15");
     EXPECT_EQ(solver->solutionMoves, "LLRR");
@@ -282,12 +223,12 @@ TEST(SnakeSolver, InitSnakeRefusesPairsItCannotJoin)
 {
     // Blank at (1, 0) left of tile 6; tile 5 far away; tile 3 above 6.
     Puzzle board = BoardOf(4, {1, 3, 2, 4, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 5});
-    std::unique_ptr<SnakeSolver> solver = SolverFor(board);
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(board);
     bool joined = true;
-    EXPECT_EQ(StdoutOf([&] { joined = solver->InitSnake(6, 5); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { joined = solver->InitSnake(6, 5); }),
               "\n\nError in function InitSnake: unexpected tile2 position.");
     EXPECT_FALSE(joined);
-    EXPECT_EQ(StdoutOf([&] { joined = solver->InitSnake(7, 10); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { joined = solver->InitSnake(7, 10); }),
               "\n\nError in function InitSnake: unexpected zero position.");
     EXPECT_FALSE(joined);
     EXPECT_EQ(solver->board.tiles, board.tiles);
@@ -300,7 +241,7 @@ TEST(SnakeSolver, Estimates)
 {
     Puzzle p;
     p.SetGoal(6);
-    std::unique_ptr<SnakeSolver> solver = SolverFor(p);
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(p);
     auto cell = [](int r, int c) { return r * 6 + c; };
     // goal, tile, side, flags, blank
     EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', true, false, cell(5, 5)), 21);
@@ -319,7 +260,7 @@ TEST(SnakeSolver, ResetGridFreesExactlyTheBoard)
 {
     Puzzle p;
     p.SetGoal(5);
-    std::unique_ptr<SnakeSolver> solver = SolverFor(p);
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(p);
     solver->grid[2][2] = 7;
     solver->ResetGrid();
     EXPECT_EQ(solver->grid[2][2], -2);
@@ -333,9 +274,9 @@ TEST(SnakeSolver, ColumnEndWithTileAlreadyParkedAndTheBlankBelowIt)
 {
     // Tile 11 in its corner (1, 0), tile 6 already on (2, 1), the blank under it in column 1:
     // the way up to (1, 1) runs through tile 6, so the blank steps aside first.
-    std::unique_ptr<SnakeSolver> solver = SolverFor(BoardOf(
+    std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(BoardOf(
         5, {1, 2, 3, 4, 5, 11, 8, 9, 10, 15, 7, 6, 13, 14, 20, 16, 0, 12, 19, 24, 21, 17, 18, 22, 23}));
-    EXPECT_EQ(StdoutOf([&] { solver->SolveFirstCol2(); }), "");
+    EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver->SolveFirstCol2(); }), "");
     EXPECT_EQ(solver->solutionMoves, "RUULDLUR");
     EXPECT_TRUE(solver->board.FirstRowAndColumnDone());
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tiletor/console/test_output.h"
+#include "tests/support/capture.h"
 #include "tiletor/console/puzzle.h"
 #include "tiletor/console/random.h"
 
@@ -54,7 +54,7 @@ inline testing::AssertionResult Solves(const Puzzle &start, const std::string &m
     Puzzle p = start;
     p.FindZero();
     bool legal = false;
-    std::string warnings = StdoutOf([&] { legal = p.ApplySequence(moves); });
+    std::string warnings = sTestSupport::capture_Stdout([&] { legal = p.ApplySequence(moves); });
     if (!legal)
         return testing::AssertionFailure() << "illegal letters: " << warnings.substr(0, 200);
     if (!IsGoal(p))

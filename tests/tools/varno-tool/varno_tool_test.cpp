@@ -1,9 +1,13 @@
 // End-to-end tests of varno-tool: each test runs the program in a scratch directory of its own
 // and looks at its exit status, its two output streams and the files it leaves.
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/small_filesystem.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
+#include "varno/search/solver_catalog.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -12,6 +16,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,38 +41,10 @@ struct ToolRun
     std::string err;
 };
 
-std::string read_File(const std::string &path)
-{
-    std::ifstream input(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
-void write_File(const std::string &path, const std::string &text)
-{
-    std::ofstream output(path.c_str(), std::ios::binary);
-    output << text;
-}
-
-bool exists(const std::string &path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-std::set<std::string> list_Directory(const std::string &path)
-{
-    std::set<std::string> names;
-    if (DIR *directory = opendir(path.c_str()))
-    {
-        while (struct dirent *entry = readdir(directory))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.insert(entry->d_name);
-        closedir(directory);
-    }
-    return names;
-}
+using sTestSupport::file_Exists;
+using sTestSupport::list_Directory;
+using sTestSupport::read_File;
+using sTestSupport::write_File;
 
 int count_Of(const std::string &text, const std::string &part)
 {
@@ -75,20 +52,6 @@ int count_Of(const std::string &text, const std::string &part)
     for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-void remove_Tree(const std::string &path)
-{
-    for (const std::string &name : list_Directory(path))
-    {
-        std::string child = path + "/" + name;
-        struct stat status;
-        if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            remove_Tree(child);
-        else
-            unlink(child.c_str());
-    }
-    rmdir(path.c_str());
 }
 
 const std::string DATA = VARNO_TOOL_TEST_DATA;
@@ -117,14 +80,8 @@ std::string solution_Text(const std::vector<std::vector<int>> &moves)
 class VarnoTool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varno-tool-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override { remove_Tree(m_dir); }
+    VarnoTool() : m_scratch("varno-tool-test"), m_dir(m_scratch.path()) {}
+    void SetUp() override { ASSERT_TRUE(m_scratch.is_Ready()); }
 
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
@@ -183,13 +140,18 @@ protected:
     }
 
     // The scratch directory holds exactly these names (no temporary files left).
-    void expect_Files(const std::set<std::string> &names) const { EXPECT_EQ(list_Directory(m_dir), names); }
+    void expect_Files(const std::set<std::string> &names) const
+    {
+        std::vector<std::string> present = list_Directory(m_dir);
+        EXPECT_EQ(std::set<std::string>(present.begin(), present.end()), names);
+    }
 
     void write_Small_Instance(const std::string &name = "small.inst", int agents = 5) const
     {
         run_OK({"import", DATA + "/small.map", DATA + "/small.scen", "--agents", std::to_string(agents), "-o", name});
     }
 
+    sTestSupport::ScratchDirectory m_scratch;
     std::string m_dir;
 };
 
@@ -287,7 +249,7 @@ TEST_F(VarnoTool, ImportRejectsBadInput)
         std::vector<std::string> arguments = {"import", "m.map", "m.scen", "-o", "out.inst"};
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
         expect_Error(arguments, c.words);
-        EXPECT_FALSE(exists(path("out.inst")));
+        EXPECT_FALSE(file_Exists(path("out.inst")));
     }
     expect_Error({"import", "missing.map", "m.scen", "-o", "out.inst"}, "cannot open map file 'missing.map'");
     expect_Error({"import", "m.map", "missing.scen", "-o", "out.inst"}, "cannot open scenario file 'missing.scen'");
@@ -380,11 +342,13 @@ TEST_F(VarnoTool, GenerateRejectsBadOptions)
 TEST_F(VarnoTool, EverySolverPlansASmallInstance)
 {
     run_OK({"generate", "--grid", "3x3", "--robots", "2", "--seed", "3", "-o", "s.inst"});
-    const char *solvers[] = {"whca", "hca", "astar", "idastar", "id"};
-    for (const char *solver : solvers)
+    // Every solver of the library's catalog, by the name scripts use.
+    std::vector<std::string> solvers = list_SearchSolvers();
+    EXPECT_NE(std::find(solvers.begin(), solvers.end(), "push-rotate"), solvers.end());
+    for (const std::string &solver : solvers)
     {
         SCOPED_TRACE(solver);
-        ToolRun result = run_OK({"solve", "s.inst", "--solver", solver, "-o", "s.sol"});
+        ToolRun result = run_OK({"solve", "s.inst", "--solver", solver, "--time-limit", "20", "-o", "s.sol"});
         EXPECT_NE(result.out.find("makespan: "), std::string::npos);
         EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
         EXPECT_NE(result.out.find("solve: plan found"), std::string::npos);
@@ -411,7 +375,8 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     expect_Error({"solve", "path.inst", "--heuristic", "magic", "-o", "old.sol"}, "--heuristic: magic not in");
     expect_Error({"solve", "path.inst", "--window", "0", "-o", "old.sol"}, "--window must be 1 or more");
     expect_Error({"solve", "path.inst", "--window", "two", "-o", "old.sol"}, "--window");
-    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0");
+    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0",
+                 3);
     expect_Error({"solve", "missing.inst", "-o", "old.sol"}, "cannot open instance file 'missing.inst'");
     expect_Error({"solve", "path.inst"}, "--output is required");
     // Whole or nothing: the old file is untouched and no temporary file is left.
@@ -568,7 +533,7 @@ TEST_F(VarnoTool, PddlWritesDomainAndProblem)
     EXPECT_NE(problem.find("(robot_location r1 v0)"), std::string::npos);
     EXPECT_NE(problem.find("(robot_location r1 v2)"), std::string::npos);
     EXPECT_EQ(count_Of(problem, "(adjacent "), 6);
-    EXPECT_EQ(list_Directory(path("out")), (std::set<std::string>{"domain.pddl", "problem.pddl"}));
+    EXPECT_EQ(list_Directory(path("out")), (std::vector<std::string>{"domain.pddl", "problem.pddl"}));
     EXPECT_NE(result.out.find("objects: 6\n"), std::string::npos);
 
     write_File(path("file"), "x");
@@ -673,16 +638,16 @@ TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
         for (const char *threads : {"1", "2"})
         {
             SCOPED_TRACE(std::string(method) + " on " + threads);
-            ToolRun result = run_OK({"compress", "line.inst", "line.sol", "--method", method, "--threads", threads,
-                                     "--max-makespan", "3", "-o", "short.sol"},
-                                    path("tmp"));
+            const bool verbose = std::string(method) == "shorten";
+            std::vector<std::string> arguments = {"compress", "line.inst", "line.sol", "--method", method, "--threads",
+                                                  threads, "--max-makespan", "3", "-o", "short.sol"};
+            if (verbose)
+                arguments.insert(arguments.begin(), "--verbose");
+            ToolRun result = run_OK(arguments, path("tmp"));
             EXPECT_NE(result.out.find("makespan: 4 -> 2\nmoves: 4 -> 4\n"), std::string::npos) << result.out;
             EXPECT_NE(result.out.find("Multirobot solution analysis: ("), std::string::npos);
-            // The library's progress lines and one summary line per phase.
-            if (std::string(method) == "shorten")
-            {
-                EXPECT_NE(result.out.find("Makespan lower:upper "), std::string::npos);
-            }
+            // The library's progress lines only when asked for, and one summary line per phase.
+            EXPECT_EQ(result.out.find("Makespan lower:upper ") != std::string::npos, verbose) << result.out;
             EXPECT_NE(result.out.find("compress: finished in "), std::string::npos);
             EXPECT_NE(result.out.find("\nphase "), std::string::npos);
             run_OK({"verify", "line.inst", "short.sol"});
@@ -736,7 +701,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     write_File(path("sat;touch hacked"), "#!/bin/sh\nexit 0\n");
     chmod(path("sat;touch hacked").c_str(), 0755);
     expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret (';')");
-    EXPECT_FALSE(exists(path("hacked")));
+    EXPECT_FALSE(file_Exists(path("hacked")));
     // A solver that writes no answer.
     write_File(path("mute"), "#!/bin/sh\nexit 0\n");
     chmod(path("mute").c_str(), 0755);
@@ -763,7 +728,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     write_File(path("bad.sol"), solution_Text({{1, 0, 2, 0}}));
     expect_Error({"compress", "line.inst", "bad.sol", "-o", "out.sol"},
                  "solution 'bad.sol' is not a plan of the instance: step 0, move 1");
-    EXPECT_FALSE(exists(path("out.sol")));
+    EXPECT_FALSE(file_Exists(path("out.sol")));
     expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
 }
 
@@ -788,9 +753,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
               "out.sol", (char *)nullptr);
         _exit(127);
     }
-    for (int wait = 0; wait < 1000 && !exists(path("started")); ++wait)
+    for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
         usleep(10000);
-    ASSERT_TRUE(exists(path("started")));
+    ASSERT_TRUE(file_Exists(path("started")));
     // The working directory exists while the solver runs, and is gone after the signal.
     EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
     kill(child, SIGTERM);
@@ -799,7 +764,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_TRUE(list_Directory(path("tmp")).empty());
-    EXPECT_FALSE(exists(path("out.sol")));
+    // The best valid plan so far, here the input, is written all the same.
+    EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
+    run_OK({"verify", "line.inst", "out.sol"});
 }
 
 /*----------------------------------------------------------------------------*/
@@ -852,6 +819,260 @@ TEST_F(VarnoTool, OutputFilesKeepTheirModeAndReplaceWhole)
     mkdir(path("dir.sol").c_str(), 0755);
     expect_Error({"solve", "small.inst", "-o", "dir.sol"}, "it is a directory");
     expect_Files({"small.inst", "a.sol", "dir.sol"});
+}
+
+/*----------------------------------------------------------------------------*/
+// What a careful user expects: nothing lost, nothing hanging, every failure said once.
+
+TEST_F(VarnoTool, OutputsWriteThroughDevicesFollowLinksAndNeverReplaceAnInput)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    write_File(path("path.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    // A device is written to, not replaced by a regular file (as root it could be).
+    run_OK({"solve", "path.inst", "-o", "/dev/null"});
+    run_OK({"render", "path.inst", "path.sol", "-o", "/dev/null"});
+    struct stat status;
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    // A link stays a link; the file it points to gets the output.
+    write_File(path("target.svg"), "old");
+    ASSERT_EQ(symlink("target.svg", path("link.svg").c_str()), 0);
+    run_OK({"render", "path.inst", "path.sol", "-o", "link.svg"});
+    ASSERT_EQ(lstat(path("link.svg").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_NE(read_File(path("target.svg")).find("<svg "), std::string::npos);
+
+    // A FIFO is written through to its reader.
+    ASSERT_EQ(mkfifo(path("plan.fifo").c_str(), 0600), 0);
+    pid_t reader = fork();
+    if (reader == 0)
+    {
+        std::string text = read_File(path("plan.fifo"));
+        write_File(path("from-fifo.sol"), text);
+        _exit(0);
+    }
+    run_OK({"solve", "path.inst", "-o", "plan.fifo"});
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(read_File(path("from-fifo.sol")).compare(0, 13, "Fine solution"), 0);
+    unlink(path("plan.fifo").c_str());
+
+    // An output that names an input, under any spelling, is refused and the input kept.
+    const std::string instance = read_File(path("path.inst"));
+    expect_Error({"render", "path.inst", "path.sol", "-o", "path.inst"}, "is the input 'path.inst'");
+    expect_Error({"render", "path.inst", "path.sol", "-o", "./path.sol"}, "is the input 'path.sol'");
+    expect_Error({"solve", "path.inst", "-o", m_dir + "/path.inst"}, "choose another output file");
+    ASSERT_EQ(symlink("path.inst", path("inst.link").c_str()), 0);
+    expect_Error({"cnf", "path.inst", "--encoding", "inverse", "--layers", "2", "-o", "inst.link"}, "is the input");
+    EXPECT_EQ(read_File(path("path.inst")), instance);
+    expect_Files({"path.inst", "path.sol", "target.svg", "link.svg", "from-fifo.sol", "inst.link"});
+}
+
+TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
+{
+    write_Small_Instance();
+    run_OK({"solve", "small.inst", "-o", "small.sol"});
+    // /dev/full answers every write with ENOSPC, as a full disk does.
+    const std::vector<std::vector<std::string>> commands = {
+        {"solve", "small.inst", "-o", "/dev/full"},
+        {"cnf", "small.inst", "--encoding", "bijection", "--layers", "5", "-o", "/dev/full"},
+        {"render", "small.inst", "small.sol", "-o", "/dev/full"},
+        {"generate", "--grid", "4x4", "--robots", "3", "--seed", "1", "-o", "/dev/full"},
+        {"compress", "small.inst", "small.sol", "--max-makespan", "2", "--timeout", "20", "-o", "/dev/full"},
+    };
+    for (const std::vector<std::string> &command : commands)
+    {
+        SCOPED_TRACE(command[0]);
+        expect_Error(command, "No space left on device");
+    }
+
+    SmallFileSystem disk;
+    if (!disk.is_Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string old_cnf = disk.path() + "/k.cnf";
+    write_File(old_cnf, "p cnf 1 1\n1 0\n");
+    ToolRun full = run({"cnf", "small.inst", "--encoding", "bijection", "--layers", "40", "--max-cnf-mb", "0", "-o",
+                        old_cnf});
+    EXPECT_EQ(full.status, 1) << full.out;
+    EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+    EXPECT_EQ(read_File(old_cnf), "p cnf 1 1\n1 0\n");
+    EXPECT_EQ(list_Directory(disk.path()), std::vector<std::string>({"k.cnf"}));
+    unlink(old_cnf.c_str());
+}
+
+TEST_F(VarnoTool, OversizedCnfAndSvgAreRefusedBeforeWriting)
+{
+    write_Small_Instance("small.inst", 5);
+    // Far more layers than the limit allows: refused from the estimate, at once.
+    ToolRun huge = run({"cnf", "small.inst", "--encoding", "bijection", "--layers", "100000", "--max-cnf-mb", "10",
+                        "-o", "k.cnf"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_NE(huge.err.find("100000 layers would take about "), std::string::npos) << huge.err;
+    EXPECT_NE(huge.err.find("above --max-cnf-mb 10"), std::string::npos) << huge.err;
+    // Too few layers for the estimate (this one is about 70 MB): the write itself stops at the
+    // limit, and the old file stays.
+    run_OK({"generate", "--grid", "20x20", "--robots", "40", "--seed", "1", "-o", "g20.inst"});
+    write_File(path("k.cnf"), "old");
+    expect_Error({"cnf", "g20.inst", "--encoding", "bijection", "--layers", "6", "--max-cnf-mb", "1", "-o", "k.cnf"},
+                 "the formula grew beyond --max-cnf-mb 1");
+    EXPECT_EQ(read_File(path("k.cnf")), "old");
+    expect_Error({"cnf", "small.inst", "--encoding", "bijection", "--layers", "3", "--max-cnf-mb", "-2", "-o", "k.cnf"},
+                 "--max-cnf-mb must be 0");
+    expect_Files({"small.inst", "g20.inst", "k.cnf"});
+
+    // A valid plan whose steps run to millions, nearly all of them empty, draws as its moves.
+    write_File(path("path.inst"), PATH_INSTANCE);
+    write_File(path("far.sol"), solution_Text({{1, 0, 1, 3}, {1, 1, 2, 1000000}}));
+    run_OK({"verify", "path.inst", "far.sol"});
+    run_OK({"render", "path.inst", "far.sol", "-o", "far.svg"});
+    EXPECT_LT(read_File(path("far.svg")).size(), 20000u);
+    EXPECT_NE(read_File(path("far.svg")).find("step 2 / 2"), std::string::npos);
+}
+
+TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
+{
+    // A CNF that takes a while: the signal comes while its temporary file is being written.
+    run_OK({"generate", "--grid", "30x30", "--robots", "120", "--seed", "3", "-o", "big.inst"});
+    mkdir(path("out").c_str(), 0700);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal_number);
+        pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir(m_dir.c_str()) != 0)
+                _exit(127);
+            int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "60",
+                  "--max-cnf-mb", "0", "-o", "out/k.cnf", (char *)nullptr);
+            _exit(127);
+        }
+        for (int wait = 0; wait < 1000 && list_Directory(path("out")).empty(); ++wait)
+            usleep(2000);
+        kill(child, signal_number);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_TRUE(list_Directory(path("out")).empty());
+    }
+}
+
+TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    // A solver that never answers, and says who it is.
+    write_File(path("stuck"), "#!/bin/sh\necho $$ > '" + path("stuck.pid") + "'\nexec sleep 60\n");
+    chmod(path("stuck").c_str(), 0755);
+    ToolRun bounded = run({"compress", "line.inst", "line.sol", "--sat-solver", "./stuck", "--timeout", "1", "-o",
+                           "out.sol"});
+    EXPECT_EQ(bounded.status, 0) << bounded.err;
+    EXPECT_NE(bounded.out.find("unfinished: the pass did not end within --timeout 1 s"), std::string::npos)
+        << bounded.out;
+    EXPECT_NE(bounded.out.find("makespan: 4 -> 4\n"), std::string::npos);
+    run_OK({"verify", "line.inst", "out.sol"});
+    // The solver went with the run.
+    int pid = atoi(read_File(path("stuck.pid")).c_str());
+    ASSERT_GT(pid, 0);
+    bool gone = false;
+    for (int wait = 0; wait < 200 && !gone; ++wait)
+    {
+        std::string state = read_File("/proc/" + std::to_string(pid) + "/stat");
+        gone = state.empty() || state.find(") Z") != std::string::npos;
+        if (!gone)
+            usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    // Every query unsatisfiable: no pass can do better than the input.
+    write_File(path("no"), "#!/bin/sh\nfor last; do :; done\necho UNSAT > \"$last\"\n");
+    chmod(path("no").c_str(), 0755);
+    for (const char *method : {"shorten", "optimize", "deflate"})
+    {
+        SCOPED_TRACE(method);
+        ToolRun kept = run_OK({"compress", "line.inst", "line.sol", "--sat-solver", "./no", "--method", method, "-o",
+                               "out.sol"});
+        EXPECT_NE(kept.out.find("unchanged: no shorter plan found"), std::string::npos) << kept.out;
+        EXPECT_NE(kept.out.find("makespan: 4 -> 4\nmoves: 4 -> 4\n"), std::string::npos) << kept.out;
+        run_OK({"verify", "line.inst", "out.sol"});
+    }
+}
+
+TEST_F(VarnoTool, InputsAreReadOnceSoPipesWork)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    const std::string plan = solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}});
+    ASSERT_EQ(mkfifo(path("inst.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(path("sol.fifo").c_str(), 0600), 0);
+    // One writer per FIFO, each writing once: a second open would wait for ever.
+    pid_t writer = fork();
+    if (writer == 0)
+    {
+        write_File(path("inst.fifo"), PATH_INSTANCE);
+        write_File(path("sol.fifo"), plan);
+        _exit(0);
+    }
+    ToolRun verified = run({"verify", "inst.fifo", "sol.fifo"});
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_NE(verified.out.find("valid: "), std::string::npos);
+}
+
+TEST_F(VarnoTool, DamagedInstancesAndFullGridsAreRefused)
+{
+    run_OK({"generate", "--grid", "6x6", "--robots", "5", "--seed", "2", "-o", "g.inst"});
+    // Cut off inside its edge section: the tool's own header gives it away.
+    std::string text = read_File(path("g.inst"));
+    write_File(path("cut.inst"), text.substr(0, text.rfind('{')));
+    for (const char *command : {"cnf", "pddl", "solve"})
+    {
+        SCOPED_TRACE(command);
+        std::vector<std::string> arguments = {command, "cut.inst", "-o", "out"};
+        if (std::string(command) == "cnf")
+            arguments.insert(arguments.end(), {"--encoding", "inverse", "--layers", "2"});
+        expect_Error(arguments, "is incomplete or damaged: its header says 36 vertices");
+    }
+    // No empty cell: refused when generated, no plan when given.
+    expect_Error({"generate", "--grid", "5x5", "--robots", "25", "--seed", "1", "-o", "full.inst"},
+                 "would leave none empty");
+    write_File(path("full.inst"), "V =\n(0:-1)[1:2:-1]\n(1:-1)[2:1:-1]\nE =\n{1,0} (-1)\n");
+    expect_Error({"solve", "full.inst", "--solver", "id", "-o", "full.sol"}, "no robot can move", 3);
+    expect_Files({"g.inst", "cut.inst", "full.inst"});
+}
+
+TEST_F(VarnoTool, ExitStatusesVersionAndVerbose)
+{
+    ToolRun help = run_OK({"--help"});
+    EXPECT_NE(help.out.find("Exit status: 0 done; 1 bad input"), std::string::npos) << help.out;
+    ToolRun version = run_OK({"--version"});
+    EXPECT_EQ(version.out.compare(0, 11, "varno-tool "), 0) << version.out;
+    // No plan within the limit (ID at depth 0 cannot move robot 1): 3, and no file.
+    write_File(path("path.inst"), PATH_INSTANCE);
+    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "none.sol"}, "nothing written", 3);
+    expect_Error({"solve", "path.inst", "--time-limit", "0", "-o", "none.sol"}, "--time-limit must be more than 0");
+    EXPECT_FALSE(file_Exists(path("none.sol")));
+    run_OK({"solve", "path.inst", "--time-limit", "30", "-o", "a.sol"});
+    // ID on twelve robots takes far longer than the limit.
+    run_OK({"generate", "--grid", "5x5", "--robots", "12", "--seed", "4", "-o", "t5.inst"});
+    expect_Error({"solve", "t5.inst", "--solver", "id", "--time-limit", "0.2", "-o", "t5.sol"},
+                 "no plan within the time limit of 0.2 s; nothing written", 3);
+    EXPECT_FALSE(file_Exists(path("t5.sol")));
+    // The library's own progress texts only when asked for.
+    write_Small_Instance();
+    ToolRun plain = run_OK({"solve", "small.inst", "--solver", "hca", "-o", "a.sol"});
+    ToolRun verbose = run_OK({"--verbose", "solve", "small.inst", "--solver", "hca", "-o", "a.sol"});
+    EXPECT_EQ(plain.out.find("Expanding state"), std::string::npos) << plain.out;
+    EXPECT_NE(verbose.out.find("Expanding state"), std::string::npos) << verbose.out;
+    // File names in messages show their control characters escaped, on one line.
+    expect_Error({"verify", "bad\nname\x1b.inst", "a.sol"}, "'bad\\nname\\x1b.inst'");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cnf_check.h"
+#include "generator_lines.h"
 #include "varno/cnf/advanced_generator.h"
 #include "varno/core/statistics.h"
 
@@ -19,30 +20,7 @@ typedef std::vector<S> States;
 
 int64_t produced_Clauses() { return s_GlobalPhaseStatistics.get_CurrentPhase()->m_produced_CNF_Clauses; }
 
-class AdvancedGeneratorLines : public ::testing::Test
-{
-protected:
-    AdvancedGeneratorLines() : m_generator(&m_store) {}
-
-    S place(const std::string &name, int states, int first)
-    {
-        m_store.alloc_CNFVariables(first - m_store.get_Last_CNFVariable());
-        m_families.emplace_back(new sIndexableStateIdentifier(&m_store, name, states));
-        return S(m_families.back().get());
-    }
-
-    std::string run(const std::function<int(FILE *)> &fn, int expected_Lines)
-    {
-        int lines = -1;
-        std::string text = cnf_check::capture([&](FILE *f) { lines = fn(f); });
-        EXPECT_EQ(expected_Lines, lines) << text;
-        return text;
-    }
-
-    sVariableStore_CNF m_store;
-    std::vector<std::unique_ptr<sIndexableStateIdentifier>> m_families;
-    sAdvancedClauseGenerator m_generator;
-};
+typedef cnf_check::GeneratorLines<sAdvancedClauseGenerator> AdvancedGeneratorLines;
 
 TEST_F(AdvancedGeneratorLines, ConditionVariableStandsForTheCondition)
 {
@@ -183,13 +161,13 @@ TEST(AdvancedClauseGenerator, InheritsTheOtherShapes)
     sStateClauseGenerator &generator = advanced;
     // A = a => B = b, C = c has no override: the standard shape without a condition variable.
     EXPECT_EQ("-1 2 3 0\n-1 2 -4 0\n-1 2 -3 0\n-1 2 4 0\n",
-              cnf_check::capture([&](FILE *f) { generator.generate_ConditionalEquality(f, A, 1, B, 1, B, 2); }));
+              cnf_check::capture_Stream([&](FILE *f) { generator.generate_ConditionalEquality(f, A, 1, B, 1, B, 2); }));
     EXPECT_EQ(5, store.get_Last_CNFVariable());
 
     sAdvancedClauseGenerator without_Store;
     int aux = 0;
     EXPECT_EQ(0, without_Store.count_ConditionalEquality(aux, A, 1, B, 1));
-    EXPECT_EQ(0, cnf_check::capture([&](FILE *f) { EXPECT_EQ(0, without_Store.generate_ConditionalEquality(f, A, 1, B, 1)); }).size());
+    EXPECT_EQ(0, cnf_check::capture_Stream([&](FILE *f) { EXPECT_EQ(0, without_Store.generate_ConditionalEquality(f, A, 1, B, 1)); }).size());
     EXPECT_EQ(0, aux);
 }
 

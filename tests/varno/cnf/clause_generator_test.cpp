@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cnf_check.h"
+#include "generator_lines.h"
 #include "varno/cnf/clause_generator.h"
 
 using namespace sVarno;
@@ -17,32 +18,7 @@ namespace
 typedef sSpecifiedStateIdentifier S;
 typedef std::vector<S> States;
 
-// State variables without scopes placed at chosen numbers of one store.
-class StateGeneratorLines : public ::testing::Test
-{
-protected:
-    StateGeneratorLines() : m_generator(&m_store) {}
-
-    // A variable with the given state count whose bit 0 is the number first.
-    S place(const std::string &name, int states, int first)
-    {
-        m_store.alloc_CNFVariables(first - m_store.get_Last_CNFVariable());
-        m_families.emplace_back(new sIndexableStateIdentifier(&m_store, name, states));
-        return S(m_families.back().get());
-    }
-
-    std::string run(const std::function<int(FILE *)> &fn, int expected_Lines)
-    {
-        int lines = -1;
-        std::string text = cnf_check::capture([&](FILE *f) { lines = fn(f); });
-        EXPECT_EQ(expected_Lines, lines) << text;
-        return text;
-    }
-
-    sVariableStore_CNF m_store;
-    std::vector<std::unique_ptr<sIndexableStateIdentifier>> m_families;
-    sStateClauseGenerator m_generator;
-};
+typedef cnf_check::GeneratorLines<sStateClauseGenerator> StateGeneratorLines;
 
 TEST_F(StateGeneratorLines, AlignmentForbidsTheUnusedCodes)
 {
@@ -252,7 +228,7 @@ TEST(StateClauseGenerator, WithoutAStoreNothingIsAllocated)
     EXPECT_EQ(0, generator.count_AllDifferenceConstraint(aux, V));
     EXPECT_EQ(0, generator.count_LEXLess_Constraint(aux, A, B));
     EXPECT_EQ(0, aux);
-    std::string text = cnf_check::capture([&](FILE *f) {
+    std::string text = cnf_check::capture_Stream([&](FILE *f) {
         EXPECT_EQ(0, generator.generate_ConditionalEquality(f, A, 1, B, A));
         EXPECT_EQ(0, generator.generate_ConditionalEquality(f, A, B, A, B));
         EXPECT_EQ(0, generator.generate_AllDifferenceConstraint(f, V));

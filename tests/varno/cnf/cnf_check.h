@@ -5,6 +5,8 @@
 #ifndef TESTS_VARNO_CNF_CNF_CHECK_H
 #define TESTS_VARNO_CNF_CNF_CHECK_H
 
+#include "tests/support/capture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,18 +18,7 @@
 namespace cnf_check
 {
 
-// Everything fn writes to the stream it is given.
-inline std::string capture(const std::function<void(FILE *)> &fn)
-{
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    fn(stream);
-    fclose(stream);
-    std::string text(buffer, size);
-    free(buffer);
-    return text;
-}
+using sTestSupport::capture_Stream;
 
 inline std::vector<std::string> split_Lines(const std::string &text)
 {

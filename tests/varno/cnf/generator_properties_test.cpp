@@ -497,7 +497,7 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
     int warm_Ups = rng() % 3;
     for (int w = 0; w < warm_Ups; ++w)
     {
-        cnf_check::capture([&](FILE *f) {
+        cnf_check::capture_Stream([&](FILE *f) {
             if (w % 2 == 0)
             {
                 generator->generate_ConditionalEquality(f, universe.m_warm[0], 1, universe.m_warm[1], universe.m_warm[2]);
@@ -541,7 +541,7 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
     std::unique_ptr<sStateClauseGenerator> named_Generator = copy_Generator(advanced, *generator, &named_Store);
 
     int written = 0;
-    std::string text = cnf_check::capture([&](FILE *f) { written = member.generate(*generator, f, args, false); });
+    std::string text = cnf_check::capture_Stream([&](FILE *f) { written = member.generate(*generator, f, args, false); });
     int after = universe.m_store.get_Last_CNFVariable();
 
     bool ok = false;
@@ -580,7 +580,7 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
 
     // Named mode: the same clauses, literal by literal, by name.
     int named_Written = 0;
-    std::string named = cnf_check::capture([&](FILE *f) { named_Written = member.generate(*named_Generator, f, args, true); });
+    std::string named = cnf_check::capture_Stream([&](FILE *f) { named_Written = member.generate(*named_Generator, f, args, true); });
     ASSERT_EQ(written, named_Written);
     ASSERT_EQ(after, named_Store.get_Last_CNFVariable());
     std::vector<std::string> number_Lines = cnf_check::split_Lines(text);

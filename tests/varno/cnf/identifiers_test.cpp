@@ -48,7 +48,7 @@ TEST(IntegerIndex, StepsComparesAndPrints)
     // Names carry the value as an unsigned 32-bit number.
     EXPECT_EQ("17", sIntegerIndex(17).to_String());
     EXPECT_EQ("4294967295", sIntegerIndex(-1).to_String());
-    EXPECT_EQ("Integer index (value = -2)\n", cnf_check::capture([](FILE *f) { sIntegerIndex(-2).to_Stream(f); }));
+    EXPECT_EQ("Integer index (value = -2)\n", cnf_check::capture_Stream([](FILE *f) { sIntegerIndex(-2).to_Stream(f); }));
 }
 
 TEST(IntegerScope, SizeAndIteration)
@@ -397,20 +397,20 @@ TEST(IndexableIdentifier, ScreenOutputByArity)
     EXPECT_EQ("  Indexable identifier (type = 0-ary) [\n"
               "      z->1\n"
               "  ]\n",
-              cnf_check::capture([&](FILE *f) { zero.to_Stream(f, "  "); }));
+              cnf_check::capture_Stream([&](FILE *f) { zero.to_Stream(f, "  "); }));
 
     sIndexableIdentifier one(&store, "u", sIntegerScope(0, 2));
     EXPECT_EQ("Indexable identifier (type = unary) [\n"
               "    u_0 -> 2\tu_1 -> 3\tu_2 -> 4\t\n"
               "]\n",
-              cnf_check::capture([&](FILE *f) { one.to_Stream(f); }));
+              cnf_check::capture_Stream([&](FILE *f) { one.to_Stream(f); }));
 
     sIndexableIdentifier two(&store, "b", sIntegerScope(0, 1), sIntegerScope(3, 4));
     EXPECT_EQ("Indexable identifier (type = binary) [\n"
               "    b_0^3 -> 5\tb_0^4 -> 6\t\n"
               "    b_1^3 -> 7\tb_1^4 -> 8\t\n"
               "]\n",
-              cnf_check::capture([&](FILE *f) { two.to_Stream(f); }));
+              cnf_check::capture_Stream([&](FILE *f) { two.to_Stream(f); }));
 
     sIndexableIdentifier three(&store, "t", sIntegerScope(0, 1), sIntegerScope(0, 1), sIntegerScope(0, 1));
     EXPECT_EQ("Indexable identifier (type = ternary) [\n"
@@ -420,7 +420,7 @@ TEST(IndexableIdentifier, ScreenOutputByArity)
               "    t_1^0/0 -> 13\tt_1^0/1 -> 14\t\n"
               "    t_1^1/0 -> 15\tt_1^1/1 -> 16\t\n"
               "]\n",
-              cnf_check::capture([&](FILE *f) { three.to_Stream(f); }));
+              cnf_check::capture_Stream([&](FILE *f) { three.to_Stream(f); }));
 
     sIntegerScope s(0, 1);
     sIntegerScope single(0, 0);
@@ -431,7 +431,7 @@ TEST(IndexableIdentifier, ScreenOutputByArity)
               "\n"
               "    q.1.0.0.0 -> 19\tq.1.0.0.1 -> 20\t\n"
               "]\n",
-              cnf_check::capture([&](FILE *f) { four.to_Stream(f); }));
+              cnf_check::capture_Stream([&](FILE *f) { four.to_Stream(f); }));
 }
 
 TEST(StateIdentifier, ScreenOutputWrapsTheBitFamily)
@@ -443,7 +443,7 @@ TEST(StateIdentifier, ScreenOutputWrapsTheBitFamily)
               "        s_0 -> 1\ts_1 -> 2\t\n"
               "    ]\n"
               "]\n",
-              cnf_check::capture([&](FILE *f) { state.to_Stream(f); }));
+              cnf_check::capture_Stream([&](FILE *f) { state.to_Stream(f); }));
 }
 
 } // namespace

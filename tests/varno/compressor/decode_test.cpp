@@ -2,6 +2,7 @@
 // decoding on the stand-in solver, and the unfolding, verification and printing utilities.
 #include "varno/compressor/compressor.h"
 #include "scratch_directory.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(CompressorDecode, HighestActionValuesMeanNoDeparture)
     {
         sMultirobotEncodingContext_CNFsat context;
         encode(encoding, 4, context);
-        sVarnoTest::write_File(answer_Name(encoding, 4), model_Text(context, action_Rule({})));
+        ASSERT_TRUE(sVarnoTest::write_File(answer_Name(encoding, 4), model_Text(context, action_Rule({}))));
         sMultirobotSolution solution;
         EXPECT_EQ(decode(encoding, 3, context, solution), 0);
         EXPECT_EQ(solution.get_StepCount(), 0);
@@ -200,7 +201,7 @@ TEST_F(CompressorDecode, ActionsBecomeMovesOfTheRobotsStandingThere)
     {
         sMultirobotEncodingContext_CNFsat context;
         encode(encoding, 3, context);
-        sVarnoTest::write_File(answer_Name(encoding, 3, 1), model_Text(context, action_Rule(actions)));
+        ASSERT_TRUE(sVarnoTest::write_File(answer_Name(encoding, 3, 1), model_Text(context, action_Rule(actions))));
         sMultirobotSolution solution;
         EXPECT_EQ(decode(encoding, 2, context, solution, 1), 0);
         EXPECT_EQ(steps_Text(solution), "0: 1#0->1;1: 1#1->2;");
@@ -216,7 +217,7 @@ TEST_F(CompressorDecode, RobotLocationsWaitThenMove)
     {
         sMultirobotEncodingContext_CNFsat context;
         encode(encoding, 4, context);
-        sVarnoTest::write_File(answer_Name(encoding, 4), model_Text(context, location_Rule(locations)));
+        ASSERT_TRUE(sVarnoTest::write_File(answer_Name(encoding, 4), model_Text(context, location_Rule(locations))));
         sMultirobotSolution solution;
         EXPECT_EQ(decode(encoding, 3, context, solution), 0);
         EXPECT_EQ(steps_Text(solution), "0:;1: 1#0->1;2: 1#1->2;") << encoding;
@@ -245,7 +246,7 @@ TEST_F(CompressorDecode, ShortOrBrokenModelsGiveFewerMoves)
     };
     for (const auto &row : table)
     {
-        sVarnoTest::write_File(answer_Name(Compressor::ENCODING_DIFFERENTIAL, 4), row.text);
+        ASSERT_TRUE(sVarnoTest::write_File(answer_Name(Compressor::ENCODING_DIFFERENTIAL, 4), row.text));
         sMultirobotSolution solution;
         EXPECT_EQ(decode(Compressor::ENCODING_DIFFERENTIAL, 3, context, solution), 0);
         if (row.moves >= 0)
@@ -409,24 +410,14 @@ TEST(CompressorUnfolding, ArrangementsPrintUnderOneHeader)
     Compressor compressor("minisat", -1, 0, 3, 1, Compressor::ENCODING_INVERSE);
     Compressor::Arrangements_vector arrangements = {path.start, path.goal};
 
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    compressor.to_Stream_arrangements(stream, arrangements, "  ");
-    fclose(stream);
-    std::string printed(buffer, size);
-    free(buffer);
-
-    char *expected_buffer = nullptr;
-    size_t expected_size = 0;
-    stream = open_memstream(&expected_buffer, &expected_size);
-    fprintf(stream, "  Robot arrangements [\n");
-    path.start.to_Stream(stream, "  " + sVARNO_INDENT);
-    path.goal.to_Stream(stream, "  " + sVARNO_INDENT);
-    fprintf(stream, "]\n");
-    fclose(stream);
-    std::string expected(expected_buffer, expected_size);
-    free(expected_buffer);
+    std::string printed = sTestSupport::capture_Stream(
+        [&](FILE *stream) { compressor.to_Stream_arrangements(stream, arrangements, "  "); });
+    std::string expected = sTestSupport::capture_Stream([&](FILE *stream) {
+        fprintf(stream, "  Robot arrangements [\n");
+        path.start.to_Stream(stream, "  " + sVARNO_INDENT);
+        path.goal.to_Stream(stream, "  " + sVARNO_INDENT);
+        fprintf(stream, "]\n");
+    });
 
     EXPECT_EQ(printed, expected);
 }

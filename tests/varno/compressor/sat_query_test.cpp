@@ -480,7 +480,7 @@ TEST_F(CompressorQuery, StaleAnswerIsNeverTakenForANewOne)
 {
     Compressor compressor = make_Compressor();
     // An earlier run left a satisfiable answer of this very name; this solver writes none.
-    sVarnoTest::write_File("compress/" + output_Name(4), "SAT\n1 2 3 0\n");
+    ASSERT_TRUE(sVarnoTest::write_File("compress/" + output_Name(4), "SAT\n1 2 3 0\n"));
     int makespan = 0;
     sMultirobotEncodingContext_CNFsat context;
     EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, context, -1),

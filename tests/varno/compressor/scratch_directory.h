@@ -12,79 +12,25 @@
 #ifndef TESTS_VARNO_COMPRESSOR_SCRATCH_DIRECTORY_H
 #define TESTS_VARNO_COMPRESSOR_SCRATCH_DIRECTORY_H
 
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "varno/core/statistics.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace sVarnoTest
 {
 
-inline void remove_Tree(const std::string &path)
-{
-    DIR *directory = opendir(path.c_str());
-    if (directory != NULL)
-    {
-        struct dirent *entry;
-        while ((entry = readdir(directory)) != NULL)
-        {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                remove_Tree(path + "/" + name);
-        }
-        closedir(directory);
-        rmdir(path.c_str());
-    }
-    else
-        unlink(path.c_str());
-}
-
-inline std::vector<std::string> list_Directory(const std::string &path)
-{
-    std::vector<std::string> names;
-    DIR *directory = opendir(path.c_str());
-    if (directory == NULL)
-        return names;
-    struct dirent *entry;
-    while ((entry = readdir(directory)) != NULL)
-    {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(directory);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-inline std::string read_File(const std::string &path)
-{
-    std::string text;
-    FILE *file = fopen(path.c_str(), "r");
-    if (file == NULL)
-        return text;
-    int c;
-    while ((c = fgetc(file)) != EOF)
-        text += (char)c;
-    fclose(file);
-    return text;
-}
-
-inline void write_File(const std::string &path, const std::string &text)
-{
-    FILE *file = fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr) << path;
-    fputs(text.c_str(), file);
-    fclose(file);
-}
+using sTestSupport::list_Directory;
+using sTestSupport::read_File;
+using sTestSupport::remove_Tree;
+using sTestSupport::write_File;
 
 // The counters of the current phase, for differences before and after a call.
 struct Counters
@@ -117,19 +63,15 @@ class ScratchDirectory : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        m_original_Directory = cwd;
-
-        char pattern[] = "/tmp/varno-compressor-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_scratch = pattern;
-        ASSERT_EQ(mkdir((m_scratch + "/compress").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((m_scratch + "/answers").c_str(), 0755), 0);
-        ASSERT_EQ(chdir(m_scratch.c_str()), 0);
+        m_directory.reset(new sTestSupport::ScratchDirectory("varno-compressor-test"));
+        ASSERT_TRUE(m_directory->is_Ready());
+        m_scratch = m_directory->path();
+        ASSERT_TRUE(m_directory->make_Directory("compress"));
+        ASSERT_TRUE(m_directory->make_Directory("answers"));
+        ASSERT_TRUE(m_directory->enter());
 
         m_solver = m_scratch + "/solver.sh";
-        write_File(m_solver,
+        ASSERT_TRUE(write_File(m_solver,
                    "#!/bin/sh\n"
                    "dir='" + m_scratch + "'\n"
                    "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
@@ -140,29 +82,29 @@ protected:
                    "if [ -f \"$dir/answers/$L.dir\" ]; then mkdir \"$out\"; fi\n"
                    "if [ -f \"$dir/answers/$L.cnfdir\" ]; then rm -f \"$cnf\"; mkdir \"$cnf\"; fi\n"
                    "if [ -f \"$dir/answers/$L\" ]; then cp \"$dir/answers/$L\" \"$out\"; fi\n"
-                   "exit 0\n");
+                   "exit 0\n"));
         ASSERT_EQ(chmod(m_solver.c_str(), 0755), 0);
     }
 
     void TearDown() override
     {
-        ASSERT_EQ(chdir(m_original_Directory.c_str()), 0);
-        remove_Tree(m_scratch);
+        ASSERT_TRUE(m_directory->leave());
+        m_directory.reset();
     }
 
     void set_Answer(int N_layers, const std::string &text)
     {
-        write_File(m_scratch + "/answers/" + std::to_string(N_layers), text);
+        ASSERT_TRUE(write_File(m_scratch + "/answers/" + std::to_string(N_layers), text));
     }
     // The stand-in answers an L-layer query with a directory in place of the answer file.
     void set_AnswerDirectory(int N_layers)
     {
-        write_File(m_scratch + "/answers/" + std::to_string(N_layers) + ".dir", "");
+        ASSERT_TRUE(write_File(m_scratch + "/answers/" + std::to_string(N_layers) + ".dir", ""));
     }
     // The stand-in replaces the CNF file of an L-layer query with a directory.
     void set_CNFDirectory(int N_layers)
     {
-        write_File(m_scratch + "/answers/" + std::to_string(N_layers) + ".cnfdir", "");
+        ASSERT_TRUE(write_File(m_scratch + "/answers/" + std::to_string(N_layers) + ".cnfdir", ""));
     }
 
     std::vector<std::string> read_Calls(void) const
@@ -203,7 +145,7 @@ protected:
         return list_Directory(m_scratch + "/compress");
     }
 
-    std::string m_original_Directory;
+    std::unique_ptr<sTestSupport::ScratchDirectory> m_directory;
     std::string m_scratch;
     std::string m_solver;
 };

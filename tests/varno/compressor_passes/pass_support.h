@@ -14,12 +14,16 @@
  *                                step, each entering a vertex empty at the start of the step)
  *   final_Arrangement, is_Valid  replay helpers
  *   calc_OptimalMakespan         fewest parallel steps from start to goal, -1 unreachable
+ *                                (from tests/support/optimum.h)
  *   Problem, make_Padded         graph, start, plan and goal; a padded random plan
  *   expect_Sound, same_Moves     a result is a legal, no longer plan to the goal; equal moves
  */
 #ifndef TESTS_VARNO_COMPRESSOR_PASSES_PASS_SUPPORT_H
 #define TESTS_VARNO_COMPRESSOR_PASSES_PASS_SUPPORT_H
 
+#include "tests/support/files.h"
+#include "tests/support/optimum.h"
+#include "tests/support/scratch.h"
 #include "varno/compressor/compressor.h"
 #include "varno/core/statistics.h"
 
@@ -27,11 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
 #include <functional>
-#include <map>
-#include <queue>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -46,37 +47,10 @@ using namespace sVarno;
 
 const char MINISAT_PATH[] = "/usr/bin/minisat";
 
-inline void remove_Tree(const std::string &path)
-{
-    DIR *directory = opendir(path.c_str());
-    if (directory == nullptr)
-    {
-        unlink(path.c_str());
-        return;
-    }
-    struct dirent *entry;
-    while ((entry = readdir(directory)) != nullptr)
-    {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            remove_Tree(path + "/" + name);
-    }
-    closedir(directory);
-    rmdir(path.c_str());
-}
-
-inline std::string read_File(const std::string &path)
-{
-    std::string text;
-    FILE *file = fopen(path.c_str(), "r");
-    if (file == nullptr)
-        return text;
-    int c;
-    while ((c = fgetc(file)) != EOF)
-        text += (char)c;
-    fclose(file);
-    return text;
-}
+using sTestSupport::calc_OptimalMakespan;
+using sTestSupport::list_Directory;
+using sTestSupport::read_File;
+using sTestSupport::remove_Tree;
 
 // Lines of text that contain needle (every line for an empty needle).
 inline int count_Lines(const std::string &text, const std::string &needle = "")
@@ -114,20 +88,17 @@ class PassScratch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        m_original_Directory = cwd;
-        char pattern[] = "/tmp/varno-passes-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_scratch = pattern;
-        ASSERT_EQ(mkdir((m_scratch + "/compress").c_str(), 0755), 0);
-        ASSERT_EQ(chdir(m_scratch.c_str()), 0);
+        m_directory.reset(new sTestSupport::ScratchDirectory("varno-passes-test"));
+        ASSERT_TRUE(m_directory->is_Ready());
+        m_scratch = m_directory->path();
+        ASSERT_TRUE(m_directory->make_Directory("compress"));
+        ASSERT_TRUE(m_directory->enter());
     }
 
     void TearDown() override
     {
-        ASSERT_EQ(chdir(m_original_Directory.c_str()), 0);
-        remove_Tree(m_scratch);
+        ASSERT_TRUE(m_directory->leave());
+        m_directory.reset();
     }
 
     std::string write_Script(const std::string &name, const std::string &body)
@@ -164,23 +135,10 @@ protected:
 
     std::vector<std::string> list_Compress(void) const
     {
-        std::vector<std::string> names;
-        DIR *directory = opendir((m_scratch + "/compress").c_str());
-        if (directory == nullptr)
-            return names;
-        struct dirent *entry;
-        while ((entry = readdir(directory)) != nullptr)
-        {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(directory);
-        std::sort(names.begin(), names.end());
-        return names;
+        return list_Directory(m_scratch + "/compress");
     }
 
-    std::string m_original_Directory;
+    std::unique_ptr<sTestSupport::ScratchDirectory> m_directory;
     std::string m_scratch;
 };
 
@@ -264,65 +222,6 @@ inline sRobotArrangement final_Arrangement(const sRobotArrangement &start, const
 inline int count_EmptySteps(const sMultirobotSolution &solution)
 {
     return solution.calc_EmptySteps();
-}
-
-// Fewest steps under the rule that every moving robot enters a neighbouring vertex empty at
-// the start of the step and no two robots enter the same vertex.
-inline int calc_OptimalMakespan(const sRobotArrangement &start, const sRobotArrangement &goal,
-                                const sUndirectedGraph &graph)
-{
-    typedef std::vector<int> State;
-    State first(start.m_robot_Locs.begin() + 1, start.m_robot_Locs.end());
-    State last(goal.m_robot_Locs.begin() + 1, goal.m_robot_Locs.end());
-    std::map<State, int> distance;
-    std::queue<State> queue;
-    distance[first] = 0;
-    queue.push(first);
-    while (!queue.empty())
-    {
-        State state = queue.front();
-        queue.pop();
-        if (state == last)
-            return distance[state];
-        std::set<int> occupied(state.begin(), state.end());
-        // Enumerate every choice of stay-or-move per robot.
-        std::vector<State> frontier(1, state);
-        std::vector<std::set<int>> used(1);
-        for (size_t r = 0; r < state.size(); ++r)
-        {
-            std::vector<State> next_frontier;
-            std::vector<std::set<int>> next_used;
-            const sVertex *vertex = graph.get_Vertex(state[r]);
-            for (size_t k = 0; k < frontier.size(); ++k)
-            {
-                next_frontier.push_back(frontier[k]);
-                next_used.push_back(used[k]);
-                for (int n = 0; n < vertex->calc_NeighborCount(); ++n)
-                {
-                    int target = vertex->calc_NeighborID(n);
-                    if (occupied.count(target) != 0 || used[k].count(target) != 0)
-                        continue;
-                    State moved = frontier[k];
-                    moved[r] = target;
-                    std::set<int> moved_used = used[k];
-                    moved_used.insert(target);
-                    next_frontier.push_back(moved);
-                    next_used.push_back(moved_used);
-                }
-            }
-            frontier.swap(next_frontier);
-            used.swap(next_used);
-        }
-        for (const State &successor : frontier)
-        {
-            if (distance.count(successor) == 0)
-            {
-                distance[successor] = distance[state] + 1;
-                queue.push(successor);
-            }
-        }
-    }
-    return -1;
 }
 
 /*----------------------------------------------------------------------------*/

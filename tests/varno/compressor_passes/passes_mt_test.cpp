@@ -6,6 +6,7 @@
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
 #include "pass_support.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,19 +72,6 @@ int index_Of(const std::vector<std::string> &lines, const std::string &line, int
         if (lines[k] == line)
             return k;
     return -1;
-}
-
-template <typename Printer>
-std::string printed(Printer printer)
-{
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    printer(stream);
-    fclose(stream);
-    std::string text(buffer, size);
-    free(buffer);
-    return text;
 }
 
 typedef PassScratch PassesMt;
@@ -228,8 +216,8 @@ TEST_F(PassesMt, WindowDispatchInBatches)
     std::string output = testing::internal::GetCapturedStdout();
 
     std::string heading = "Solution shortening(mt) commenced ...\n" +
-                          printed([&](FILE *stream) { problem.plan.to_Stream(stream, ""); }) +
-                          printed([&](FILE *stream) { problem.start.to_Stream(stream, ""); });
+                          sTestSupport::capture_Stream([&](FILE *stream) { problem.plan.to_Stream(stream, ""); }) +
+                          sTestSupport::capture_Stream([&](FILE *stream) { problem.start.to_Stream(stream, ""); });
     EXPECT_EQ(output.compare(0, heading.size(), heading), 0) << output;
     std::vector<std::string> lines = split_Lines(output);
     EXPECT_EQ(lines.back(), "Solution prime shortening(mt) finished");

@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace sVarno;
-using varno_test::capture;
+using varno_test::capture_Stream;
 using varno_test::read_from;
 
 namespace
@@ -163,12 +163,12 @@ TEST(ArrangementBasics, EqualityAndOrder)
 TEST(ArrangementWriters, DumpText)
 {
     sRobotArrangement arrangement = make_Arrangement(3, 2, {{1, 2}, {2, 0}});
-    EXPECT_EQ(capture([&](FILE *out) { arrangement.to_Stream(out, "  "); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { arrangement.to_Stream(out, "  "); }),
               "  Robot arrangement: (|R| = 2, |V| = 3) [\n"
               "       robot locations: {1#2 2#0 }\n"
               "       vertex occupancy: {2#0 0#1 1#2 }\n"
               "  ]\n");
-    EXPECT_EQ(capture([&](FILE *out) { sRobotArrangement(0, 0).to_Stream(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { sRobotArrangement(0, 0).to_Stream(out, ""); }),
               "Robot arrangement: (|R| = 0, |V| = 0) [\n"
               "     robot locations: {}\n"
               "     vertex occupancy: {}\n"
@@ -178,17 +178,17 @@ TEST(ArrangementWriters, DumpText)
 TEST(ArrangementWriters, MultirobotSection)
 {
     sRobotArrangement arrangement = make_Arrangement(3, 1, {{1, 2}});
-    EXPECT_EQ(capture([&](FILE *out) { arrangement.to_Stream_multirobot(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { arrangement.to_Stream_multirobot(out, ""); }),
               "V =\n(0:-1)[0:-1:-1]\n(1:-1)[0:-1:-1]\n(2:-1)[1:-1:-1]\n");
     // Only the header line carries the indentation.
-    EXPECT_EQ(capture([&](FILE *out) { arrangement.to_Stream_multirobot(out, "  "); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { arrangement.to_Stream_multirobot(out, "  "); }),
               "  V =\n(0:-1)[0:-1:-1]\n(1:-1)[0:-1:-1]\n(2:-1)[1:-1:-1]\n");
 }
 
 TEST(ArrangementReader, RoundTripAndColumns)
 {
     sRobotArrangement source = make_Arrangement(3, 1, {{1, 2}});
-    std::string text = capture([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
+    std::string text = capture_Stream([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
 
     sRobotArrangement read;
     ASSERT_EQ(read_from(text, [&](FILE *in) { return read.from_Stream_multirobot(in, 0); }), 0);
@@ -263,21 +263,22 @@ TEST(ArrangementReader, UnseekableStreamIsASeekError)
 
 TEST(ArrangementFiles, WriteReadAndOpenFailures)
 {
-    varno_test::ScratchDirectory scratch;
+    varno_test::ScratchDirectory scratch("varno-core-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sRobotArrangement source = make_Arrangement(4, 2, {{1, 3}, {2, 0}});
     const std::string path = scratch.file("arrangement.txt");
     ASSERT_EQ(source.to_File_multirobot(path, ""), 0);
-    EXPECT_EQ(varno_test::file_contents(path), "V =\n(0:-1)[2:-1:-1]\n(1:-1)[0:-1:-1]\n(2:-1)[0:-1:-1]\n(3:-1)[1:-1:-1]\n");
+    EXPECT_EQ(varno_test::read_File(path), "V =\n(0:-1)[2:-1:-1]\n(1:-1)[0:-1:-1]\n(2:-1)[0:-1:-1]\n(3:-1)[1:-1:-1]\n");
     sRobotArrangement read;
     EXPECT_EQ(read.from_File_multirobot(path, 0), 0);
     EXPECT_TRUE(read == source);
     EXPECT_EQ(read.m_vertex_Occups, source.m_vertex_Occups);
     EXPECT_EQ(read.from_File_multirobot(path, 4), sARRANGEMENT_COLUMN_ERROR);
 
-    EXPECT_EQ(source.to_File_multirobot(scratch.unopenable("a.txt"), ""), sARRANGEMENT_OPEN_ERROR);
-    EXPECT_FALSE(varno_test::file_exists(scratch.unopenable("a.txt")));
+    EXPECT_EQ(source.to_File_multirobot(scratch.file("missing/a.txt"), ""), sARRANGEMENT_OPEN_ERROR);
+    EXPECT_FALSE(varno_test::file_Exists(scratch.file("missing/a.txt")));
     sRobotArrangement untouched = source;
-    EXPECT_EQ(untouched.from_File_multirobot(scratch.unopenable("a.txt"), 0), sARRANGEMENT_OPEN_ERROR);
+    EXPECT_EQ(untouched.from_File_multirobot(scratch.file("missing/a.txt"), 0), sARRANGEMENT_OPEN_ERROR);
     EXPECT_EQ(untouched.m_robot_Locs, source.m_robot_Locs);
 }
 
@@ -301,7 +302,7 @@ TEST(ArrangementReader, GeneratedRoundTrips)
         {
             source.place_Robot(r, free_vertices[r - 1]);
         }
-        std::string text = capture([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
+        std::string text = capture_Stream([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
         sRobotArrangement read;
         ASSERT_EQ(read_from(text, [&](FILE *in) { return read.from_Stream_multirobot(in, 0); }), 0);
         EXPECT_EQ(read.m_robot_Locs, source.m_robot_Locs);

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace sVarno;
-using varno_test::capture;
+using varno_test::capture_Stream;
 using varno_test::read_from;
 
 namespace
@@ -270,9 +270,9 @@ TEST(GraphWriters, DumpTexts)
         "          Arc: (edge = " + pointer_Text(&e1) + ", target = " + V1 + ")\n"
         "      ]\n"
         "  ]\n";
-    EXPECT_EQ(capture([&](FILE *out) { graph.to_Stream(out, "  "); }), expected_full);
+    EXPECT_EQ(capture_Stream([&](FILE *out) { graph.to_Stream(out, "  "); }), expected_full);
 
-    EXPECT_EQ(capture([&](FILE *out) { graph.to_Stream_vertices(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { graph.to_Stream_vertices(out, ""); }),
               "Undirected graph: (|V|=3, |E|=2) [\n"
               "    Vertex: (id = 0) {1 }\n"
               "    Vertex: (id = 1) {0 2 }\n"
@@ -280,11 +280,11 @@ TEST(GraphWriters, DumpTexts)
               "]\n");
 
     sUndirectedGraph lonely = make_Graph(1, {});
-    EXPECT_EQ(capture([&](FILE *out) { lonely.to_Stream(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { lonely.to_Stream(out, ""); }),
               "Undirected graph: (|V|=1 |E|=0) [\n"
               "    Vertex: (id = 0)\n"
               "]\n");
-    EXPECT_EQ(capture([&](FILE *out) { sUndirectedGraph().to_Stream_vertices(out, "\t"); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { sUndirectedGraph().to_Stream_vertices(out, "\t"); }),
               "\tUndirected graph: (|V|=0, |E|=0) [\n"
               "\t]\n");
 }
@@ -306,7 +306,7 @@ TEST(GraphWriters, MultirobotSection)
     for (const Case &c : cases)
     {
         sUndirectedGraph graph = make_Graph(c.vertices, c.edges);
-        EXPECT_EQ(capture([&](FILE *out) { graph.to_Stream_multirobot(out, c.indent); }), c.expected);
+        EXPECT_EQ(capture_Stream([&](FILE *out) { graph.to_Stream_multirobot(out, c.indent); }), c.expected);
     }
 }
 
@@ -352,7 +352,7 @@ TEST(GraphReader, Cases)
 TEST(GraphReader, RoundTripKeepsAdjacencyAndNeighborOrder)
 {
     sUndirectedGraph source = make_Graph(5, {{0, 1}, {1, 2}, {4, 1}, {3, 0}, {2, 3}});
-    std::string text = capture([&](FILE *out) {
+    std::string text = capture_Stream([&](FILE *out) {
         fprintf(out, "V =\n");
         for (int v = 0; v < source.get_VertexCount(); ++v)
         {
@@ -374,11 +374,12 @@ TEST(GraphReader, RoundTripKeepsAdjacencyAndNeighborOrder)
 
 TEST(GraphFiles, WriteReadAndOpenFailures)
 {
-    varno_test::ScratchDirectory scratch;
+    varno_test::ScratchDirectory scratch("varno-core-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sUndirectedGraph graph = make_Graph(2, {{0, 1}});
     const std::string path = scratch.file("graph.txt");
     EXPECT_EQ(graph.to_File_multirobot(path, ""), 0);
-    EXPECT_EQ(varno_test::file_contents(path), "E =\n{1,0} (-1)\n");
+    EXPECT_EQ(varno_test::read_File(path), "E =\n{1,0} (-1)\n");
 
     FILE *file = fopen(path.c_str(), "w");
     fprintf(file, "V =\n(0:-1)[0]\n(1:-1)[0]\nE =\n{1,0} (-1)\n");
@@ -394,9 +395,9 @@ TEST(GraphFiles, WriteReadAndOpenFailures)
     EXPECT_EQ(read.get_VertexCount(), 0);
 
     sUndirectedGraph untouched = make_Graph(3, {{0, 2}});
-    EXPECT_EQ(untouched.to_File_multirobot(scratch.unopenable("g.txt"), ""), sGRAPH_OPEN_ERROR);
-    EXPECT_EQ(untouched.from_File_multirobot(scratch.unopenable("g.txt")), sGRAPH_OPEN_ERROR);
+    EXPECT_EQ(untouched.to_File_multirobot(scratch.file("missing/g.txt"), ""), sGRAPH_OPEN_ERROR);
+    EXPECT_EQ(untouched.from_File_multirobot(scratch.file("missing/g.txt")), sGRAPH_OPEN_ERROR);
     EXPECT_EQ(untouched.get_VertexCount(), 3);
     EXPECT_EQ(untouched.get_EdgeCount(), 1);
-    EXPECT_FALSE(varno_test::file_exists(scratch.unopenable("g.txt")));
+    EXPECT_FALSE(varno_test::file_Exists(scratch.file("missing/g.txt")));
 }

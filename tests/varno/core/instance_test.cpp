@@ -1,12 +1,13 @@
 #include "varno/core/instance.h"
 #include "varno/core/types.h"
 
+#include "tests/support/text.h"
 #include "tests/varno/core/stream_capture.h"
 
 #include <gtest/gtest.h>
 
 using namespace sVarno;
-using varno_test::capture;
+using varno_test::capture_Stream;
 
 namespace
 {
@@ -25,26 +26,28 @@ sMultirobotInstance make_PathInstance(void)
     return sMultirobotInstance(graph, initial, goal);
 }
 
-// The domain with the given indentation in front of every line.
-std::string expected_Domain(const std::string &in)
+const char DOMAIN_PDDL[] =
+    "(define (domain multirobot)\n"
+    "    (:predicates\n"
+    "        (adjacent ?u ?v)\n"
+    "        (robot_location ?r ?v)\n"
+    "        (no_robot ?v)\n"
+    "    )\n"
+    "    (:action move\n"
+    "        :parameters (?r ?u ?v)\n"
+    "        :precondition (and\n"
+    "            (robot_location ?r ?u) (no_robot ?v) (adjacent ?u ?v)\n"
+    "        )\n"
+    "        :effect (and\n"
+    "            (robot_location ?r ?v) (not (robot_location ?r ?u)) (no_robot ?u) (not (no_robot ?v))\n"
+    "        )\n"
+    "    )\n"
+    ")\n";
+
+// The domain under an indentation.
+std::string expected_Domain(const std::string &indent)
 {
-    const std::string I = "    ";
-    return in + "(define (domain multirobot)\n" +
-           in + I + "(:predicates\n" +
-           in + I + I + "(adjacent ?u ?v)\n" +
-           in + I + I + "(robot_location ?r ?v)\n" +
-           in + I + I + "(no_robot ?v)\n" +
-           in + I + ")\n" +
-           in + I + "(:action move\n" +
-           in + I + I + ":parameters (?r ?u ?v)\n" +
-           in + I + I + ":precondition (and\n" +
-           in + I + I + I + "(robot_location ?r ?u) (no_robot ?v) (adjacent ?u ?v)\n" +
-           in + I + I + ")\n" +
-           in + I + I + ":effect (and\n" +
-           in + I + I + I + "(robot_location ?r ?v) (not (robot_location ?r ?u)) (no_robot ?u) (not (no_robot ?v))\n" +
-           in + I + I + ")\n" +
-           in + I + ")\n" +
-           in + ")\n";
+    return sTestSupport::prefix_Lines(DOMAIN_PDDL, indent);
 }
 
 } // namespace
@@ -52,7 +55,7 @@ std::string expected_Domain(const std::string &in)
 TEST(InstanceWriters, Dump)
 {
     sMultirobotInstance instance = make_PathInstance();
-    EXPECT_EQ(capture([&](FILE *out) { instance.to_Stream(out, "c "); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { instance.to_Stream(out, "c "); }),
               "c Multirobot instance: [\n"
               "c     Environment:\n"
               "c         Undirected graph: (|V|=3, |E|=2) [\n"
@@ -78,16 +81,16 @@ TEST(InstanceWriters, DomainPDDL)
     sMultirobotInstance instance = make_PathInstance();
     for (const std::string indent : {"", "  ", "\t"})
     {
-        EXPECT_EQ(capture([&](FILE *out) { instance.to_Stream_domainPDDL(out, indent); }), expected_Domain(indent));
+        EXPECT_EQ(capture_Stream([&](FILE *out) { instance.to_Stream_domainPDDL(out, indent); }), expected_Domain(indent));
     }
-    std::string domain = capture([&](FILE *out) { instance.to_Stream_domainPDDL(out, ""); });
+    std::string domain = capture_Stream([&](FILE *out) { instance.to_Stream_domainPDDL(out, ""); });
     EXPECT_NE(domain.find("\n        (adjacent ?u ?v)\n"), std::string::npos);
 }
 
 TEST(InstanceWriters, ProblemPDDL)
 {
     sMultirobotInstance instance = make_PathInstance();
-    EXPECT_EQ(capture([&](FILE *out) { instance.to_Stream_problemPDDL(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { instance.to_Stream_problemPDDL(out, ""); }),
               "(define (problem multirobot_instance)\n"
               "    (:domain multirobot)\n"
               "    (:objects\n"
@@ -119,7 +122,7 @@ TEST(InstanceWriters, ProblemPDDLWithoutRobotsAndWithIndent)
     graph.add_Vertices(2);
     graph.add_Edge(1, 0);
     sMultirobotInstance instance(graph, sRobotArrangement(2, 0), sRobotArrangement(2, 0));
-    EXPECT_EQ(capture([&](FILE *out) { instance.to_Stream_problemPDDL(out, "; "); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { instance.to_Stream_problemPDDL(out, "; "); }),
               "; (define (problem multirobot_instance)\n"
               ";     (:domain multirobot)\n"
               ";     (:objects\n"
@@ -146,7 +149,7 @@ TEST(InstanceWriters, UnplacedRobotIsWrittenAtVertexMinusOne)
     sRobotArrangement initial(1, 1);
     initial.place_Robot(1, 0);
     sMultirobotInstance instance(graph, initial, sRobotArrangement(1, 1));
-    std::string problem = capture([&](FILE *out) { instance.to_Stream_problemPDDL(out, ""); });
+    std::string problem = capture_Stream([&](FILE *out) { instance.to_Stream_problemPDDL(out, ""); });
     EXPECT_NE(problem.find("    (:goal (and \n        (robot_location r1 v-1)\n        (no_robot v0)\n"), std::string::npos);
 }
 
@@ -164,12 +167,13 @@ TEST(InstanceBasics, CopiesAreIndependent)
     EXPECT_EQ(original.m_environment.get_EdgeCount(), 2);
     EXPECT_EQ(assigned.m_environment.get_EdgeCount(), 2);
     EXPECT_TRUE(assigned.m_environment.is_Adjacent(2, 1));
-    EXPECT_EQ(capture([&](FILE *out) { assigned.to_Stream_domainPDDL(out, ""); }), expected_Domain(""));
+    EXPECT_EQ(capture_Stream([&](FILE *out) { assigned.to_Stream_domainPDDL(out, ""); }), expected_Domain(""));
 }
 
 TEST(InstanceFiles, FilesHoldTheStreamTextsAndOpenFailuresCreateNothing)
 {
-    varno_test::ScratchDirectory scratch;
+    varno_test::ScratchDirectory scratch("varno-core-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sMultirobotInstance instance = make_PathInstance();
     struct Case
     {
@@ -188,8 +192,8 @@ TEST(InstanceFiles, FilesHoldTheStreamTextsAndOpenFailuresCreateNothing)
         SCOPED_TRACE(c.name);
         const std::string path = scratch.file(c.name);
         EXPECT_EQ((instance.*c.to_File)(path, "  "), 0);
-        EXPECT_EQ(varno_test::file_contents(path), capture([&](FILE *out) { (instance.*c.to_Stream)(out, "  "); }));
-        EXPECT_EQ((instance.*c.to_File)(scratch.unopenable(c.name), ""), c.open_error);
-        EXPECT_FALSE(varno_test::file_exists(scratch.unopenable(c.name)));
+        EXPECT_EQ(varno_test::read_File(path), capture_Stream([&](FILE *out) { (instance.*c.to_Stream)(out, "  "); }));
+        EXPECT_EQ((instance.*c.to_File)(scratch.file(std::string("missing/") + c.name), ""), c.open_error);
+        EXPECT_FALSE(varno_test::file_Exists(scratch.file(std::string("missing/") + c.name)));
     }
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace sVarno;
-using varno_test::capture;
+using varno_test::capture_Stream;
 using varno_test::read_from;
 
 namespace
@@ -207,32 +207,32 @@ TEST(SolutionWriters, Dump)
     };
     for (const Case &c : cases)
     {
-        EXPECT_EQ(capture([&](FILE *out) { c.solution.to_Stream(out, c.indent); }), c.expected);
+        EXPECT_EQ(capture_Stream([&](FILE *out) { c.solution.to_Stream(out, c.indent); }), c.expected);
     }
 }
 
 TEST(SolutionWriters, MultirobotSection)
 {
     sMultirobotSolution solution = make_Solution({{{1, 0, 1}}, {}, {{2, 3, 2}, {1, 1, 4}}});
-    EXPECT_EQ(capture([&](FILE *out) { solution.to_Stream_multirobot(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { solution.to_Stream_multirobot(out, ""); }),
               "Fine solution\n"
               "Length:3\n"
               "1 # 0 ---> 1 (0)\n"
               "2 # 3 ---> 2 (2)\n"
               "1 # 1 ---> 4 (2)\n");
-    EXPECT_EQ(capture([&](FILE *out) { sMultirobotSolution().to_Stream_multirobot(out, "\t"); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { sMultirobotSolution().to_Stream_multirobot(out, "\t"); }),
               "\tFine solution\n\tLength:0\n");
     // Positions, not m_time, are written.
     sMultirobotSolution renumbered = make_Solution({{}, {{1, 0, 1}}});
     renumbered.m_Steps[1].m_time = 7;
-    EXPECT_EQ(capture([&](FILE *out) { renumbered.to_Stream_multirobot(out, ""); }),
+    EXPECT_EQ(capture_Stream([&](FILE *out) { renumbered.to_Stream_multirobot(out, ""); }),
               "Fine solution\nLength:1\n1 # 0 ---> 1 (1)\n");
 }
 
 TEST(SolutionReader, RoundTripKeepsEmptySteps)
 {
     sMultirobotSolution source = make_Solution({{{1, 0, 1}, {2, 5, 4}}, {}, {{1, 1, 2}}});
-    std::string text = capture([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
+    std::string text = capture_Stream([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
     sMultirobotSolution read;
     ASSERT_EQ(read_from(text, [&](FILE *in) { return read.from_Stream_multirobot(in); }), 0);
     EXPECT_EQ(plan_Of(read), plan_Of(source));
@@ -286,11 +286,12 @@ TEST(SolutionReader, Cases)
 
 TEST(SolutionFiles, WriteReadAndOpenFailures)
 {
-    varno_test::ScratchDirectory scratch;
+    varno_test::ScratchDirectory scratch("varno-core-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sMultirobotSolution source = make_Solution(B);
     const std::string path = scratch.file("solution.txt");
     ASSERT_EQ(source.to_File_multirobot(path, ""), 0);
-    EXPECT_EQ(varno_test::file_contents(path), "Fine solution\nLength:2\n3 # 5 ---> 6 (0)\n3 # 6 ---> 7 (2)\n");
+    EXPECT_EQ(varno_test::read_File(path), "Fine solution\nLength:2\n3 # 5 ---> 6 (0)\n3 # 6 ---> 7 (2)\n");
     sMultirobotSolution read;
     EXPECT_EQ(read.from_File_multirobot(path), 0);
     EXPECT_EQ(plan_Of(read), B);
@@ -301,9 +302,9 @@ TEST(SolutionFiles, WriteReadAndOpenFailures)
     EXPECT_EQ(read.from_File_multirobot(path), sSOLUTION_MOVE_ERROR);
     EXPECT_EQ(plan_Of(read), B);
 
-    EXPECT_EQ(source.to_File_multirobot(scratch.unopenable("s.txt"), ""), sSOLUTION_OPEN_ERROR);
-    EXPECT_FALSE(varno_test::file_exists(scratch.unopenable("s.txt")));
-    EXPECT_EQ(read.from_File_multirobot(scratch.unopenable("s.txt")), sSOLUTION_OPEN_ERROR);
+    EXPECT_EQ(source.to_File_multirobot(scratch.file("missing/s.txt"), ""), sSOLUTION_OPEN_ERROR);
+    EXPECT_FALSE(varno_test::file_Exists(scratch.file("missing/s.txt")));
+    EXPECT_EQ(read.from_File_multirobot(scratch.file("missing/s.txt")), sSOLUTION_OPEN_ERROR);
     EXPECT_EQ(plan_Of(read), B);
 }
 
@@ -320,7 +321,7 @@ TEST(SolutionReader, GeneratedRoundTrips)
         {
             source.add_Move(generator() % 8, Move(1 + generator() % 5, generator() % 20, generator() % 20));
         }
-        std::string text = capture([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
+        std::string text = capture_Stream([&](FILE *out) { source.to_Stream_multirobot(out, ""); });
         int lines = 0;
         for (char c : text)
         {

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace sVarno;
-using varno_test::capture;
+using varno_test::capture_Stream;
 
 namespace
 {
@@ -84,9 +84,9 @@ TEST(PhaseStatistics, FreshObjectPrintsTheRootOnly)
 {
     sPhaseStatistics statistics;
     const std::vector<long> zeros(8, 0);
-    EXPECT_EQ(without_Times(capture([&](FILE *out) { statistics.to_Stream(out, ""); })),
+    EXPECT_EQ(without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); })),
               "Phase statistics (current phase = 'root_phase') [\n" + phase_Block("    ", "root_phase", zeros) + "]\n");
-    EXPECT_EQ(without_Times(capture([&](FILE *out) { statistics.to_Stream(out, "  "); })),
+    EXPECT_EQ(without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, "  "); })),
               "  Phase statistics (current phase = 'root_phase') [\n" + phase_Block("      ", "root_phase", zeros) + "  ]\n");
     EXPECT_EQ(sPhaseStatistics::ROOT_PHASE_NAME, "root_phase");
     EXPECT_EQ(sPhaseStatistics::SECONDS_UNDEFINED, 1.0);
@@ -116,7 +116,7 @@ TEST(PhaseStatistics, TreeLayoutWithCountersAndSubPhases)
         I + I + I + "}\n" +
         I + I + "}\n" +
         "]\n";
-    EXPECT_EQ(without_Times(capture([&](FILE *out) { statistics.to_Stream(out, ""); })), expected);
+    EXPECT_EQ(without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); })), expected);
 }
 
 TEST(PhaseStatistics, ReEnteringTheCurrentPhaseIsIgnored)
@@ -194,7 +194,7 @@ TEST(PhaseStatistics, ChildrenPrintInByteWiseOrder)
     const std::vector<std::string> expected = {"WHCA*_solving", "Zeta", "compression", "deflation", "prime_shortening", "prime_shortening_MT"};
     EXPECT_EQ(child_Names(statistics.m_root_Phase), expected);
 
-    std::string text = capture([&](FILE *out) { statistics.to_Stream(out, ""); });
+    std::string text = capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); });
     size_t position = 0;
     for (const std::string &name : expected)
     {
@@ -210,9 +210,9 @@ TEST(PhaseStatistics, PrintingChangesNoCounterAndLosesNoTime)
     statistics.enter_Phase("printing");
     statistics.increment_Counter(&Phase::m_move_Executions, 9);
     Phase *phase = statistics.get_CurrentPhase();
-    std::string first = without_Times(capture([&](FILE *out) { statistics.to_Stream(out, ""); }));
+    std::string first = without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); }));
     double after_first = phase->m_WC_Seconds;
-    std::string second = without_Times(capture([&](FILE *out) { statistics.to_Stream(out, ""); }));
+    std::string second = without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); }));
     EXPECT_EQ(first, second);
     EXPECT_EQ(phase->m_move_Executions, 9);
     EXPECT_GE(phase->m_WC_Seconds, after_first);
@@ -256,7 +256,7 @@ TEST(PhaseStatistics, ConcurrentIncrementsLoseNoCount)
     // The owning thread prints meanwhile; that must not disturb the counts either.
     for (int i = 0; i < 20; ++i)
     {
-        capture([&](FILE *out) { statistics.to_Stream(out, ""); });
+        capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); });
     }
     for (std::thread &worker : workers)
     {

@@ -1,35 +1,24 @@
 /*
- * Helpers for the core tests: capture what a writer prints, feed a reader a text, and a
- * scratch directory that is removed afterwards.
+ * Helpers for the core tests: feed a reader a text. Capturing what a writer prints, files and
+ * the scratch directory come from tests/support/.
  */
 #ifndef TESTS_VARNO_CORE_STREAM_CAPTURE_H
 #define TESTS_VARNO_CORE_STREAM_CAPTURE_H
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
-#include <unistd.h>
+#include <cstdio>
+#include <string>
 
 namespace varno_test
 {
 
-// Everything write(stream) prints, as one string.
-template <typename Writer>
-std::string capture(Writer write)
-{
-    char *buffer = nullptr;
-    size_t length = 0;
-    FILE *stream = open_memstream(&buffer, &length);
-    write(stream);
-    fclose(stream);
-    std::string text(buffer, length);
-    free(buffer);
-    return text;
-}
+using sTestSupport::capture_Stream;
+using sTestSupport::file_Exists;
+using sTestSupport::read_File;
+using sTestSupport::ScratchDirectory;
 
 // A seekable stream positioned at the start of text; the caller closes it.
 inline FILE *input_from(const std::string &text)
@@ -49,45 +38,6 @@ int read_from(const std::string &text, Reader read)
     fclose(stream);
     return result;
 }
-
-inline std::string file_contents(const std::string &path)
-{
-    std::ifstream file(path);
-    std::stringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-inline bool file_exists(const std::string &path)
-{
-    return access(path.c_str(), F_OK) == 0;
-}
-
-// A fresh directory under the system's temporary directory, removed with its files.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-    {
-        char pattern[] = "/tmp/varno_core_test_XXXXXX";
-        char *made = mkdtemp(pattern);
-        m_path = made != nullptr ? made : "/tmp";
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        if (m_path != "/tmp")
-        {
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    std::string file(const std::string &name) const { return m_path + "/" + name; }
-    // A path whose directory does not exist: opening it fails.
-    std::string unopenable(const std::string &name) const { return m_path + "/missing/" + name; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace varno_test
 

@@ -2,6 +2,7 @@
 
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
+#include "tests/support/scratch.h"
 #include "tests/varno/core_analysis/capture.h"
 
 #include <gtest/gtest.h>
@@ -53,23 +54,11 @@ void expect_Consistent(const sEntityArrangement &arrangement)
 class HierarchicalInstanceFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varno_hierarchical_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_directory = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char *name : {"domain.pddl", "problem.pddl", "instance.cnf"})
-        {
-            unlink((m_directory + "/" + name).c_str());
-        }
-        rmdir(m_directory.c_str());
-    }
-    std::string path(const std::string &name) const { return m_directory + "/" + name; }
+    HierarchicalInstanceFiles() : m_directory("varno-hierarchical") {}
+    void SetUp() override { ASSERT_TRUE(m_directory.is_Ready()); }
+    std::string path(const std::string &name) const { return m_directory.file(name); }
 
-    std::string m_directory;
+    sTestSupport::ScratchDirectory m_directory;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 // Shared by the encoding tests: small instances, the seven writers in one table, a DIMACS
-// parser, a breadth-first search over whole arrangements, the solver run and plan decoding.
+// parser, the solver run and plan decoding (the breadth-first optimum from tests/support/).
 #ifndef TESTS_VARNO_ENCODINGS_ENCODING_FIXTURE_H
 #define TESTS_VARNO_ENCODINGS_ENCODING_FIXTURE_H
 
@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <queue>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +14,9 @@
 
 #include <unistd.h>
 
+#include "tests/support/capture.h"
+#include "tests/support/optimum.h"
+#include "tests/support/scratch.h"
 #include "varno/core/instance.h"
 #include "varno/encodings/context.h"
 
@@ -151,27 +153,18 @@ inline const std::vector<EncodingKind> &all_Encodings()
 inline std::string write_Encoding(const sMultirobotInstance &instance, const EncodingKind &kind,
                                   sMultirobotEncodingContext_CNFsat &context, bool names = false)
 {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    (instance.*kind.stream)(stream, context, "", names);
-    fclose(stream);
-    std::string text(buffer, size);
-    free(buffer);
-    return text;
+    return sTestSupport::capture_Stream([&](FILE *stream) { (instance.*kind.stream)(stream, context, "", names); });
 }
 
 inline std::string dump_Instance(const sMultirobotInstance &instance, const std::string &indent)
 {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    instance.to_Stream(stream, indent);
-    fclose(stream);
-    std::string text(buffer, size);
-    free(buffer);
-    return text;
+    return sTestSupport::capture_Stream([&](FILE *stream) { instance.to_Stream(stream, indent); });
 }
+
+// The breadth-first optimum the solver's answers are checked against.
+using sTestSupport::calc_OptimalMakespan;
+using sTestSupport::PARALLEL_STEPS;
+using sTestSupport::SINGLE_MOVES;
 
 /*----------------------------------------------------------------------------*/
 // DIMACS.
@@ -250,93 +243,6 @@ inline Formula parse_Formula(const std::string &text)
 }
 
 /*----------------------------------------------------------------------------*/
-// Optimal makespan by breadth-first search over whole arrangements (robot-location vectors).
-// Parallel steps: any set of robots moves, each to an adjacent vertex empty at the start of the
-// step that no other robot enters. Single steps: one robot moves. -1 when the goal is not
-// reachable.
-
-inline void expand_Parallel(const sUndirectedGraph &graph, const std::vector<int> &state, std::vector<bool> &occupied,
-                            size_t robot, std::vector<int> &next, std::set<int> &targets,
-                            std::vector<std::vector<int> > &successors)
-{
-    if (robot == state.size())
-    {
-        successors.push_back(next);
-        return;
-    }
-    expand_Parallel(graph, state, occupied, robot + 1, next, targets, successors);
-    const sVertex *vertex = graph.get_Vertex(state[robot]);
-    for (sVertex::Neighbors_list::const_iterator arc = vertex->m_Neighbors.begin(); arc != vertex->m_Neighbors.end(); ++arc)
-    {
-        int target = (*arc)->m_target->m_id;
-        if (occupied[target] || targets.count(target))
-            continue;
-        targets.insert(target);
-        next[robot] = target;
-        expand_Parallel(graph, state, occupied, robot + 1, next, targets, successors);
-        next[robot] = state[robot];
-        targets.erase(target);
-    }
-}
-
-inline int calc_OptimalMakespan(const sMultirobotInstance &instance, bool single_moves)
-{
-    const sUndirectedGraph &graph = instance.m_environment;
-    int N = instance.m_initial_arrangement.get_RobotCount();
-    std::vector<int> start, goal;
-    for (int r = 1; r <= N; ++r)
-    {
-        start.push_back(instance.m_initial_arrangement.get_RobotLocation(r));
-        goal.push_back(instance.m_goal_arrangement.get_RobotLocation(r));
-    }
-    std::map<std::vector<int>, int> depth;
-    std::queue<std::vector<int> > open;
-    depth[start] = 0;
-    open.push(start);
-    while (!open.empty())
-    {
-        std::vector<int> state = open.front();
-        open.pop();
-        if (state == goal)
-            return depth[state];
-        std::vector<bool> occupied(graph.get_VertexCount(), false);
-        for (size_t r = 0; r < state.size(); ++r)
-            occupied[state[r]] = true;
-        std::vector<std::vector<int> > successors;
-        if (single_moves)
-        {
-            for (size_t r = 0; r < state.size(); ++r)
-            {
-                const sVertex *vertex = graph.get_Vertex(state[r]);
-                for (sVertex::Neighbors_list::const_iterator arc = vertex->m_Neighbors.begin(); arc != vertex->m_Neighbors.end(); ++arc)
-                {
-                    if (occupied[(*arc)->m_target->m_id])
-                        continue;
-                    std::vector<int> next = state;
-                    next[r] = (*arc)->m_target->m_id;
-                    successors.push_back(next);
-                }
-            }
-        }
-        else
-        {
-            std::vector<int> next = state;
-            std::set<int> targets;
-            expand_Parallel(graph, state, occupied, 0, next, targets, successors);
-        }
-        for (size_t s = 0; s < successors.size(); ++s)
-        {
-            if (depth.count(successors[s]) == 0)
-            {
-                depth[successors[s]] = depth[state] + 1;
-                open.push(successors[s]);
-            }
-        }
-    }
-    return -1;
-}
-
-/*----------------------------------------------------------------------------*/
 // The solver.
 
 struct SolverAnswer
@@ -345,37 +251,9 @@ struct SolverAnswer
     std::set<int> true_variables;
 };
 
-// A scratch directory of the test's own, removed with its files.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-    {
-        char pattern[] = "/tmp/varno-encodings-test-XXXXXX";
-        char *made = mkdtemp(pattern);
-        m_path = made != nullptr ? made : "";
-    }
-    ~ScratchDirectory()
-    {
-        for (size_t f = 0; f < m_files.size(); ++f)
-            unlink(m_files[f].c_str());
-        if (!m_path.empty())
-            rmdir(m_path.c_str());
-    }
-    std::string file(const std::string &name)
-    {
-        std::string path = m_path + "/" + name;
-        m_files.push_back(path);
-        return path;
-    }
-    const std::string &path() const { return m_path; }
+using sTestSupport::ScratchDirectory;
 
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
-
-inline SolverAnswer run_Solver(ScratchDirectory &scratch, const std::string &formula)
+inline SolverAnswer run_Solver(const ScratchDirectory &scratch, const std::string &formula)
 {
     SolverAnswer answer;
     std::string input = scratch.file("formula.cnf");

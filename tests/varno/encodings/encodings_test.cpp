@@ -339,8 +339,8 @@ TEST(EncodingFormat, NamedModeWritesTheTranslatedNames)
 
 TEST(EncodingFiles, FileWritersWriteTheStreamFormOrNothing)
 {
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
+    ScratchDirectory scratch("varno-encodings-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sMultirobotInstance instance = make_Instance(make_Cycle(4), {0, 1}, {2, 3});
     for (const EncodingKind &kind : all_Encodings())
     {
@@ -374,8 +374,8 @@ TEST(EncodingFiles, FileWritersWriteTheStreamFormOrNothing)
 // keeps its numbers.
 TEST(EncodingFiles, NoLayersWriteNothing)
 {
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
+    ScratchDirectory scratch("varno-encodings-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sMultirobotInstance instance = make_Instance(make_Path(3), {0}, {2});
     for (const EncodingKind &kind : all_Encodings())
     {

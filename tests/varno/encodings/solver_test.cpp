@@ -37,14 +37,14 @@ std::vector<SolverCase> solver_Cases()
 
 TEST(EncodingMeaning, SatisfiableExactlyFromTheOptimalMakespanAndPlansAreValid)
 {
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
+    ScratchDirectory scratch("varno-encodings-test");
+    ASSERT_TRUE(scratch.is_Ready());
     for (const SolverCase &solver_case : solver_Cases())
     {
         for (const EncodingKind &kind : all_Encodings())
         {
             SCOPED_TRACE(std::string(solver_case.name) + ", " + kind.name);
-            int optimum = calc_OptimalMakespan(solver_case.instance, kind.single_moves);
+            int optimum = calc_OptimalMakespan(solver_case.instance, kind.single_moves ? SINGLE_MOVES : PARALLEL_STEPS);
             ASSERT_GE(optimum, 0);
             for (int L = (optimum > 0 ? optimum : 1); L <= optimum + 1; ++L)
             {
@@ -67,10 +67,10 @@ TEST(EncodingMeaning, SatisfiableExactlyFromTheOptimalMakespanAndPlansAreValid)
 // Two robots that must pass each other on a path never can.
 TEST(EncodingMeaning, UnsolvableInstanceIsUnsatisfiable)
 {
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
+    ScratchDirectory scratch("varno-encodings-test");
+    ASSERT_TRUE(scratch.is_Ready());
     sMultirobotInstance instance = make_Instance(make_Path(3), {0, 2}, {2, 0});
-    ASSERT_EQ(-1, calc_OptimalMakespan(instance, false));
+    ASSERT_EQ(-1, calc_OptimalMakespan(instance, PARALLEL_STEPS));
     for (const EncodingKind &kind : all_Encodings())
     {
         SCOPED_TRACE(kind.name);

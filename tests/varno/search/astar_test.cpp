@@ -12,14 +12,7 @@ namespace
 
 std::string matrix_Text(const sAstarHeuristic_Distance &heuristic, const std::string &indent)
 {
-    char *buffer = nullptr;
-    size_t length = 0;
-    FILE *stream = open_memstream(&buffer, &length);
-    heuristic.to_Stream_matrix(stream, indent);
-    fclose(stream);
-    std::string text(buffer, length);
-    free(buffer);
-    return text;
+    return sTestSupport::capture_Stream([&](FILE *stream) { heuristic.to_Stream_matrix(stream, indent); });
 }
 
 std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)
@@ -120,25 +113,32 @@ TEST(SearchAstar, OneRobotAlongAPath)
     EXPECT_EQ(astar.m_Production_moves.size(), 1u);
 }
 
-TEST(SearchAstar, InitialGoalIsOnlyRecognisedWhenGeneratedAgain)
+// Robots already on their goals, including none at all and robots that cannot move, get the
+// empty plan instead of a detour out and back.
+TEST(SearchAstar, InitialGoalIsSolvedByTheEmptyPlan)
 {
     sAstarHeuristic_Trivial trivial;
-    sMultirobotInstance instance = make_Instance(make_Path(3), {1}, {1});
-    sMultirobotSolver_Astar astar;
-    astar.setup_Solver(&trivial);
-    astar.setup_Instance(instance);
-    sMultirobotSolution solution;
-    ASSERT_TRUE(astar.solve_Instance(solution));
-    EXPECT_EQ(moves_Of(solution), (std::vector<std::vector<int>>{{0, 1, 1, 0}, {1, 1, 0, 1}}));
-    EXPECT_EQ(check_Sequential(instance, solution), "");
-
-    // No robot can move: nothing is ever generated.
-    sMultirobotSolver_Astar stuck;
-    stuck.setup_Solver(&trivial);
-    stuck.setup_Instance(make_Instance(make_Path(2), {0, 1}, {0, 1}));
-    sMultirobotSolution none;
-    EXPECT_FALSE(stuck.solve_Instance(none));
-    EXPECT_EQ(none.get_StepCount(), 0);
+    struct Case
+    {
+        const char *what;
+        sMultirobotInstance instance;
+    } cases[] = {
+        {"one robot on its goal", make_Instance(make_Path(3), {1}, {1})},
+        {"no robot can move", make_Instance(make_Path(2), {0, 1}, {0, 1})},
+        {"no robots", make_Instance(make_Path(3), {}, {})},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sMultirobotSolver_Astar astar;
+        astar.setup_Solver(&trivial);
+        astar.setup_Instance(c.instance);
+        sMultirobotSolution solution;
+        ASSERT_TRUE(astar.solve_Instance(solution));
+        EXPECT_EQ(astar.get_Result(), 0);
+        EXPECT_EQ(solution.get_MoveCount(), 0);
+        EXPECT_TRUE(astar.m_closed_States.empty());
+    }
 }
 
 TEST(SearchAstar, UnsolvableInstanceExhaustsTheReachableArrangements)

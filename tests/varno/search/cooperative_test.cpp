@@ -17,14 +17,7 @@ typedef sMultirobotSolver_Cooperative::ReservationRecord Reservation;
 
 std::string table_Text(const sMultirobotSolver_Cooperative &solver, const std::set<Reservation> &table, const std::string &indent)
 {
-    char *buffer = nullptr;
-    size_t length = 0;
-    FILE *stream = open_memstream(&buffer, &length);
-    solver.to_Stream(stream, table, indent);
-    fclose(stream);
-    std::string text(buffer, length);
-    free(buffer);
-    return text;
+    return sTestSupport::capture_Stream([&](FILE *stream) { solver.to_Stream(stream, table, indent); });
 }
 
 const sPhaseStatistics::Phase *child_Phase(const std::string &name)

@@ -1,11 +1,13 @@
 /*
- * Helpers for the search tests: small graphs and instances, a breadth-first search for the
- * fewest moves, checks of plans under the one-move-per-step and the parallel rule, random
- * instances, and the text a solver prints on standard output.
+ * Helpers for the search tests: small graphs and instances, checks of plans under the
+ * one-move-per-step and the parallel rule, random instances; the breadth-first optimum (with
+ * SINGLE_MOVES, the fewest moves) and the capture of standard output come from tests/support/.
  */
 #ifndef TESTS_VARNO_SEARCH_SEARCH_FIXTURE_H
 #define TESTS_VARNO_SEARCH_SEARCH_FIXTURE_H
 
+#include "tests/support/capture.h"
+#include "tests/support/optimum.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/instance.h"
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <map>
 #include <random>
@@ -118,45 +119,8 @@ inline std::vector<int> neighbors_of(const sUndirectedGraph &graph, int v)
     return result;
 }
 
-// Fewest moves from the initial to the goal arrangement, one move per step; -1 if none.
-inline int bfs_Optimum(const sMultirobotInstance &instance)
-{
-    const sUndirectedGraph &graph = instance.m_environment;
-    std::vector<int> start = instance.m_initial_arrangement.m_robot_Locs;
-    std::vector<int> goal = instance.m_goal_arrangement.m_robot_Locs;
-    std::map<std::vector<int>, int> distance;
-    std::deque<std::vector<int>> queue;
-    distance[start] = 0;
-    queue.push_back(start);
-    while (!queue.empty())
-    {
-        std::vector<int> state = queue.front();
-        queue.pop_front();
-        int d = distance[state];
-        if (state == goal)
-        {
-            return d;
-        }
-        std::set<int> occupied(state.begin() + 1, state.end());
-        for (int r = 1; r < (int)state.size(); ++r)
-        {
-            for (int u : neighbors_of(graph, state[r]))
-            {
-                if (occupied.count(u) != 0)
-                {
-                    continue;
-                }
-                std::vector<int> next = state;
-                next[r] = u;
-                if (distance.emplace(next, d + 1).second)
-                {
-                    queue.push_back(next);
-                }
-            }
-        }
-    }
-    return -1;
-}
+using sTestSupport::calc_OptimalMakespan;
+using sTestSupport::SINGLE_MOVES;
 
 // Empty when every step holds exactly one move that takes its robot from its vertex to an
 // adjacent empty vertex, and the plan ends in the goal arrangement; else what went wrong.
@@ -267,15 +231,7 @@ inline sMultirobotInstance random_Instance(const sUndirectedGraph &graph, int n_
     }
 }
 
-// What body prints on standard output.
-inline std::string capture_Stdout(const std::function<void()> &body)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using sTestSupport::capture_Stdout;
 
 inline int64_t current_Count(int64_t sPhaseStatistics::Phase::*counter)
 {

@@ -15,7 +15,7 @@ using namespace search_test;
 TEST(SolverCatalog, ListsTheCommandLineNames)
 {
     std::vector<std::string> names = list_SearchSolvers();
-    std::vector<std::string> expected = {"whca", "hca", "astar", "idastar", "id"};
+    std::vector<std::string> expected = {"whca", "hca", "astar", "idastar", "id", "push-rotate"};
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected);
     EXPECT_EQ(list_SearchHeuristics(), (std::vector<std::string>{"trivial", "placement", "distance"}));
@@ -76,6 +76,7 @@ TEST(SolverCatalog, DescriptionsNameTheConfiguration)
         {"astar", "A* with the distance heuristic"},
         {"idastar", "IDA* (threshold limit -1) with the distance heuristic"},
         {"id", "ID (depth limit -1)"},
+        {"push-rotate", "push and rotate"},
     };
     for (const Case &c : cases)
     {

@@ -29,7 +29,7 @@ std::vector<sMultirobotInstance> small_Instances(int max_optimum)
             for (int attempt = 0; attempt < 60 && kept < 3; ++attempt)
             {
                 sMultirobotInstance instance = random_Instance(graph, robots, random);
-                int optimum = bfs_Optimum(instance);
+                int optimum = calc_OptimalMakespan(instance, SINGLE_MOVES);
                 if (optimum >= 1 && optimum <= max_optimum)
                 {
                     instances.push_back(instance);
@@ -58,7 +58,7 @@ TEST(SearchOneMovePerStep, EverySolverFindsValidPlansAndTheExactOnesTheFewestMov
     for (size_t i = 0; i < instances.size(); ++i)
     {
         const sMultirobotInstance &instance = instances[i];
-        int optimum = bfs_Optimum(instance);
+        int optimum = calc_OptimalMakespan(instance, SINGLE_MOVES);
         SCOPED_TRACE("instance " + std::to_string(i) + ", optimum " + std::to_string(optimum));
 
         sAstarHeuristic_Trivial trivial;
@@ -195,7 +195,7 @@ TEST(SearchDepthFirst, UnsolvableInstancesEndWithoutAPlanAndLeaveTheStateAsSetUp
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        ASSERT_EQ(bfs_Optimum(entry.instance), -1);
+        ASSERT_EQ(calc_OptimalMakespan(entry.instance, SINGLE_MOVES), -1);
 
         sMultirobotSolver_ID id;
         id.setup_Solver(-1);

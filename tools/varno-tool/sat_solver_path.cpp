@@ -1,14 +1,12 @@
-#include "tools/varno-tool/file_system.h"
+#include "tools/varno-tool/sat_solver_path.h"
 
 #include "tools/varno-tool/tool_io.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace varno_tool
 {
@@ -37,8 +35,8 @@ std::string resolve_SatSolver(const std::string &name)
         path = name;
         if (path[0] != '/')
         {
-            char *cwd = getcwd(NULL, 0);
-            if (cwd == NULL)
+            char *cwd = getcwd(nullptr, 0);
+            if (cwd == nullptr)
                 throw ToolError("cannot determine the working directory: " + errno_Text());
             path = std::string(cwd) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
             free(cwd);
@@ -65,50 +63,9 @@ std::string resolve_SatSolver(const std::string &name)
             throw ToolError("SAT solver '" + name + "' not found on PATH");
     }
     for (char c : path)
-        if (!(isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != NULL))
+        if (!(isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != nullptr))
             throw ToolError("SAT solver path '" + path + "' holds a character the shell would interpret ('" +
                             std::string(1, c) + "'); use a path of letters, digits and / . _ + - , = @ % : only");
-    return path;
-}
-
-void remove_Directory(const std::string &path)
-{
-    DIR *directory = opendir(path.c_str());
-    if (directory != NULL)
-    {
-        while (struct dirent *entry = readdir(directory))
-        {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "/" + name;
-            struct stat status;
-            if (lstat(child.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-                remove_Directory(child);
-            else
-                unlink(child.c_str());
-        }
-        closedir(directory);
-    }
-    rmdir(path.c_str());
-}
-
-std::string make_CompressDirectory(const std::string &prefix)
-{
-    const char *tmp = getenv("TMPDIR");
-    std::string base = (tmp != NULL && tmp[0] == '/') ? tmp : "/tmp";
-    std::string pattern = base + "/" + prefix + "-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == NULL)
-        throw ToolError("cannot create a working directory under '" + base + "': " + errno_Text());
-    std::string path = name.data();
-    if (mkdir((path + "/compress").c_str(), 0700) != 0)
-    {
-        std::string reason = errno_Text();
-        remove_Directory(path);
-        throw ToolError("cannot create '" + path + "/compress': " + reason);
-    }
     return path;
 }
 

@@ -1,0 +1,143 @@
+// Push and rotate on MovingAI maps: per (map, scenario, agents) one line with the result, the
+// time, makespan against its lower bound (the largest start-goal distance), moves, and the
+// moves before packing into parallel steps. Every plan is checked step by step.
+//
+//   varno_push_rotate_bench DIR [seconds [agent counts...]]
+//   (default: every *.map in DIR with its first scenario, 50 100 200 and the full count, 60 s)
+#include "tools/varno-tool/movingai.h"
+#include "varno/core/output.h"
+#include "varno/search/push_rotate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace sVarno;
+
+namespace
+{
+
+// The one movement rule, step by step; empty when the plan is legal and reaches the goal.
+std::string check_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
+{
+    sRobotArrangement current = instance.m_initial_arrangement;
+    for (const sMultirobotSolution::Step &step : plan.m_Steps)
+    {
+        std::set<int> entered, moved;
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            if (current.get_RobotLocation(move.m_robot_id) != move.m_src_vrtx_id ||
+                !current.verify_Move(move.m_robot_id, move.m_dest_vrtx_id, instance.m_environment) ||
+                !entered.insert(move.m_dest_vrtx_id).second || !moved.insert(move.m_robot_id).second)
+            {
+                return "illegal move in step " + std::to_string(step.m_time);
+            }
+        }
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            current.remove_Robot(move.m_robot_id);
+        }
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            current.place_Robot(move.m_robot_id, move.m_dest_vrtx_id);
+        }
+    }
+    return current == instance.m_goal_arrangement ? "" : "does not end in the goal";
+}
+
+int lower_Bound(const sMultirobotInstance &instance)
+{
+    int bound = 0;
+    std::vector<int> dist;
+    for (int r = 1; r <= instance.m_initial_arrangement.get_RobotCount(); ++r)
+    {
+        instance.m_environment.calc_SingleSourceShortestPaths(instance.m_initial_arrangement.get_RobotLocation(r), dist);
+        bound = std::max(bound, dist[instance.m_goal_arrangement.get_RobotLocation(r)]);
+    }
+    return bound;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+    {
+        fprintf(stderr, "usage: %s DIR [seconds [agent counts...]]\n", argv[0]);
+        return 1;
+    }
+    std::string dir = argv[1];
+    double seconds = argc > 2 ? atof(argv[2]) : 60.0;
+    std::vector<int> counts;
+    for (int i = 3; i < argc; ++i)
+    {
+        counts.push_back(atoi(argv[i]));
+    }
+    if (counts.empty())
+    {
+        counts = {50, 100, 200, -1};
+    }
+    std::vector<std::string> maps;
+    if (DIR *listing = opendir(dir.c_str()))
+    {
+        while (dirent *entry = readdir(listing))
+        {
+            std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0)
+            {
+                maps.push_back(name.substr(0, name.size() - 4));
+            }
+        }
+        closedir(listing);
+    }
+    std::sort(maps.begin(), maps.end());
+    printf("%-26s %6s %-10s %8s %8s %6s %9s %11s\n", "map (scenario gen-1)", "agents", "result", "seconds",
+           "makespan", "bound", "moves", "sequential");
+    for (const std::string &map : maps)
+    {
+        for (int count : counts)
+        {
+            varno_tool::ToolInstance tool;
+            try
+            {
+                tool = varno_tool::import_MovingAI(dir + "/" + map + ".map", dir + "/" + map + "-gen-1.scen", count, 0);
+            }
+            catch (const std::exception &error)
+            {
+                printf("%-26s %6d import failed: %s\n", map.c_str(), count, error.what());
+                continue;
+            }
+            const sMultirobotInstance &instance = tool.m_instance;
+            sMultirobotSolver_PushRotate solver;
+            solver.setup_Deadline(sDeadline::after_Seconds(seconds));
+            sMultirobotSolution plan;
+            auto start = std::chrono::steady_clock::now();
+            bool solved;
+            {
+                sOutputScope quiet(nullptr);
+                solver.setup_Instance(instance);
+                solved = solver.solve_Instance(plan);
+            }
+            double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::string result = solved ? "solved" : "code " + std::to_string(solver.get_Result());
+            if (solved)
+            {
+                std::string fault = check_Plan(instance, plan);
+                if (!fault.empty())
+                {
+                    result = "INVALID: " + fault;
+                }
+            }
+            printf("%-26s %6d %-10s %8.3f %8d %6d %9d %11d\n", map.c_str(), instance.m_initial_arrangement.get_RobotCount(),
+                   result.c_str(), elapsed, solved ? plan.get_StepCount() : -1, lower_Bound(instance),
+                   solved ? plan.get_MoveCount() : -1, solver.get_SequentialMoveCount());
+            fflush(stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "tools/varno-tool/commands.h"
+
+#include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/report.h"
+#include "tools/varno-tool/tool_io.h"
+
+using namespace sVarno;
+
+namespace varno_tool
+{
+
+int run_Analyze(const PlanOptions &options)
+{
+    Stopwatch clock;
+    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sMultirobotSolution solution = read_Solution(options.m_solution);
+    require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution));
+    print_Figures(solution, clock.seconds());
+    print_Analysis(tool_instance.m_instance, solution);
+    return EXIT_DONE;
+}
+
+int run_Verify(const PlanOptions &options)
+{
+    Stopwatch clock;
+    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sMultirobotSolution solution = read_Solution(options.m_solution);
+    PlanCheck check = check_Plan(tool_instance.m_instance, solution);
+    if (!check.m_valid)
+        throw ToolError("solution " + quoted(options.m_solution) + " is not a plan of the instance: " + check.to_String(),
+                        EXIT_INVALID_PLAN);
+    printf("valid: every move is legal and every robot ends on its goal\n");
+    print_Figures(solution, clock.seconds());
+    return EXIT_DONE;
+}
+
+} // namespace varno_tool

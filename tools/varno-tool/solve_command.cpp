@@ -1,0 +1,116 @@
+#include "tools/varno-tool/commands.h"
+
+#include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/report.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include "varno/search/solver.h"
+#include "varno/search/solver_catalog.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace sVarno;
+
+namespace varno_tool
+{
+
+namespace
+{
+
+// Why no plan came back, in the user's words.
+std::string explain_NoPlan(int result, const SolveOptions &options)
+{
+    switch (result)
+    {
+    case sSEARCH_NO_PLAN_EXISTS:
+        return "no plan exists";
+    case sSEARCH_TIME_LIMIT:
+    {
+        char seconds[32];
+        snprintf(seconds, sizeof(seconds), "%g", options.m_time_limit);
+        return std::string("no plan within the time limit of ") + seconds + " s";
+    }
+    case sSEARCH_STATE_LIMIT:
+        return "no plan within the cap on stored search states";
+    case sSEARCH_INSTANCE_ERROR:
+        return "the instance is not sound";
+    default:
+        break;
+    }
+    std::string why = "the " + options.m_solver + " solver found no plan";
+    if (options.m_solver == "whca")
+        why += " (a robot had no plan within a window, or " + std::to_string(options.m_window_limit) +
+               " windows did not reach the goal)";
+    else if ((options.m_solver == "id" || options.m_solver == "idastar") && options.m_limit >= 0)
+        why += " within the limit " + std::to_string(options.m_limit);
+    return why;
+}
+
+// With every vertex taken, no move is ever possible: the start must already be the goal.
+bool is_Frozen(const sMultirobotInstance &instance)
+{
+    const sRobotArrangement &start = instance.m_initial_arrangement;
+    if (start.get_RobotCount() < instance.m_environment.get_VertexCount())
+        return false;
+    for (int robot = 1; robot <= start.get_RobotCount(); ++robot)
+        if (start.get_RobotLocation(robot) != instance.m_goal_arrangement.get_RobotLocation(robot))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int run_Solve(const SolveOptions &options)
+{
+    if (options.m_solver == "whca" && options.m_window < 1)
+        throw ToolError("--window must be 1 or more");
+    if (options.m_solver == "whca" && options.m_window_limit < 1)
+        throw ToolError("--window-limit must be 1 or more");
+    if (options.m_time_limit_given && !(options.m_time_limit > 0))
+        throw ToolError("--time-limit must be more than 0 seconds");
+
+    ToolInstance tool_instance = read_Instance(options.m_instance);
+    const sMultirobotInstance &instance = tool_instance.m_instance;
+    check_GoalsReachable(instance);
+    if (is_Frozen(instance))
+        throw ToolError("no plan: every vertex holds a robot, so no robot can move; nothing written", EXIT_NO_PLAN);
+
+    sSearchSolverOptions solver_options;
+    solver_options.m_heuristic = options.m_heuristic;
+    solver_options.m_window = options.m_window;
+    solver_options.m_window_Limit = options.m_window_limit;
+    solver_options.m_limit = options.m_limit;
+    solver_options.m_time_Limit = options.m_time_limit_given ? options.m_time_limit : -1.0;
+    // Created right before solving: the time limit starts here.
+    std::string description;
+    std::unique_ptr<sMultirobotSolver> solver;
+    int created = create_SearchSolver(options.m_solver, solver_options, solver, &description);
+    if (created == sSEARCH_SOLVER_NAME_ERROR)
+        throw ToolError("--solver: unknown value " + quoted(options.m_solver));
+    check_Result(created, "the " + options.m_solver + " solver does not take these options");
+
+    progress("solve: %s, %s", describe_Instance(instance).c_str(), description.c_str());
+    Stopwatch clock;
+    sMultirobotSolution solution;
+    bool solved;
+    {
+        LibraryOutput library_output;
+        solver->setup_Instance(instance);
+        solved = solver->solve_Instance(solution);
+    }
+    double seconds = clock.seconds();
+    if (!solved)
+        throw ToolError(explain_NoPlan(solver->get_Result(), options) + "; nothing written", EXIT_NO_PLAN);
+    solution.remove_EmptySteps();
+    require_Plan(instance, solution, "the solver's result");
+    write_Solution(options.m_output, solution, {options.m_instance});
+    progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
+    summarize_Phases();
+    print_Figures(solution, seconds);
+    print_Analysis(instance, solution);
+    return EXIT_DONE;
+}
+
+} // namespace varno_tool

@@ -1,0 +1,67 @@
+#include "varno/core/plan_figures.h"
+
+#include "varno/core/instance.h"
+#include "varno/core/solution.h"
+#include "varno/core/types.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sVarno
+{
+
+int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb)
+{
+    const sRobotArrangement &start = instance.m_initial_arrangement;
+    const sRobotArrangement &goal = instance.m_goal_arrangement;
+    int largest = 0;
+    long long sum = 0;
+    std::vector<int> distances;
+    for (int robot = 1; robot <= start.get_RobotCount(); ++robot)
+    {
+        int source = start.get_RobotLocation(robot);
+        int target = goal.get_RobotLocation(robot);
+        if (source < 0 || target < 0)
+            return sINSTANCE_FIGURES_ERROR;
+        // One search per robot from its goal: on grids of many robots this beats the
+        // all-pairs table by far, in time and memory.
+        instance.m_environment.calc_SingleSourceShortestPaths(target, distances);
+        if (source >= int(distances.size()) || distances[source] < 0)
+            return sINSTANCE_FIGURES_ERROR;
+        largest = std::max(largest, distances[source]);
+        sum += distances[source];
+    }
+    makespan_lb = largest;
+    soc_lb = sum;
+    return sRESULT_SUCCESS;
+}
+
+int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                     sPlanFigures &figures)
+{
+    sPlanFigures result;
+    int code = calc_PlanBounds(instance, result.m_makespan_lb, result.m_soc_lb);
+    if (code < 0)
+        return code;
+    int robots = instance.m_initial_arrangement.get_RobotCount();
+    // last[r]: the 1-based position of the last step in which robot r moves.
+    std::vector<int> last(robots + 1, 0);
+    int position = 0;
+    for (const sMultirobotSolution::Step &step : solution.m_Steps)
+    {
+        ++position;
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            ++result.m_moves;
+            if (move.m_robot_id >= 1 && move.m_robot_id <= robots)
+                last[move.m_robot_id] = position;
+        }
+    }
+    for (int robot = 1; robot <= robots; ++robot)
+        result.m_soc += last[robot];
+    result.m_makespan = solution.get_StepCount();
+    figures = result;
+    return sRESULT_SUCCESS;
+}
+
+} // namespace sVarno

@@ -1,0 +1,552 @@
+#include "varno/search/lacam.h"
+
+#include "varno/core/types.h"
+#include "varno/search/parallelize.h"
+#include "varno/search/serialize.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+namespace sVarno
+{
+
+namespace
+{
+
+const int UNREACHABLE = INT_MAX / 4;
+
+uint64_t mix_Bits(uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
+    : m_mode(sLACAM_FOLLOWING), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0)
+{
+}
+
+void sMultirobotSolver_LaCAM::setup_Solver(void)
+{
+    setup_Solver(sLACAM_FOLLOWING, 0);
+}
+
+void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed)
+{
+    m_mode = mode;
+    m_seed = seed;
+}
+
+void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
+{
+    sMultirobotSolver::setup_Instance(instance);
+}
+
+int sMultirobotSolver_LaCAM::get_NodeCount(void) const
+{
+    return (int)m_nodes.size();
+}
+
+void sMultirobotSolver_LaCAM::prepare_Graph(void)
+{
+    m_N_Vertices = m_Instance.m_environment.get_VertexCount();
+    m_N_Robots = get_RobotCount();
+    m_adjacency_begin.assign(m_N_Vertices + 1, 0);
+    m_adjacency.clear();
+    for (int v = 0; v < m_N_Vertices; ++v)
+    {
+        m_adjacency_begin[v] = (int)m_adjacency.size();
+        m_adjacency.insert(m_adjacency.end(), m_neighbor_IDs[v].begin(), m_neighbor_IDs[v].end());
+    }
+    m_adjacency_begin[m_N_Vertices] = (int)m_adjacency.size();
+    m_goals.resize(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_goals[r] = m_Instance.m_goal_arrangement.get_RobotLocation(r + 1);
+    }
+    m_zobrist_robot.resize(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_zobrist_robot[r] = mix_Bits((uint64_t)r * 0x100000001b3ULL + 7);
+    }
+}
+
+void sMultirobotSolver_LaCAM::compute_Distances(void)
+{
+    m_distances.assign((size_t)m_N_Robots * m_N_Vertices, UNREACHABLE);
+    std::vector<int> queue(m_N_Vertices);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int *distance = &m_distances[(size_t)r * m_N_Vertices];
+        int head = 0, tail = 0;
+        distance[m_goals[r]] = 0;
+        queue[tail++] = m_goals[r];
+        while (head < tail)
+        {
+            int v = queue[head++];
+            for (int a = m_adjacency_begin[v]; a < m_adjacency_begin[v + 1]; ++a)
+            {
+                int u = m_adjacency[a];
+                if (distance[u] == UNREACHABLE)
+                {
+                    distance[u] = distance[v] + 1;
+                    queue[tail++] = u;
+                }
+            }
+        }
+    }
+}
+
+uint64_t sMultirobotSolver_LaCAM::hash_Config(const int *config) const
+{
+    uint64_t hash = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        hash += mix_Bits(m_zobrist_robot[r] ^ (uint64_t)config[r]);
+    }
+    return hash;
+}
+
+int sMultirobotSolver_LaCAM::find_Node(const int *config, uint64_t hash) const
+{
+    auto range = m_known.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        const int *stored = &m_configs[(size_t)it->second * m_N_Robots];
+        if (std::memcmp(stored, config, sizeof(int) * m_N_Robots) == 0)
+        {
+            return it->second;
+        }
+    }
+    return -1;
+}
+
+int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities, int parent)
+{
+    int index = (int)m_nodes.size();
+    Node node;
+    node.m_parent = parent;
+    node.m_depth = parent < 0 ? 0 : m_nodes[parent].m_depth + 1;
+    node.m_next_constraint = 0;
+    node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
+    m_nodes.push_back(std::move(node));
+    m_configs.insert(m_configs.end(), config, config + m_N_Robots);
+    m_priorities.insert(m_priorities.end(), priorities, priorities + m_N_Robots);
+    m_known.emplace(hash_Config(config), index);
+    return index;
+}
+
+void sMultirobotSolver_LaCAM::compute_Order(int node)
+{
+    const float *priorities = &m_priorities[(size_t)node * m_N_Robots];
+    m_order.resize(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_order[r] = r;
+    }
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [priorities](int a, int b) { return priorities[a] > priorities[b]; });
+}
+
+// Following mode: entering vertex (robot stands elsewhere) closes a cycle of following moves
+// when the chain of robots leaving the vertices ahead leads back to the robot itself.
+bool sMultirobotSolver_LaCAM::closes_Cycle(int robot, int vertex) const
+{
+    int v = vertex;
+    for (int hops = 0; hops <= m_N_Robots; ++hops)
+    {
+        int occupant = m_occupied_now[v];
+        if (occupant < 0)
+        {
+            return false;
+        }
+        if (occupant == robot)
+        {
+            return true;
+        }
+        int ahead = m_next[occupant];
+        if (ahead < 0 || ahead == v)
+        {
+            return false;
+        }
+        v = ahead;
+    }
+    return true;
+}
+
+bool sMultirobotSolver_LaCAM::push_Robot(int robot, int pusher)
+{
+    int here = m_current[robot];
+    const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
+
+    // Candidates live on a shared stack so that the recursion allocates nothing.
+    // Closer to the goal first; among equals, vertices empty now first (a shorter chain to
+    // split later), then at random so that robots do not walk in lockstep.
+    size_t base = m_candidates.size();
+    for (int a = m_adjacency_begin[here]; a <= m_adjacency_begin[here + 1]; ++a)
+    {
+        int v = a < m_adjacency_begin[here + 1] ? m_adjacency[a] : here;
+        uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
+        uint64_t key = ((uint64_t)(uint32_t)distance[v] << 32) | (occupied << 31) | (m_random() & 0x7fffffffU);
+        m_candidates.push_back(std::make_pair(key, v));
+    }
+    size_t end = m_candidates.size();
+    std::sort(m_candidates.begin() + base, m_candidates.end());
+
+    bool moved = false;
+    for (size_t c = base; c < end && !moved; ++c)
+    {
+        int v = m_candidates[c].second;
+        if (m_occupied_next[v] >= 0)
+        {
+            continue;
+        }
+        if (pusher >= 0 && v == m_current[pusher])
+        {
+            continue;
+        }
+        int occupant = m_occupied_now[v];
+        if (m_mode == sLACAM_EMPTY_ONLY)
+        {
+            if (occupant >= 0 && occupant != robot)
+            {
+                // The robot cannot enter this step; make room for the next one and wait,
+                // unless it must not stay (it was pushed) or its vertex is taken.
+                if (pusher < 0 && m_next[occupant] < 0 && m_occupied_next[here] < 0)
+                {
+                    if (push_Robot(occupant, robot) && m_next[occupant] != v)
+                    {
+                        m_next[robot] = here;
+                        m_occupied_next[here] = robot;
+                        m_candidates.resize(base);
+                        return true;
+                    }
+                }
+                continue;
+            }
+            if (pusher >= 0 && v == here)
+            {
+                continue;
+            }
+            m_next[robot] = v;
+            m_occupied_next[v] = robot;
+            moved = true;
+            break;
+        }
+        if (occupant >= 0 && occupant != robot && m_next[occupant] >= 0 && closes_Cycle(robot, v))
+        {
+            continue;
+        }
+        m_next[robot] = v;
+        m_occupied_next[v] = robot;
+        if (occupant >= 0 && occupant != robot && m_next[occupant] < 0)
+        {
+            if (!push_Robot(occupant, robot))
+            {
+                continue;
+            }
+        }
+        moved = true;
+    }
+    m_candidates.resize(base);
+    if (moved)
+    {
+        return true;
+    }
+    if (m_mode == sLACAM_EMPTY_ONLY && pusher >= 0)
+    {
+        // A robot asked to make room that cannot stays undecided and plans in its own turn.
+        m_next[robot] = -1;
+        return false;
+    }
+    m_next[robot] = here;
+    m_occupied_next[here] = robot;
+    return false;
+}
+
+bool sMultirobotSolver_LaCAM::check_Successor(void) const
+{
+    // Every robot has a next vertex and no two share one (a stale reservation or a
+    // constraint that the generator overrode shows here).
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int v = m_next[r];
+        if (v < 0 || m_occupied_next[v] != r)
+        {
+            return false;
+        }
+    }
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int v = m_next[r];
+        if (v == m_current[r])
+        {
+            continue;
+        }
+        int occupant = m_occupied_now[v];
+        if (occupant < 0)
+        {
+            continue;
+        }
+        if (m_mode == sLACAM_EMPTY_ONLY || m_next[occupant] == v)
+        {
+            return false;
+        }
+        if (closes_Cycle(occupant, m_next[occupant]) )
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
+{
+    const int *config = &m_configs[(size_t)node * m_N_Robots];
+    // Every reservation the last generation made lies on a vertex of its configuration or on
+    // a neighbour of one, so clearing those leaves both maps empty without a full sweep.
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int here = m_current[r];
+        if (here < 0)
+        {
+            continue;
+        }
+        m_occupied_now[here] = -1;
+        m_occupied_next[here] = -1;
+        for (int a = m_adjacency_begin[here]; a < m_adjacency_begin[here + 1]; ++a)
+        {
+            m_occupied_next[m_adjacency[a]] = -1;
+        }
+    }
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_current[r] = config[r];
+        m_next[r] = -1;
+        m_occupied_now[config[r]] = r;
+    }
+
+    const std::vector<Constraint> &constraints = m_nodes[node].m_constraints;
+    for (int c = constraint; constraints[c].m_depth > 0; c = constraints[c].m_parent)
+    {
+        const Constraint &fixed = constraints[c];
+        if (m_occupied_next[fixed.m_vertex] >= 0)
+        {
+            return false;
+        }
+        if (m_mode == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot] && m_occupied_now[fixed.m_vertex] >= 0)
+        {
+            return false;
+        }
+        m_next[fixed.m_robot] = fixed.m_vertex;
+        m_occupied_next[fixed.m_vertex] = fixed.m_robot;
+    }
+    for (int k = 0; k < m_N_Robots; ++k)
+    {
+        int r = m_order[k];
+        if (m_next[r] < 0)
+        {
+            push_Robot(r, -1);
+        }
+    }
+    return check_Successor();
+}
+
+int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
+{
+    m_nodes.clear();
+    m_configs.clear();
+    m_priorities.clear();
+    m_known.clear();
+    m_candidates.clear();
+    m_current.assign(m_N_Robots, -1);
+    m_next.assign(m_N_Robots, -1);
+    m_occupied_now.assign(m_N_Vertices, -1);
+    m_occupied_next.assign(m_N_Vertices, -1);
+    m_random.seed(m_seed);
+
+    std::vector<int> start(m_N_Robots);
+    std::vector<float> priorities(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+        // Below one, so the first step's order is by distance and waiting soon outweighs it.
+        priorities[r] = (float)m_distances[(size_t)r * m_N_Vertices + start[r]] / (float)(m_N_Vertices + 1);
+    }
+    int found = -1;
+    add_Node(start.data(), priorities.data(), -1);
+    if (start == m_goals)
+    {
+        found = 0;
+    }
+
+    std::vector<int> open;
+    open.push_back(0);
+    std::vector<Constraint> children;
+    while (found < 0)
+    {
+        if (open.empty())
+        {
+            return sSEARCH_NO_PLAN_EXISTS;
+        }
+        if (m_Deadline.is_Passed())
+        {
+            return sSEARCH_TIME_LIMIT;
+        }
+        int node = open.back();
+        Node &top = m_nodes[node];
+        if (top.m_next_constraint >= top.m_constraints.size())
+        {
+            open.pop_back();
+            std::vector<Constraint>().swap(top.m_constraints);
+            continue;
+        }
+        int constraint = (int)top.m_next_constraint++;
+        compute_Order(node);
+
+        // Widen the constraint tree lazily: one more robot fixed, to each of its choices.
+        Constraint parent = top.m_constraints[constraint];
+        if (parent.m_depth < m_N_Robots)
+        {
+            int robot = m_order[parent.m_depth];
+            int here = m_configs[(size_t)node * m_N_Robots + robot];
+            size_t first = top.m_constraints.size();
+            top.m_constraints.push_back(Constraint{constraint, robot, here, parent.m_depth + 1});
+            for (int a = m_adjacency_begin[here]; a < m_adjacency_begin[here + 1]; ++a)
+            {
+                top.m_constraints.push_back(Constraint{constraint, robot, m_adjacency[a], parent.m_depth + 1});
+            }
+            std::shuffle(top.m_constraints.begin() + first, top.m_constraints.end(), m_random);
+        }
+
+        if (!generate_Successor(node, constraint))
+        {
+            continue;
+        }
+        uint64_t hash = hash_Config(m_next.data());
+        int known = find_Node(m_next.data(), hash);
+        if (known >= 0)
+        {
+            open.push_back(known);
+            continue;
+        }
+        if (m_state_Limit != 0 && m_nodes.size() >= m_state_Limit)
+        {
+            return sSEARCH_STATE_LIMIT;
+        }
+        const float *old_priorities = &m_priorities[(size_t)node * m_N_Robots];
+        bool at_goal = true;
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (m_next[r] == m_goals[r])
+            {
+                priorities[r] = old_priorities[r] - std::floor(old_priorities[r]);
+            }
+            else
+            {
+                priorities[r] = old_priorities[r] + 1.0f;
+                at_goal = false;
+            }
+        }
+        int child = add_Node(m_next.data(), priorities.data(), node);
+        open.push_back(child);
+        if (at_goal)
+        {
+            found = child;
+        }
+    }
+
+    path.clear();
+    for (int node = found; node >= 0; node = m_nodes[node].m_parent)
+    {
+        path.push_back(node);
+    }
+    std::reverse(path.begin(), path.end());
+    return sRESULT_SUCCESS;
+}
+
+void sMultirobotSolver_LaCAM::build_Plan(const std::vector<int> &path, sMultirobotSolution &plan) const
+{
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        const int *from = &m_configs[(size_t)path[i - 1] * m_N_Robots];
+        const int *to = &m_configs[(size_t)path[i] * m_N_Robots];
+        plan.m_Steps.push_back(sMultirobotSolution::Step((int)i - 1));
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (from[r] != to[r])
+            {
+                plan.m_Steps.back().m_Moves.push_back(sMultirobotSolution::Move(r + 1, from[r], to[r]));
+                ++plan.m_Moves_cnt;
+            }
+        }
+    }
+}
+
+bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
+{
+    m_Result = sRESULT_SUCCESS;
+    if (!is_InstanceSound())
+    {
+        m_Result = sSEARCH_INSTANCE_ERROR;
+        return false;
+    }
+    if (!is_GoalReachable())
+    {
+        m_Result = sSEARCH_NO_PLAN_EXISTS;
+        return false;
+    }
+    prepare_Graph();
+    compute_Distances();
+
+    std::vector<int> path;
+    int result = search_Plan(path);
+    if (result != sRESULT_SUCCESS)
+    {
+        m_Result = result;
+        return false;
+    }
+
+    sMultirobotSolution raw;
+    build_Plan(path, raw);
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    sMultirobotSolution serialized;
+    if (m_mode == sLACAM_FOLLOWING)
+    {
+        result = serialize_Following(graph, initial, raw, serialized);
+    }
+    else
+    {
+        serialized = raw;
+    }
+    sMultirobotSolution compact;
+    if (result == sRESULT_SUCCESS)
+    {
+        result = parallelize_Solution(graph, initial, serialized, compact);
+    }
+    if (result != sRESULT_SUCCESS)
+    {
+        // The generator only makes steps that split and keep the rule; reaching this is a
+        // fault of the solver, not of the instance.
+        m_Result = sSEARCH_NOT_FOUND;
+        return false;
+    }
+    for (int step = 0; step < (int)compact.m_Steps.size(); ++step)
+    {
+        for (const sMultirobotSolution::Move &move : compact.m_Steps[step].m_Moves)
+        {
+            solution.add_Move(step, move);
+        }
+    }
+    return true;
+}
+
+} // namespace sVarno
