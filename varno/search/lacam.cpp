@@ -29,7 +29,7 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_FOLLOWING), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0)
+    : m_mode(sLACAM_FOLLOWING), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0)
 {
 }
 
@@ -181,14 +181,13 @@ bool sMultirobotSolver_LaCAM::closes_Cycle(int robot, int vertex) const
     return true;
 }
 
-bool sMultirobotSolver_LaCAM::push_Robot(int robot, int pusher)
+size_t sMultirobotSolver_LaCAM::push_Candidates(int robot)
 {
     int here = m_current[robot];
     const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
-
-    // Candidates live on a shared stack so that the recursion allocates nothing.
-    // Closer to the goal first; among equals, vertices empty now first (a shorter chain to
-    // split later), then at random so that robots do not walk in lockstep.
+    // Candidates live on a shared stack so that the recursion allocates nothing. Closer to
+    // the goal first; among equals, vertices empty now first (no chain to wait for), then at
+    // random so that robots do not walk in lockstep.
     size_t base = m_candidates.size();
     for (int a = m_adjacency_begin[here]; a <= m_adjacency_begin[here + 1]; ++a)
     {
@@ -197,78 +196,131 @@ bool sMultirobotSolver_LaCAM::push_Robot(int robot, int pusher)
         uint64_t key = ((uint64_t)(uint32_t)distance[v] << 32) | (occupied << 31) | (m_random() & 0x7fffffffU);
         m_candidates.push_back(std::make_pair(key, v));
     }
-    size_t end = m_candidates.size();
     std::sort(m_candidates.begin() + base, m_candidates.end());
+    return base;
+}
 
+void sMultirobotSolver_LaCAM::assign_Next(int robot, int vertex)
+{
+    m_next[robot] = vertex;
+    m_occupied_next[vertex] = robot;
+}
+
+bool sMultirobotSolver_LaCAM::push_Robot(int robot, int pusher)
+{
+    int here = m_current[robot];
+    size_t base = push_Candidates(robot);
+    size_t end = m_candidates.size();
     bool moved = false;
     for (size_t c = base; c < end && !moved; ++c)
+    {
+        int v = m_candidates[c].second;
+        if (m_occupied_next[v] >= 0 || (pusher >= 0 && v == m_current[pusher]))
+        {
+            continue;
+        }
+        int occupant = m_occupied_now[v];
+        if (occupant >= 0 && occupant != robot && m_next[occupant] >= 0 && closes_Cycle(robot, v))
+        {
+            continue;
+        }
+        assign_Next(robot, v);
+        if (occupant >= 0 && occupant != robot && m_next[occupant] < 0 && !push_Robot(occupant, robot))
+        {
+            continue;
+        }
+        moved = true;
+    }
+    m_candidates.resize(base);
+    if (!moved)
+    {
+        assign_Next(robot, here);
+    }
+    return moved;
+}
+
+void sMultirobotSolver_LaCAM::plan_Robot(int robot)
+{
+    int here = m_current[robot];
+    const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
+    size_t base = push_Candidates(robot);
+    size_t end = m_candidates.size();
+    bool done = false;
+    for (size_t c = base; c < end && !done; ++c)
     {
         int v = m_candidates[c].second;
         if (m_occupied_next[v] >= 0)
         {
             continue;
         }
-        if (pusher >= 0 && v == m_current[pusher])
-        {
-            continue;
-        }
         int occupant = m_occupied_now[v];
-        if (m_mode == sLACAM_EMPTY_ONLY)
+        if (v == here || occupant < 0)
         {
-            if (occupant >= 0 && occupant != robot)
-            {
-                // The robot cannot enter this step; make room for the next one and wait,
-                // unless it must not stay (it was pushed) or its vertex is taken.
-                if (pusher < 0 && m_next[occupant] < 0 && m_occupied_next[here] < 0)
-                {
-                    if (push_Robot(occupant, robot) && m_next[occupant] != v)
-                    {
-                        m_next[robot] = here;
-                        m_occupied_next[here] = robot;
-                        m_candidates.resize(base);
-                        return true;
-                    }
-                }
-                continue;
-            }
-            if (pusher >= 0 && v == here)
-            {
-                continue;
-            }
-            m_next[robot] = v;
-            m_occupied_next[v] = robot;
-            moved = true;
-            break;
+            assign_Next(robot, v);
+            done = true;
         }
-        if (occupant >= 0 && occupant != robot && m_next[occupant] >= 0 && closes_Cycle(robot, v))
+        else if (distance[v] < distance[here] && m_occupied_next[here] < 0)
         {
-            continue;
-        }
-        m_next[robot] = v;
-        m_occupied_next[v] = robot;
-        if (occupant >= 0 && occupant != robot && m_next[occupant] < 0)
-        {
-            if (!push_Robot(occupant, robot))
+            // A better vertex held by another robot: wait while it moves off, or while the
+            // room it needs opens up further ahead.
+            if (m_next[occupant] >= 0 ? m_next[occupant] != v : make_Room(occupant, robot))
             {
-                continue;
+                assign_Next(robot, here);
+                done = true;
             }
         }
-        moved = true;
     }
     m_candidates.resize(base);
-    if (moved)
+    if (!done && m_occupied_next[here] < 0)
     {
-        return true;
+        assign_Next(robot, here);
     }
-    if (m_mode == sLACAM_EMPTY_ONLY && pusher >= 0)
+}
+
+bool sMultirobotSolver_LaCAM::make_Room(int robot, int requester)
+{
+    // A robot that could not make room once cannot later in the same generation: asking
+    // again would only repeat the search, exponentially often in a crowd.
+    if (m_room_failed[robot] == m_generation)
     {
-        // A robot asked to make room that cannot stays undecided and plans in its own turn.
-        m_next[robot] = -1;
         return false;
     }
-    m_next[robot] = here;
-    m_occupied_next[here] = robot;
-    return false;
+    int here = m_current[robot];
+    size_t base = push_Candidates(robot);
+    size_t end = m_candidates.size();
+    bool done = false;
+    // Off to an empty neighbour if there is one...
+    for (size_t c = base; c < end && !done; ++c)
+    {
+        int v = m_candidates[c].second;
+        if (v != here && m_occupied_next[v] < 0 && m_occupied_now[v] < 0)
+        {
+            assign_Next(robot, v);
+            done = true;
+        }
+    }
+    // ... else wait and pass the request on, so that a gap travels back towards it.
+    if (!done && m_occupied_next[here] < 0)
+    {
+        assign_Next(robot, here);
+        for (size_t c = base; c < end && !done; ++c)
+        {
+            int v = m_candidates[c].second;
+            int occupant = m_occupied_now[v];
+            if (v != here && v != m_current[requester] && occupant >= 0 && m_next[occupant] < 0 && m_occupied_next[v] < 0)
+            {
+                done = make_Room(occupant, robot);
+            }
+        }
+        if (!done)
+        {
+            m_next[robot] = -1;
+            m_occupied_next[here] = -1;
+            m_room_failed[robot] = m_generation;
+        }
+    }
+    m_candidates.resize(base);
+    return done;
 }
 
 bool sMultirobotSolver_LaCAM::check_Successor(void) const
@@ -310,6 +362,7 @@ bool sMultirobotSolver_LaCAM::check_Successor(void) const
 bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
 {
     const int *config = &m_configs[(size_t)node * m_N_Robots];
+    ++m_generation;
     // Every reservation the last generation made lies on a vertex of its configuration or on
     // a neighbour of one, so clearing those leaves both maps empty without a full sweep.
     for (int r = 0; r < m_N_Robots; ++r)
@@ -351,9 +404,17 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
     for (int k = 0; k < m_N_Robots; ++k)
     {
         int r = m_order[k];
-        if (m_next[r] < 0)
+        if (m_next[r] >= 0)
+        {
+            continue;
+        }
+        if (m_mode == sLACAM_FOLLOWING)
         {
             push_Robot(r, -1);
+        }
+        else
+        {
+            plan_Robot(r);
         }
     }
     return check_Successor();
@@ -368,6 +429,8 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path)
     m_candidates.clear();
     m_current.assign(m_N_Robots, -1);
     m_next.assign(m_N_Robots, -1);
+    m_room_failed.assign(m_N_Robots, 0);
+    m_generation = 0;
     m_occupied_now.assign(m_N_Vertices, -1);
     m_occupied_next.assign(m_N_Vertices, -1);
     m_random.seed(m_seed);

@@ -101,7 +101,18 @@ private:
     uint64_t hash_Config(const int *config) const;
     void compute_Order(int node);
     bool generate_Successor(int node, int constraint);
+    // Sorts the robot's next vertices onto the candidate stack; returns where they start.
+    size_t push_Candidates(int robot);
+    void assign_Next(int robot, int vertex);
+    // Following mode: the robot to its best free vertex, asking the robot there to move on
+    // first; false (and the robot stays) when no choice works out.
     bool push_Robot(int robot, int pusher);
+    // Empty-only mode: the robot to its best vertex that is empty now, or waiting where a
+    // better one is being vacated for it.
+    void plan_Robot(int robot);
+    // Empty-only mode: the robot leaves for an empty neighbour, or waits and asks a robot
+    // beside it to do the same; false (robot left undecided) when neither works.
+    bool make_Room(int robot, int requester);
     bool closes_Cycle(int robot, int vertex) const;
     bool check_Successor(void) const;
     void build_Plan(const std::vector<int> &path, sMultirobotSolution &plan) const;
@@ -134,6 +145,9 @@ private:
     std::vector<int> m_occupied_now;
     std::vector<int> m_occupied_next;
     std::vector<std::pair<uint64_t, int>> m_candidates;
+    // Generation number when the robot last failed to make room (empty-only mode).
+    std::vector<uint64_t> m_room_failed;
+    uint64_t m_generation;
 };
 
 } // namespace sVarno

@@ -3,6 +3,7 @@
 #include "varno/core/types.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
+#include "varno/search/lacam.h"
 #include "varno/search/push_rotate.h"
 
 #include <cmath>
@@ -85,6 +86,16 @@ int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *,
     return sRESULT_SUCCESS;
 }
 
+int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *,
+                sMultirobotSolver *&solver, std::string &description)
+{
+    sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
+    lacam->setup_Solver();
+    solver = lacam;
+    description = "LaCAM (following split into sub-steps)";
+    return sRESULT_SUCCESS;
+}
+
 const CatalogRow CATALOG[] = {
     {"whca", true, build_WHCAstar},
     {"hca", true, build_HCAstar},
@@ -92,6 +103,7 @@ const CatalogRow CATALOG[] = {
     {"idastar", true, build_IDAstar},
     {"id", false, build_ID},
     {"push-rotate", false, build_PushRotate},
+    {"lacam", false, build_LaCAM},
 };
 
 const char *const HEURISTICS[] = {"trivial", "placement", "distance"};

@@ -1,4 +1,5 @@
 #include "varno/search/lacam.h"
+#include "varno/search/solver_catalog.h"
 
 #include "search_fixture.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 using namespace sVarno;
 using namespace search_test;
@@ -297,4 +299,24 @@ TEST(LaCAM, StopsAtDeadlineStopFlagAndStateCap)
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LT(seconds, 2.0);
     }
+}
+
+// The catalog builds it by its command-line name, with the time limit of the options.
+TEST(LaCAM, CatalogRowBuildsTheSolver)
+{
+    sSearchSolverOptions options;
+    std::unique_ptr<sMultirobotSolver> solver;
+    ASSERT_EQ(create_SearchSolver("lacam", options, solver), 0);
+    sMultirobotInstance instance = make_Instance(make_Grid(4, 4), {0, 1, 2, 3}, {15, 14, 13, 12});
+    solver->setup_Instance(instance);
+    sMultirobotSolution plan;
+    ASSERT_TRUE(solver->solve_Instance(plan));
+    EXPECT_EQ(check_Parallel(instance, plan), "");
+
+    options.m_time_Limit = 0.0;
+    ASSERT_EQ(create_SearchSolver("lacam", options, solver), 0);
+    solver->setup_Instance(instance);
+    sMultirobotSolution none;
+    EXPECT_FALSE(solver->solve_Instance(none));
+    EXPECT_EQ(solver->get_Result(), sSEARCH_TIME_LIMIT);
 }

@@ -1,0 +1,402 @@
+// Solvers on MovingAI maps and scenarios: per run whether a verified plan came back, the
+// time, the makespan and the sum of costs against their lower bounds.
+//
+//   varno_mapf_bench [--dir DIR] [--time-limit S] [RUN ...]
+//   RUN = MAP,SCEN,AGENTS,SOLVER   e.g. random-32-32-10,random-1,100,lacam
+//         (MAP.map and MAP-SCEN.scen in DIR; AGENTS "all" = every agent of the file)
+//   no RUN: the default list below
+//
+// Solvers: every name of the solver catalog, and "lacam-empty" (LaCAM whose steps only enter
+// vertices that are empty at the step start). Each run happens in a child process, bounded
+// by the time limit plus a grace period, so one that crashes or runs away is reported and
+// does not take the table down; the peak memory column is the child's.
+//
+// Columns: solved (yes / no / error), result (the solver's code or what went wrong), time_s,
+// makespan / makespan_lb (largest shortest distance of a robot), soc (per robot the step after
+// which it never moves again, summed) / soc_lb (sum of shortest distances), moves, peak_mb.
+#include "tools/varno-tool/movingai.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include "varno/core/output.h"
+#include "varno/core/types.h"
+#include "varno/search/lacam.h"
+#include "varno/search/solver_catalog.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace sVarno;
+
+namespace
+{
+
+struct Run
+{
+    std::string m_map;
+    std::string m_scen;
+    int m_agents; // -1: all
+    std::string m_solver;
+};
+
+struct Figures
+{
+    std::string m_solved = "error";
+    std::string m_result;
+    double m_seconds = 0.0;
+    int m_makespan = -1;
+    int m_makespan_lb = -1;
+    long long m_soc = -1;
+    long long m_soc_lb = -1;
+    int m_moves = -1;
+    double m_peak_mb = 0.0;
+    int m_agents = 0;
+};
+
+std::vector<Run> default_Runs(void)
+{
+    struct MapScen
+    {
+        const char *map;
+        const char *scen;
+    } maps[] = {
+        {"random-32-32-10", "random-1"}, {"room-32-32-4", "random-1"},  {"random-32-32-20", "gen-1"},
+        {"maze-32-32-2", "gen-1"},       {"empty-32-32", "gen-1"},      {"warehouse-10-20-10-2-1", "random-1"},
+        {"den312d", "gen-1"},
+    };
+    std::vector<Run> runs;
+    for (const MapScen &m : maps)
+    {
+        for (int agents : {50, 100, 200, -1})
+        {
+            for (const char *solver : {"lacam", "lacam-empty"})
+            {
+                runs.push_back(Run{m.map, m.scen, agents, solver});
+            }
+        }
+    }
+    return runs;
+}
+
+bool parse_Run(const std::string &text, Run &run)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, ','))
+    {
+        parts.push_back(part);
+    }
+    if (parts.size() != 4)
+    {
+        return false;
+    }
+    run.m_map = parts[0];
+    run.m_scen = parts[1];
+    run.m_solver = parts[3];
+    if (parts[2] == "all")
+    {
+        run.m_agents = -1;
+        return true;
+    }
+    char *end = nullptr;
+    long agents = std::strtol(parts[2].c_str(), &end, 10);
+    if (end == parts[2].c_str() || *end != '\0' || agents < 1 || agents > 1000000)
+    {
+        return false;
+    }
+    run.m_agents = (int)agents;
+    return true;
+}
+
+std::vector<int> distances_From(const sUndirectedGraph &graph, int source)
+{
+    std::vector<int> distance(graph.get_VertexCount(), -1);
+    std::deque<int> queue;
+    distance[source] = 0;
+    queue.push_back(source);
+    while (!queue.empty())
+    {
+        int v = queue.front();
+        queue.pop_front();
+        for (const sArc *arc : graph.get_Vertex(v)->m_Neighbors)
+        {
+            int u = arc->m_target->m_id;
+            if (distance[u] < 0)
+            {
+                distance[u] = distance[v] + 1;
+                queue.push_back(u);
+            }
+        }
+    }
+    return distance;
+}
+
+std::string result_Name(int code)
+{
+    switch (code)
+    {
+    case 0:
+        return "ok";
+    case sSEARCH_NO_PLAN_EXISTS:
+        return "no-plan-exists";
+    case sSEARCH_TIME_LIMIT:
+        return "time-limit";
+    case sSEARCH_STATE_LIMIT:
+        return "state-limit";
+    case sSEARCH_NOT_FOUND:
+        return "gave-up";
+    case sSEARCH_INSTANCE_ERROR:
+        return "instance-error";
+    default:
+        return "code" + std::to_string(code);
+    }
+}
+
+// Runs in the child: imports, solves, verifies and measures.
+Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
+{
+    Figures figures;
+    varno_tool::ToolInstance imported;
+    try
+    {
+        imported = varno_tool::import_MovingAI(dir + "/" + run.m_map + ".map",
+                                               dir + "/" + run.m_map + "-" + run.m_scen + ".scen", run.m_agents, 0);
+    }
+    catch (const std::exception &error)
+    {
+        figures.m_result = std::string("import: ") + error.what();
+        return figures;
+    }
+    const sMultirobotInstance &instance = imported.m_instance;
+    int robots = instance.m_initial_arrangement.get_RobotCount();
+    figures.m_agents = robots;
+    figures.m_makespan_lb = 0;
+    figures.m_soc_lb = 0;
+    for (int r = 1; r <= robots; ++r)
+    {
+        std::vector<int> distance = distances_From(instance.m_environment, instance.m_goal_arrangement.get_RobotLocation(r));
+        int d = distance[instance.m_initial_arrangement.get_RobotLocation(r)];
+        figures.m_makespan_lb = std::max(figures.m_makespan_lb, d);
+        figures.m_soc_lb += d;
+    }
+
+    std::unique_ptr<sMultirobotSolver> solver;
+    if (run.m_solver == "lacam-empty")
+    {
+        sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
+        lacam->setup_Solver(sLACAM_EMPTY_ONLY);
+        lacam->setup_Deadline(sDeadline::after_Seconds(time_limit));
+        solver.reset(lacam);
+    }
+    else
+    {
+        sSearchSolverOptions options;
+        options.m_time_Limit = time_limit;
+        int code = create_SearchSolver(run.m_solver, options, solver);
+        if (code < 0)
+        {
+            figures.m_result = "unknown solver";
+            return figures;
+        }
+    }
+    auto started = std::chrono::steady_clock::now();
+    solver->setup_Instance(instance);
+    sMultirobotSolution plan;
+    bool solved;
+    {
+        // Solvers that print their progress would flood the table.
+        sOutputScope quiet((FILE *)nullptr);
+        solved = solver->solve_Instance(plan);
+    }
+    figures.m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    figures.m_result = result_Name(solver->get_Result());
+    if (!solved)
+    {
+        figures.m_solved = "no";
+        if (figures.m_result == "ok")
+        {
+            figures.m_result = "false-without-code";
+        }
+        return figures;
+    }
+    varno_tool::PlanCheck check = varno_tool::check_Plan(instance, plan);
+    if (!check.m_valid)
+    {
+        figures.m_result = "invalid plan: " + check.to_String();
+        return figures;
+    }
+    figures.m_solved = "yes";
+    figures.m_makespan = plan.get_StepCount();
+    figures.m_moves = plan.get_MoveCount();
+    std::vector<int> last_move(robots + 1, 0);
+    for (int step = 0; step < plan.get_StepCount(); ++step)
+    {
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+        {
+            last_move[move.m_robot_id] = step + 1;
+        }
+    }
+    figures.m_soc = 0;
+    for (int r = 1; r <= robots; ++r)
+    {
+        figures.m_soc += last_move[r];
+    }
+    return figures;
+}
+
+std::string encode(const Figures &f)
+{
+    std::ostringstream out;
+    out << f.m_solved << '\t' << f.m_seconds << '\t' << f.m_makespan << '\t' << f.m_makespan_lb << '\t' << f.m_soc << '\t'
+        << f.m_soc_lb << '\t' << f.m_moves << '\t' << f.m_agents << '\t' << f.m_result;
+    return out.str();
+}
+
+bool decode(const std::string &text, Figures &f)
+{
+    std::istringstream in(text);
+    if (!(in >> f.m_solved >> f.m_seconds >> f.m_makespan >> f.m_makespan_lb >> f.m_soc >> f.m_soc_lb >> f.m_moves >> f.m_agents))
+    {
+        return false;
+    }
+    in.get();
+    std::getline(in, f.m_result);
+    return true;
+}
+
+// Forks a child for the run; kills it when it outlives the limit by the grace period.
+Figures fork_Run(const std::string &dir, const Run &run, double time_limit)
+{
+    Figures figures;
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        figures.m_result = "pipe failed";
+        return figures;
+    }
+    fflush(stdout);
+    pid_t child = fork();
+    if (child < 0)
+    {
+        close(channel[0]);
+        close(channel[1]);
+        figures.m_result = "fork failed";
+        return figures;
+    }
+    if (child == 0)
+    {
+        close(channel[0]);
+        std::string text = encode(measure_Run(dir, run, time_limit)) + "\n";
+        ssize_t written = write(channel[1], text.data(), text.size());
+        _exit(written == (ssize_t)text.size() ? 0 : 1);
+    }
+    close(channel[1]);
+    double grace = time_limit + 30.0;
+    auto started = std::chrono::steady_clock::now();
+    std::string text;
+    char buffer[4096];
+    int status = 0;
+    bool killed = false;
+    while (true)
+    {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+        {
+            break;
+        }
+        if (!killed && std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > grace)
+        {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+        usleep(20000);
+    }
+    ssize_t got;
+    while ((got = read(channel[0], buffer, sizeof(buffer))) > 0)
+    {
+        text.append(buffer, (size_t)got);
+    }
+    close(channel[0]);
+    struct rusage usage;
+    if (getrusage(RUSAGE_CHILDREN, &usage) == 0)
+    {
+        // ru_maxrss of the children is the largest of any child so far, so it is a running
+        // maximum; a run that needs less than an earlier one shows the earlier figure.
+        figures.m_peak_mb = usage.ru_maxrss / 1024.0;
+    }
+    double peak = figures.m_peak_mb;
+    if (killed)
+    {
+        figures.m_result = "killed after " + std::to_string((int)grace) + " s";
+    }
+    else if (!decode(text, figures))
+    {
+        figures.m_result = WIFSIGNALED(status) ? "crashed (signal " + std::to_string(WTERMSIG(status)) + ")" : "no report";
+    }
+    figures.m_peak_mb = peak;
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string dir = "/work/shared/movingai";
+    double time_limit = 10.0;
+    std::vector<Run> runs;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        if (arg == "--dir" && i + 1 < argc)
+        {
+            dir = argv[++i];
+        }
+        else if (arg == "--time-limit" && i + 1 < argc)
+        {
+            time_limit = std::atof(argv[++i]);
+        }
+        else
+        {
+            Run run;
+            if (!parse_Run(arg, run))
+            {
+                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [MAP,SCEN,AGENTS,SOLVER ...]\n", argv[0]);
+                return 1;
+            }
+            runs.push_back(run);
+        }
+    }
+    if (runs.empty())
+    {
+        runs = default_Runs();
+    }
+
+    std::printf("%-24s %-9s %6s %-12s %-6s %8s %6s %6s %6s %8s %8s %7s %8s  %s\n", "map", "scen", "agents", "solver",
+                "solved", "time_s", "mksp", "mk_lb", "mk/lb", "soc", "soc_lb", "soc/lb", "peak_mb", "result");
+    int solved = 0;
+    for (const Run &run : runs)
+    {
+        Figures f = fork_Run(dir, run, time_limit);
+        solved += f.m_solved == "yes";
+        double mk_ratio = f.m_makespan > 0 && f.m_makespan_lb > 0 ? (double)f.m_makespan / f.m_makespan_lb : 0.0;
+        double soc_ratio = f.m_soc > 0 && f.m_soc_lb > 0 ? (double)f.m_soc / f.m_soc_lb : 0.0;
+        std::printf("%-24s %-9s %6d %-12s %-6s %8.3f %6d %6d %6.2f %8lld %8lld %7.2f %8.1f  %s\n", run.m_map.c_str(),
+                    run.m_scen.c_str(), f.m_agents, run.m_solver.c_str(), f.m_solved.c_str(), f.m_seconds, f.m_makespan,
+                    f.m_makespan_lb, mk_ratio, f.m_soc, f.m_soc_lb, soc_ratio, f.m_peak_mb, f.m_result.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("solved %d of %zu runs (time limit %.1f s)\n", solved, runs.size(), time_limit);
+    return 0;
+}
