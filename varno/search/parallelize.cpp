@@ -133,4 +133,48 @@ int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement 
     return schedule_Moves(graph, initial, moves, step_begin, parallel);
 }
 
+void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertices, int N_Robots)
+{
+    // The latest kept move of each robot and the latest kept move touching each vertex, with
+    // what they were before each move, so that a cancelled pair can be taken back exactly and
+    // the move before it may cancel in turn.
+    std::vector<int> robot_last(N_Robots + 1, -1), vertex_last(N_Vertices, -1);
+    struct Before
+    {
+        int robot, source, destination;
+    };
+    std::vector<Before> before(moves.size());
+    std::vector<char> kept(moves.size(), 1);
+    for (size_t j = 0; j < moves.size(); ++j)
+    {
+        const Move &move = moves[j];
+        int robot_id = move.m_robot_id, a = move.m_src_vrtx_id, b = move.m_dest_vrtx_id;
+        if (robot_id < 1 || robot_id > N_Robots || a < 0 || a >= N_Vertices || b < 0 || b >= N_Vertices)
+        {
+            return;
+        }
+        int i = robot_last[robot_id];
+        if (i >= 0 && moves[i].m_src_vrtx_id == b && moves[i].m_dest_vrtx_id == a && vertex_last[b] == i && vertex_last[a] == i)
+        {
+            kept[i] = kept[j] = 0;
+            robot_last[robot_id] = before[i].robot;
+            vertex_last[b] = before[i].source;
+            vertex_last[a] = before[i].destination;
+            continue;
+        }
+        before[j] = Before{robot_last[robot_id], vertex_last[a], vertex_last[b]};
+        robot_last[robot_id] = (int)j;
+        vertex_last[a] = vertex_last[b] = (int)j;
+    }
+    size_t count = 0;
+    for (size_t j = 0; j < moves.size(); ++j)
+    {
+        if (kept[j])
+        {
+            moves[count++] = moves[j];
+        }
+    }
+    moves.resize(count);
+}
+
 } // namespace sVarno

@@ -8,7 +8,14 @@
  *                                    a plan of parallel steps (one move per step, or many);
  *                                    the moves of a step are taken in list order
  *
- * Both return 0 and fill parallel (cleared first) or, when the input breaks the rule (a
+ *   remove_Returns(moves, N_Vertices, N_Robots)
+ *                                    drops every pair of moves in which a robot steps from a
+ *                                    to b and later straight back while nobody else touched
+ *                                    a or b (repeatedly, so nested returns go too); the moves
+ *                                    (one at a time, legal from some arrangement) stay legal
+ *                                    and end in the same arrangement
+ *
+ * Both parallelising routines return 0 and fill parallel (cleared first) or, when the input breaks the rule (a
  * robot not where the move starts, not an edge, a destination not empty at the start of the
  * step, a robot moving twice in a step, two robots entering one vertex), return
  * sSEARCH_PLAN_ERROR and leave parallel as it was.
@@ -37,6 +44,8 @@ int parallelize_Moves(const sUndirectedGraph &graph, const sRobotArrangement &in
 
 int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement &initial,
                          const sMultirobotSolution &plan, sMultirobotSolution &parallel);
+
+void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertices, int N_Robots);
 
 } // namespace sVarno
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <unordered_map>
 
 namespace sVarno
@@ -40,6 +41,8 @@ public:
         m_parent.assign(N_Vertices, -1);
         m_dist.assign(N_Vertices, -1);
         m_measured.assign(N_Vertices, 0);
+        m_zone.assign(N_Vertices, 0);
+        m_zone_stamp = 0;
         m_measure_stamp = 0;
         m_seen_stamp = 0;
         m_block_stamp = 0;
@@ -80,27 +83,24 @@ public:
         ++m_block_stamp;
         for (int vertex_id : vertices)
         {
-            m_blocked[vertex_id] = m_block_stamp;
+            if (vertex_id >= 0)
+            {
+                m_blocked[vertex_id] = m_block_stamp;
+            }
         }
     }
 
     bool is_Blocked(int vertex_id) const { return m_blocked[vertex_id] == m_block_stamp; }
 
-    // Frees vertex_id by shifting the robots on a shortest path from it to the nearest empty
-    // vertex one step along that path. The path avoids blocked vertices, and finished ones
-    // when asked to.
-    bool push(int vertex_id, bool avoid_finished)
+    // The nearest empty vertex from vertex_id (outside the zone when asked), by a path over
+    // vertices that are not blocked (nor finished when asked); m_parent leads back. -1: none.
+    int find_Empty(int vertex_id, bool avoid_finished, bool outside_zone)
     {
-        if (m_occ[vertex_id] == 0)
-        {
-            return true;
-        }
         ++m_seen_stamp;
         m_queue.clear();
         m_queue.push_back(vertex_id);
         m_seen[vertex_id] = m_seen_stamp;
-        int empty = -1;
-        for (size_t head = 0; head < m_queue.size() && empty < 0; ++head)
+        for (size_t head = 0; head < m_queue.size(); ++head)
         {
             int u = m_queue[head];
             for (int x : m_neighbors[u])
@@ -111,14 +111,26 @@ public:
                 }
                 m_seen[x] = m_seen_stamp;
                 m_parent[x] = u;
-                if (m_occ[x] == 0)
+                if (m_occ[x] == 0 && (!outside_zone || m_zone[x] != m_zone_stamp))
                 {
-                    empty = x;
-                    break;
+                    return x;
                 }
                 m_queue.push_back(x);
             }
         }
+        return -1;
+    }
+
+    // Frees vertex_id by shifting the robots on a shortest path from it to the nearest empty
+    // vertex one step along that path. The path avoids blocked vertices, and finished ones
+    // when asked to.
+    bool push(int vertex_id, bool avoid_finished)
+    {
+        if (m_occ[vertex_id] == 0)
+        {
+            return true;
+        }
+        int empty = find_Empty(vertex_id, avoid_finished, false);
         if (empty < 0)
         {
             return false;
@@ -135,8 +147,9 @@ public:
     }
 
     // Vertices of a shortest path from source to target (target last, source not included)
-    // avoiding the vertex avoid (-1: none); empty when there is none or source is target.
-    bool find_Path(int source, int target, int avoid, std::vector<int> &path)
+    // avoiding the vertex avoid (-1: none) and, unless direct, the edge source-target itself;
+    // false when there is none, an empty path when source is target.
+    bool find_Path(int source, int target, int avoid, std::vector<int> &path, bool direct = true)
     {
         path.clear();
         if (source == target)
@@ -153,7 +166,7 @@ public:
             int u = m_queue[head];
             for (int x : m_neighbors[u])
             {
-                if (m_seen[x] == m_seen_stamp || x == avoid)
+                if (m_seen[x] == m_seen_stamp || x == avoid || (!direct && u == source && x == target))
                 {
                     continue;
                 }
@@ -179,8 +192,9 @@ public:
         return true;
     }
 
-    // Leader to vertex_id with the follower one vertex behind it.
-    bool bring_Pair(int leader, int follower, int vertex_id)
+    // Leader to vertex_id with the follower one vertex behind it; the robots in the way are
+    // pushed aside, never onto the kept vertices.
+    bool bring_Pair(int leader, int follower, int vertex_id, int keep_1 = -1, int keep_2 = -1)
     {
         std::vector<int> path;
         if (!find_Path(m_pos[leader], vertex_id, m_pos[follower], path) && m_pos[leader] != vertex_id)
@@ -193,7 +207,7 @@ public:
             {
                 return false;
             }
-            block({m_pos[leader], m_pos[follower]});
+            block({m_pos[leader], m_pos[follower], keep_1, keep_2});
             if (!push(x, false))
             {
                 return false;
@@ -228,6 +242,94 @@ public:
                         second = b;
                         return true;
                     }
+                }
+                undo_To(mark);
+            }
+        }
+        return false;
+    }
+
+    // Empties vertex_id, moving robots off it along a shortest path (avoiding the blocked
+    // vertices) to the nearest empty vertex outside the zone; each robot on the path walks as
+    // far forward as it can, the one nearest the end first.
+    bool evacuate(int vertex_id)
+    {
+        if (m_occ[vertex_id] == 0)
+        {
+            return true;
+        }
+        int target = find_Empty(vertex_id, false, true);
+        if (target < 0)
+        {
+            return false;
+        }
+        std::vector<int> path;
+        for (int x = target; x != vertex_id; x = m_parent[x])
+        {
+            path.push_back(x);
+        }
+        path.push_back(vertex_id);
+        std::reverse(path.begin(), path.end());
+        for (size_t i = path.size() - 1; i-- > 0;)
+        {
+            int robot_id = m_occ[path[i]];
+            for (size_t j = i; robot_id != 0 && j + 1 < path.size() && m_occ[path[j + 1]] == 0; ++j)
+            {
+                move(robot_id, path[j + 1]);
+            }
+        }
+        return m_occ[vertex_id] == 0;
+    }
+
+    // The second way to set up an exchange, for where pushing fills a dead end beside the
+    // junction: first empty the junction and two of its neighbours off the pair's way in,
+    // then walk the pair in.
+    bool prepare_Exchange(int leader, int follower, int junction, int &first, int &second)
+    {
+        std::vector<int> path;
+        if (!find_Path(m_pos[leader], junction, m_pos[follower], path))
+        {
+            return false;
+        }
+        int entry = path.empty() ? m_pos[follower] : (path.size() == 1 ? m_pos[leader] : path[path.size() - 2]);
+        const std::vector<int> &around = m_neighbors[junction];
+        for (int a : around)
+        {
+            for (int b : around)
+            {
+                if (a == entry || b == entry || a >= b)
+                {
+                    continue;
+                }
+                size_t mark = m_moves.size();
+                ++m_zone_stamp;
+                m_zone[a] = m_zone[b] = m_zone_stamp;
+                if (m_pos[leader] != junction)
+                {
+                    m_zone[junction] = m_zone_stamp;
+                }
+                block({m_pos[leader], m_pos[follower]});
+                bool clear = false;
+                for (int round = 0; round < 3 && !clear; ++round)
+                {
+                    clear = true;
+                    for (int z : {junction, a, b})
+                    {
+                        if (m_zone[z] == m_zone_stamp && m_occ[z] != 0)
+                        {
+                            clear = evacuate(z) && clear;
+                        }
+                    }
+                    for (int z : {junction, a, b})
+                    {
+                        clear = clear && (m_zone[z] != m_zone_stamp || m_occ[z] == 0);
+                    }
+                }
+                if (clear && bring_Pair(leader, follower, junction, a, b) && m_occ[a] == 0 && m_occ[b] == 0)
+                {
+                    first = a;
+                    second = b;
+                    return true;
                 }
                 undo_To(mark);
             }
@@ -276,7 +378,11 @@ public:
                 if (!bring_Pair(leader, follower, junction) || !clear_Two(junction, m_pos[follower], first, second))
                 {
                     undo_To(mark);
-                    continue;
+                    if (!prepare_Exchange(leader, follower, junction, first, second))
+                    {
+                        undo_To(mark);
+                        continue;
+                    }
                 }
                 size_t exchange = m_moves.size();
                 int v = junction, u = m_pos[follower];
@@ -296,6 +402,75 @@ public:
             }
         }
         return false;
+    }
+
+    // The robot on from moves to the occupied neighbour to along a cycle through that edge:
+    // every robot on the cycle moves one vertex on, which needs one empty vertex on the cycle
+    // (made by pushing a robot off it when there is none). Finished robots that the turn
+    // moves are no longer finished and go to requeue.
+    bool rotate(int from, int to, std::vector<int> &requeue)
+    {
+        // The cycle: from, to, then a shortest way back that avoids the edge itself.
+        std::vector<int> path;
+        if (!find_Path(to, from, -1, path, false))
+        {
+            return false;
+        }
+        // cycle[i] moves to cycle[i + 1].
+        std::vector<int> cycle = {from, to};
+        cycle.insert(cycle.end(), path.begin(), path.end() - 1);
+        size_t length = cycle.size();
+        int empty = -1;
+        for (size_t i = 0; i < length && empty < 0; ++i)
+        {
+            if (m_occ[cycle[i]] == 0)
+            {
+                empty = (int)i;
+            }
+        }
+        size_t mark = m_moves.size();
+        for (size_t i = 0; i < length && empty < 0; ++i)
+        {
+            if (i == 0 || m_finished[cycle[i]])
+            {
+                continue;
+            }
+            ++m_block_stamp;
+            for (int x : cycle)
+            {
+                if (x != cycle[i])
+                {
+                    m_blocked[x] = m_block_stamp;
+                }
+            }
+            if (push(cycle[i], true))
+            {
+                empty = (int)i;
+            }
+        }
+        if (empty < 0)
+        {
+            undo_To(mark);
+            return false;
+        }
+        for (int x : cycle)
+        {
+            if (m_finished[x] && m_occ[x] != 0)
+            {
+                m_finished[x] = 0;
+                requeue.push_back(m_occ[x]);
+            }
+        }
+        for (size_t step = 1; step < length; ++step)
+        {
+            size_t i = (empty + length - step) % length;
+            int robot_id = m_occ[cycle[i]];
+            if (robot_id != 0)
+            {
+                move(robot_id, cycle[(i + 1) % length]);
+            }
+        }
+        return true;
     }
 
     // Distances to target over the vertices that are not finished (or over all of them); kept
@@ -374,7 +549,19 @@ public:
             }
             if (!swap(robot_id, other))
             {
-                return m_timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NOT_FOUND;
+                if (m_timed_out || !rotate(current, next, requeue))
+                {
+                    return m_timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NOT_FOUND;
+                }
+                // The turn may have unfinished robots, which opens ways the distances missed.
+                through_finished = false;
+                measure_From(goal, false);
+                if (!is_Measured(m_pos[robot_id]))
+                {
+                    through_finished = true;
+                    measure_From(goal, true);
+                }
+                continue;
             }
             if (m_finished[next])
             {
@@ -403,9 +590,9 @@ public:
     std::vector<char> m_finished;
     std::vector<Move> m_moves;
 
-    std::vector<int> m_seen, m_blocked, m_parent, m_queue;
+    std::vector<int> m_seen, m_blocked, m_parent, m_queue, m_zone;
     std::vector<int> m_measured, m_dist, m_measure_queue;
-    int m_seen_stamp, m_block_stamp, m_measure_stamp;
+    int m_seen_stamp, m_block_stamp, m_measure_stamp, m_zone_stamp;
 };
 
 // Articulation vertices of the graph induced by the vertices with alive set, within the
@@ -505,8 +692,11 @@ int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, st
 }
 
 // The goal vertices of a component in the order they are filled.
+// With random set, the next goal is any goal that cuts nothing (instead of the farthest).
+// Goals whose robot already stands on them (settled) go first among those that cut nothing.
 std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
-                             const std::vector<int> &goals, const std::vector<char> &is_goal)
+                             const std::vector<int> &goals, const std::vector<char> &is_goal,
+                             const std::vector<char> &settled, std::mt19937 *random)
 {
     int N_Vertices = (int)neighbors.size();
     std::vector<int> dist(N_Vertices, -1), dist_b(N_Vertices, -1);
@@ -548,9 +738,16 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
     {
         find_Articulations(neighbors, vertices, alive, order, low, articulation);
         int best = -1;
+        int candidates = 0;
         for (int g : left)
         {
-            if (!articulation[g] && (best < 0 || dist[g] > dist[best]))
+            if (articulation[g])
+            {
+                continue;
+            }
+            ++candidates;
+            bool better = best < 0 || settled[g] > settled[best] || (settled[g] == settled[best] && dist[g] > dist[best]);
+            if (random != nullptr ? (*random)() % candidates == 0 : better)
             {
                 best = g;
             }
@@ -559,7 +756,7 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
         {
             for (int g : left)
             {
-                if (best < 0 || dist[g] > dist[best])
+                if (best < 0 || (random != nullptr ? (*random)() % 2 == 0 : dist[g] > dist[best]))
                 {
                     best = g;
                 }
@@ -733,6 +930,36 @@ bool keeps_Order(const std::vector<std::vector<int>> &neighbors, const std::vect
     return first == second;
 }
 
+const int ORDER_ATTEMPTS = 16;
+
+// Walks the robots of the queue to their goals in turn; 0 or the reason it stopped.
+int plan_Queue(Planner &planner, std::vector<int> &queue, const sRobotArrangement &goal)
+{
+    // Robots knocked off a finished goal are planned again; the bound keeps a shape on which
+    // that repeats from looping.
+    size_t budget = 4 * queue.size() + 16;
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        if (i >= budget)
+        {
+            return sSEARCH_NOT_FOUND;
+        }
+        if (planner.m_deadline.is_Passed())
+        {
+            return sSEARCH_TIME_LIMIT;
+        }
+        int robot_id = queue[i];
+        int target = goal.get_RobotLocation(robot_id);
+        int result = planner.walk_Robot(robot_id, target, queue);
+        if (result < 0)
+        {
+            return result;
+        }
+        planner.m_finished[target] = 1;
+    }
+    return sRESULT_SUCCESS;
+}
+
 double count_Arrangements(int n, int k)
 {
     double count = 1;
@@ -748,7 +975,7 @@ double count_Arrangements(int n, int k)
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
-    : m_exhaustive_Limit(100000), m_sequential_Moves(0)
+    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false)
 {
 }
 
@@ -762,21 +989,9 @@ int sMultirobotSolver_PushRotate::get_SequentialMoveCount(void) const
     return m_sequential_Moves;
 }
 
-bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
+int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves)
 {
-    m_Result = sRESULT_SUCCESS;
-    m_sequential_Moves = 0;
-    if (!is_InstanceSound())
-    {
-        m_Result = sSEARCH_INSTANCE_ERROR;
-        return false;
-    }
-    if (!is_GoalReachable())
-    {
-        m_Result = sSEARCH_NO_PLAN_EXISTS;
-        return false;
-    }
-    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    const sRobotArrangement &initial = start;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     int N_Vertices = m_Instance.m_environment.get_VertexCount();
     int N_Robots = get_RobotCount();
@@ -792,18 +1007,21 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
 
     Planner planner(m_neighbor_IDs, initial, m_Deadline);
-    std::vector<char> is_goal(N_Vertices, 0);
+    std::vector<char> is_goal(N_Vertices, 0), settled(N_Vertices, 0);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
         is_goal[goal.get_RobotLocation(robot_id)] = 1;
+        if (m_settled_First && initial.get_RobotLocation(robot_id) == goal.get_RobotLocation(robot_id))
+        {
+            settled[goal.get_RobotLocation(robot_id)] = 1;
+        }
     }
 
     for (int c = 0; c < N_Vertices; ++c)
     {
         if (m_Deadline.is_Passed())
         {
-            m_Result = sSEARCH_TIME_LIMIT;
-            return false;
+            return sSEARCH_TIME_LIMIT;
         }
         const std::vector<int> &vertices = component_vertices[c];
         const std::vector<int> &robots = component_robots[c];
@@ -818,8 +1036,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         }
         if (vertices.size() == robots.size() || !keeps_Order(m_neighbor_IDs, vertices, initial, goal))
         {
-            m_Result = sSEARCH_NO_PLAN_EXISTS;
-            return false;
+            return sSEARCH_NO_PLAN_EXISTS;
         }
         if (count_Arrangements((int)vertices.size(), (int)robots.size()) <= (double)m_exhaustive_Limit)
         {
@@ -827,8 +1044,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             std::vector<Move> moves;
             if (!search_Exhaustively(m_neighbor_IDs, vertices, robots, initial, goal, m_Deadline, timed_out, moves))
             {
-                m_Result = timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NO_PLAN_EXISTS;
-                return false;
+                return timed_out ? sSEARCH_TIME_LIMIT : sSEARCH_NO_PLAN_EXISTS;
             }
             for (const Move &move : moves)
             {
@@ -842,55 +1058,206 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         {
             goals.push_back(goal.get_RobotLocation(robot_id));
         }
-        std::vector<int> queue;
-        for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal))
+        // A tree-like part can make one goal order fail where another works: start again from
+        // the component's initial arrangement with the goals taken in a shuffled order.
+        std::mt19937 random(1);
+        size_t mark = planner.m_moves.size();
+        int result = sSEARCH_NOT_FOUND;
+        for (int attempt = 0; attempt < ORDER_ATTEMPTS && result == sSEARCH_NOT_FOUND; ++attempt)
         {
-            queue.push_back(goal.get_VertexOccupancy(g));
+            planner.undo_To(mark);
+            for (int v : vertices)
+            {
+                planner.m_finished[v] = 0;
+            }
+            std::vector<int> queue;
+            for (int g : order_Goals(m_neighbor_IDs, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random))
+            {
+                queue.push_back(goal.get_VertexOccupancy(g));
+            }
+            result = plan_Queue(planner, queue, goal);
         }
-        // Robots knocked off a finished goal are planned again; the bound keeps a shape on
-        // which that repeats from looping.
-        size_t budget = 4 * queue.size() + 16;
-        for (size_t i = 0; i < queue.size(); ++i)
+        if (result < 0)
         {
-            if (i >= budget)
-            {
-                m_Result = sSEARCH_NOT_FOUND;
-                return false;
-            }
-            if (m_Deadline.is_Passed())
-            {
-                m_Result = sSEARCH_TIME_LIMIT;
-                return false;
-            }
-            int robot_id = queue[i];
-            int target = goal.get_RobotLocation(robot_id);
-            int result = planner.walk_Robot(robot_id, target, queue);
-            if (result < 0)
-            {
-                m_Result = result;
-                return false;
-            }
-            planner.m_finished[target] = 1;
+            return result;
         }
     }
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
         if (planner.m_pos[robot_id] != goal.get_RobotLocation(robot_id))
         {
-            m_Result = sSEARCH_NOT_FOUND;
+            return sSEARCH_NOT_FOUND;
+        }
+    }
+    moves = planner.m_moves;
+    remove_Returns(moves, N_Vertices, N_Robots);
+    return sRESULT_SUCCESS;
+}
+
+bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
+{
+    m_Result = sRESULT_SUCCESS;
+    m_sequential_Moves = 0;
+    if (!is_InstanceSound())
+    {
+        return finish_Solve(sSEARCH_INSTANCE_ERROR);
+    }
+    if (!is_GoalReachable())
+    {
+        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+    }
+    const sUndirectedGraph &graph = m_Instance.m_environment;
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    std::vector<Move> moves;
+    int result = plan_Moves(initial, moves);
+    if (result < 0)
+    {
+        return finish_Solve(result);
+    }
+    sMultirobotSolution best;
+    // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
+    if (parallelize_Moves(graph, initial, moves, best) < 0)
+    {
+        return finish_Solve(sSEARCH_NOT_FOUND);
+    }
+    m_sequential_Moves = (int)moves.size();
+
+    // Most robots of a sparse instance can walk their shortest paths at once: let them, then
+    // plan what is left from there (moves are reversible, so what is solvable stays so), and
+    // keep that plan when it is shorter.
+    sMultirobotSolution prefix;
+    sRobotArrangement reached;
+    if (walk_Greedily(prefix, reached))
+    {
+        // Two goal orders for what is left, the second filling first the goals whose robots
+        // the walk brought home; neither wins everywhere.
+        for (int variant = 0; variant < 2; ++variant)
+        {
+            std::vector<Move> rest;
+            m_settled_First = variant == 1;
+            result = plan_Moves(reached, rest);
+            m_settled_First = false;
+            if (result != sRESULT_SUCCESS)
+            {
+                continue;
+            }
+            sMultirobotSolution joined = prefix;
+            int offset = prefix.get_StepCount();
+            for (size_t i = 0; i < rest.size(); ++i)
+            {
+                joined.add_Move(offset + (int)i, rest[i]);
+            }
+            sMultirobotSolution combined;
+            if (parallelize_Solution(graph, initial, joined, combined) == sRESULT_SUCCESS &&
+                (combined.get_StepCount() < best.get_StepCount() ||
+                 (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
+            {
+                best = combined;
+                m_sequential_Moves = combined.get_MoveCount();
+            }
+        }
+    }
+    // A deadline that passes during the second attempt costs only the improvement.
+    solution = best;
+    return finish_Solve(sRESULT_SUCCESS);
+}
+
+bool sMultirobotSolver_PushRotate::walk_Greedily(sMultirobotSolution &prefix, sRobotArrangement &reached)
+{
+    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
+    int N_Vertices = m_Instance.m_environment.get_VertexCount();
+    int N_Robots = get_RobotCount();
+    // One distance table per robot; beyond this size the tables would cost more than they save.
+    if (N_Robots == 0 || (double)N_Robots * N_Vertices > 6.0e7)
+    {
+        return false;
+    }
+    std::vector<std::vector<int>> dist(N_Robots + 1);
+    std::vector<int> queue;
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        std::vector<int> &d = dist[robot_id];
+        d.assign(N_Vertices, INT_MAX);
+        int g = goal.get_RobotLocation(robot_id);
+        d[g] = 0;
+        queue.assign(1, g);
+        for (size_t head = 0; head < queue.size(); ++head)
+        {
+            int u = queue[head];
+            for (int x : m_neighbor_IDs[u])
+            {
+                if (d[x] == INT_MAX)
+                {
+                    d[x] = d[u] + 1;
+                    queue.push_back(x);
+                }
+            }
+        }
+        if (m_Deadline.is_Passed())
+        {
             return false;
         }
     }
-    m_sequential_Moves = (int)planner.m_moves.size();
-    sMultirobotSolution parallel;
-    if (parallelize_Moves(m_Instance.m_environment, initial, planner.m_moves, parallel) < 0)
+    std::vector<int> pos(N_Robots + 1), occ(N_Vertices, 0), entered(N_Vertices, -1), order(N_Robots);
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
-        // Every move above goes into an empty neighbour; reaching this is a fault of the planner.
-        m_Result = sSEARCH_NOT_FOUND;
-        return false;
+        pos[robot_id] = initial.get_RobotLocation(robot_id);
+        occ[pos[robot_id]] = robot_id;
+        order[robot_id - 1] = robot_id;
     }
-    solution = parallel;
-    return true;
+    // Every move brings its robot strictly closer to its goal, so the walk ends.
+    for (int step = 0;; ++step)
+    {
+        if (m_Deadline.is_Passed())
+        {
+            return false;
+        }
+        // The farthest robots choose first.
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            int da = dist[a][pos[a]], db = dist[b][pos[b]];
+            return da != db ? da > db : a < b;
+        });
+        std::vector<sMultirobotSolution::Move> step_moves;
+        for (int robot_id : order)
+        {
+            int here = pos[robot_id];
+            const std::vector<int> &d = dist[robot_id];
+            if (d[here] == 0)
+            {
+                continue;
+            }
+            for (int x : m_neighbor_IDs[here])
+            {
+                if (d[x] < d[here] && occ[x] == 0 && entered[x] != step)
+                {
+                    entered[x] = step;
+                    step_moves.push_back(sMultirobotSolution::Move(robot_id, here, x));
+                    break;
+                }
+            }
+        }
+        if (step_moves.empty())
+        {
+            break;
+        }
+        for (const sMultirobotSolution::Move &move : step_moves)
+        {
+            occ[move.m_src_vrtx_id] = 0;
+        }
+        for (const sMultirobotSolution::Move &move : step_moves)
+        {
+            occ[move.m_dest_vrtx_id] = move.m_robot_id;
+            pos[move.m_robot_id] = move.m_dest_vrtx_id;
+            prefix.add_Move(step, move);
+        }
+    }
+    reached = sRobotArrangement(N_Vertices, N_Robots);
+    for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
+    {
+        reached.place_Robot(robot_id, pos[robot_id]);
+    }
+    return prefix.get_StepCount() > 0;
 }
 
 } // namespace sVarno

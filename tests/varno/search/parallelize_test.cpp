@@ -107,6 +107,58 @@ TEST(Parallelize, NeverBreaksNorLengthensAGeneratedPlan)
     }
 }
 
+TEST(RemoveReturns, DropsStepsOutAndBackThatNobodyNoticed)
+{
+    // Path 0-1-2-3-4 with robot 1 on 1 and robot 2 on 0.
+    struct Case
+    {
+        const char *what;
+        std::vector<Move> moves;
+        size_t kept;
+    } cases[] = {
+        {"out and back", {Move(1, 1, 2), Move(1, 2, 1)}, 0},
+        {"out and back around an unrelated move", {Move(1, 1, 2), Move(2, 0, 1), Move(2, 1, 0), Move(1, 2, 1)}, 0},
+        {"a return inside a return", {Move(1, 1, 2), Move(1, 2, 3), Move(1, 3, 2), Move(1, 2, 1)}, 0},
+        {"the vertex left was used meanwhile", {Move(1, 1, 2), Move(2, 0, 1), Move(1, 2, 3), Move(1, 3, 2)}, 2},
+        {"not back to where it came from", {Move(1, 1, 2), Move(1, 2, 3)}, 2},
+    };
+    sUndirectedGraph graph = make_Path(5);
+    sRobotArrangement initial = make_Arrangement(5, {1, 0});
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<Move> moves = c.moves;
+        remove_Returns(moves, 5, 2);
+        EXPECT_EQ(moves.size(), c.kept);
+        sMultirobotSolution parallel;
+        EXPECT_EQ(parallelize_Moves(graph, initial, moves, parallel), 0);
+    }
+}
+
+TEST(RemoveReturns, GeneratedWalksStayLegalAndEndTheSame)
+{
+    std::mt19937 random(17);
+    sUndirectedGraph graph = make_Grid(5, 4, {6, 13});
+    for (int round = 0; round < 300; ++round)
+    {
+        int R = 1 + (int)(random() % 12);
+        sMultirobotInstance start = random_Instance(graph, R, random);
+        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 60), false, random);
+        std::vector<Move> moves;
+        for (const sMultirobotSolution::Step &step : plan.m_Steps)
+        {
+            moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
+        }
+        size_t before = moves.size();
+        remove_Returns(moves, graph.get_VertexCount(), R);
+        EXPECT_LE(moves.size(), before);
+        sMultirobotSolution parallel;
+        ASSERT_EQ(parallelize_Moves(graph, start.m_initial_arrangement, moves, parallel), 0) << "round " << round;
+        sMultirobotInstance instance(graph, start.m_initial_arrangement, end_Of(start.m_initial_arrangement, plan));
+        EXPECT_EQ(check_Parallel(instance, parallel), "") << "round " << round;
+    }
+}
+
 TEST(Parallelize, EmptyPlanStaysEmpty)
 {
     sUndirectedGraph graph = make_Path(3);
