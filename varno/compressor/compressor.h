@@ -383,6 +383,38 @@ public:
                                    sMultirobotSolution &computed_solution,
                                    int thread_id = -1);
 
+    // What a window's query encodes (local_query.h): every robot over the whole graph, or only
+    // the robots that move in it over the vertices they can reach, the rest standing as
+    // obstacles. The passes ask through compute_WindowSolution, which follows m_scope.
+    enum Scope : int
+    {
+        SCOPE_FULL = 0,
+        SCOPE_LOCAL = 1
+    };
+
+    struct LocalSettings
+    {
+        Scope m_scope = SCOPE_FULL;
+        // A robot that stands still where a moving one could go may move out of its way.
+        bool m_free_Idle = true;
+        // A query whose formula would exceed this many bytes is not written but answered as
+        // indeterminate (0: no limit; the estimate is in cnf_size.h).
+        long long m_max_CNF_Bytes = 0;
+    };
+
+    // compute_OptimalSolution (min, max) for the full scope, sCompute_LocalSolution for the
+    // local one.
+    int compute_WindowSolution(const sRobotArrangement &start_arrangement,
+                               const sRobotArrangement &final_arrangement,
+                               const sUndirectedGraph &environment,
+                               int min_makespan,
+                               int max_makespan,
+                               int &makespan,
+                               sMultirobotSolution &computed_solution,
+                               int thread_id = -1);
+    // Whether the size guard lets a query of N_layers layers over instance be written.
+    bool is_QueryWithinLimit(const sMultirobotInstance &instance, int N_layers) const;
+
     // Appends start and then the arrangement after each step: n steps give n + 1 entries.
     static void unfold_Solution(const sRobotArrangement &start_arrangement,
                                 const sMultirobotSolution &solution,
@@ -629,6 +661,8 @@ private:
 
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                      sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer) const;
+    // The answer file of a query the size guard refused: INDET (cnf_size.cpp).
+    static int answer_Refused(const std::string &output_filename, Answer &answer);
     int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
                   sMultirobotEncodingContext_CNFsat &encoding_context) const;
     int bisect_Makespan(const sRobotArrangement &start_arrangement,
@@ -696,6 +730,8 @@ public:
     std::string m_sat_Solver_Path;
     int m_N_Threads;
     Encoding m_encoding;
+
+    LocalSettings m_local_Settings;
 
     AttemptDatabase_set m_attempt_Database;
     // Serialises the prime workers' lookups and insertions in m_attempt_Database; never copied.

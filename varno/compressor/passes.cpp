@@ -211,8 +211,8 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
 
             int makespan = -1;
             sMultirobotSolution sub_solution;
-            int result = compute_OptimalSolution(arrangements[first], arrangements[mid], environment,
-                                                 lower, upper, makespan, sub_solution, thread_id);
+            int result = compute_WindowSolution(arrangements[first], arrangements[mid], environment,
+                                                lower, upper, makespan, sub_solution, thread_id);
             if (result < 0)
             {
                 return result;
@@ -300,8 +300,8 @@ int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement
             sMultirobotSolution sub_solution;
             if (!is_Attempted(arrangements[i], arrangements[mid]))
             {
-                int result = compute_OptimalSolution(arrangements[i], arrangements[mid], environment,
-                                                     lower, upper, makespan, sub_solution, thread_id);
+                int result = compute_WindowSolution(arrangements[i], arrangements[mid], environment,
+                                                    lower, upper, makespan, sub_solution, thread_id);
                 if (result < 0)
                 {
                     return result;
@@ -509,8 +509,8 @@ int sMultirobotSolutionCompressor::compress_Solution(const sRobotArrangement &st
                 int upper = length < m_max_Makespan ? length + 1 : m_max_Makespan;
                 int makespan = -1;
                 sMultirobotSolution sub_solution;
-                int result = compute_OptimalSolution(arrangements[i], arrangements[j], environment, lower, upper,
-                                                     makespan, sub_solution, -1);
+                int result = compute_WindowSolution(arrangements[i], arrangements[j], environment, lower, upper,
+                                                    makespan, sub_solution, -1);
                 if (result < 0)
                 {
                     return result;

@@ -92,8 +92,13 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSo
       m_max_Makespan(compressor.m_max_Makespan),
       m_sat_Solver_Path(compressor.m_sat_Solver_Path),
       m_N_Threads(compressor.m_N_Threads),
-      m_encoding(compressor.m_encoding)
+      m_encoding(compressor.m_encoding),
+      m_local_Settings(compressor.m_local_Settings)
 {
+    // The back end and the deadline are configuration too: a worker's copy must ask the same way.
+    m_sat_Backend = compressor.m_sat_Backend;
+    m_incremental = compressor.m_incremental;
+    m_deadline = compressor.m_deadline;
 }
 
 sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sMultirobotSolutionCompressor &compressor)
@@ -104,6 +109,10 @@ sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sM
     m_sat_Solver_Path = compressor.m_sat_Solver_Path;
     m_N_Threads = compressor.m_N_Threads;
     m_encoding = compressor.m_encoding;
+    m_local_Settings = compressor.m_local_Settings;
+    m_sat_Backend = compressor.m_sat_Backend;
+    m_incremental = compressor.m_incremental;
+    m_deadline = compressor.m_deadline;
     return *this;
 }
 
@@ -235,6 +244,11 @@ int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &insta
     }
     std::string cnf_filename = build_CNF_Filename(N_layers, thread_id);
     std::string output_filename = build_Output_Filename(N_layers, thread_id);
+
+    // An oversized formula is never written: the guard answers in the solver's place, as a
+    // solver that gave up would, so every search goes on as it does after such an answer.
+    if (!is_QueryWithinLimit(instance, N_layers))
+        return answer_Refused(output_filename, answer);
 
     result = write_CNF(instance, cnf_filename, encoding_context);
     if (result < 0)
@@ -396,9 +410,16 @@ int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_lay
         // One formula of the search's upper size answers every smaller question, unless it is
         // so much larger that a fresh small formula is cheaper.
         int layers = N_layers;
-        if (m_compressor.m_incremental && upper_layers > N_layers && upper_layers <= 2 * N_layers + 1)
+        if (m_compressor.m_incremental && upper_layers > N_layers && upper_layers <= 2 * N_layers + 1 &&
+            m_compressor.is_QueryWithinLimit(m_instance, upper_layers))
         {
             layers = upper_layers;
+        }
+        // A formula above the size limit is never built: refused as the program back end refuses.
+        if (layers == N_layers && !m_compressor.is_QueryWithinLimit(m_instance, N_layers))
+        {
+            answer = ANSWER_INDET;
+            return 0;
         }
         int result = load(layers);
         if (result < 0)

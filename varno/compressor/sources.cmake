@@ -5,4 +5,8 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passes_mt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cnf_size.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/local_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/optimal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/improve.cpp
 )

@@ -86,6 +86,10 @@ const int sCOMPRESSOR_SOLVER_PATH_ERROR = -6010;
 // The in-process SAT solver could not be set up or fed (an unknown encoding family, a formula
 // that cannot be built).
 const int sCOMPRESSOR_BACKEND_ERROR = -6011;
+// A query's formula would be larger than the configured limit, so it was not written.
+const int sCOMPRESSOR_CNF_SIZE_LIMIT = -6030;
+// A plan handed to the improvement pass does not replay on its graph from its start.
+const int sCOMPRESSOR_PLAN_ERROR = -6031;
 
 // Why a search solver ended without a plan (sMultirobotSolver::get_Result).
 // No plan exists: a goal lies outside the component of its robot's start, or the reachable

@@ -303,6 +303,12 @@ void sWrite_CNFsat(FILE *output, const sMultirobotInstance &instance,
     int clause_count = count_pass.get_ClauseCount();
     int hidden_count = count_pass.get_AuxiliaryCount();
     int variable_count = encoding_context.m_variable_Store.get_Last_CNFVariable() + hidden_count - 1;
+    if (encoding_context.m_size_Only != nullptr)
+    {
+        encoding_context.m_size_Only->m_variables = variable_count;
+        encoding_context.m_size_Only->m_clauses = clause_count;
+        return;
+    }
 
     if (encoding_context.m_clause_Sink != nullptr)
     {

@@ -25,6 +25,8 @@
  * in this process gets the literals a file would hold, with every variable meaning the same.
  *   sBuild_StateTable                                the specified members of a two-scope family
  * Auxiliary variables are allocated in pass 4 and take exactly the numbers the header declared.
+ * With m_size_Only set, the scheme stops after step 2 and stores V and C there: the size of a
+ * formula is known without writing a byte of it.
  */
 #ifndef VARNO_ENCODINGS_CONTEXT_H
 #define VARNO_ENCODINGS_CONTEXT_H
@@ -44,6 +46,13 @@ namespace sVarno
 {
 
 class sMultirobotInstance;
+
+// The counts a writer would declare in its "p cnf V C" line.
+struct sCNFCounts
+{
+    long long m_variables = 0;
+    long long m_clauses = 0;
+};
 
 
 // The version banner of the first header line.
@@ -97,6 +106,9 @@ private:
 public:
     int m_N_Layers;
     sVariableStore_CNF m_variable_Store;
+
+    // When set, a writer only counts into it and writes nothing. Never copied.
+    sCNFCounts *m_size_Only = nullptr;
 
     GeneratingMode m_generating_Mode;
     sStateClauseGenerator *m_clause_Generator;

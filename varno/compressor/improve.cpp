@@ -1,0 +1,261 @@
+#include "varno/compressor/improve.h"
+#include "varno/core/output.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace sVarno
+{
+
+namespace
+{
+
+struct Window
+{
+    int m_first = 0;
+    int m_last = 0;
+    sRobotArrangement m_from;
+    sRobotArrangement m_to;
+    bool m_asked = false;
+    bool m_replaced = false;
+    int m_result = 0;
+    sMultirobotSolution m_plan;
+};
+
+// The windows between consecutive borders and the arrangements at the borders, in one replay.
+void cut_Windows(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution, int length,
+                 int offset, std::vector<Window> &windows)
+{
+    int N_steps = solution.get_StepCount();
+    std::vector<int> borders(1, 0);
+    for (int border = offset > 0 ? offset : length; border < N_steps; border += length)
+        borders.push_back(border);
+    borders.push_back(N_steps);
+
+    windows.assign(borders.size() - 1, Window());
+    sRobotArrangement arrangement(start_arrangement);
+    size_t next = 0;
+    for (int step = 0; step <= N_steps; ++step)
+    {
+        while (next < borders.size() && borders[next] == step)
+        {
+            if (next > 0)
+                windows[next - 1].m_to = arrangement;
+            if (next + 1 < borders.size())
+            {
+                windows[next].m_first = step;
+                windows[next].m_last = borders[next + 1];
+                windows[next].m_from = arrangement;
+            }
+            ++next;
+        }
+        if (step == N_steps)
+            break;
+        for (const sMultirobotSolution::Move &move : solution.m_Steps[step].m_Moves)
+            arrangement.move_Robot(move.m_robot_id, move.m_dest_vrtx_id);
+    }
+}
+
+// The longest distance a robot has to go: where the full scope's bisection starts.
+int calc_LowerBound(const sRobotArrangement &from, const sRobotArrangement &to, const sUndirectedGraph &graph)
+{
+    int lower_bound = 0;
+    for (int robot_id = 1; robot_id <= from.get_RobotCount(); ++robot_id)
+    {
+        int a = from.get_RobotLocation(robot_id);
+        int b = to.get_RobotLocation(robot_id);
+        if (a != b && a >= 0 && b >= 0)
+            lower_bound = std::max(lower_bound, graph.calc_ShortestPath(a, b));
+    }
+    return lower_bound;
+}
+
+void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph, int thread_id,
+                Window &window)
+{
+    int length = window.m_last - window.m_first;
+    window.m_asked = true;
+    int lower = 0;
+    if (compressor.m_local_Settings.m_scope == sMultirobotSolutionCompressor::SCOPE_FULL)
+        lower = calc_LowerBound(window.m_from, window.m_to, graph);
+    if (lower > length - 1)
+        return;
+    int makespan = -1;
+    sMultirobotSolution plan;
+    window.m_result = compressor.compute_WindowSolution(window.m_from, window.m_to, graph, lower, length - 1, makespan,
+                                                        plan, thread_id);
+    if (window.m_result == 0 && makespan >= 0 && makespan < length)
+    {
+        window.m_replaced = true;
+        window.m_plan = plan;
+    }
+}
+
+// The windows of one round on the workers: each takes the next window not yet taken, until
+// none is left or the deadline passes.
+void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph, const sDeadline &deadline,
+               int N_threads, std::vector<Window> &windows)
+{
+    std::atomic<size_t> next(0);
+    FILE *output = sGet_Output();
+    auto work = [&](int thread_id) {
+        sOutputScope scope(output);
+        sMultirobotSolutionCompressor own(compressor);
+        if (deadline.is_Set())
+            own.setup_Deadline(deadline);
+        for (size_t i = next++; i < windows.size(); i = next++)
+        {
+            if (deadline.is_Passed())
+                break;
+            ask_Window(own, graph, N_threads > 1 ? thread_id : -1, windows[i]);
+            if (windows[i].m_result < 0)
+                break;
+        }
+    };
+    if (N_threads <= 1)
+    {
+        work(0);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (int t = 0; t < N_threads; ++t)
+        workers.emplace_back(work, t);
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+// The plan with every replaced window's plan in place of its steps, empty steps dropped.
+sMultirobotSolution splice_Round(const sMultirobotSolution &solution, const std::vector<Window> &windows)
+{
+    sMultirobotSolution spliced;
+    int position = 0;
+    for (const Window &window : windows)
+    {
+        if (window.m_replaced)
+        {
+            for (int i = 0; i < (int)window.m_plan.m_Steps.size(); ++i)
+                for (const sMultirobotSolution::Move &move : window.m_plan.m_Steps[i].m_Moves)
+                    spliced.add_Move(position + i, move);
+            position += (int)window.m_plan.m_Steps.size();
+        }
+        else
+        {
+            for (int step = window.m_first; step < window.m_last; ++step)
+                for (const sMultirobotSolution::Move &move : solution.m_Steps[step].m_Moves)
+                    spliced.add_Move(position + step - window.m_first, move);
+            position += window.m_last - window.m_first;
+        }
+    }
+    spliced.remove_EmptySteps();
+    return spliced;
+}
+
+bool leads_From_To(const sRobotArrangement &start, const sRobotArrangement &final_arrangement,
+                   const sMultirobotSolution &solution, const sUndirectedGraph &graph)
+{
+    if (!sMultirobotSolutionCompressor::verify_Unfolding(start, solution, graph))
+        return false;
+    sRobotArrangement reached;
+    solution.execute_Solution(start, reached);
+    return reached == final_arrangement;
+}
+
+} // namespace
+
+int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
+                      const sRobotArrangement &start_arrangement,
+                      const sMultirobotSolution &solution,
+                      const sUndirectedGraph &environment,
+                      const sImproveSettings &settings,
+                      const sDeadline &deadline,
+                      sMultirobotSolution &improved_solution,
+                      sImproveReport *report)
+{
+    if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window)
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
+    if (!sMultirobotSolutionCompressor::verify_Unfolding(start_arrangement, solution, environment))
+        return sCOMPRESSOR_PLAN_ERROR;
+
+    sRobotArrangement final_arrangement;
+    solution.execute_Solution(start_arrangement, final_arrangement);
+    sMultirobotSolution best(solution);
+    best.remove_EmptySteps();
+
+    sImproveReport own_report;
+    sImproveReport &progress = report != nullptr ? *report : own_report;
+    progress = sImproveReport();
+    progress.m_initial_Makespan = best.get_StepCount();
+
+    int length = settings.m_first_Window;
+    int border_phase = 0;
+    int idle_rounds = 0;
+    bool improved_in_cycle = false;
+    int result = 0;
+    while (!deadline.is_Passed() && best.get_StepCount() >= 1)
+    {
+        int N_steps = best.get_StepCount();
+        int effective = std::min(length, N_steps);
+        int offset = (border_phase == 1 && effective < N_steps) ? effective / 2 : 0;
+        std::vector<Window> windows;
+        cut_Windows(start_arrangement, best, effective, offset, windows);
+        ask_Round(compressor, environment, deadline, settings.m_N_Threads, windows);
+
+        bool replaced = false;
+        for (const Window &window : windows)
+        {
+            progress.m_windows_Asked += window.m_asked ? 1 : 0;
+            progress.m_windows_Replaced += window.m_replaced ? 1 : 0;
+            replaced = replaced || window.m_replaced;
+            if (window.m_result < 0 && result == 0)
+                result = window.m_result;
+        }
+        ++progress.m_rounds;
+        progress.m_last_Window = effective;
+        if (result < 0)
+            break;
+        if (replaced)
+        {
+            sMultirobotSolution spliced = splice_Round(best, windows);
+            // Every window keeps its end arrangements, so this holds; checked all the same, as
+            // the best plan must stay valid whatever a query returned.
+            if (spliced.get_StepCount() < N_steps &&
+                leads_From_To(start_arrangement, final_arrangement, spliced, environment))
+            {
+                best = spliced;
+                improved_in_cycle = true;
+                idle_rounds = 0;
+            }
+            else
+                replaced = false;
+        }
+        if (!replaced)
+            ++idle_rounds;
+        border_phase ^= 1;
+
+        // Both border positions tried without gain (one suffices for a window over the whole
+        // plan): longer windows, and after the longest, start over unless the cycle found nothing.
+        bool whole = effective >= N_steps;
+        if (idle_rounds >= 2 || (whole && idle_rounds >= 1))
+        {
+            idle_rounds = 0;
+            border_phase = 0;
+            if (whole || length >= settings.m_max_Window)
+            {
+                if (!improved_in_cycle)
+                    break;
+                improved_in_cycle = false;
+                length = settings.m_first_Window;
+            }
+            else
+                length = std::min(length * 2, settings.m_max_Window);
+        }
+    }
+
+    progress.m_final_Makespan = best.get_StepCount();
+    improved_solution = best;
+    return result;
+}
+
+} // namespace sVarno
