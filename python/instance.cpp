@@ -2,11 +2,13 @@
 
 #include "python/background_call.h"
 #include "python/plan.h"
+#include "python/sat_setup.h"
 
 #include "tools/varno-tool/movingai.h"
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/compressor/optimal.h"
 #include "varno/core/types.h"
 #include "varno/search/solver_catalog.h"
 
@@ -64,6 +66,8 @@ std::string describe_Reason(int code)
         return "a worker thread could not be run";
     case sCOMPRESSOR_UNLINK_ERROR:
         return "a temporary file could not be removed";
+    case sCOMPRESSOR_CNF_SIZE_LIMIT:
+        return "the next formula would exceed the compressor's size limit";
     case sCOMPRESSOR_CNF_WRITE_ERROR:
     case sINSTANCE_CNF_OPEN_ERROR:
         return "a CNF file could not be written";
@@ -188,6 +192,13 @@ ToolInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int>
 std::string cell_Text(const std::pair<int, int> &cell)
 {
     return "(" + std::to_string(cell.first) + ", " + std::to_string(cell.second) + ")";
+}
+
+std::string read_Str(const py::handle &value, const std::string &key)
+{
+    if (!py::isinstance<py::str>(value))
+        throw py::type_error("solve(): " + key + " must be a str");
+    return value.cast<std::string>();
 }
 
 void set_OptionInt(const py::handle &value, const std::string &key, int minimum, int &target)
@@ -336,75 +347,128 @@ void Instance::to_File(const std::string &path) const
     }
 }
 
-py::object Instance::solve(const std::string &solver, const py::object &time_limit, const py::kwargs &options) const
+std::vector<std::string> list_Solvers(void)
 {
     std::vector<std::string> names = list_SearchSolvers();
+    names.push_back(SAT_SOLVER);
+    return names;
+}
+
+py::object Instance::solve(const std::string &solver, const py::object &time_limit, const py::kwargs &options) const
+{
+    std::vector<std::string> names = list_Solvers();
     if (std::find(names.begin(), names.end(), solver) == names.end())
         throw py::value_error("solve(): unknown solver '" + solver + "' (one of " + join_Names(names) + ")");
+    const bool sat = solver == SAT_SOLVER;
     sSearchSolverOptions settings;
     settings.m_time_Limit = read_TimeLimit(time_limit, "solve()");
+    std::string backend = "cadical", sat_solver = "minisat", encoding = "heuristic-differential";
+    int max_makespan = -1;
     for (const std::pair<py::handle, py::handle> item : options)
     {
         std::string key = py::str(item.first);
-        if (key == "heuristic")
+        if (!sat && key == "heuristic")
         {
-            if (!py::isinstance<py::str>(item.second))
-                throw py::type_error("solve(): heuristic must be a str");
-            settings.m_heuristic = item.second.cast<std::string>();
+            settings.m_heuristic = read_Str(item.second, key);
             std::vector<std::string> heuristics = list_SearchHeuristics();
             if (std::find(heuristics.begin(), heuristics.end(), settings.m_heuristic) == heuristics.end())
                 throw py::value_error("solve(): unknown heuristic '" + settings.m_heuristic + "' (one of " +
                                       join_Names(heuristics) + ")");
         }
-        else if (key == "window")
+        else if (!sat && key == "window")
             set_OptionInt(item.second, key, 1, settings.m_window);
-        else if (key == "window_limit")
+        else if (!sat && key == "window_limit")
             set_OptionInt(item.second, key, 1, settings.m_window_Limit);
-        else if (key == "limit")
+        else if (!sat && key == "limit")
             set_OptionInt(item.second, key, -1, settings.m_limit);
-        else if (key == "state_limit")
+        else if (!sat && key == "state_limit")
         {
             int limit = 0;
             set_OptionInt(item.second, key, 0, limit);
             settings.m_state_Limit = sStateLimit(limit);
         }
+        else if (sat && key == "backend")
+            backend = read_Str(item.second, key);
+        else if (sat && key == "sat_solver")
+            sat_solver = read_Str(item.second, key);
+        else if (sat && key == "encoding")
+            encoding = read_Str(item.second, key);
+        else if (sat && key == "max_makespan")
+            set_OptionInt(item.second, key, -1, max_makespan);
         else
-            throw py::type_error("solve() got an unexpected keyword argument '" + key + "'");
+            throw py::type_error("solve() got an unexpected keyword argument '" + key + "' for the " + solver +
+                                 " solver");
     }
+    SatChoice choice;
+    if (sat)
+        choice = read_SatChoice(backend, sat_solver, encoding, "solve()");
 
     sMultirobotSolution solution;
     int created = 0, result = 0;
-    bool solved = false;
+    bool solved = false, proved = false;
     double seconds = 0.0;
+    std::string directory_error;
     std::shared_ptr<const ToolInstance> data = m_data;
     run_Released([&](const std::atomic<bool> &stop) {
-        sSearchSolverOptions run_settings = settings;
-        run_settings.m_stop_Flag = &stop;
         double start = sGet_WC_Seconds();
         std::unique_ptr<sMultirobotSolver> search;
-        created = create_SearchSolver(solver, run_settings, search);
-        if (created < 0)
-            return;
+        std::unique_ptr<SatWorkplace> workplace;
+        if (sat)
+        {
+            try
+            {
+                workplace.reset(new SatWorkplace(choice));
+            }
+            catch (const ToolError &error)
+            {
+                directory_error = error.what();
+                return;
+            }
+            sMultirobotSolutionCompressor compressor(choice.m_solver_path, -1, INT_MAX, 1, 1,
+                                                     choice.m_encoding->get_Encoding());
+            compressor.setup_SATBackend(choice.m_backend);
+            sMultirobotSolver_SAT *optimal = new sMultirobotSolver_SAT();
+            search.reset(optimal);
+            optimal->setup_Solver(compressor, max_makespan);
+            sDeadline deadline = settings.m_time_Limit >= 0.0 ? sDeadline::after_Seconds(settings.m_time_Limit)
+                                                              : sDeadline();
+            deadline.set_StopFlag(&stop);
+            optimal->setup_Deadline(deadline);
+        }
+        else
+        {
+            sSearchSolverOptions run_settings = settings;
+            run_settings.m_stop_Flag = &stop;
+            created = create_SearchSolver(solver, run_settings, search);
+            if (created < 0)
+                return;
+        }
         search->setup_Instance(data->m_instance);
         solved = search->solve_Instance(solution);
         result = search->get_Result();
+        if (sat)
+            proved = solved && static_cast<sMultirobotSolver_SAT *>(search.get())->is_OptimalityProved();
         seconds = sGet_WC_Seconds() - start;
     });
+    if (!directory_error.empty())
+        raise_Error(PyExc_OSError, "solve(): " + directory_error);
     if (created < 0)
         throw py::value_error("solve(): " + describe_Code(created));
-    if (PyErr_CheckSignals() != 0)
-        throw py::error_already_set();
     if (!solved)
     {
-        if (result == sSEARCH_INSTANCE_ERROR)
-            raise_Error(g_varno_error, "solve(): " + describe_Code(result));
-        return py::none();
+        if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT || result == sSEARCH_STATE_LIMIT ||
+            result == sSEARCH_NOT_FOUND)
+            return py::none();
+        raise_Error(g_varno_error, "solve(): " + describe_Code(result));
     }
     varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, solution);
     if (!check.m_valid)
         raise_Error(g_varno_error, "solve(): the " + solver + " solver returned a plan that does not hold: " +
                                        check.to_String());
-    return py::cast(Plan(data, solution, solver, seconds));
+    Plan plan(data, solution, solver, seconds);
+    if (sat)
+        plan.set_Optimal(proved);
+    return py::cast(std::move(plan));
 }
 
 std::vector<std::pair<int, int>> Instance::get_Edges(void) const

@@ -65,6 +65,10 @@ private:
     std::shared_ptr<const varno_tool::ToolInstance> m_data;
 };
 
+// The solvers of the catalog, then "sat": makespan-optimal through SAT queries.
+const char *const SAT_SOLVER = "sat";
+std::vector<std::string> list_Solvers(void);
+
 // The readable text of a library code, for messages.
 std::string describe_Code(int code);
 

@@ -40,14 +40,16 @@ Instances
 
 Solving
     instance.solve(solver="whca", time_limit=None, **options) -> Plan | None
-        solver: one of varno.solvers(); options: heuristic (varno.heuristics()), window,
-        window_limit, limit, state_limit. None means no plan was found: none exists, the
-        time limit passed or the solver gave up.
+        solver: one of varno.solvers(). The search solvers take heuristic
+        (varno.heuristics()), window, window_limit, limit and state_limit; "sat" asks a SAT
+        solver for the smallest makespan from the lower bound upward and takes backend,
+        sat_solver, encoding and max_makespan. None means no plan was found: none exists,
+        the time limit passed or the solver gave up.
 
 Plans
     plan.verify() -> bool, plan.check() -> None or the first fault
     plan.makespan, plan.soc (for each agent the step after which it stays, summed),
-    plan.moves, plan.solver, plan.runtime (seconds), plan.instance
+    plan.moves, plan.solver, plan.runtime (seconds), plan.optimal (sat only), plan.instance
     plan.paths()  per agent its position at t = 0 ... makespan ((x, y) on grids)
     plan.steps()  per step its moves as (agent, from, to)
     plan.compress(method="shorten", threads=1, time_limit=60, backend="cadical",
@@ -58,11 +60,12 @@ Plans
 
 Behaviour
     Long calls (solve, compress, loading) release the GIL, so threads solve at once;
-    time_limit bounds them and Ctrl-C stops a solve. The library prints nothing unless
-    set_output(target) is given a callable or an object with write() (sys.stdout, say).
-    compress() runs in a private temporary directory, removed afterwards; while it runs,
-    the process's working directory is that directory, and compressions take turns.
-    Files are written whole or not at all.
+    time_limit bounds them and Ctrl-C stops them (KeyboardInterrupt). The library prints
+    nothing unless set_output(target) is given a callable or an object with write()
+    (sys.stdout, say). The SAT back end "cadical" runs in the process and writes no file;
+    "program" runs sat_solver on files in a private temporary directory that is removed
+    afterwards: while it runs, the process's working directory is that directory, and such
+    calls take turns. Files are written whole or not at all.
 
 Errors
     ValueError bad arguments; TypeError unknown options or wrong types; OSError files that
@@ -88,7 +91,7 @@ PYBIND11_MODULE(varno, m)
     g_format_error = format_error.release().ptr();
     error.attr("__doc__") = "A failure of the library (a solver or the compressor).";
 
-    m.def("solvers", &sVarno::list_SearchSolvers, "The names solve() accepts, in catalog order.");
+    m.def("solvers", &list_Solvers, "The names solve() accepts: the search solvers, then 'sat'.");
     m.def("heuristics", &sVarno::list_SearchHeuristics, "The names of the heuristic option of solve().");
     m.def("compress_methods", &list_CompressMethods, "The names of the method argument of Plan.compress().");
     m.def("encodings", &list_CompressEncodings, "The names of the encoding argument of Plan.compress().");
@@ -122,11 +125,14 @@ PYBIND11_MODULE(varno, m)
              "Writes the instance file (a temporary file renamed over path when complete).")
         .def("solve", &Instance::solve, py::arg("solver") = "whca", py::arg("time_limit") = py::none(),
              "solve(solver='whca', time_limit=None, **options) -> Plan | None\n\n"
-             "Runs a search solver (varno.solvers() lists them) and returns its plan, checked\n"
-             "against the movement rule, or None when no plan was found (none exists, the\n"
-             "time limit in seconds passed, or an incomplete solver gave up). Options:\n"
+             "Runs a solver (varno.solvers() lists them) and returns its plan, checked against\n"
+             "the movement rule, or None when no plan was found (none exists, the time limit in\n"
+             "seconds passed, or an incomplete solver gave up). Options of the search solvers:\n"
              "heuristic (varno.heuristics(), default 'distance'), window and window_limit\n"
              "(WHCA*, 16 and 1000), limit (ID / IDA*, -1 for none), state_limit (0 for none).\n"
+             "Options of 'sat' (makespan-optimal; plan.optimal tells whether it is proved):\n"
+             "backend ('cadical' or 'program'), sat_solver (the program, default 'minisat'),\n"
+             "encoding (varno.encodings()), max_makespan (-1 for none).\n"
              "Releases the GIL; Ctrl-C stops the search and raises KeyboardInterrupt.")
         .def_property_readonly("agents", &Instance::get_AgentCount, "The number of agents.")
         .def_property_readonly("vertex_count", &Instance::get_VertexCount, "The number of vertices.")
@@ -183,6 +189,8 @@ PYBIND11_MODULE(varno, m)
         .def_property_readonly("moves", &Plan::get_Moves, "The number of moves.")
         .def_property_readonly("solver", &Plan::get_Solver,
                                "Where the plan came from: the solver's name, '+method' for each compression, or 'file'.")
+        .def_property_readonly("optimal", &Plan::get_Optimal,
+                               "Whether the makespan is proved optimal (sat solver), None for other solvers.")
         .def_property_readonly("runtime", &Plan::get_Seconds, "Seconds spent computing it (compressions added).")
         .def_property_readonly("instance", &Plan::get_Instance, "The instance the plan is for.")
         .def("paths", &Plan::paths,
@@ -194,13 +202,13 @@ PYBIND11_MODULE(varno, m)
              py::arg("sat_timeout") = py::none(),
              "Shortens the plan through a SAT solver and returns the new, checked plan (never\n"
              "longer). method: one of varno.compress_methods(); threads: worker threads of the\n"
-             "threaded passes; time_limit: seconds for the optimisation loops and the longest\n"
-             "single SAT call (None: no limit); backend 'program' runs sat_solver (a name on PATH\n"
-             "or a path) as a separate process; encoding: one of varno.encodings(); max_makespan:\n"
-             "the largest makespan of one query; sat_timeout: CPU seconds of one call.\n"
-             "Runs in a private temporary directory that is removed afterwards; releases the GIL,\n"
-             "but two compressions of one process take turns, and while one runs the process's\n"
-             "working directory is its private directory.")
+             "threaded passes; time_limit: seconds for the whole call, handed to the SAT queries and\n"
+             "passes, which stop at it (None: no limit); backend 'cadical' solves in the process,\n"
+             "'program' runs sat_solver (a name on PATH or a path) on files in a private temporary\n"
+             "directory, removed afterwards (such compressions take turns, and while one runs the\n"
+             "process's working directory is that directory); encoding: one of varno.encodings();\n"
+             "max_makespan: the largest makespan of one query; sat_timeout: CPU seconds of one\n"
+             "call. Releases the GIL; Ctrl-C stops it and raises KeyboardInterrupt.")
         .def("to_file", &Plan::to_File, py::arg("path"), "Writes the solution file (complete or not at all).")
         .def("to_visualizer", &Plan::to_Visualizer, py::arg("path"), py::arg("map_file") = "",
              "Writes the result file of the common MAPF visualiser: key=value lines (agents,\n"

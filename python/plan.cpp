@@ -2,23 +2,20 @@
 
 #include "python/background_call.h"
 #include "python/instance.h"
+#include "python/sat_setup.h"
 
 #include "tools/varno-tool/commands.h"
 #include "tools/varno-tool/plan_check.h"
-#include "tools/varno-tool/sat_solver_path.h"
 #include "tools/varno-tool/tool_io.h"
-#include "tools/varno-tool/workdir.h"
 
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
-#include "varno/compressor/sat_backend.h"
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <mutex>
 
 namespace py = pybind11;
 using namespace sVarno;
@@ -30,12 +27,6 @@ namespace varno_python
 
 namespace
 {
-
-// The program back end names its query files after the process and the worker, relative to
-// the working directory: two such compressions of one process would share names, so they take
-// turns, each in a private directory (removed with everything in it afterwards). The
-// in-process back end writes no file and needs neither.
-std::mutex s_program_lock;
 
 std::vector<std::string> method_Names(void)
 {
@@ -151,6 +142,13 @@ py::object Plan::check(void) const
     return py::str(check.to_String());
 }
 
+py::object Plan::get_Optimal(void) const
+{
+    if (m_optimal < 0)
+        return py::none();
+    return py::bool_(m_optimal == 1);
+}
+
 Instance Plan::get_Instance(void) const
 {
     return Instance(m_instance);
@@ -219,12 +217,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
                     const py::object &sat_timeout) const
 {
     const varno_tool::CompressMethod method_value = find_Method(method);
-    const sEncodingEntry *encoding_entry = sFind_Encoding(encoding);
-    if (encoding_entry == nullptr || !encoding_entry->is_Compressible())
-        throw py::value_error("compress(): unknown encoding '" + encoding + "' (one of " + sEncoding_Names(true) + ")");
-    sSATBackend backend_value;
-    if (!sFind_SATBackend(backend, backend_value))
-        throw py::value_error("compress(): unknown backend '" + backend + "' (one of cadical, program)");
+    const SatChoice choice = read_SatChoice(backend, sat_solver, encoding, "compress()");
     if (threads < 1)
         throw py::value_error("compress(): threads must be 1 or more");
     if (max_makespan < 1)
@@ -233,20 +226,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     const double per_call = read_TimeLimit(sat_timeout, "compress(): sat_timeout");
     const int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
     const int total_seconds = total >= 0.0 ? whole_Seconds(total) : INT_MAX;
-    const bool program = backend_value == sSAT_BACKEND_PROGRAM;
 
-    std::string solver_path;
-    if (program)
-    {
-        try
-        {
-            solver_path = varno_tool::resolve_SatSolver(sat_solver);
-        }
-        catch (const ToolError &error)
-        {
-            throw py::value_error(std::string("compress(): ") + error.what());
-        }
-    }
     varno_tool::PlanCheck input_check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
     if (!input_check.m_valid)
         throw py::value_error("compress(): the plan does not hold: " + input_check.to_String());
@@ -259,22 +239,17 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     std::string directory_error;
     std::shared_ptr<const ToolInstance> data = m_instance;
     run_Released([&](const std::atomic<bool> &stop) {
-        std::unique_lock<std::mutex> turn(s_program_lock, std::defer_lock);
-        if (program)
-            turn.lock();
         double start = sGet_WC_Seconds();
-        sMultirobotSolutionCompressor compressor(solver_path, call_seconds, total_seconds, max_makespan, threads,
-                                                 encoding_entry->get_Encoding());
-        compressor.setup_SATBackend(backend_value);
+        sMultirobotSolutionCompressor compressor(choice.m_solver_path, call_seconds, total_seconds, max_makespan,
+                                                 threads, choice.m_encoding->get_Encoding());
+        compressor.setup_SATBackend(choice.m_backend);
         sDeadline deadline = total >= 0.0 ? sDeadline::after_Seconds(total) : sDeadline();
         deadline.set_StopFlag(&stop);
         compressor.setup_Deadline(deadline);
         const bool threaded = threads > 1 && method_value != varno_tool::CompressMethod::COMPRESS;
         try
         {
-            std::unique_ptr<varno_tool::PrivateWorkingDirectory> directory;
-            if (program)
-                directory.reset(new varno_tool::PrivateWorkingDirectory());
+            SatWorkplace workplace(choice);
             code = run_Method(compressor, method_value, threaded, data->m_instance, input, result);
         }
         catch (const ToolError &error)

@@ -54,6 +54,9 @@ public:
     int get_Moves(void) const { return m_solution.get_MoveCount(); }
     const std::string &get_Solver(void) const { return m_solver; }
     double get_Seconds(void) const { return m_seconds; }
+    // Whether the makespan is proved optimal: None unless the plan came from the sat solver.
+    pybind11::object get_Optimal(void) const;
+    void set_Optimal(bool proved) { m_optimal = proved ? 1 : 0; }
     Instance get_Instance(void) const;
 
     pybind11::list paths(void) const;
@@ -75,6 +78,8 @@ private:
     sVarno::sMultirobotSolution m_solution;
     std::string m_solver;
     double m_seconds;
+    // -1 unknown, 0 not proved, 1 proved.
+    int m_optimal = -1;
 };
 
 } // namespace varno_python

@@ -16,7 +16,7 @@ class FormatError(Error, ValueError):
     """A file whose content does not read as the format it should have."""
 
 def solvers() -> List[str]:
-    """The names solve() accepts, in catalog order."""
+    """The names solve() accepts: the search solvers, then 'sat'."""
 
 def heuristics() -> List[str]:
     """The names of the heuristic option of solve()."""
@@ -48,7 +48,10 @@ class Instance:
     def to_file(self, path: str) -> None: ...
     def solve(self, solver: str = "whca", time_limit: Optional[float] = None, *,
               heuristic: str = ..., window: int = ..., window_limit: int = ..., limit: int = ...,
-              state_limit: int = ...) -> Optional[Plan]: ...
+              state_limit: int = ..., backend: str = ..., sat_solver: str = ..., encoding: str = ...,
+              max_makespan: int = ...) -> Optional[Plan]:
+        """Search solvers take heuristic, window, window_limit, limit, state_limit; 'sat' takes
+        backend, sat_solver, encoding, max_makespan."""
     @property
     def agents(self) -> int: ...
     @property
@@ -87,6 +90,8 @@ class Plan:
     def moves(self) -> int: ...
     @property
     def solver(self) -> str: ...
+    @property
+    def optimal(self) -> Optional[bool]: ...
     @property
     def runtime(self) -> float: ...
     @property

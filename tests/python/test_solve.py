@@ -73,6 +73,12 @@ class SolveErrors(unittest.TestCase):
             ("negative time", ("whca", -1), {}, ValueError),
             ("infinite time", ("whca", float("inf")), {}, ValueError),
             ("time not a number", ("whca", "10"), {}, TypeError),
+            ("sat option to a search solver", ("whca",), {"backend": "cadical"}, TypeError),
+            ("search option to sat", ("sat",), {"window": 4}, TypeError),
+            ("sat backend", ("sat",), {"backend": "abacus"}, ValueError),
+            ("sat encoding", ("sat",), {"encoding": "puzzle"}, ValueError),
+            ("sat program missing", ("sat",), {"backend": "program", "sat_solver": "no-such-sat"}, ValueError),
+            ("sat max_makespan", ("sat",), {"max_makespan": -2}, ValueError),
         ]
         for name, args, options, error in cases:
             with self.subTest(name), self.assertRaises(error):
@@ -103,6 +109,30 @@ class NoPlan(unittest.TestCase):
         self.assertIsNone(inst.solve("astar", time_limit=0.2))
         self.assertLess(time.monotonic() - started, 5.0)
         self.assertIsNone(inst.solve("astar", state_limit=50))
+
+
+class OptimalMakespan(unittest.TestCase):
+    def test_sat_is_never_longer_than_any_other_solver(self):
+        rng = random.Random(7)
+        for trial in range(8):
+            inst = random_grid(rng, 4, 4, 0.1, 4)
+            backend = ["cadical", "program"][trial % 2]
+            best = inst.solve("sat", time_limit=20, backend=backend)
+            others = [inst.solve(solver, time_limit=5) for solver in ["astar", "push-rotate", "lacam", "whca"]
+                      if solver in varno.solvers()]
+            with self.subTest(trial=trial):
+                self.assertIsNotNone(best)
+                self.assertTrue(best.verify())
+                self.assertTrue(best.optimal)
+                for other in others:
+                    if other is not None:
+                        self.assertIsNone(other.optimal)
+                        self.assertLessEqual(best.makespan, other.makespan)
+
+    def test_a_makespan_cap_below_the_optimum_gives_none(self):
+        inst = swap_in_bay()
+        best = inst.solve("sat")
+        self.assertIsNone(inst.solve("sat", max_makespan=best.makespan - 1))
 
 
 class GeneratedPlans(unittest.TestCase):
