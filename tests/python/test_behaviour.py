@@ -99,28 +99,37 @@ class Threads(unittest.TestCase):
 
 
 class Interrupt(unittest.TestCase):
-    def test_ctrl_c_stops_a_long_solve(self):
-        code = ("from support import hard_for_astar\n"
-                "print('solving', flush=True)\n"
+    def interrupt(self, call):
+        """Runs call in a child, sends SIGINT once it is under way; what the child printed."""
+        code = ("from support import MAP, SCEN, hard_for_astar\n"
+                "print('started', flush=True)\n"
                 "try:\n"
-                "    hard_for_astar().solve('astar')\n"
+                "    " + call + "\n"
                 "    print('finished')\n"
                 "except KeyboardInterrupt:\n"
                 "    print('interrupted')\n")
         process = subprocess.Popen([sys.executable, "-c", "import varno\n" + code], stdout=subprocess.PIPE, text=True)
         try:
-            self.assertEqual(process.stdout.readline().strip(), "solving")
-            time.sleep(0.3)
+            self.assertEqual(process.stdout.readline().strip(), "started")
+            time.sleep(0.5)
             started = time.monotonic()
             process.send_signal(signal.SIGINT)
             rest, _ = process.communicate(timeout=30)
-            self.assertEqual(rest.strip(), "interrupted")
             self.assertLess(time.monotonic() - started, 5.0)
             self.assertEqual(process.returncode, 0)
+            return rest.strip()
         finally:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+
+    def test_ctrl_c_stops_a_long_solve(self):
+        self.assertEqual(self.interrupt("hard_for_astar().solve('astar')"), "interrupted")
+
+    def test_ctrl_c_stops_a_long_compression(self):
+        call = ("varno.Instance.from_movingai(MAP, SCEN, 40).solve('push-rotate')"
+                ".compress(method='deflate', time_limit=None, max_makespan=8)")
+        self.assertEqual(self.interrupt(call), "interrupted")
 
 
 class Documentation(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 import os
 import random
+import time
 import unittest
 
 import varno
@@ -152,6 +153,18 @@ class Compress(ScratchCase):
             with self.subTest(trial=trial):
                 self.assertEqual(len(set(makespans.values())), 1, makespans)
         self.assert_no_leftovers()
+
+    def test_time_limit_bounds_both_back_ends(self):
+        inst = varno.Instance.from_movingai(MAP, SCEN, 40)
+        plan = inst.solve("push-rotate", time_limit=20)
+        for backend in ["cadical", "program"]:
+            with self.subTest(backend):
+                started = time.monotonic()
+                shorter = plan.compress(method="deflate", threads=2, time_limit=0.5, backend=backend)
+                self.assertLess(time.monotonic() - started, 5.0)
+                self.assertTrue(shorter.verify())
+                self.assertLessEqual(shorter.makespan, plan.makespan)
+                self.assert_no_leftovers()
 
     def test_bad_arguments_raise(self):
         plan = walk().solve("astar")
