@@ -19,7 +19,6 @@
 
 #include <fcntl.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,29 +84,6 @@ void check_Arrangement(const sRobotArrangement &arrangement)
     }
 }
 
-// Known fault, reported and not yet mended: the model reader negates a literal scanned as
-// "%ld" before it checks the range, and a literal below LONG_MIN scans as LONG_MIN, whose
-// negation overflows (tests/hardening/solver_faults_test.cpp, DISABLED_HugeNegativeLiteral).
-// Until then the target passes over inputs with a negative number of 19 digits or more, so
-// that the search goes on finding other faults.
-bool has_HugeNegative(const uint8_t *data, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (data[i] != '-')
-            continue;
-        size_t j = i + 1;
-        while (j < size && data[j] == '0')
-            ++j;
-        size_t digits = 0;
-        while (j + digits < size && isdigit(data[j + digits]))
-            ++digits;
-        if (digits >= 19)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -159,8 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    if (has_HugeNegative(data, size))
-        return -1;
     Setup &s = *g_Setup;
     int encoding = data[0] % N_ENCODINGS;
     int makespan_index = (data[0] / N_ENCODINGS) % N_MAKESPANS;

@@ -50,11 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         return 0;
     }
-    // Known fault, reported and not yet mended: a map without a passable cell imports as an
-    // instance without vertices, which the tool then writes but refuses to read back ("no
-    // vertex lines"). Until the import refuses such a map, the target passes over it.
-    if (instance.m_instance.m_environment.get_VertexCount() == 0)
-        return -1;
+    // A map without a passable cell is refused: an instance without vertices could be written
+    // but not read back.
+    FUZZ_CHECK(instance.m_instance.m_environment.get_VertexCount() > 0);
     fuzz::check_Instance(instance);
     FUZZ_CHECK(instance.m_grid.is_Grid());
 

@@ -405,7 +405,7 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
 
     sMultirobotSolution solution;
     int created = 0, result = 0;
-    bool solved = false, proved = false;
+    bool solved = false, proved = false, stopped = false;
     double seconds = 0.0;
     std::string directory_error;
     std::shared_ptr<const ToolInstance> data = m_data;
@@ -447,7 +447,10 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
         solved = search->solve_Instance(solution);
         result = search->get_Result();
         if (sat)
+        {
             proved = solved && static_cast<sMultirobotSolver_SAT *>(search.get())->is_OptimalityProved();
+            stopped = settings.m_time_Limit >= 0.0 && sGet_WC_Seconds() - start >= settings.m_time_Limit;
+        }
         seconds = sGet_WC_Seconds() - start;
     });
     if (!directory_error.empty())
@@ -458,6 +461,9 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
     {
         if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT || result == sSEARCH_STATE_LIMIT ||
             result == sSEARCH_NOT_FOUND)
+            return py::none();
+        // A query cut off by the time limit may fail on its way out: no plan in time all the same.
+        if (stopped)
             return py::none();
         raise_Error(g_varno_error, "solve(): " + describe_Code(result));
     }

@@ -260,6 +260,13 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         if (code < 0)
             // A failed pass may leave its phases entered.
             s_GlobalPhaseStatistics.enter_Root();
+        // A pass stopped by its deadline may fail on its way out (a query cut off mid-way);
+        // the input is still a valid plan, the best one known when the time ran out.
+        if (code < 0 && deadline.is_Passed())
+        {
+            code = 0;
+            result = input;
+        }
         seconds = sGet_WC_Seconds() - start;
     });
     if (!directory_error.empty())

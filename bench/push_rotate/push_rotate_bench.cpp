@@ -3,7 +3,8 @@
 // moves before packing into parallel steps. Every plan is checked step by step.
 //
 //   varno_push_rotate_bench DIR [seconds [agent counts...]]
-//   (default: every *.map in DIR with its first scenario, 50 100 200 and the full count, 60 s)
+//   (default: every scenario DIR/MAP-*.scen of every DIR/MAP.map, 50 100 200 and the full count
+//   (-1), 60 s; a count above the scenario's agents is skipped)
 #include "tools/varno-tool/movingai.h"
 #include "varno/core/output.h"
 #include "varno/search/push_rotate.h"
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
     {
         counts = {50, 100, 200, -1};
     }
-    std::vector<std::string> maps;
+    std::vector<std::string> maps, scenarios;
     if (DIR *listing = opendir(dir.c_str()))
     {
         while (dirent *entry = readdir(listing))
@@ -92,52 +93,82 @@ int main(int argc, char **argv)
             {
                 maps.push_back(name.substr(0, name.size() - 4));
             }
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".scen") == 0)
+            {
+                scenarios.push_back(name.substr(0, name.size() - 5));
+            }
         }
         closedir(listing);
     }
     std::sort(maps.begin(), maps.end());
-    printf("%-26s %6s %-10s %8s %8s %6s %9s %11s\n", "map (scenario gen-1)", "agents", "result", "seconds",
-           "makespan", "bound", "moves", "sequential");
+    std::sort(scenarios.begin(), scenarios.end());
+    printf("%-36s %6s %-10s %8s %8s %6s %7s %9s\n", "scenario", "agents", "result", "seconds", "makespan", "bound",
+           "ratio", "moves");
+    int runs = 0, solved_runs = 0;
+    double worst = 0;
     for (const std::string &map : maps)
     {
-        for (int count : counts)
+        for (const std::string &scenario : scenarios)
         {
-            varno_tool::ToolInstance tool;
-            try
+            if (scenario.compare(0, map.size() + 1, map + "-") != 0)
             {
-                tool = varno_tool::import_MovingAI(dir + "/" + map + ".map", dir + "/" + map + "-gen-1.scen", count, 0);
-            }
-            catch (const std::exception &error)
-            {
-                printf("%-26s %6d import failed: %s\n", map.c_str(), count, error.what());
                 continue;
             }
-            const sMultirobotInstance &instance = tool.m_instance;
-            sMultirobotSolver_PushRotate solver;
-            solver.setup_Deadline(sDeadline::after_Seconds(seconds));
-            sMultirobotSolution plan;
-            auto start = std::chrono::steady_clock::now();
-            bool solved;
+            int full = -1;
+            for (int count : counts)
             {
-                sOutputScope quiet(nullptr);
-                solver.setup_Instance(instance);
-                solved = solver.solve_Instance(plan);
-            }
-            double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::string result = solved ? "solved" : "code " + std::to_string(solver.get_Result());
-            if (solved)
-            {
-                std::string fault = check_Plan(instance, plan);
-                if (!fault.empty())
+                varno_tool::ToolInstance tool;
+                try
                 {
-                    result = "INVALID: " + fault;
+                    tool = varno_tool::import_MovingAI(dir + "/" + map + ".map", dir + "/" + scenario + ".scen", count, 0);
                 }
+                catch (const std::exception &error)
+                {
+                    if (count >= 0 && full >= 0 && count > full)
+                    {
+                        continue;
+                    }
+                    printf("%-36s %6d import failed: %s\n", scenario.c_str(), count, error.what());
+                    continue;
+                }
+                const sMultirobotInstance &instance = tool.m_instance;
+                int agents = instance.m_initial_arrangement.get_RobotCount();
+                if (count < 0)
+                {
+                    full = agents;
+                }
+                sMultirobotSolver_PushRotate solver;
+                solver.setup_Deadline(sDeadline::after_Seconds(seconds));
+                sMultirobotSolution plan;
+                auto start = std::chrono::steady_clock::now();
+                bool solved;
+                {
+                    sOutputScope quiet(nullptr);
+                    solver.setup_Instance(instance);
+                    solved = solver.solve_Instance(plan);
+                }
+                double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                std::string result = solved ? "solved" : "code " + std::to_string(solver.get_Result());
+                if (solved)
+                {
+                    std::string fault = check_Plan(instance, plan);
+                    if (!fault.empty())
+                    {
+                        result = "INVALID: " + fault;
+                        solved = false;
+                    }
+                }
+                int bound = lower_Bound(instance);
+                double ratio = solved && bound > 0 ? (double)plan.get_StepCount() / bound : 0.0;
+                ++runs;
+                solved_runs += solved ? 1 : 0;
+                worst = std::max(worst, elapsed);
+                printf("%-36s %6d %-10s %8.3f %8d %6d %7.2f %9d\n", scenario.c_str(), agents, result.c_str(), elapsed,
+                       solved ? plan.get_StepCount() : -1, bound, ratio, solved ? plan.get_MoveCount() : -1);
+                fflush(stdout);
             }
-            printf("%-26s %6d %-10s %8.3f %8d %6d %9d %11d\n", map.c_str(), instance.m_initial_arrangement.get_RobotCount(),
-                   result.c_str(), elapsed, solved ? plan.get_StepCount() : -1, lower_Bound(instance),
-                   solved ? plan.get_MoveCount() : -1, solver.get_SequentialMoveCount());
-            fflush(stdout);
         }
     }
+    printf("%d of %d runs solved and verified; slowest %.3f s\n", solved_runs, runs, worst);
     return 0;
 }

@@ -282,9 +282,9 @@ TEST_F(HardeningSolverFaults, NoAnswerGivesNoMakespan)
 }
 
 // A model of the wrong formula decodes into moves that do not lead from the stretch's start to
-// its end; the searches hand them out and the passes splice them in. Disabled until the
-// compressor checks a decoded plan with verify_Unfolding and its end arrangement, and counts a
-// plan that fails as no makespan found.
+// its end. The compressor replays every decoded plan against the movement rule and the end
+// arrangement and counts one that fails as no makespan found: the searches never hand such a
+// plan out and the passes never splice one in.
 TEST_F(HardeningSolverFaults, WrongModelsNeverGiveAWrongPlan)
 {
     RunSearches(WRONG_ANSWER, false);
@@ -295,9 +295,9 @@ TEST_F(HardeningSolverFaults, PassesNeverSpliceInAWrongPlan)
     RunPasses(WRONG_ANSWER);
 }
 
-// A literal below LONG_MIN scans as LONG_MIN, and the model reader negates it before it checks
-// the range: a signed overflow (a report under UndefinedBehaviorSanitizer). Disabled until the
-// reader checks the range first.
+// A literal below LONG_MIN scans as LONG_MIN, whose negation would overflow (a report under
+// UndefinedBehaviorSanitizer): the model reader checks the range before it takes the sign off,
+// and passes over such a literal.
 TEST_F(HardeningSolverFaults, HugeNegativeLiteral)
 {
     Compressor compressor("true", -1, 10, 6, 1, Compressor::ENCODING_DIFFERENTIAL);

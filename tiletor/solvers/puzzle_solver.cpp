@@ -70,12 +70,17 @@ std::string PuzzleSolver::Solve()
         if (!AtGoal(2 * n + 1) || !AtGoal(n + 1))
             SolveFirstCol2();
         if (!board.TrimBoard()) {
-            std::cout << "Error! Can't trim board\n ";
+            Say("Error! Can't trim board\n ");
             board.Print();
             return NOT_SOLVED_TEXT;
         }
     }
     return FinishSolve(start);
+}
+
+void PuzzleSolver::Say(const std::string &text)
+{
+    std::cout << text;
 }
 
 std::string PuzzleSolver::FinishSolve(long start)
@@ -227,8 +232,7 @@ void PuzzleSolver::SolveFirstRow2()
     bool configA = BlankAt(1, n - 1) && TileAt(1, n - 2, n - 1);
     bool configB = TileAt(0, n - 1, n - 1) && BlankAt(1, n - 1);
     if (!configA && !configB) {
-        std::cout << "\nError in function SolveFirstRow2() (n=" << n
-                  << ") : unexpected board configuration...";
+        Say("\nError in function SolveFirstRow2() (n=" + std::to_string(n) + ") : unexpected board configuration...");
         return;
     }
     if (TileAt(0, n - 1, n)) {
@@ -264,8 +268,7 @@ void PuzzleSolver::SolveFirstRow2()
     if (BlankAt(1, n - 2))
         DoMoves(ROW_END_DROP);
     else
-        std::cout << "\nError in function SolveFirstRow2() (n=" << n
-                  << ") : can't do final rotation...";
+        Say("\nError in function SolveFirstRow2() (n=" + std::to_string(n) + ") : can't do final rotation...");
 }
 
 void PuzzleSolver::SolveFirstCol()
@@ -330,8 +333,7 @@ void PuzzleSolver::SolveFirstCol2()
     bool configA = BlankAt(1, 1) && TileAt(2, 1, low);
     bool configB = TileAt(1, 0, low) && BlankAt(1, 1);
     if (!configA && !configB) {
-        std::cout << "\nError in function SolveFirstCol2() (n=" << n
-                  << ") : unexpected board configuration...";
+        Say("\nError in function SolveFirstCol2() (n=" + std::to_string(n) + ") : unexpected board configuration...");
         return;
     }
     if (TileAt(1, 0, high)) {
@@ -370,8 +372,7 @@ void PuzzleSolver::SolveFirstCol2()
     if (BlankAt(2, 1))
         DoMoves(COL_END_DROP);
     else
-        std::cout << "\nError in function SolveFirstCol2() (n=" << n
-                  << ") : can't do final rotation...";
+        Say("\nError in function SolveFirstCol2() (n=" + std::to_string(n) + ") : can't do final rotation...");
 }
 
 namespace {

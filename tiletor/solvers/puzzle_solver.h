@@ -74,6 +74,8 @@ protected:
     std::string FinishSolve(long startClock);
     // True when the board can be handed to a solver at all.
     bool BoardUsable() const;
+    // Progress and diagnostics on the console: every text a solver writes goes through here.
+    static void Say(const std::string &text);
 };
 
 // count copies of s.

@@ -3,9 +3,28 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
+#include <string>
 
 #include "tiletor/solvers/macros.h"
+
+namespace {
+
+// What the estimates count, in moves of the blank. They only rank the two methods: a snake
+// trial measures its real cost before it is kept.
+const int SHIFT_MOVES = 5;     // one tile one cell straight on (the shift and raise macros)
+const int DIAGONAL_MOVES = 6;  // one tile one cell diagonally (the up/down-left/right macros)
+// A tile that reaches its goal from the finished side of the line has the blank come round it.
+const int GO_ROUND_MOVES = 4;
+// The snake (two tiles, the blank circling its head) per cell along its longer leg, and what
+// a cell of the shorter leg, where it turns, adds to that.
+const int SNAKE_STEP_MOVES = 7;
+const int SNAKE_TURN_MOVES = 3;
+// Joining the two tiles into the snake and its first step into the blank.
+const int SNAKE_JOIN_MOVES = 3;
+// A snake is tried only when its estimate is below this share of the one-by-one estimate.
+const double SNAKE_TRY_LIMIT = 1.2;
+
+}  // namespace
 
 SnakeSolver::SnakeSolver()
 {
@@ -42,7 +61,7 @@ std::string SnakeSolver::SolveSnakes()
 {
     if (!board.IsSolvable() || board.n <= 2 || board.n > uint32_t(GRID_SIZE) || !BoardUsable())
         return CANT_SOLVE_TEXT;
-    std::cout << "\n";
+    Say("\n");
     solutionMoves.clear();
     board.FindZero();
     ResetGrid();
@@ -58,12 +77,12 @@ std::string SnakeSolver::SolveSnakes()
         if (!AtGoal(2 * n + 1) || !AtGoal(n + 1))
             SolveFirstCol2();
         if (!board.TrimBoard()) {
-            std::cout << "Error! Can't trim board\n ";
+            Say("Error! Can't trim board\n ");
             board.Print();
             return NOT_SOLVED_TEXT;
         }
         ResetGrid();
-        std::cout << board.n << " ... ";
+        Say(std::to_string(board.n) + " ... ");
     }
     return FinishSolve(start);
 }
@@ -84,7 +103,7 @@ std::string SnakeSolver::FindMovesTo(int target)
     blankPos = board.zeroPos;
     queue.clear();
     if (target < 0 || target >= n * n) {
-        std::cout << "Error in FindMovesTo - failed to reach final destination!";
+        Say("Error in FindMovesTo - failed to reach final destination!");
         return "";
     }
     // The queue doubles as the list of visited cells.
@@ -119,7 +138,7 @@ std::string SnakeSolver::FindMovesTo(int target)
             from = chain[i];
         }
     } else {
-        std::cout << "Error in FindMovesTo - failed to reach final destination!";
+        Say("Error in FindMovesTo - failed to reach final destination!");
     }
     for (int cell : queue)
         Grid(cell) = -2;
@@ -135,8 +154,8 @@ void SnakeSolver::MoveAlongSnake()
         bool onBoard = snake[i] >= 0 && snake[i] < n * n;
         std::string step = onBoard ? DirectionTo(snake[i], n, blank) : "X";
         if (step == "X") {
-            std::cout << "\nError in function MoveAlongSnake - can't determine next step. P1="
-                      << blank << " P2=" << snake[i];
+            Say("\nError in function MoveAlongSnake - can't determine next step. P1=" + std::to_string(blank) +
+                " P2=" + std::to_string(snake[i]));
             continue;
         }
         letters += step;
@@ -170,7 +189,7 @@ bool SnakeSolver::InitSnake(uint32_t tileA, uint32_t tileB)
             DoMoves("RR");
             snake = {cellA, cellA - 1};
         } else {
-            std::cout << "\n\nError in function InitSnake: unexpected tile2 position.";
+            Say("\n\nError in function InitSnake: unexpected tile2 position.");
             return false;
         }
     } else if (blankSide == "L") {  // blank right of A
@@ -181,11 +200,11 @@ bool SnakeSolver::InitSnake(uint32_t tileA, uint32_t tileB)
             DoMoves("LL");
             snake = {cellA, cellA + 1};
         } else {
-            std::cout << "\n\nError in function InitSnake: unexpected tile2 position.";
+            Say("\n\nError in function InitSnake: unexpected tile2 position.");
             return false;
         }
     } else {
-        std::cout << "\n\nError in function InitSnake: unexpected zero position.";
+        Say("\n\nError in function InitSnake: unexpected zero position.");
         return false;
     }
     return true;
@@ -230,9 +249,7 @@ void SnakeSolver::MoveTileToCoords(int tileRow, int tileCol, int targetRow, int 
             tileCol += 1;
             side = 'L';
         } else if (side != 'L') {
-            std::cout << "\n\nError int function MoveTileToCoords: unexpected value of "
-                         "'poziceMezery' : "
-                      << side;
+            Say(std::string("\n\nError int function MoveTileToCoords: unexpected value of 'poziceMezery' : ") + side);
             return;
         }
     }
@@ -347,8 +364,8 @@ bool SnakeSolver::MoveSnakePair(int rowA, int colA, int rowB, int colB)
     int meet = MeetingCell(rowA * n + colA, rowB * n + colB);
     MoveTileToCoords(rowA, colA, meet / n, meet % n, side);
     if (!InitSnake(tileA, tileB)) {
-        std::cout << "\n\nError - cant init snake from tiles " << tileA << " and " << tileB
-                  << std::endl;
+        Say("\n\nError - cant init snake from tiles " + std::to_string(tileA) + " and " + std::to_string(tileB) +
+            "\n");
         return false;
     }
     uint32_t bottom = uint32_t(n * (n - 1) + 1);
@@ -373,6 +390,17 @@ bool SnakeSolver::MoveSnakePair(int rowA, int colA, int rowB, int colB)
     return ExecuteSnake() && PairFinished();
 }
 
+// BuildRowPath and BuildColPath are one walk in two frames: "along" the line being solved (the
+// column for the row, the row for the column) and "across" it, the finished tiles towards lower
+// columns in the row and higher rows in the column. Both take diagonal steps until one coordinate
+// meets the target, then go straight on. Both refuse a blank across-wise beyond the target (pr <
+// tr in the row, pc < tc in the column), from where the staircase would walk away for ever; only
+// direct calls give such a board, a solve never does (the blank would stand among finished
+// tiles). The row's staircase runs on the across coordinate, so its check stands at the top; the
+// column's runs on the along one, checks inside, and leaves pc >= tc, so nothing follows it.
+// They stay apart because the first diagonal step is chosen in board terms: horizontal first when
+// the head is right behind the cursor horizontally, which is along for the row and across for
+// the column; one routine over transposed coordinates would start some walks the other way.
 void SnakeSolver::BuildRowPath()
 {
     int n = Side();
@@ -508,12 +536,9 @@ void SnakeSolver::BuildColPath()
         }
     }
     if (!straight) {
+        // The staircase never leaves the cursor left of tc (see above BuildRowPath).
         while (pc > tc)
             path.push_back(pr * n + --pc);
-        if (pc < tc) {
-            pathFailed = true;
-            return;
-        }
     }
     if (!fromAbove)
         path.push_back(pr * n + --pc);
@@ -541,8 +566,7 @@ bool SnakeSolver::ExecuteSnake()
     return true;
 }
 
-int SnakeSolver::EstimateSingle(int goal, int tilePos, char side, bool flagRow, bool flagCol,
-                                int blank) const
+int SnakeSolver::EstimateSingle(int goal, int tilePos, char side, Line line, int blank) const
 {
     int n = Side();
     if (board.tiles.empty() || n < 2)
@@ -584,13 +608,16 @@ int SnakeSolver::EstimateSingle(int goal, int tilePos, char side, bool flagRow, 
     if (tr == gr && tc == gc)
         return e;
     int dr = std::abs(tr - gr), dc = std::abs(tc - gc);
-    e += 5 * std::abs(dr - dc) + 6 * std::min(dr, dc);
-    if ((flagRow && gr + gc >= tr + tc) || (flagCol && tr - tc >= gr - gc))
-        e += 4;
+    e += SHIFT_MOVES * std::abs(dr - dc) + DIAGONAL_MOVES * std::min(dr, dc);
+    // A row tile up-left of its goal's anti-diagonal, or a column tile down-left of its goal's
+    // diagonal, comes from the side of the finished tiles.
+    bool finishedSide = line == Line::ROW ? gr + gc >= tr + tc : tr - tc >= gr - gc;
+    if (finishedSide)
+        e += GO_ROUND_MOVES;
     return e;
 }
 
-int SnakeSolver::EstimateSnake(int posA, int posB, bool flag, int blank, int goal) const
+int SnakeSolver::EstimateSnake(int posA, int posB, SnakeHead head, int blank, int goal) const
 {
     int n = Side();
     if (board.tiles.empty() || n < 2)
@@ -606,8 +633,9 @@ int SnakeSolver::EstimateSnake(int posA, int posB, bool flag, int blank, int goa
         m = std::min(u, v);
         w = std::max(u, v) - m - 1;
     }
-    int b = 5 * w + 6 * m;
-    if (flag) {
+    int b = SHIFT_MOVES * w + DIAGONAL_MOVES * m;
+    if (head == SnakeHead::MOVED_TILE) {
+        // The head stands on the cell beside B where A was brought.
         int dA = rA - cA, dB = rB - cB, sA = rA + cA, sB = rB + cB;
         if (dA > dB && sA < sB)
             cB -= 1;
@@ -621,7 +649,7 @@ int SnakeSolver::EstimateSnake(int posA, int posB, bool flag, int blank, int goa
             rB += 1;
     }
     int R = std::abs(rB - goal / n), C = std::abs(cB - goal % n);
-    return 7 * std::max(R, C) + 3 * std::min(R, C) + b + a + 3;
+    return SNAKE_STEP_MOVES * std::max(R, C) + SNAKE_TURN_MOVES * std::min(R, C) + b + a + SNAKE_JOIN_MOVES;
 }
 
 void SnakeSolver::PlaceTileInRow(int tileRow, int tileCol, int targetRow, int targetCol)
@@ -741,12 +769,12 @@ void SnakeSolver::SnakeSolveFirstRow()
             continue;
         }
         secondPos = CellOf(c + 1);
-        int e1 = EstimateSingle(c - 1, firstPos, 'R', true, false, int(blankPos));
-        int e2 = EstimateSingle(c, secondPos, 'R', true, false, c);
+        int e1 = EstimateSingle(c - 1, firstPos, 'R', Line::ROW, int(blankPos));
+        int e2 = EstimateSingle(c, secondPos, 'R', Line::ROW, c);
         int single = e1 + e2;
-        int s1 = EstimateSnake(firstPos, secondPos, true, int(blankPos), c);
-        int s2 = EstimateSnake(secondPos, firstPos, false, int(blankPos), c);
-        double limit = 1.2 * single;
+        int s1 = EstimateSnake(firstPos, secondPos, SnakeHead::MOVED_TILE, int(blankPos), c);
+        int s2 = EstimateSnake(secondPos, firstPos, SnakeHead::MET_TILE, int(blankPos), c);
+        double limit = SNAKE_TRY_LIMIT * single;
         bool placed = false;
         if (s1 < limit && s1 <= s2 + 2)
             placed = SnakeTrial(firstPos, secondPos, single);
@@ -798,12 +826,12 @@ void SnakeSolver::SnakeSolveFirstCol()
         }
         secondPos = CellOf(above);
         int beside = r * n + 1;
-        int e1 = EstimateSingle(goalCell, firstPos, 'U', false, true, int(blankPos));
-        int e2 = EstimateSingle(goalCell - n, secondPos, 'U', false, true, beside);
+        int e1 = EstimateSingle(goalCell, firstPos, 'U', Line::COLUMN, int(blankPos));
+        int e2 = EstimateSingle(goalCell - n, secondPos, 'U', Line::COLUMN, beside);
         int single = e1 + e2;
-        int s1 = EstimateSnake(firstPos, secondPos, true, int(blankPos), beside);
-        int s2 = EstimateSnake(secondPos, firstPos, false, int(blankPos), beside);
-        double limit = 1.2 * single;
+        int s1 = EstimateSnake(firstPos, secondPos, SnakeHead::MOVED_TILE, int(blankPos), beside);
+        int s2 = EstimateSnake(secondPos, firstPos, SnakeHead::MET_TILE, int(blankPos), beside);
+        double limit = SNAKE_TRY_LIMIT * single;
         bool placed = false;
         if (s1 < limit && s1 < s2)
             placed = SnakeTrial(firstPos, secondPos, single);
@@ -882,8 +910,7 @@ void SnakeSolver::SolveFirstRow2()
     if (BlankAt(1, n - 2))
         DoMoves(ROW_END_DROP);
     else
-        std::cout << "\nError in function SolveFirstRow2() (n=" << n
-                  << ") : can't do final rotation...";
+        Say("\nError in function SolveFirstRow2() (n=" + std::to_string(n) + ") : can't do final rotation...");
 }
 
 void SnakeSolver::SolveFirstCol2()
@@ -944,6 +971,5 @@ void SnakeSolver::SolveFirstCol2()
     if (BlankAt(2, 1))
         DoMoves(COL_END_DROP);
     else
-        std::cout << "\nError in function SolveFirstCol2() (n=" << n
-                  << ") : can't do final rotation...";
+        Say("\nError in function SolveFirstCol2() (n=" + std::to_string(n) + ") : can't do final rotation...");
 }

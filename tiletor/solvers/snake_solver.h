@@ -12,7 +12,8 @@
 //   s.BlankLeftOfTile(bc, br, tr, tc)  mirror of BlankRightOfTile
 //   s.MoveTileToCoords(tr, tc, r, c, side)   one tile to a cell, blank on `side` ('L'/'R')
 //   s.MeetingCell(cellA, cellB)        the neighbour of cellB that faces cellA
-//   s.BuildRowPath(), BuildColPath(), ExecuteSnake(), MoveSnakePair(rA, cA, rB, cB)
+//   s.BuildRowPath(), BuildColPath(), PathFailed()   the cells the head walks to the pair's goal
+//   s.ExecuteSnake(), MoveSnakePair(rA, cA, rB, cB)
 //   s.EstimateSingle(...), EstimateSnake(...)   move-count estimates of the two methods
 //   s.PlaceTileInRow(...), PlaceTileInCol(...)  one tile at a time
 //   s.SnakeTrial(cellA, cellB, singleCost)      a snake walk kept only when it pays
@@ -33,6 +34,12 @@
 class SnakeSolver : public PuzzleSolver {
 public:
     static const int GRID_SIZE = 100;  // the largest board the solver takes
+
+    // The line a single tile goes to: it decides from which side its goal cell is reached.
+    enum class Line { ROW, COLUMN };
+    // Which tile of a pair leads the snake: A, the one brought beside B (the head then starts
+    // on the cell beside B), or B itself.
+    enum class SnakeHead { MOVED_TILE, MET_TILE };
 
     int32_t firstPos = 0;
     int32_t secondPos = 0;
@@ -57,10 +64,12 @@ public:
     int MeetingCell(int cellA, int cellB) const;
     void BuildRowPath();
     void BuildColPath();
+    // The last BuildRowPath or BuildColPath found no walk for the snake.
+    bool PathFailed() const { return pathFailed; }
     bool ExecuteSnake();
     bool MoveSnakePair(int rowA, int colA, int rowB, int colB);
-    int EstimateSingle(int goal, int tilePos, char side, bool flagRow, bool flagCol, int blank) const;
-    int EstimateSnake(int posA, int posB, bool flag, int blank, int goal) const;
+    int EstimateSingle(int goal, int tilePos, char side, Line line, int blank) const;
+    int EstimateSnake(int posA, int posB, SnakeHead head, int blank, int goal) const;
     void PlaceTileInRow(int tileRow, int tileCol, int targetRow, int targetCol);
     void PlaceTileInCol(int tileRow, int tileCol, int targetRow, int targetCol);
     // Saves board and solution, runs MoveSnakePair on the two cells and keeps the result only

@@ -62,6 +62,7 @@ struct CompressOptions
     std::string m_method = "shorten";
     std::string m_encoding = "heuristic-differential";
     std::string m_sat_solver = "minisat";
+    std::string m_sat_backend = "program";
     int m_threads = 1;
     int m_sat_timeout = -1;
     int m_timeout = 60;

@@ -10,6 +10,7 @@
 #include "tools/varno-tool/workdir.h"
 
 #include "varno/compressor/encoding_table.h"
+#include "varno/compressor/sat_backend.h"
 #include "varno/core/statistics.h"
 
 #include <atomic>
@@ -26,21 +27,24 @@ namespace varno_tool
 namespace
 {
 
-// The library checks its own timeout only between solver calls; past it by this much, the
-// tool ends the pass itself.
+// The pass is told to stop at --timeout (or a signal) and then ends with the plan it has; if it
+// is still running this much later, the tool ends it itself.
 const double HARD_BOUND_GRACE_SECONDS = 2.0;
 
-std::string compress_Error(int code, const std::string &directory)
+// private_directory: the run's working directory; messages name the directory it was made in (TMPDIR).
+std::string compress_Error(int code, const std::string &private_directory)
 {
+    const std::string directory = private_directory.substr(0, private_directory.rfind('/'));
     struct statvfs status;
     bool full = statvfs(directory.c_str(), &status) == 0 && status.f_bavail == 0;
+    const std::string where = "the file system of " + quoted(directory);
     switch (code)
     {
     case sCOMPRESSOR_SAT_SOLVER_ERROR:
         return "the SAT solver command could not be started";
     case sCOMPRESSOR_OPEN_ERROR:
         if (full)
-            return "the file system of the working directory " + quoted(directory) + " is full";
+            return where + " is full";
         return "the SAT solver wrote no answer file (does it accept \"solver [-cpu-lim=S] input.cnf answer.txt\"?)";
     case sCOMPRESSOR_PTHREAD_ATTR_ERROR:
     case sCOMPRESSOR_PTHREAD_CREATE_ERROR:
@@ -48,9 +52,16 @@ std::string compress_Error(int code, const std::string &directory)
         return "a worker thread could not be run";
     case sCOMPRESSOR_UNLINK_ERROR:
         return "a temporary file could not be removed";
+    case sCOMPRESSOR_CNF_WRITE_ERROR:
+        // The partial file is gone by now, so the space it took is free again: say what is likely.
+        return "a CNF query file could not be written completely: " + where + " is full (or failing)";
+    case sCOMPRESSOR_SOLVER_PATH_ERROR:
+        return "the SAT solver path holds a character the shell would interpret";
+    case sCOMPRESSOR_BACKEND_ERROR:
+        return "the in-process SAT solver could not be set up";
     case sINSTANCE_CNF_OPEN_ERROR:
         if (full)
-            return "the file system of the working directory " + quoted(directory) + " is full";
+            return where + " is full";
         return "a CNF file could not be written";
     default:
         return "the compressor failed";
@@ -99,9 +110,9 @@ void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &o
            input.get_MoveCount(), output.get_MoveCount(), seconds);
 }
 
-// The pass could not be finished (a signal, or the hard bound): its children are ended, the
+// The pass did not stop when told (a signal, or the time bound): its children are ended, the
 // best plan known is written, and the process ends at once, since the pass's thread cannot be
-// joined.
+// joined. The pass still runs in the private directory, so the paths in options are absolute.
 [[noreturn]] void abandon_Pass(const CompressOptions &options, const sMultirobotSolution &best, int signal_number,
                                double seconds, PrivateWorkingDirectory *directory)
 {
@@ -110,7 +121,6 @@ void print_Change(const sMultirobotSolution &input, const sMultirobotSolution &o
     std::string why = signal_number != 0 ? "interrupted by signal " + std::to_string(signal_number)
                                          : "the pass did not end within --timeout " + std::to_string(options.m_timeout) +
                                                " s";
-    directory->leave();
     try
     {
         write_Solution(options.m_output, best, {options.m_instance, options.m_solution});
@@ -146,7 +156,12 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
-    const std::string solver_path = resolve_SatSolver(options.m_sat_solver);
+    refuse_InputAsOutput(options.m_output, {options.m_instance, options.m_solution});
+    sSATBackend backend;
+    if (!sFind_SATBackend(options.m_sat_backend, backend))
+        throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");
+    const std::string solver_path =
+        backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver) : options.m_sat_solver;
 
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
@@ -157,19 +172,31 @@ int run_Compress(const CompressOptions &options)
 
     sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
                                              options.m_max_makespan, options.m_threads, encoding->get_Encoding());
+    compressor.setup_SATBackend(backend);
     const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
              input.get_StepCount(), input.get_MoveCount());
     progress("compress: %s%s, %s encoding, solver %s, makespan cap %d", options.m_method.c_str(),
              threaded ? (" on " + std::to_string(options.m_threads) + " threads").c_str() : "",
-             options.m_encoding.c_str(), solver_path.c_str(), options.m_max_makespan);
+             options.m_encoding.c_str(), backend == sSAT_BACKEND_PROGRAM ? solver_path.c_str() : "cadical (in process)",
+             options.m_max_makespan);
+
+    CompressOptions anchored = options;
+    anchored.m_instance = absolute_Path(options.m_instance);
+    anchored.m_solution = absolute_Path(options.m_solution);
+    anchored.m_output = absolute_Path(options.m_output);
 
     Stopwatch clock;
     sMultirobotSolution result;
     int code = 0;
     std::string directory_path;
+    int stop_signal = 0;
+    bool stopped = false;
     {
         StopRequest stop;
+        sDeadline deadline = sDeadline::after_Seconds(options.m_timeout);
+        deadline.set_StopFlag(stop.flag());
+        compressor.setup_Deadline(deadline);
         PrivateWorkingDirectory directory;
         directory_path = directory.path();
         std::atomic<bool> done(false);
@@ -178,20 +205,40 @@ int run_Compress(const CompressOptions &options)
             code = run_Method(compressor, method, threaded, instance, input, result);
             done.store(true);
         });
-        const double bound = options.m_timeout + HARD_BOUND_GRACE_SECONDS;
+        double stopped_at = -1.0;
         while (!done.load())
         {
-            if (stop.flag()->load())
-                abandon_Pass(options, input, stop.signal(), clock.seconds(), &directory);
-            if (clock.seconds() > bound)
-                abandon_Pass(options, input, 0, clock.seconds(), &directory);
+            double now = clock.seconds();
+            if (stopped_at < 0 && (stop.flag()->load() || now > options.m_timeout))
+                stopped_at = now;
+            if (stopped_at >= 0 && now > stopped_at + HARD_BOUND_GRACE_SECONDS)
+                abandon_Pass(anchored, input, stop.signal(), now, &directory);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         pass.join();
+        stop_signal = stop.signal();
+        // The pass may see the flag or the time before this loop does.
+        stopped = stopped_at >= 0 || stop.flag()->load() || clock.seconds() >= options.m_timeout;
     }
     // A failed pass may leave its phases entered.
     s_GlobalPhaseStatistics.enter_Root();
     double seconds = clock.seconds();
+    if (compressor.get_UnreadableAnswers() > 0)
+        fprintf(stderr,
+                "varno-tool: warning: %d SAT solver answers could not be used (garbage, empty, or satisfiable "
+                "without a model that decodes to a plan); the result may be longer than it could be\n",
+                compressor.get_UnreadableAnswers());
+    // A pass told to stop may fail on its way out (a query cut off mid-way); the input is still
+    // a valid plan, and what a bounded run promises is the best valid plan so far.
+    if (code < 0 && stopped)
+    {
+        printf("unfinished: %s (the pass ended with library code %d)\n",
+               stop_signal != 0 ? ("interrupted by signal " + std::to_string(stop_signal)).c_str()
+                                : ("the time limit --timeout " + std::to_string(options.m_timeout) + " s came").c_str(),
+               code);
+        code = 0;
+        result = input;
+    }
     if (code < 0)
         throw ToolError("compress: " + compress_Error(code, directory_path) + " (library code " +
                         std::to_string(code) + ")");
@@ -200,20 +247,25 @@ int run_Compress(const CompressOptions &options)
     if (!is_Shorter(result, input))
     {
         write_Solution(options.m_output, input, inputs);
+        if (stop_signal != 0)
+            printf("unfinished: interrupted by signal %d\n", stop_signal);
         printf("unchanged: no shorter plan found (the pass gave makespan %d and %d moves); the input plan was "
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
         summarize_Phases();
         print_Change(input, input, seconds);
         print_Analysis(instance, input);
-        return EXIT_DONE;
+        return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
     }
     write_Solution(options.m_output, result, inputs);
+    if (stop_signal != 0)
+        printf("unfinished: interrupted by signal %d; the best valid plan so far was written to %s\n", stop_signal,
+               quoted(options.m_output).c_str());
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();
     print_Change(input, result, seconds);
     print_Analysis(instance, result);
-    return EXIT_DONE;
+    return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
 }
 
 } // namespace varno_tool

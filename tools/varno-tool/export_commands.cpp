@@ -70,6 +70,7 @@ int run_Cnf(const CnfOptions &options)
         throw ToolError("--layers must be 1 or more");
     if (options.m_max_cnf_mb < -1)
         throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
+    refuse_InputAsOutput(options.m_output, {options.m_instance});
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
 
@@ -130,6 +131,9 @@ int run_Pddl(const PddlOptions &options)
     OutputFile domain(directory + "/domain.pddl", inputs), problem(directory + "/problem.pddl", inputs);
     instance.to_Stream_domainPDDL(domain.stream(), "");
     instance.to_Stream_problemPDDL(problem.stream(), "");
+    // Both files are whole before either replaces its old one.
+    domain.finish();
+    problem.finish();
     domain.commit();
     problem.commit();
     progress("pddl: wrote %s and %s", quoted(domain.target_Path()).c_str(), quoted(problem.target_Path()).c_str());
@@ -142,27 +146,27 @@ int run_Render(const PlanOptions &options)
 {
     Stopwatch clock;
     ToolInstance tool_instance = read_Instance(options.m_instance);
-    const sMultirobotSolution solution = read_Solution(options.m_solution);
+    sMultirobotSolution solution = read_Solution(options.m_solution);
     require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution));
+    const int steps = solution.get_StepCount(), moves = solution.get_MoveCount();
 
     // Steps in which nobody moves show nothing: a plan numbered up to millions of steps with a
     // few moves draws as the few steps that happen.
-    sMultirobotSolution shown = solution;
-    shown.remove_EmptySteps();
+    solution.remove_EmptySteps();
     const long long robots = tool_instance.m_instance.m_initial_arrangement.get_RobotCount();
-    const long long estimate = (robots * 16 + 240) * (shown.get_StepCount() + 1LL) +
+    const long long estimate = (robots * 16 + 240) * (solution.get_StepCount() + 1LL) +
                                tool_instance.m_instance.m_environment.get_VertexCount() * 96LL;
     if (estimate > SVG_LIMIT_BYTES)
         throw ToolError("render: the animation of " + std::to_string(robots) + " robots over " +
-                        std::to_string(shown.get_StepCount()) + " steps would take about " + megabytes(estimate) +
+                        std::to_string(solution.get_StepCount()) + " steps would take about " + megabytes(estimate) +
                         ", above the limit of " + megabytes(SVG_LIMIT_BYTES) + "; nothing written");
 
     OutputFile file(options.m_output, {options.m_instance, options.m_solution});
-    render_Svg(file.stream(), tool_instance, shown);
+    render_Svg(file.stream(), tool_instance, solution);
     file.commit();
     progress("render: %s layout, wrote %s", tool_instance.m_grid.is_Grid() ? "grid" : "circular",
              quoted(options.m_output).c_str());
-    print_Figures(solution, clock.seconds());
+    print_Figures(steps, moves, clock.seconds());
     return EXIT_DONE;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/varno-tool/interrupt.h"
 
 #include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <signal.h>
 #include <unistd.h>
@@ -115,6 +116,17 @@ CleanupDirectory::~CleanupDirectory()
     if (m_registered)
         s_directory_used.store(false);
 }
+
+SignalsHeld::SignalsHeld()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : INTERRUPT_SIGNALS)
+        sigaddset(&held, signal_number);
+    pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
 
 StopRequest::StopRequest()
 {

@@ -10,6 +10,8 @@
  *                                search or pass stops at it and the command writes what it
  *                                has); a second signal ends the run as above
  *   StopRequest::signal()        the signal that raised the flag, 0 if none
+ *   SignalsHeld                  for its lifetime the three signals wait (this thread): a file
+ *                                created and then registered is never missed in between
  *
  * The handler does only what is safe inside one: unlink for files, and for a directory it
  * replaces the process by a shell that removes it (a directory walk is not safe there).
@@ -18,6 +20,7 @@
 #define VARNO_TOOL_INTERRUPT_H
 
 #include <atomic>
+#include <signal.h>
 #include <string>
 
 namespace varno_tool
@@ -49,6 +52,19 @@ public:
 
 private:
     bool m_registered;
+};
+
+class SignalsHeld
+{
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t m_previous;
 };
 
 class StopRequest

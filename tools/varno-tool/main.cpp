@@ -106,6 +106,10 @@ int main(int argc, char **argv)
     compress->add_option("--sat-solver", compress_options.m_sat_solver,
                          "SAT solver program, a path or a name looked up on PATH")
         ->capture_default_str();
+    compress->add_option("--sat-backend", compress_options.m_sat_backend,
+                         "program: the --sat-solver program on CNF files; cadical: CaDiCaL in this process")
+        ->check(CLI::IsMember({"program", "cadical"}))
+        ->capture_default_str();
     compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
     compress->add_option("--timeout", compress_options.m_timeout,

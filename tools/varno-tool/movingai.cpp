@@ -43,15 +43,15 @@ int read_HeaderNumber(std::istream &input, const std::string &key, const std::st
 {
     std::string line;
     if (!std::getline(input, line))
-        throw ToolError("map file '" + path + "' ends before its \"" + key + "\" line");
+        throw ToolError("map file " + quoted(path) + " ends before its \"" + key + "\" line");
     std::istringstream words(strip_CR(line));
     std::string word, number, extra;
     words >> word >> number;
     long long value;
     if (word != key || !parse_Number(number, value) || (words >> extra))
-        throw ToolError("map file '" + path + "': expected \"" + key + " N\", read \"" + strip_CR(line) + "\"");
+        throw ToolError("map file " + quoted(path) + ": expected \"" + key + " N\", read \"" + strip_CR(line) + "\"");
     if (value < 1 || value > INT_MAX)
-        throw ToolError("map file '" + path + "': the " + key + " " + number + " is not a usable size");
+        throw ToolError("map file " + quoted(path) + ": the " + key + " " + number + " is not a usable size");
     return int(value);
 }
 
@@ -59,27 +59,27 @@ GridMap read_Map(const std::string &path)
 {
     std::ifstream input(path.c_str());
     if (!input)
-        throw ToolError("cannot open map file '" + path + "': " + errno_Text());
+        throw ToolError("cannot open map file " + quoted(path) + ": " + errno_Text());
     std::string line;
     if (!std::getline(input, line) || strip_CR(line).compare(0, 5, "type ") != 0)
-        throw ToolError("map file '" + path + "' does not start with a \"type\" line");
+        throw ToolError("map file " + quoted(path) + " does not start with a \"type\" line");
     GridMap map;
     map.m_height = read_HeaderNumber(input, "height", path);
     map.m_width = read_HeaderNumber(input, "width", path);
     if ((long long)map.m_width * map.m_height > MAX_GRID_CELLS)
-        throw ToolError("map file '" + path + "': " + std::to_string(map.m_width) + "x" +
+        throw ToolError("map file " + quoted(path) + ": " + std::to_string(map.m_width) + "x" +
                         std::to_string(map.m_height) + " cells are more than the tool handles");
     if (!std::getline(input, line) || strip_CR(line) != "map")
-        throw ToolError("map file '" + path + "': expected the \"map\" line after the sizes");
+        throw ToolError("map file " + quoted(path) + ": expected the \"map\" line after the sizes");
     map.m_passable.assign(size_t(map.m_width) * map.m_height, false);
     for (int row = 0; row < map.m_height; ++row)
     {
         if (!std::getline(input, line))
-            throw ToolError("map file '" + path + "' has " + std::to_string(row) + " rows, its header says " +
+            throw ToolError("map file " + quoted(path) + " has " + std::to_string(row) + " rows, its header says " +
                             std::to_string(map.m_height));
         line = strip_CR(line);
         if (int(line.size()) != map.m_width)
-            throw ToolError("map file '" + path + "': row " + std::to_string(row) + " has " +
+            throw ToolError("map file " + quoted(path) + ": row " + std::to_string(row) + " has " +
                             std::to_string(line.size()) + " cells, the width is " + std::to_string(map.m_width));
         for (int column = 0; column < map.m_width; ++column)
         {
@@ -125,10 +125,10 @@ std::vector<Agent> read_Scenario(const std::string &path, const GridMap &map)
 {
     std::ifstream input(path.c_str());
     if (!input)
-        throw ToolError("cannot open scenario file '" + path + "': " + errno_Text());
+        throw ToolError("cannot open scenario file " + quoted(path) + ": " + errno_Text());
     std::string line;
     if (!std::getline(input, line) || strip_CR(line).compare(0, 7, "version") != 0)
-        throw ToolError("scenario file '" + path + "' does not start with a \"version\" line");
+        throw ToolError("scenario file " + quoted(path) + " does not start with a \"version\" line");
     std::vector<Agent> agents;
     int line_number = 1;
     while (std::getline(input, line))
@@ -137,7 +137,7 @@ std::vector<Agent> read_Scenario(const std::string &path, const GridMap &map)
         line = strip_CR(line);
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
-        std::string place = "scenario file '" + path + "', line " + std::to_string(line_number);
+        std::string place = "scenario file " + quoted(path) + ", line " + std::to_string(line_number);
         std::vector<std::string> fields = split_Fields(line);
         if (fields.size() != 9)
             throw ToolError(place + ": expected 9 fields (bucket, map, width, height, start x, start y, "
@@ -145,8 +145,8 @@ std::vector<Agent> read_Scenario(const std::string &path, const GridMap &map)
         long long numbers[6];
         for (int k = 0; k < 6; ++k)
             if (!parse_Number(fields[2 + k], numbers[k]))
-                throw ToolError(place + ": field " + std::to_string(3 + k) + " '" + fields[2 + k] +
-                                "' is not a whole number");
+                throw ToolError(place + ": field " + std::to_string(3 + k) + " " + quoted(fields[2 + k]) +
+                                " is not a whole number");
         if (numbers[0] != map.m_width || numbers[1] != map.m_height)
             throw ToolError(place + ": the scenario is for a " + fields[2] + "x" + fields[3] +
                             " map, the map is " + std::to_string(map.m_width) + "x" + std::to_string(map.m_height));
@@ -174,12 +174,12 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
     if (agents < -1)
         throw ToolError("--agents must be 0 or more");
     if (first > int(entries.size()))
-        throw ToolError("scenario file '" + scenario_path + "' holds " + std::to_string(entries.size()) +
+        throw ToolError("scenario file " + quoted(scenario_path) + " holds " + std::to_string(entries.size()) +
                         " agents, so there is no agent at --first " + std::to_string(first));
     if (agents < 0)
         agents = int(entries.size()) - first;
     if ((long long)first + agents > (long long)entries.size())
-        throw ToolError("scenario file '" + scenario_path + "' holds " + std::to_string(entries.size()) +
+        throw ToolError("scenario file " + quoted(scenario_path) + " holds " + std::to_string(entries.size()) +
                         " agents, " + std::to_string(agents) + " from --first " + std::to_string(first) +
                         " asked for " + std::to_string(first + (long long)agents - (long long)entries.size()) +
                         " more");
@@ -190,7 +190,7 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
                     result.m_grid, vertex_of_cell);
     const int vertices = result.m_instance.m_environment.get_VertexCount();
     if (vertices == 0)
-        throw ToolError("map file '" + map_path + "' has no passable cell");
+        throw ToolError("map file " + quoted(map_path) + " has no passable cell");
     sRobotArrangement initial(vertices, agents), goal(vertices, agents);
     for (int robot = 1; robot <= agents; ++robot)
     {
@@ -199,13 +199,13 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
         int target = vertex_of_cell[size_t(agent.m_goal_y) * map.m_width + agent.m_goal_x];
         std::string name = "agent " + std::to_string(first + robot - 1);
         if (start < 0 || target < 0)
-            throw ToolError(name + " of '" + scenario_path + "' " + (start < 0 ? "starts" : "ends") +
+            throw ToolError(name + " of " + quoted(scenario_path) + " " + (start < 0 ? "starts" : "ends") +
                             " on a blocked cell of the map");
         if (initial.get_VertexOccupancy(start) != 0)
-            throw ToolError(name + " of '" + scenario_path + "' starts on the cell of agent " +
+            throw ToolError(name + " of " + quoted(scenario_path) + " starts on the cell of agent " +
                             std::to_string(first + initial.get_VertexOccupancy(start) - 1));
         if (goal.get_VertexOccupancy(target) != 0)
-            throw ToolError(name + " of '" + scenario_path + "' has the goal of agent " +
+            throw ToolError(name + " of " + quoted(scenario_path) + " has the goal of agent " +
                             std::to_string(first + goal.get_VertexOccupancy(target) - 1));
         initial.place_Robot(robot, start);
         goal.place_Robot(robot, target);

@@ -50,9 +50,14 @@ std::string describe_Instance(const sMultirobotInstance &instance)
            std::to_string(instance.m_initial_arrangement.get_RobotCount()) + " robots";
 }
 
+void print_Figures(int steps, int moves, double seconds)
+{
+    printf("makespan: %d\nmoves: %d\ntime: %.3f s\n", steps, moves, seconds);
+}
+
 void print_Figures(const sMultirobotSolution &solution, double seconds)
 {
-    printf("makespan: %d\nmoves: %d\ntime: %.3f s\n", solution.get_StepCount(), solution.get_MoveCount(), seconds);
+    print_Figures(solution.get_StepCount(), solution.get_MoveCount(), seconds);
 }
 
 void print_Analysis(const sMultirobotInstance &instance, const sMultirobotSolution &solution)

@@ -2,9 +2,9 @@
 
 #include "tools/varno-tool/tool_io.h"
 
-#include <cctype>
+#include "varno/compressor/sat_backend.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,17 +32,9 @@ std::string resolve_SatSolver(const std::string &name)
     std::string path;
     if (name.find('/') != std::string::npos)
     {
-        path = name;
-        if (path[0] != '/')
-        {
-            char *cwd = getcwd(nullptr, 0);
-            if (cwd == nullptr)
-                throw ToolError("cannot determine the working directory: " + errno_Text());
-            path = std::string(cwd) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
-            free(cwd);
-        }
+        path = absolute_Path(name.compare(0, 2, "./") == 0 ? name.substr(2) : name);
         if (!is_Executable(path))
-            throw ToolError("SAT solver '" + name + "' is not an executable file");
+            throw ToolError("SAT solver " + quoted(name) + " is not an executable file");
     }
     else
     {
@@ -60,12 +52,12 @@ std::string resolve_SatSolver(const std::string &name)
             start = end + 1;
         }
         if (path.empty())
-            throw ToolError("SAT solver '" + name + "' not found on PATH");
+            throw ToolError("SAT solver " + quoted(name) + " not found on PATH");
     }
-    for (char c : path)
-        if (!(isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != nullptr))
-            throw ToolError("SAT solver path '" + path + "' holds a character the shell would interpret ('" +
-                            std::string(1, c) + "'); use a path of letters, digits and / . _ + - , = @ % : only");
+    if (sVarno::sCheck_SATSolverPath(path) != 0)
+        throw ToolError("SAT solver path " + quoted(path) +
+                        " holds a character the shell would interpret; use a path of letters, digits and "
+                        "/ . _ + - , = @ % : only");
     return path;
 }
 

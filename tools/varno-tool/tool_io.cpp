@@ -97,6 +97,18 @@ std::string quoted(const std::string &path)
     return text + "'";
 }
 
+std::string absolute_Path(const std::string &path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char *cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr)
+        throw ToolError("cannot determine the working directory: " + errno_Text());
+    std::string absolute = std::string(cwd) + "/" + path;
+    free(cwd);
+    return absolute;
+}
+
 /*----------------------------------------------------------------------------*/
 
 LibraryOutput::LibraryOutput()
@@ -116,6 +128,22 @@ void init_FileMode(void)
     s_new_file_mode = 0666 & ~mask;
 }
 
+void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs)
+{
+    // stat follows links, so any spelling of the same file is caught.
+    struct stat status;
+    if (stat(target.c_str(), &status) != 0)
+        return;
+    for (const std::string &input : inputs)
+    {
+        struct stat input_status;
+        if (stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev &&
+            input_status.st_ino == status.st_ino)
+            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input) +
+                            "; choose another output file");
+    }
+}
+
 struct OutputFile::Cleanup
 {
     explicit Cleanup(const std::string &path) : m_file(path) {}
@@ -133,14 +161,7 @@ OutputFile::OutputFile(const std::string &target, const std::vector<std::string>
 
     struct stat status;
     bool exists = stat(m_resolved.c_str(), &status) == 0;
-    for (const std::string &input : inputs)
-    {
-        struct stat input_status;
-        if (exists && stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev &&
-            input_status.st_ino == status.st_ino)
-            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input) +
-                            "; choose another output file");
-    }
+    refuse_InputAsOutput(target, inputs);
     if (exists && S_ISDIR(status.st_mode))
         throw ToolError("cannot write " + quoted(target) + ": it is a directory");
 
@@ -163,11 +184,15 @@ OutputFile::OutputFile(const std::string &target, const std::vector<std::string>
     std::string pattern = directory + "." + base + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text());
-    m_temporary = name.data();
-    m_cleanup.reset(new Cleanup(m_temporary));
+    int fd;
+    {
+        SignalsHeld held;
+        fd = mkstemp(name.data());
+        if (fd < 0)
+            throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text());
+        m_temporary = name.data();
+        m_cleanup.reset(new Cleanup(m_temporary));
+    }
     fchmod(fd, s_new_file_mode);
     m_stream = fdopen(fd, "w");
     if (m_stream == nullptr)
@@ -205,8 +230,10 @@ long long OutputFile::free_Bytes(void) const
     return (long long)status.f_bavail * (long long)status.f_frsize;
 }
 
-void OutputFile::commit(void)
+void OutputFile::finish(void)
 {
+    if (m_stream == nullptr)
+        return;
     FILE *stream = m_stream;
     m_stream = nullptr;
     bool failed = fflush(stream) != 0 || ferror(stream) != 0;
@@ -229,6 +256,11 @@ void OutputFile::commit(void)
         throw ToolError("cannot write " + quoted(m_target) + ": " + errno_Text() +
                         (m_temporary.empty() ? "" : " (the old file is unchanged)"));
     }
+}
+
+void OutputFile::commit(void)
+{
+    finish();
     if (!m_temporary.empty() && rename(m_temporary.c_str(), m_resolved.c_str()) != 0)
     {
         std::string reason = errno_Text();

@@ -7,11 +7,14 @@
  *   set_Verbose / is_Verbose  --verbose: the library's own progress texts are shown
  *   progress(fmt, ...)        one progress line on standard output unless quiet
  *   quoted(path)              'path' with control characters written as escapes, for messages
+ *   absolute_Path(path)       the path from the root, for use after a change of directory
  *   LibraryOutput             for its lifetime, the library's texts go nowhere unless verbose
  *   OutputFile                the output of a command: for a regular file (or a new one) a
  *                             temporary beside it, renamed over it by commit() only after a
  *                             checked write; a device or FIFO is written through; a symbolic
  *                             link is followed; a path naming one of the inputs is refused
+ *   refuse_InputAsOutput      a ToolError when the output names one of the inputs, for a
+ *                             command that would otherwise learn it only after its work
  *   Stopwatch                 wall-clock seconds since construction
  *   check_Result(code, what)  a negative library code becomes a ToolError
  */
@@ -58,6 +61,7 @@ void progress(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string errno_Text(void);
 
 std::string quoted(const std::string &path);
+std::string absolute_Path(const std::string &path);
 
 class LibraryOutput
 {
@@ -71,6 +75,8 @@ public:
 private:
     std::unique_ptr<sVarno::sOutputScope> m_scope;
 };
+
+void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs);
 
 class OutputFile
 {
@@ -88,8 +94,11 @@ public:
     bool is_WrittenThrough(void) const { return m_temporary.empty(); }
     // Free bytes on the file system that receives a regular file; -1 when unknown or not one.
     long long free_Bytes(void) const;
-    // Flushes, checks every write and closes; then the temporary replaces the target. On any
-    // failure the target is as it was, the temporary is gone, and a ToolError says why.
+    // Flushes, checks every write and closes; on any failure the target is as it was, the
+    // temporary is gone, and a ToolError says why. Outputs that go together are all finished
+    // before the first is committed.
+    void finish(void);
+    // finish(), then the temporary replaces the target.
     void commit(void);
 
 private:

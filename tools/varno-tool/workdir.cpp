@@ -42,10 +42,13 @@ PrivateWorkingDirectory::PrivateWorkingDirectory()
     std::string pattern = base + "/varno-tool-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-        throw ToolError("cannot create a working directory under " + quoted(base) + ": " + errno_Text());
-    m_path = name.data();
-    m_cleanup.reset(new CleanupDirectory(m_path));
+    {
+        SignalsHeld held;
+        if (mkdtemp(name.data()) == nullptr)
+            throw ToolError("cannot create a working directory under " + quoted(base) + ": " + errno_Text());
+        m_path = name.data();
+        m_cleanup.reset(new CleanupDirectory(m_path));
+    }
     if (mkdir((m_path + "/compress").c_str(), 0700) != 0)
     {
         std::string reason = errno_Text();
@@ -63,17 +66,12 @@ PrivateWorkingDirectory::PrivateWorkingDirectory()
     }
 }
 
-void PrivateWorkingDirectory::leave(void)
+PrivateWorkingDirectory::~PrivateWorkingDirectory()
 {
-    if (m_saved >= 0 && fchdir(m_saved) != 0)
+    if (fchdir(m_saved) != 0)
     {
         // Nothing better to do: the output path would now resolve elsewhere.
     }
-}
-
-PrivateWorkingDirectory::~PrivateWorkingDirectory()
-{
-    leave();
     close(m_saved);
     remove_Directory(m_path);
 }

@@ -6,7 +6,6 @@
  *   PrivateWorkingDirectory   creates $TMPDIR/varno-tool-XXXXXX/compress and enters it;
  *                             the destructor returns to the caller's directory and removes
  *                             the private one with everything in it, as does a signal
- *     leave()                 back to the caller's directory early (the directory stays)
  *   remove_Directory(path)    a directory and all it holds (not following symbolic links)
  */
 #ifndef VARNO_TOOL_WORKDIR_H
@@ -32,8 +31,6 @@ public:
     PrivateWorkingDirectory &operator=(const PrivateWorkingDirectory &) = delete;
 
     const std::string &path(void) const { return m_path; }
-    // Back to the caller's directory, before the destructor when the run must end early.
-    void leave(void);
 
 private:
     std::string m_path;

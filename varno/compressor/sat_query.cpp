@@ -218,8 +218,7 @@ int sMultirobotSolutionCompressor::remove_Output(int N_layers, int thread_id) co
     {
         return 0;
     }
-    // A query stopped by the deadline has removed its answer already: gone is what is wanted.
-    if (unlink(build_Output_Filename(N_layers, thread_id).c_str()) != 0 && errno != ENOENT)
+    if (unlink(build_Output_Filename(N_layers, thread_id).c_str()) != 0)
     {
         return sCOMPRESSOR_UNLINK_ERROR;
     }

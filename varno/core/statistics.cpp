@@ -4,9 +4,6 @@
 #include "varno/core/types.h"
 
 #include <memory>
-#include <sys/time.h>
-#include <sys/times.h>
-#include <unistd.h>
 
 namespace sVarno
 {
@@ -148,24 +145,15 @@ void sPhaseStatistics::restart_CurrentPhase(void)
     restart_Unlocked();
 }
 
+// The library's two clocks; their failure value is SECONDS_UNDEFINED.
 double sPhaseStatistics::get_WC_Seconds(void)
 {
-    struct timeval tv;
-    if (gettimeofday(&tv, nullptr) == -1)
-    {
-        return SECONDS_UNDEFINED;
-    }
-    return tv.tv_sec + tv.tv_usec / 1000000.0;
+    return sGet_WC_Seconds();
 }
 
 double sPhaseStatistics::get_CPU_Seconds(void)
 {
-    struct tms t;
-    if (times(&t) == (clock_t)-1)
-    {
-        return SECONDS_UNDEFINED;
-    }
-    return (double)(t.tms_utime + t.tms_stime + t.tms_cutime + t.tms_cstime) / sysconf(_SC_CLK_TCK);
+    return sGet_CPU_Seconds();
 }
 
 void sPhaseStatistics::to_Screen(const std::string &indent)

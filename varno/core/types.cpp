@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/time.h>
+#include <ctime>
 #include <sys/times.h>
 #include <unistd.h>
 
@@ -69,14 +69,17 @@ bool sBool_from_String(const std::string &text)
     return text == "True" || text == "true" || text == "TRUE";
 }
 
+// Every caller takes differences of two readings (a phase's time, a loop's budget), so the
+// clock is the monotonic one: setting the system's time of day cannot make a phase take a
+// negative or an hour-long time, or end a budget early.
 double sGet_WC_Seconds(void)
 {
-    struct timeval tv;
-    if (gettimeofday(&tv, nullptr) == -1)
+    struct timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC, &now) == -1)
     {
         return 1.0;
     }
-    return tv.tv_sec + tv.tv_usec / 1000000.0;
+    return now.tv_sec + now.tv_nsec / 1000000000.0;
 }
 
 double sGet_CPU_Seconds(void)

@@ -4,7 +4,8 @@
  *
  *   sVARNO_INDENT                      four spaces, one level of indentation
  *   sInt_8 … sUInt_64, sBool           _to_Screen / _to_String / _from_String
- *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock and process (+ children) CPU time
+ *   sGet_WC_Seconds, sGet_CPU_Seconds  wall clock (monotonic: for differences only) and
+ *                                      process (+ children) CPU time
  *   sClose_Written(file)               flushes and closes a written file; false when any
  *                                      write, the flush or the close failed (a full disk)
  *   result codes                       0 success, negative by thousands group

@@ -244,16 +244,16 @@ TEST(SnakeSolver, Estimates)
     std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(p);
     auto cell = [](int r, int c) { return r * 6 + c; };
     // goal, tile, side, flags, blank
-    EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', true, false, cell(5, 5)), 21);
-    EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', true, false, cell(2, 0)), 15);  // pushes
-    EXPECT_EQ(solver->EstimateSingle(0, 0, 'R', true, false, cell(1, 3)), 3);  // at its goal
-    EXPECT_EQ(solver->EstimateSingle(cell(0, 4), cell(1, 2), 'R', true, false, cell(5, 5)), 21);
-    EXPECT_EQ(solver->EstimateSingle(cell(4, 0), cell(2, 3), 'U', false, true, cell(5, 5)), 21);
-    EXPECT_EQ(solver->EstimateSnake(cell(2, 3), cell(4, 1), true, cell(5, 5), cell(0, 2)), 46);
-    EXPECT_EQ(solver->EstimateSnake(cell(2, 3), cell(4, 1), false, cell(5, 5), cell(0, 2)), 49);
+    EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', SnakeSolver::Line::ROW, cell(5, 5)), 21);
+    EXPECT_EQ(solver->EstimateSingle(0, cell(2, 3), 'R', SnakeSolver::Line::ROW, cell(2, 0)), 15);  // pushes
+    EXPECT_EQ(solver->EstimateSingle(0, 0, 'R', SnakeSolver::Line::ROW, cell(1, 3)), 3);  // at its goal
+    EXPECT_EQ(solver->EstimateSingle(cell(0, 4), cell(1, 2), 'R', SnakeSolver::Line::ROW, cell(5, 5)), 21);
+    EXPECT_EQ(solver->EstimateSingle(cell(4, 0), cell(2, 3), 'U', SnakeSolver::Line::COLUMN, cell(5, 5)), 21);
+    EXPECT_EQ(solver->EstimateSnake(cell(2, 3), cell(4, 1), SnakeSolver::SnakeHead::MOVED_TILE, cell(5, 5), cell(0, 2)), 46);
+    EXPECT_EQ(solver->EstimateSnake(cell(2, 3), cell(4, 1), SnakeSolver::SnakeHead::MET_TILE, cell(5, 5), cell(0, 2)), 49);
     solver->board = Puzzle();
-    EXPECT_EQ(solver->EstimateSingle(0, 0, 'R', true, false, 0), -1);
-    EXPECT_EQ(solver->EstimateSnake(0, 1, true, 2, 0), -1);
+    EXPECT_EQ(solver->EstimateSingle(0, 0, 'R', SnakeSolver::Line::ROW, 0), -1);
+    EXPECT_EQ(solver->EstimateSnake(0, 1, SnakeSolver::SnakeHead::MOVED_TILE, 2, 0), -1);
 }
 
 TEST(SnakeSolver, ResetGridFreesExactlyTheBoard)
@@ -279,4 +279,72 @@ TEST(SnakeSolver, ColumnEndWithTileAlreadyParkedAndTheBlankBelowIt)
     EXPECT_EQ(sTestSupport::capture_Stdout([&] { solver->SolveFirstCol2(); }), "");
     EXPECT_EQ(solver->solutionMoves, "RUULDLUR");
     EXPECT_TRUE(solver->board.FirstRowAndColumnDone());
+}
+
+// Both path builders for every cell of the blank and every snake (head and a neighbouring second
+// cell) on boards of side 4 to 8, at every pair a solve asks for: the walk is refused, or it
+// steps from the blank's cell from neighbour to neighbour on the board and ends on the pair's far
+// goal cell, then its near one (the far one may be where the blank stands). An empty walk means
+// the head's first step finishes the pair.
+TEST(SnakeSolver, PathBuildersWalkToThePairsCells)
+{
+    int walks = 0, refused = 0;
+    for (int n = 4; n <= 8; ++n) {
+        Puzzle goal;
+        goal.SetGoal(uint32_t(n));
+        std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(goal);
+        auto adjacent = [n](int a, int b) { return std::abs(a / n - b / n) + std::abs(a % n - b % n) == 1; };
+        struct Pair {
+            bool row;
+            uint32_t tile;
+            int far, near;
+        };
+        std::vector<Pair> pairs;
+        for (int c = 1; c <= n - 2; ++c)
+            pairs.push_back({true, uint32_t(c), c, c - 1});
+        for (int r = 3; r <= n - 1; ++r)
+            pairs.push_back({false, uint32_t(r * n + 1), (r - 1) * n, r * n});
+        for (const Pair &pair : pairs)
+            for (int blank = 0; blank < n * n; ++blank)
+                for (int head = 0; head < n * n; ++head)
+                    for (int second = 0; second < n * n; ++second) {
+                        if (head == blank || second == blank || !adjacent(head, second))
+                            continue;
+                        Puzzle board = goal;
+                        std::swap(board.tiles[blank], board.tiles[n * n - 1]);
+                        board.FindZero();
+                        solver->board = board;
+                        solver->solutionMoves.clear();
+                        solver->currentTile = pair.tile;
+                        solver->snake = {head, second};
+                        if (pair.row)
+                            solver->BuildRowPath();
+                        else
+                            solver->BuildColPath();
+                        if (solver->PathFailed()) {
+                            ++refused;
+                            continue;
+                        }
+                        ++walks;
+                        const std::vector<int> &path = solver->path;
+                        std::string where = (pair.row ? "row" : "column") + std::string(" pair, n = ") +
+                                            std::to_string(n) + ", tile " + std::to_string(pair.tile) +
+                                            ", blank " + std::to_string(blank) + ", head " + std::to_string(head) +
+                                            ", second " + std::to_string(second);
+                        if (path.empty()) {
+                            EXPECT_TRUE(blank == pair.near && head == pair.far) << where;
+                            continue;
+                        }
+                        int from = int(solver->board.zeroPos), last = from;
+                        for (int cell : path) {
+                            ASSERT_TRUE(cell >= 0 && cell < n * n && adjacent(from, cell)) << where;
+                            last = from;
+                            from = cell;
+                        }
+                        EXPECT_EQ(last, pair.far) << where;
+                        EXPECT_EQ(path.back(), pair.near) << where;
+                    }
+    }
+    EXPECT_GT(walks, 0);
+    EXPECT_GT(refused, 0);
 }

@@ -700,7 +700,7 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     // differently is refused, not run.
     write_File(path("sat;touch hacked"), "#!/bin/sh\nexit 0\n");
     chmod(path("sat;touch hacked").c_str(), 0755);
-    expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret (';')");
+    expect_Error(with({"--sat-solver", "./sat;touch hacked"}), "holds a character the shell would interpret");
     EXPECT_FALSE(file_Exists(path("hacked")));
     // A solver that writes no answer.
     write_File(path("mute"), "#!/bin/sh\nexit 0\n");
@@ -732,41 +732,63 @@ TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
     expect_Files({"line.inst", "line.sol", "bad.sol", "plain", "sat;touch hacked", "mute", "liar"});
 }
 
+// Whether a process has ended (gone, or a zombie waiting for its parent).
+bool has_Ended(int pid)
+{
+    for (int wait = 0; wait < 200; ++wait)
+    {
+        std::string state = read_File("/proc/" + std::to_string(pid) + "/stat");
+        if (state.empty() || state.find(") Z") != std::string::npos)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
 TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
 {
     write_File(path("line.inst"), LINE_INSTANCE);
     write_File(path("line.sol"), solution_Text(LINE_PLAN));
     mkdir(path("tmp").c_str(), 0700);
-    // A solver that says it started and then takes its time.
-    write_File(path("slow"), "#!/bin/sh\ntouch '" + path("started") + "'\nsleep 1\n");
+    // A solver that says it started, and who it is, and then takes its time.
+    write_File(path("slow"), "#!/bin/sh\necho $$ > '" + path("started.tmp") + "'\nmv '" + path("started.tmp") +
+                                 "' '" + path("started") + "'\nexec sleep 20\n");
     chmod(path("slow").c_str(), 0755);
-    pid_t child = fork();
-    if (child == 0)
+    for (int signal_number : {SIGTERM, SIGINT})
     {
-        if (chdir(m_dir.c_str()) != 0)
+        SCOPED_TRACE(signal_number);
+        unlink(path("started").c_str());
+        unlink(path("out.sol").c_str());
+        pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir(m_dir.c_str()) != 0)
+                _exit(127);
+            setenv("TMPDIR", path("tmp").c_str(), 1);
+            int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow",
+                  "-o", "out.sol", (char *)nullptr);
             _exit(127);
-        setenv("TMPDIR", path("tmp").c_str(), 1);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow", "-o",
-              "out.sol", (char *)nullptr);
-        _exit(127);
+        }
+        for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
+            usleep(10000);
+        ASSERT_TRUE(file_Exists(path("started")));
+        // The working directory exists while the solver runs, and is gone after the signal.
+        EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
+        kill(child, signal_number);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_TRUE(list_Directory(path("tmp")).empty());
+        // The solver did not outlive the run.
+        EXPECT_TRUE(has_Ended(atoi(read_File(path("started")).c_str())));
+        // The best valid plan so far, here the input, is written all the same.
+        EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
+        run_OK({"verify", "line.inst", "out.sol"});
     }
-    for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
-        usleep(10000);
-    ASSERT_TRUE(file_Exists(path("started")));
-    // The working directory exists while the solver runs, and is gone after the signal.
-    EXPECT_EQ(list_Directory(path("tmp")).size(), 1u);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_TRUE(list_Directory(path("tmp")).empty());
-    // The best valid plan so far, here the input, is written all the same.
-    EXPECT_EQ(read_File(path("out.sol")), read_File(path("line.sol")));
-    run_OK({"verify", "line.inst", "out.sol"});
 }
 
 /*----------------------------------------------------------------------------*/
@@ -864,6 +886,9 @@ TEST_F(VarnoTool, OutputsWriteThroughDevicesFollowLinksAndNeverReplaceAnInput)
     expect_Error({"solve", "path.inst", "-o", m_dir + "/path.inst"}, "choose another output file");
     ASSERT_EQ(symlink("path.inst", path("inst.link").c_str()), 0);
     expect_Error({"cnf", "path.inst", "--encoding", "inverse", "--layers", "2", "-o", "inst.link"}, "is the input");
+    // compress learns it before its work, not after.
+    expect_Error({"compress", "path.inst", "path.sol", "--sat-solver", "./never-run", "-o", "path.sol"},
+                 "is the input 'path.sol'");
     EXPECT_EQ(read_File(path("path.inst")), instance);
     expect_Files({"path.inst", "path.sol", "target.svg", "link.svg", "from-fifo.sol", "inst.link"});
 }
@@ -897,6 +922,25 @@ TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
     EXPECT_EQ(read_File(old_cnf), "p cnf 1 1\n1 0\n");
     EXPECT_EQ(list_Directory(disk.path()), std::vector<std::string>({"k.cnf"}));
+
+    // PDDL of an instance far larger than what is left: both old files stay as they were.
+    run_OK({"generate", "--grid", "60x60", "--robots", "50", "--seed", "1", "-o", "big.inst"});
+    const std::string pddl = disk.path() + "/pddl";
+    ASSERT_EQ(mkdir(pddl.c_str(), 0755), 0);
+    write_File(pddl + "/domain.pddl", "old domain");
+    write_File(pddl + "/problem.pddl", "old problem");
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        filler << std::string(900 * 1024, 'x');
+    }
+    ToolRun pddl_run = run({"pddl", "big.inst", "-o", pddl});
+    EXPECT_EQ(pddl_run.status, 1) << pddl_run.out;
+    EXPECT_NE(pddl_run.err.find("No space left on device"), std::string::npos) << pddl_run.err;
+    EXPECT_EQ(read_File(pddl + "/domain.pddl"), "old domain");
+    EXPECT_EQ(read_File(pddl + "/problem.pddl"), "old problem");
+    EXPECT_EQ(list_Directory(pddl).size(), 2u);
+    sTestSupport::remove_Tree(pddl);
+    unlink((disk.path() + "/filler").c_str());
     unlink(old_cnf.c_str());
 }
 
@@ -931,7 +975,8 @@ TEST_F(VarnoTool, OversizedCnfAndSvgAreRefusedBeforeWriting)
 
 TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
 {
-    // A CNF that takes a while: the signal comes while its temporary file is being written.
+    // A CNF that takes a while (cut off at 200 MB should the signal come late): the signal comes
+    // while its temporary file is being written.
     run_OK({"generate", "--grid", "30x30", "--robots", "120", "--seed", "3", "-o", "big.inst"});
     mkdir(path("out").c_str(), 0700);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
@@ -945,12 +990,13 @@ TEST_F(VarnoTool, InterruptedWritesLeaveNoTemporaryFile)
             int null_fd = open("/dev/null", O_WRONLY);
             dup2(null_fd, 1);
             dup2(null_fd, 2);
-            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "60",
-                  "--max-cnf-mb", "0", "-o", "out/k.cnf", (char *)nullptr);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "cnf", "big.inst", "--encoding", "bijection", "--layers", "7",
+                  "--max-cnf-mb", "200", "-o", "out/k.cnf", (char *)nullptr);
             _exit(127);
         }
-        for (int wait = 0; wait < 1000 && list_Directory(path("out")).empty(); ++wait)
+        for (int wait = 0; wait < 5000 && list_Directory(path("out")).empty(); ++wait)
             usleep(2000);
+        EXPECT_FALSE(list_Directory(path("out")).empty());
         kill(child, signal_number);
         int status = 0;
         waitpid(child, &status, 0);
@@ -970,22 +1016,14 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     ToolRun bounded = run({"compress", "line.inst", "line.sol", "--sat-solver", "./stuck", "--timeout", "1", "-o",
                            "out.sol"});
     EXPECT_EQ(bounded.status, 0) << bounded.err;
-    EXPECT_NE(bounded.out.find("unfinished: the pass did not end within --timeout 1 s"), std::string::npos)
-        << bounded.out;
+    EXPECT_NE(bounded.out.find("unfinished: "), std::string::npos) << bounded.out;
+    EXPECT_NE(bounded.out.find("unchanged: no shorter plan found"), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("makespan: 4 -> 4\n"), std::string::npos);
     run_OK({"verify", "line.inst", "out.sol"});
     // The solver went with the run.
     int pid = atoi(read_File(path("stuck.pid")).c_str());
     ASSERT_GT(pid, 0);
-    bool gone = false;
-    for (int wait = 0; wait < 200 && !gone; ++wait)
-    {
-        std::string state = read_File("/proc/" + std::to_string(pid) + "/stat");
-        gone = state.empty() || state.find(") Z") != std::string::npos;
-        if (!gone)
-            usleep(10000);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(has_Ended(pid));
 }
 
 TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
@@ -1004,6 +1042,33 @@ TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
         EXPECT_NE(kept.out.find("makespan: 4 -> 4\nmoves: 4 -> 4\n"), std::string::npos) << kept.out;
         run_OK({"verify", "line.inst", "out.sol"});
     }
+    // Answers that cannot be used are counted and reported once, not passed over in silence.
+    write_File(path("garbage"), "#!/bin/sh\nfor last; do :; done\necho 'no idea' > \"$last\"\n");
+    chmod(path("garbage").c_str(), 0755);
+    ToolRun garbled = run({"compress", "line.inst", "line.sol", "--sat-solver", "./garbage", "-o", "out.sol"});
+    EXPECT_EQ(garbled.status, 0) << garbled.err;
+    EXPECT_EQ(count_Of(garbled.err, "\n"), 1) << garbled.err;
+    EXPECT_NE(garbled.err.find("varno-tool: warning: "), std::string::npos) << garbled.err;
+    EXPECT_NE(garbled.err.find(" SAT solver answers could not be used"), std::string::npos) << garbled.err;
+    run_OK({"verify", "line.inst", "out.sol"});
+
+    // A full TMPDIR is said as such, not blamed on the solver.
+    SmallFileSystem disk;
+    if (!disk.is_Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    {
+        std::ofstream filler(disk.path() + "/filler", std::ios::binary);
+        std::string block(65536, 'x');
+        for (int k = 0; k < 32 && filler; ++k)
+            filler << block;
+    }
+    ToolRun full = run({"compress", "line.inst", "line.sol", "-o", "full.sol"}, disk.path());
+    EXPECT_EQ(full.status, 1) << full.out;
+    EXPECT_EQ(full.err.find("wrote no answer file"), std::string::npos) << full.err;
+    EXPECT_TRUE(full.err.find("is full") != std::string::npos || full.err.find("No space left") != std::string::npos)
+        << full.err;
+    EXPECT_FALSE(file_Exists(path("full.sol")));
+    unlink((disk.path() + "/filler").c_str());
 }
 
 TEST_F(VarnoTool, InputsAreReadOnceSoPipesWork)

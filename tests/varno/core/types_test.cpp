@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/time.h>
+#include <chrono>
+#include <thread>
 
 #include <climits>
 #include <functional>
@@ -122,13 +123,18 @@ TEST(Conversions, ToScreenPrintsWithoutNewline)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-1255-23-45-67TrueFalse");
 }
 
+// The wall clock is the monotonic one: it agrees with the standard library's steady clock and
+// measures a sleep as long as it lasted.
 TEST(Clocks, ReadTheSystemClocks)
 {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
+    double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     double wall = sGet_WC_Seconds();
-    EXPECT_GE(wall, (double)now.tv_sec);
-    EXPECT_LT(wall, (double)now.tv_sec + 5.0);
+    EXPECT_GE(wall, steady);
+    EXPECT_LT(wall, steady + 5.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    double slept = sGet_WC_Seconds() - wall;
+    EXPECT_GE(slept, 0.019);
+    EXPECT_LT(slept, 5.0);
 
     double cpu_before = sGet_CPU_Seconds();
     volatile double sink = 0.0;

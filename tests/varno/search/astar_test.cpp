@@ -15,19 +15,6 @@ std::string matrix_Text(const sAstarHeuristic_Distance &heuristic, const std::st
     return sTestSupport::capture_Stream([&](FILE *stream) { heuristic.to_Stream_matrix(stream, indent); });
 }
 
-std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)
-{
-    std::vector<std::vector<int>> moves;
-    for (const sMultirobotSolution::Step &step : solution.m_Steps)
-    {
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            moves.push_back({step.m_time, move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id});
-        }
-    }
-    return moves;
-}
-
 } // namespace
 
 TEST(SearchHeuristic, EstimatesOfTheThreeKinds)

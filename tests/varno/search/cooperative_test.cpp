@@ -34,19 +34,6 @@ int64_t whca_Steps()
     return phase == nullptr ? 0 : phase->m_search_Steps;
 }
 
-std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)
-{
-    std::vector<std::vector<int>> moves;
-    for (const sMultirobotSolution::Step &step : solution.m_Steps)
-    {
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            moves.push_back({step.m_time, move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id});
-        }
-    }
-    return moves;
-}
-
 // Random instances on small grids with a few obstacles, for the cooperative solvers.
 std::vector<sMultirobotInstance> grid_Instances(int count)
 {

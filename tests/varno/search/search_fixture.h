@@ -119,6 +119,20 @@ inline std::vector<int> neighbors_of(const sUndirectedGraph &graph, int v)
     return result;
 }
 
+// Every move of a plan as {step time, robot, source, destination}, in plan order.
+inline std::vector<std::vector<int>> moves_Of(const sMultirobotSolution &solution)
+{
+    std::vector<std::vector<int>> moves;
+    for (const sMultirobotSolution::Step &step : solution.m_Steps)
+    {
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            moves.push_back({step.m_time, move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id});
+        }
+    }
+    return moves;
+}
+
 using sTestSupport::calc_OptimalMakespan;
 using sTestSupport::SINGLE_MOVES;
 
