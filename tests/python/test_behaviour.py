@@ -79,10 +79,13 @@ class Threads(unittest.TestCase):
             self.assertTrue(other.verify())
             self.assertEqual(one.steps(), other.steps())
 
-    def test_compressions_on_threads_take_turns_and_hold(self):
+    def test_compressions_on_threads_hold_on_both_back_ends(self):
+        # The program back end's calls take turns in their private directories; the in-process
+        # ones run beside them.
         plan = varno.Instance.from_movingai(MAP, SCEN, 6).solve("whca", time_limit=10)
-        with ThreadPoolExecutor(max_workers=3) as pool:
-            results = list(pool.map(lambda k: plan.compress(method="shorten", time_limit=10), range(3)))
+        backends = ["program", "cadical", "program", "cadical"]
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            results = list(pool.map(lambda b: plan.compress(method="shorten", time_limit=10, backend=b), backends))
         self.assertTrue(all(result.verify() for result in results))
         self.assertEqual(len({result.makespan for result in results}), 1)
 
