@@ -12,10 +12,11 @@
 #include "varno/core/types.h"
 #include "varno/search/solver_catalog.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace py = pybind11;

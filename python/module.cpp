@@ -200,8 +200,10 @@ PYBIND11_MODULE(varno, m)
              py::arg("time_limit") = 60, py::arg("backend") = "cadical", py::arg("sat_solver") = "minisat",
              py::arg("encoding") = "heuristic-differential", py::arg("max_makespan") = 4,
              py::arg("sat_timeout") = py::none(),
-             "Shortens the plan through a SAT solver and returns the new, checked plan (never\n"
-             "longer). method: one of varno.compress_methods(); threads: worker threads of the\n"
+             "Shortens the plan through a SAT solver and returns the new, checked plan: the\n"
+             "result, or the input (its empty steps dropped) when the result is not shorter in\n"
+             "makespan, then moves; a time limit that cuts the pass short also gives the best\n"
+             "plan known. method: one of varno.compress_methods(); threads: worker threads of the\n"
              "threaded passes; time_limit: seconds for the whole call, handed to the SAT queries and\n"
              "passes, which stop at it (None: no limit); backend 'cadical' solves in the process,\n"
              "'program' runs sat_solver (a name on PATH or a path) on files in a private temporary\n"

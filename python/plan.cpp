@@ -278,8 +278,11 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
                                                          data->m_instance.m_environment))
         raise_Error(g_varno_error, "compress(): the compressed plan does not hold: " + check.to_String());
-    // The passes never lengthen a plan; one that is no shorter is still handed back as found.
-    return Plan(data, result, m_solver + "+" + method, m_seconds + seconds);
+    // The passes never add steps but may add moves: a result that is not shorter (makespan,
+    // then moves) gives way to the input, so a compression never makes a plan worse.
+    bool shorter = result.get_StepCount() != input.get_StepCount() ? result.get_StepCount() < input.get_StepCount()
+                                                                   : result.get_MoveCount() < input.get_MoveCount();
+    return Plan(data, shorter ? result : input, m_solver + "+" + method, m_seconds + seconds);
 }
 
 void Plan::to_File(const std::string &path) const

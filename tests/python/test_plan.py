@@ -132,7 +132,7 @@ class Compress(ScratchCase):
                 shorter = plan.compress(method=method, threads=1 + k // 3, time_limit=20, backend=backend)
                 self.assertTrue(shorter.verify())
                 self.assertTrue(tool_verifies(inst, shorter, self.dir))
-                self.assertLessEqual(shorter.makespan, plan.makespan)
+                self.assertLessEqual((shorter.makespan, shorter.moves), (plan.makespan, plan.moves))
                 self.assertEqual(shorter.solver, "whca+" + method)
                 self.assert_no_leftovers()
                 makespans.append(shorter.makespan)
