@@ -9,6 +9,7 @@
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/compressor/optimal.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/types.h"
 #include "varno/search/solver_catalog.h"
 
@@ -530,6 +531,15 @@ py::list Instance::get_Positions(bool goals) const
     for (int robot = 1; robot <= arrangement.get_RobotCount(); ++robot)
         positions.append(cell_Of(arrangement.get_RobotLocation(robot)));
     return positions;
+}
+
+py::object Instance::get_Bound(bool sum) const
+{
+    int makespan_lb = 0;
+    long long soc_lb = 0;
+    if (calc_PlanBounds(m_data->m_instance, makespan_lb, soc_lb) < 0)
+        return py::none();
+    return sum ? py::int_(soc_lb) : py::int_(makespan_lb);
 }
 
 std::string Instance::to_String(void) const

@@ -58,6 +58,9 @@ public:
     pybind11::object cell_Of(int vertex) const;
     int vertex_Of(const pybind11::object &position) const;
     std::string to_String(void) const;
+    // The largest and the sum of the agents' shortest start-to-goal distances; None when some
+    // goal cannot be reached.
+    pybind11::object get_Bound(bool sum) const;
 
     const std::shared_ptr<const varno_tool::ToolInstance> &data(void) const { return m_data; }
 

@@ -36,7 +36,7 @@ Instances
         y the row, (0, 0) the top left; the grid is 4-connected
     Instance.from_graph(vertex_count, edges, starts, goals) any graph, vertex numbers
     properties: agents, vertex_count, vertices, edges, is_grid, width, height, cells,
-    starts, goals; cell_of(vertex), vertex_of(position)
+    starts, goals, makespan_lb, soc_lb; cell_of(vertex), vertex_of(position)
 
 Solving
     instance.solve(solver="whca", time_limit=None, **options) -> Plan | None
@@ -168,6 +168,12 @@ PYBIND11_MODULE(varno, m)
                                "The start of every agent: (x, y) on grids, vertex numbers otherwise.")
         .def_property_readonly("goals", [](const Instance &instance) { return instance.get_Positions(true); },
                                "The goal of every agent: (x, y) on grids, vertex numbers otherwise.")
+        .def_property_readonly("makespan_lb", [](const Instance &instance) { return instance.get_Bound(false); },
+                               "The largest shortest start-to-goal distance of an agent: no plan has fewer steps.\n"
+                               "None when some goal cannot be reached.")
+        .def_property_readonly("soc_lb", [](const Instance &instance) { return instance.get_Bound(true); },
+                               "The sum of the agents' shortest start-to-goal distances: no plan costs less.\n"
+                               "None when some goal cannot be reached.")
         .def("cell_of", &Instance::cell_Of, py::arg("vertex"),
              "The position of a vertex: (x, y) on grids, the number itself otherwise.")
         .def("vertex_of", &Instance::vertex_Of, py::arg("position"),
@@ -185,7 +191,8 @@ PYBIND11_MODULE(varno, m)
         .def("check", &Plan::check, "None for a valid plan, otherwise the first fault as text (step, move, reason).")
         .def_property_readonly("makespan", &Plan::get_Makespan, "The number of steps.")
         .def_property_readonly("soc", &Plan::get_SumOfCosts,
-                               "Sum of costs: for each agent the step after which it never moves again, summed.")
+                               "Sum of costs: for each agent the step after which it never moves again, summed\n"
+                               "(None when some agent of the instance cannot reach its goal).")
         .def_property_readonly("moves", &Plan::get_Moves, "The number of moves.")
         .def_property_readonly("solver", &Plan::get_Solver,
                                "Where the plan came from: the solver's name, '+method' for each compression, or 'file'.")
@@ -214,7 +221,8 @@ PYBIND11_MODULE(varno, m)
         .def("to_file", &Plan::to_File, py::arg("path"), "Writes the solution file (complete or not at all).")
         .def("to_visualizer", &Plan::to_Visualizer, py::arg("path"), py::arg("map_file") = "",
              "Writes the result file of the common MAPF visualiser: key=value lines (agents,\n"
-             "map_file, solver, solved, soc, makespan, comp_time, starts, goals), then solution=\n"
-             "and one t:(x,y),... line per time from t = 0. Grid instances only.")
+             "map_file when given, solver, solved, soc, soc_lb, makespan, makespan_lb, starts,\n"
+             "goals), then solution= and one t:(x,y),... line per time from t = 0. Grid instances\n"
+             "only.")
         .def("__repr__", &Plan::to_String);
 }

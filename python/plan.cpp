@@ -10,6 +10,7 @@
 
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
 
@@ -170,16 +171,12 @@ std::vector<std::vector<int>> Plan::replay(void) const
     return positions;
 }
 
-int Plan::get_SumOfCosts(void) const
+py::object Plan::get_SumOfCosts(void) const
 {
-    std::vector<int> last(m_instance->m_instance.m_initial_arrangement.get_RobotCount(), 0);
-    for (size_t t = 0; t < m_solution.m_Steps.size(); ++t)
-        for (const sMultirobotSolution::Move &move : m_solution.m_Steps[t].m_Moves)
-            last[move.m_robot_id - 1] = int(t) + 1;
-    int sum = 0;
-    for (int steps : last)
-        sum += steps;
-    return sum;
+    sPlanFigures figures;
+    if (calc_PlanFigures(m_instance->m_instance, m_solution, figures) < 0)
+        return py::none();
+    return py::int_(figures.m_soc);
 }
 
 py::list Plan::paths(void) const
@@ -311,13 +308,18 @@ void Plan::to_Visualizer(const std::string &path, const std::string &map_file) c
     };
     std::vector<std::vector<int>> positions = replay();
     const sMultirobotInstance &model = m_instance->m_instance;
+    sPlanFigures figures;
+    if (calc_PlanFigures(model, m_solution, figures) < 0)
+        throw py::value_error("to_visualizer: some agent cannot reach its goal, so the plan has no figures");
     std::string text = "agents=" + std::to_string(model.m_initial_arrangement.get_RobotCount()) + "\n";
-    text += "map_file=" + map_file + "\n";
+    if (!map_file.empty())
+        text += "map_file=" + map_file + "\n";
     text += "solver=" + m_solver + "\n";
     text += "solved=1\n";
-    text += "soc=" + std::to_string(get_SumOfCosts()) + "\n";
-    text += "makespan=" + std::to_string(get_Makespan()) + "\n";
-    text += "comp_time=" + std::to_string(int(std::lround(m_seconds * 1000.0))) + "\n";
+    text += "soc=" + std::to_string(figures.m_soc) + "\n";
+    text += "soc_lb=" + std::to_string(figures.m_soc_lb) + "\n";
+    text += "makespan=" + std::to_string(figures.m_makespan) + "\n";
+    text += "makespan_lb=" + std::to_string(figures.m_makespan_lb) + "\n";
     text += "starts=";
     for (int robot = 1; robot <= model.m_initial_arrangement.get_RobotCount(); ++robot)
         text += cell(model.m_initial_arrangement.get_RobotLocation(robot));

@@ -50,7 +50,9 @@ public:
     pybind11::object check(void) const;
 
     int get_Makespan(void) const { return m_solution.get_StepCount(); }
-    int get_SumOfCosts(void) const;
+    // None when some agent cannot reach its goal (a plan read from a file may be for such an
+    // instance).
+    pybind11::object get_SumOfCosts(void) const;
     int get_Moves(void) const { return m_solution.get_MoveCount(); }
     const std::string &get_Solver(void) const { return m_solver; }
     double get_Seconds(void) const { return m_seconds; }

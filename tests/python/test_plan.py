@@ -78,14 +78,14 @@ class PlanFiles(ScratchCase):
         plan.to_visualizer(path, map_file="two-rows.map")
         with open(path) as f:
             text = f.read()
-        lines = text.splitlines()
-        comp_time = [line for line in lines if line.startswith("comp_time=")]
-        self.assertEqual(len(comp_time), 1)
-        lines.remove(comp_time[0])
-        self.assertEqual(lines, [
-            "agents=2", "map_file=two-rows.map", "solver=astar", "solved=1", "soc=1", "makespan=1",
-            "starts=(0,0),(2,1),", "goals=(1,0),(2,1),", "solution=", "0:(0,0),(2,1),", "1:(1,0),(2,1),",
+        self.assertEqual(text.splitlines(), [
+            "agents=2", "map_file=two-rows.map", "solver=astar", "solved=1", "soc=1", "soc_lb=1", "makespan=1",
+            "makespan_lb=1", "starts=(0,0),(2,1),", "goals=(1,0),(2,1),", "solution=", "0:(0,0),(2,1),",
+            "1:(1,0),(2,1),",
         ])
+        plan.to_visualizer(path)
+        with open(path) as f:
+            self.assertNotIn("map_file=", f.read())
 
     def test_visualizer_refusals(self):
         graph = varno.Instance.from_graph(2, [(0, 1)], [0], [1])

@@ -94,6 +94,8 @@ class SolveErrors(unittest.TestCase):
 class NoPlan(unittest.TestCase):
     def test_unreachable_goal_gives_none(self):
         two_components = varno.Instance.from_graph(4, [(0, 1), (2, 3)], [0], [3])
+        self.assertIsNone(two_components.makespan_lb)
+        self.assertIsNone(two_components.soc_lb)
         for solver in varno.solvers():
             with self.subTest(solver):
                 self.assertIsNone(two_components.solve(solver, time_limit=5))
@@ -124,6 +126,7 @@ class OptimalMakespan(unittest.TestCase):
                 self.assertIsNotNone(best)
                 self.assertTrue(best.verify())
                 self.assertTrue(best.optimal)
+                self.assertGreaterEqual(best.makespan, inst.makespan_lb)
                 for other in others:
                     if other is not None:
                         self.assertIsNone(other.optimal)
@@ -174,6 +177,8 @@ class GeneratedPlans(unittest.TestCase):
                     soc += last
                 self.assertEqual(changes, plan.moves)
                 self.assertEqual(soc, plan.soc)
+                self.assertLessEqual(inst.makespan_lb, plan.makespan)
+                self.assertLessEqual(inst.soc_lb, plan.soc)
                 steps = plan.steps()
                 self.assertEqual(len(steps), plan.makespan)
                 self.assertEqual(sum(len(step) for step in steps), plan.moves)
