@@ -23,7 +23,7 @@ const char *const MODULE_DOC = R"(Plans for many robots (agents) moving on a gra
 
     import varno
     inst = varno.Instance.from_movingai("maze.map", "maze.scen", agents=20)
-    plan = inst.solve("whca", time_limit=10)          # a Plan, or None
+    plan = inst.solve("lacam", time_limit=10)         # a Plan, or None
     if plan is not None and plan.verify():
         print(plan.makespan, plan.soc, plan.moves)
         shorter = plan.compress(method="optimize", threads=2, time_limit=30)
@@ -39,7 +39,7 @@ Instances
     starts, goals, makespan_lb, soc_lb; cell_of(vertex), vertex_of(position)
 
 Solving
-    instance.solve(solver="whca", time_limit=None, **options) -> Plan | None
+    instance.solve(solver="lacam", time_limit=None, **options) -> Plan | None
         solver: one of varno.solvers(). The search solvers take heuristic
         (varno.heuristics()), window, window_limit, limit and state_limit; "sat" asks a SAT
         solver for the smallest makespan from the lower bound upward and takes backend,
@@ -123,8 +123,8 @@ PYBIND11_MODULE(varno, m)
                     "(no loops, no repeats), one start and goal vertex per agent.")
         .def("to_file", &Instance::to_File, py::arg("path"),
              "Writes the instance file (a temporary file renamed over path when complete).")
-        .def("solve", &Instance::solve, py::arg("solver") = "whca", py::arg("time_limit") = py::none(),
-             "solve(solver='whca', time_limit=None, **options) -> Plan | None\n\n"
+        .def("solve", &Instance::solve, py::arg("solver") = "lacam", py::arg("time_limit") = py::none(),
+             "solve(solver='lacam', time_limit=None, **options) -> Plan | None\n\n"
              "Runs a solver (varno.solvers() lists them) and returns its plan, checked against\n"
              "the movement rule, or None when no plan was found (none exists, the time limit in\n"
              "seconds passed, or an incomplete solver gave up). Options of the search solvers:\n"

@@ -46,7 +46,7 @@ class Instance:
     def from_graph(vertex_count: int, edges: Sequence[Tuple[int, int]], starts: Sequence[int],
                    goals: Sequence[int]) -> Instance: ...
     def to_file(self, path: str) -> None: ...
-    def solve(self, solver: str = "whca", time_limit: Optional[float] = None, *,
+    def solve(self, solver: str = "lacam", time_limit: Optional[float] = None, *,
               heuristic: str = ..., window: int = ..., window_limit: int = ..., limit: int = ...,
               state_limit: int = ..., backend: str = ..., sat_solver: str = ..., encoding: str = ...,
               max_makespan: int = ...) -> Optional[Plan]:

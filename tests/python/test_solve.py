@@ -38,6 +38,11 @@ class EverySolver(ScratchCase):
                     self.assertGreaterEqual(plan.runtime, 0.0)
                     self.assertTrue(tool_verifies(inst, plan, self.dir))
 
+    def test_default_solver_is_complete_lacam(self):
+        plan = swap_in_bay().solve()
+        self.assertEqual(plan.solver, "lacam")
+        self.assertTrue(plan.verify())
+
     def test_movingai_instance_plans_and_verifies_with_the_tool(self):
         inst = varno.Instance.from_movingai(MAP, SCEN, 15)
         plan = inst.solve("hca", time_limit=20)
