@@ -38,7 +38,7 @@ class EverySolver(ScratchCase):
                     self.assertGreaterEqual(plan.runtime, 0.0)
                     self.assertTrue(tool_verifies(inst, plan, self.dir))
 
-    def test_default_solver_is_complete_lacam(self):
+    def test_default_solver_is_lacam(self):
         plan = swap_in_bay().solve()
         self.assertEqual(plan.solver, "lacam")
         self.assertTrue(plan.verify())
