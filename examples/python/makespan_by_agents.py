@@ -35,7 +35,8 @@ def main():
 
     counts = [int(text) for text in args.agents.split(",") if text.strip()]
     rows = []
-    print("%6s  %8s %6s %6s  %10s %6s  %8s" % ("agents", "makespan", "soc", "moves", "compressed", "soc", "seconds"))
+    print("%6s  %8s %6s %6s  %10s %6s  %11s  %8s" % ("agents", "makespan", "soc", "moves", "compressed", "soc",
+                                                     "lower bound", "seconds"))
     for agents in counts:
         instance = varno.Instance.from_movingai(args.map, args.scen, agents)
         plan = instance.solve(args.solver, time_limit=args.time_limit)
@@ -44,9 +45,10 @@ def main():
             continue
         shorter = plan.compress(method=args.method, threads=args.threads, time_limit=args.time_limit)
         assert plan.verify() and shorter.verify()
-        rows.append((agents, plan.makespan, shorter.makespan))
-        print("%6d  %8d %6d %6d  %10d %6d  %8.2f" % (agents, plan.makespan, plan.soc, plan.moves, shorter.makespan,
-                                                     shorter.soc, shorter.runtime))
+        rows.append((agents, plan.makespan, shorter.makespan, instance.makespan_lb))
+        print("%6d  %8d %6d %6d  %10d %6d  %11d  %8.2f" % (agents, plan.makespan, plan.soc, plan.moves,
+                                                           shorter.makespan, shorter.soc, instance.makespan_lb,
+                                                           shorter.runtime))
     if not rows:
         print("no instance was solved; nothing to plot", file=sys.stderr)
         return 1
@@ -54,6 +56,7 @@ def main():
     figure, axes = plt.subplots(figsize=(6, 4))
     axes.plot([r[0] for r in rows], [r[1] for r in rows], marker="o", label=args.solver)
     axes.plot([r[0] for r in rows], [r[2] for r in rows], marker="s", label="%s + %s" % (args.solver, args.method))
+    axes.plot([r[0] for r in rows], [r[3] for r in rows], linestyle="--", color="grey", label="lower bound")
     axes.set_xlabel("agents")
     axes.set_ylabel("makespan (steps)")
     axes.set_title(os.path.basename(args.map))
