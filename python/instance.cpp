@@ -126,10 +126,14 @@ int read_MapCharacter(char c)
 
 int read_Int(const py::handle &value, const std::string &what)
 {
-    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
+    // Anything that is an integer by __index__ (numpy's integers too), but no bool and no float.
+    if (!PyIndex_Check(value.ptr()) || py::isinstance<py::bool_>(value))
         throw py::type_error(what + " must be an int");
+    py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!index)
+        throw py::error_already_set();
     int overflow = 0;
-    long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    long long number = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
     if (overflow != 0 || number < INT_MIN || number > INT_MAX)
         throw py::value_error(what + " is out of range");
     return int(number);

@@ -23,6 +23,15 @@ class GridInstance(unittest.TestCase):
         self.assertEqual(inst.cell_of(4), (1, 1))
         self.assertEqual(repr(inst), "<varno.Instance: 4x2 grid, 5 vertices, 4 edges, 2 agents>")
 
+    def test_cells_from_numpy(self):
+        try:
+            import numpy
+        except ImportError:
+            self.skipTest("numpy is not installed")
+        inst = varno.Instance.from_grid(BAY_ROWS, numpy.array([[0, 0], [3, 0]]), [(numpy.int64(3), 0), (0, 0)])
+        self.assertEqual(inst.starts, [(0, 0), (3, 0)])
+        self.assertEqual(inst.goals, [(3, 0), (0, 0)])
+
     def test_every_map_character(self):
         inst = varno.Instance.from_grid([".GS@OTW"], [(1, 0)], [(2, 0)])
         self.assertEqual(inst.cells, [(0, 0), (1, 0), (2, 0)])
