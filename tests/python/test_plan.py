@@ -185,6 +185,17 @@ class Compress(ScratchCase):
                 plan.compress(**options)
         self.assert_no_leftovers()
 
+    def test_no_private_directory_is_an_os_error(self):
+        plan = varno.Instance.from_grid(BAY_ROWS, [(0, 0), (3, 0)], [(3, 0), (0, 0)]).solve("astar")
+        os.environ["TMPDIR"] = self.path("no-such-directory")
+        with self.assertRaises(OSError):
+            plan.compress(backend="program")
+        with self.assertRaises(OSError):
+            plan.instance.solve("sat", backend="program")
+        # The in-process back end needs no directory.
+        self.assertTrue(plan.compress(backend="cadical").verify())
+        self.assertEqual(os.getcwd(), self.cwd)
+
     def test_a_plan_that_does_not_hold_is_refused(self):
         inst = walk()
         path = self.path("jump.sol")
