@@ -87,6 +87,16 @@ TEST(SupportCapture, StreamAndStandardOutput)
                   std::cout << "two";
               }),
               "one two");
+    // A capture left without text() (as a failed ASSERT leaves it) ends on the way out: the
+    // next one can begin and sees only its own text.
+    {
+        StdoutCapture abandoned;
+        printf("lost");
+    }
+    StdoutCapture capture;
+    printf("kept");
+    EXPECT_EQ(capture.text(), "kept");
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST(SupportScratch, EnteredAndRemovedWithEverythingBelow)

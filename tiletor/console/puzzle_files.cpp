@@ -37,10 +37,15 @@ bool WriteWhole(const TiXmlDocument &document, const std::string &linkName)
     std::string fileName = linkName;
     struct stat link;
     if (lstat(linkName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char *real = realpath(linkName.c_str(), nullptr)) {
-            fileName = real;
-            free(real);
+        char *real = realpath(linkName.c_str(), nullptr);
+        if (real == nullptr) {
+            // A link whose target has no path of its own (an unlinked or in-memory file, as
+            // /proc/self/fd/N gives): nothing can be put beside it, so it is written through.
+            FILE *file = fopen(linkName.c_str(), "w");
+            return file != nullptr && WriteAndClose(document, file);
         }
+        fileName = real;
+        free(real);
     }
     // A device or FIFO is written to, never replaced by a regular file.
     struct stat status;

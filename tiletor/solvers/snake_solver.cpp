@@ -15,11 +15,11 @@ const int SHIFT_MOVES = 5;     // one tile one cell straight on (the shift and r
 const int DIAGONAL_MOVES = 6;  // one tile one cell diagonally (the up/down-left/right macros)
 // A tile that reaches its goal from the finished side of the line has the blank come round it.
 const int GO_ROUND_MOVES = 4;
-// The snake (two tiles, the blank circling its head) per cell along its longer leg, and what
-// a cell of the shorter leg, where it turns, adds to that.
+// The snake (two tiles, the blank circling its head) per cell of the longer leg of its way to
+// the goal, and what each cell of the shorter leg adds to that.
 const int SNAKE_STEP_MOVES = 7;
 const int SNAKE_TURN_MOVES = 3;
-// Joining the two tiles into the snake and its first step into the blank.
+// A fixed allowance for joining the two tiles into the snake, whatever the distances.
 const int SNAKE_JOIN_MOVES = 3;
 // A snake is tried only when its estimate is below this share of the one-by-one estimate.
 const double SNAKE_TRY_LIMIT = 1.2;

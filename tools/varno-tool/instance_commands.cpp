@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 using namespace sVarno;
 
@@ -63,7 +64,7 @@ int run_Generate(const GenerateOptions &options)
     int width = 0, height = 0;
     if (!parse_Size(options.m_grid, width, height))
         throw ToolError("--grid: expected WxH with two positive numbers, read " + quoted(options.m_grid));
-    uint32_t seed = options.m_seed_given ? options.m_seed : uint32_t(sGet_WC_Seconds() * 1000.0);
+    uint32_t seed = options.m_seed_given ? options.m_seed : static_cast<uint32_t>(std::random_device{}());
     ToolInstance instance = generate_Grid(width, height, options.m_obstacles, options.m_robots, seed);
     char line[160];
     snprintf(line, sizeof(line), "generated: --grid %dx%d --obstacles %g --robots %d --seed %u", width, height,

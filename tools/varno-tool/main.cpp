@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         ->capture_default_str();
     generate->add_option("--robots", generate_options.m_robots, "Number of robots")->required();
     CLI::Option *seed = generate->add_option("--seed", generate_options.m_seed,
-                                             "Random seed (default: from the clock; printed either way)");
+                                             "Random seed (default: a random one; printed either way)");
     generate->add_option("-o,--output", generate_options.m_output, "Instance file to write")->required();
 
     SolveOptions solve_options;

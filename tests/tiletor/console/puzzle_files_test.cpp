@@ -382,6 +382,17 @@ TEST_F(TiletorPuzzleFiles, SaveWritesThroughDevicesAndFollowsLinks)
     ASSERT_EQ(lstat(link.c_str(), &link_status), 0);
     EXPECT_TRUE(S_ISLNK(link_status.st_mode));
     EXPECT_NE(sTestSupport::read_File(target).find("<SBPuzzle Width=\"3\""), std::string::npos);
+
+    // A link to a file without a path of its own (/proc/self/fd/N of an unlinked file) is
+    // written through: nothing can be put beside its target.
+    FILE *unlinked = tmpfile();
+    ASSERT_NE(unlinked, nullptr);
+    std::string fd_link = "/proc/self/fd/" + std::to_string(fileno(unlinked));
+    EXPECT_TRUE(puzzle.SaveXml(fd_link));
+    Puzzle reloaded;
+    EXPECT_TRUE(reloaded.LoadXml(fd_link));
+    EXPECT_EQ(reloaded.tiles, puzzle.tiles);
+    fclose(unlinked);
 }
 
 TEST_F(TiletorPuzzleFiles, TextBoards)

@@ -89,9 +89,9 @@ TEST_F(PassesMt, EmptySolutionStartsNoWorker)
     {
         sMultirobotSolution result;
         result.add_Move(0, sMultirobotSolution::Move(1, 0, 1));
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         EXPECT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result), 0) << named.name;
-        std::string output = testing::internal::GetCapturedStdout();
+        std::string output = capture.text();
         EXPECT_EQ(result.get_StepCount(), 0) << named.name;
         EXPECT_EQ(count_Lines(output, "Thread "), 0) << named.name;
     }
@@ -116,10 +116,10 @@ TEST_F(PassesMt, ConfigurationWithoutThreadsOrCapIsRefused)
             sPhaseStatistics::Phase *caller_phase = s_GlobalPhaseStatistics.get_CurrentPhase();
             sMultirobotSolution result;
             result.add_Move(0, sMultirobotSolution::Move(7, 7, 7));
-            testing::internal::CaptureStdout();
+            sTestSupport::StdoutCapture capture;
             EXPECT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result), sCOMPRESSOR_CONFIGURATION_ERROR)
                 << named.name << " threads " << c.threads << " cap " << c.cap;
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << named.name;
+            EXPECT_EQ(capture.text(), "") << named.name;
             EXPECT_EQ(result.get_MoveCount(), 1) << named.name;
             EXPECT_EQ(s_GlobalPhaseStatistics.get_CurrentPhase(), caller_phase) << named.name;
         }
@@ -150,10 +150,10 @@ TEST_F(PassesMt, FixedSplitChunks)
             const char *phase = prime ? "prime_shortening_MT" : "shortening_MT";
             long long calls_before = sub_PhaseCalls(phase);
             sMultirobotSolution result;
-            testing::internal::CaptureStdout();
+            sTestSupport::StdoutCapture capture;
             int status = prime ? compressor.primeShorten_Solution_mt2(problem.start, problem.plan, problem.graph, result)
                                : compressor.shorten_Solution_mt(problem.start, problem.plan, problem.graph, result);
-            std::string output = testing::internal::GetCapturedStdout();
+            std::string output = capture.text();
             ASSERT_EQ(status, 0);
 
             std::vector<std::string> lines = split_Lines(output);
@@ -211,9 +211,9 @@ TEST_F(PassesMt, WindowDispatchInBatches)
     make_PathWalk(problem, 8, {0, 1, 2, 1, 2, 3, 4, 3, 4, 5, 6, 5, 6, 7});
     Compressor compressor(MINISAT_PATH, -1, 60, 2, 2, Compressor::ENCODING_INVERSE);
     sMultirobotSolution result;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     ASSERT_EQ(compressor.primeShorten_Solution_mt(problem.start, problem.plan, problem.graph, result), 0);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = capture.text();
 
     std::string heading = "Solution shortening(mt) commenced ...\n" +
                           sTestSupport::capture_Stream([&](FILE *stream) { problem.plan.to_Stream(stream, ""); }) +
@@ -263,9 +263,9 @@ TEST_F(PassesMt, WorkerErrorIsReturnedAfterItsBatchIsJoined)
     sPhaseStatistics::Phase *caller_phase = s_GlobalPhaseStatistics.get_CurrentPhase();
     sMultirobotSolution result;
     result.add_Move(0, sMultirobotSolution::Move(7, 7, 7));
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     int status = compressor.shorten_Solution_mt(problem.start, problem.plan, problem.graph, result);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = capture.text();
 
     EXPECT_EQ(status, sCOMPRESSOR_OPEN_ERROR);
     EXPECT_EQ(result.get_MoveCount(), 1);
@@ -311,9 +311,9 @@ TEST_F(PassesMt, SolverErrorOfWorkersReachesTheCaller)
         sigemptyset(&ignore.sa_mask);
         ignore.sa_flags = 0;
         ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         int status = named->pass(compressor, problem.start, problem.plan, problem.graph, result);
-        std::string output = testing::internal::GetCapturedStdout();
+        std::string output = capture.text();
         sigaction(SIGCHLD, &previous, nullptr);
 
         EXPECT_EQ(status, sCOMPRESSOR_SAT_SOLVER_ERROR) << c.name;
@@ -350,9 +350,9 @@ TEST_F(PassesMt, EveryEncodingGivesSoundPlans)
         {
             const NamedPass &named = mt_Passes()[k];
             sMultirobotSolution result;
-            testing::internal::CaptureStdout();
+            sTestSupport::StdoutCapture capture;
             ASSERT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result), 0) << named.name;
-            testing::internal::GetCapturedStdout();
+            capture.text();
             SCOPED_TRACE(std::string(named.name) + ", encoding " + std::to_string(encoding));
             expect_Sound(problem, result);
         }
@@ -377,12 +377,12 @@ TEST_F(PassesMt, LoopsOnSearchedAndPaddedPlans)
         sAstarHeuristic_Distance heuristic;
         sMultirobotSolver_WHCAstar solver;
         solver.setup_Solver(&heuristic, 8, 64);
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         solver.setup_Instance(instance);
         solved = solver.solve_Instance(searched.plan) &&
                  final_Arrangement(searched.start, searched.plan).m_robot_Locs == searched.goal.m_robot_Locs &&
                  searched.plan.get_StepCount() >= 6;
-        testing::internal::GetCapturedStdout();
+        capture.text();
     }
     ASSERT_TRUE(solved);
 
@@ -394,12 +394,12 @@ TEST_F(PassesMt, LoopsOnSearchedAndPaddedPlans)
     {
         Compressor compressor(MINISAT_PATH, -1, 60, 4, 2, Compressor::ENCODING_INVERSE);
         sMultirobotSolution optimized, prime_optimized;
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         ASSERT_EQ(compressor.optimize_Solution_mt(problem->start, problem->plan, problem->graph, optimized), 0);
-        std::string optimize_output = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
+        std::string optimize_output = capture.text();
+        sTestSupport::StdoutCapture prime_Capture;
         ASSERT_EQ(compressor.primeOptimize_Solution_mt(problem->start, problem->plan, problem->graph, prime_optimized), 0);
-        std::string prime_output = testing::internal::GetCapturedStdout();
+        std::string prime_output = prime_Capture.text();
         expect_Sound(*problem, optimized);
         expect_Sound(*problem, prime_optimized);
 
@@ -418,9 +418,9 @@ TEST_F(PassesMt, LoopsOnSearchedAndPaddedPlans)
 
     Compressor compressor(MINISAT_PATH, -1, 60, 5, 3, Compressor::ENCODING_DIFFERENTIAL);
     sMultirobotSolution deflated;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     ASSERT_EQ(compressor.deflate_Solution_mt(padded.start, padded.plan, padded.graph, deflated), 0);
-    testing::internal::GetCapturedStdout();
+    capture.text();
     expect_Sound(padded, deflated);
     ASSERT_LE(optimum, 5);
     EXPECT_EQ(deflated.get_StepCount(), optimum);

@@ -2,6 +2,7 @@
 // compression and deflation, against stand-in solvers (for calls, texts and errors) and the
 // real solver (for plans).
 #include "varno/compressor/compressor.h"
+#include "tests/support/capture.h"
 #include "varno/core/statistics.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
@@ -86,10 +87,10 @@ bool solve_By(const std::string &name, Problem &problem)
     else
         whcastar.setup_Solver(&heuristic, 8, 64);
     problem.plan = sMultirobotSolution();
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     solver->setup_Instance(instance);
     bool solved = solver->solve_Instance(problem.plan);
-    testing::internal::GetCapturedStdout();
+    capture.text();
     return solved && final_Arrangement(problem.start, problem.plan).m_robot_Locs == problem.goal.m_robot_Locs;
 }
 
@@ -187,9 +188,9 @@ TEST_F(Passes, OneStepSolutionMakesOneQueryAndKeepsTheStepOnFailure)
 
     Compressor compressor(unsat_Solver(), -1, 60, 4, 1, Compressor::ENCODING_INVERSE);
     sMultirobotSolution result;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     int status = compressor.shorten_Solution(start, plan, graph, result);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = capture.text();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output, "Makespan lower:upper 1:2\n"
@@ -208,9 +209,9 @@ TEST_F(Passes, CapZeroFailsEveryWindowByBound)
     make_Padded(problem, 3, 3, 3, 6, 2, 4);
     Compressor compressor(unsat_Solver(), -1, 60, 0, 1, Compressor::ENCODING_INVERSE);
     sMultirobotSolution result;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     EXPECT_EQ(compressor.shorten_Solution(problem.start, problem.plan, problem.graph, result), 0);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = capture.text();
     EXPECT_EQ(count_Runs(), 0);
     EXPECT_EQ(count_Lines(output, "Makespan lower:upper"), 0);
     EXPECT_EQ(count_Lines(output, "Shortening progress"), 6);
@@ -230,9 +231,9 @@ TEST_F(Passes, ProgressLinesOfAnUnimprovablePlan)
 
     Compressor compressor(unsat_Solver(), -1, 60, 1, 1, Compressor::ENCODING_INVERSE);
     sMultirobotSolution result;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     EXPECT_EQ(compressor.primeShorten_Solution(start, plan, graph, result, 3), 0);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = capture.text();
     // A straight walk: every window's bound reaches its length, so no query at all.
     EXPECT_EQ(count_Runs(), 0);
     EXPECT_EQ(output, "Thread 3 shortening progress = 25.00% (current ratio = 100.00%)\n"
@@ -272,9 +273,9 @@ TEST_F(Passes, SolverErrorsPassThroughEveryPass)
             {
                 ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
             }
-            testing::internal::CaptureStdout();
+            sTestSupport::StdoutCapture capture;
             int status = named.pass(compressor, problem.start, problem.plan, problem.graph, result);
-            testing::internal::GetCapturedStdout();
+            capture.text();
             if (error.expected == sCOMPRESSOR_SAT_SOLVER_ERROR)
                 sigaction(SIGCHLD, &previous, nullptr);
 
@@ -303,11 +304,11 @@ TEST_F(Passes, EveryEncodingShortensPaddedPlans)
         Compressor compressor(MINISAT_PATH, -1, 60, 4, 1, encoding);
 
         sMultirobotSolution shortened, prime, compressed;
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         ASSERT_EQ(compressor.shorten_Solution(problem.start, problem.plan, problem.graph, shortened), 0);
         ASSERT_EQ(compressor.primeShorten_Solution(problem.start, problem.plan, problem.graph, prime), 0);
         ASSERT_EQ(compressor.compress_Solution(problem.start, problem.plan, problem.graph, compressed), 0);
-        testing::internal::GetCapturedStdout();
+        capture.text();
 
         SCOPED_TRACE("encoding " + std::to_string(encoding));
         expect_Sound(problem, shortened);
@@ -335,11 +336,11 @@ TEST_F(Passes, OptimisationAndDeflationReachTheOptimum)
         Compressor compressor(MINISAT_PATH, -1, 60, 5, 1, Compressor::ENCODING_HEURISTIC_DIFFERENTIAL);
 
         sMultirobotSolution optimized, prime_optimized, deflated;
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         ASSERT_EQ(compressor.optimize_Solution(problem.start, problem.plan, problem.graph, optimized), 0);
         ASSERT_EQ(compressor.primeOptimize_Solution(problem.start, problem.plan, problem.graph, prime_optimized), 0);
         ASSERT_EQ(compressor.deflate_Solution(problem.start, problem.plan, problem.graph, deflated), 0);
-        testing::internal::GetCapturedStdout();
+        capture.text();
 
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         expect_Sound(problem, optimized);
@@ -381,10 +382,10 @@ TEST_F(Passes, SearchSolverPlansShorten)
 
         Compressor compressor(MINISAT_PATH, -1, 60, 4, 1, Compressor::ENCODING_INVERSE);
         sMultirobotSolution shortened, prime;
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         ASSERT_EQ(compressor.shorten_Solution(problem.start, problem.plan, problem.graph, shortened), 0);
         ASSERT_EQ(compressor.primeShorten_Solution(problem.start, problem.plan, problem.graph, prime), 0);
-        testing::internal::GetCapturedStdout();
+        capture.text();
         SCOPED_TRACE(c.solver);
         expect_Sound(problem, shortened);
         expect_Sound(problem, prime);
@@ -411,13 +412,13 @@ TEST_F(Passes, PrimeShorteningRemembersUnimprovablePairs)
     Compressor compressor(counting_Minisat(), -1, 60, 2, 1, Compressor::ENCODING_INVERSE);
 
     sMultirobotSolution first, second;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     ASSERT_EQ(compressor.primeShorten_Solution(problem.start, problem.plan, problem.graph, first), 0);
     int first_runs = count_Runs();
     size_t remembered = compressor.m_attempt_Database.size();
     ASSERT_EQ(compressor.primeShorten_Solution(problem.start, problem.plan, problem.graph, second), 0);
     int second_runs = count_Runs() - first_runs;
-    testing::internal::GetCapturedStdout();
+    capture.text();
 
     ASSERT_GT(remembered, 0u);
     EXPECT_EQ(compressor.m_attempt_Database.size(), remembered);
@@ -432,7 +433,7 @@ TEST_F(Passes, PrimeShorteningRemembersUnimprovablePairs)
     EXPECT_TRUE(fresh.m_attempt_Database.empty());
     fresh.m_max_Makespan = 8;
     Problem optimal = problem;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture optimal_Capture;
     ASSERT_EQ(fresh.compress_Solution(problem.start, problem.plan, problem.graph, optimal.plan), 0);
     ASSERT_EQ(optimal.plan.get_StepCount(), calc_OptimalMakespan(problem.start, problem.goal, problem.graph));
     int before = count_Runs();
@@ -441,7 +442,7 @@ TEST_F(Passes, PrimeShorteningRemembersUnimprovablePairs)
     before = count_Runs();
     ASSERT_EQ(fresh.primeShorten_Solution(optimal.start, optimal.plan, optimal.graph, second), 0);
     int repeated_runs = count_Runs() - before;
-    testing::internal::GetCapturedStdout();
+    optimal_Capture.text();
     EXPECT_GT(fresh_runs, 0);
     EXPECT_EQ(repeated_runs, 0);
     EXPECT_EQ(first.get_StepCount(), optimal.plan.get_StepCount());
@@ -455,9 +456,9 @@ TEST_F(Passes, OptimisationTextsAndStopRule)
     make_Padded(problem, 3, 3, 2, 10, 1, 51);
     Compressor compressor(MINISAT_PATH, -1, 60, 3, 1, Compressor::ENCODING_INVERSE);
     sMultirobotSolution optimized;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     ASSERT_EQ(compressor.optimize_Solution(problem.start, problem.plan, problem.graph, optimized), 0);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = capture.text();
 
     std::vector<std::string> lines = split_Lines(output);
     ASSERT_FALSE(lines.empty());
@@ -503,16 +504,16 @@ TEST_F(Passes, ZeroTimeoutStopsAfterTheFirstImprovingPass)
     make_Padded(problem, 3, 3, 2, 10, 1, 51);
     Compressor compressor(MINISAT_PATH, -1, 0, 3, 1, Compressor::ENCODING_INVERSE);
     sMultirobotSolution once, optimized, again;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     ASSERT_EQ(compressor.shorten_Solution(problem.start, problem.plan, problem.graph, once), 0);
-    testing::internal::GetCapturedStdout();
+    capture.text();
     ASSERT_LT(once.get_StepCount(), problem.plan.get_StepCount());
 
     for (sMultirobotSolution *result : {&optimized, &again})
     {
-        testing::internal::CaptureStdout();
+        sTestSupport::StdoutCapture capture;
         ASSERT_EQ(compressor.optimize_Solution(problem.start, problem.plan, problem.graph, *result), 0);
-        std::string output = testing::internal::GetCapturedStdout();
+        std::string output = capture.text();
         EXPECT_EQ(count_Lines(output, "Solution shortening pass 1 ..."), 1);
         EXPECT_EQ(count_Lines(output, "Solution shortening pass 1 finished with ratio "), 1);
         EXPECT_EQ(count_Lines(output, "Solution shortening pass 2"), 0);
@@ -520,9 +521,9 @@ TEST_F(Passes, ZeroTimeoutStopsAfterTheFirstImprovingPass)
     }
 
     sMultirobotSolution prime;
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture prime_Capture;
     ASSERT_EQ(compressor.primeOptimize_Solution(problem.start, problem.plan, problem.graph, prime), 0);
-    std::vector<std::string> lines = split_Lines(testing::internal::GetCapturedStdout());
+    std::vector<std::string> lines = split_Lines(prime_Capture.text());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Solution prime optimization commenced ...");
     EXPECT_EQ(lines[1], "Solution prime shortening pass 1 ...");

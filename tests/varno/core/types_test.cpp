@@ -1,4 +1,5 @@
 #include "varno/core/types.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST(Conversions, BoolFromString)
 
 TEST(Conversions, ToScreenPrintsWithoutNewline)
 {
-    testing::internal::CaptureStdout();
+    sTestSupport::StdoutCapture capture;
     sInt_8_to_Screen((char)0xFF);
     sUInt_8_to_Screen(255);
     sInt_16_to_Screen(-2);
@@ -120,7 +121,7 @@ TEST(Conversions, ToScreenPrintsWithoutNewline)
     sUInt_64_to_Screen(7);
     sBool_to_Screen(true);
     sBool_to_Screen(false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-1255-23-45-67TrueFalse");
+    EXPECT_EQ(capture.text(), "-1255-23-45-67TrueFalse");
 }
 
 // The wall clock is the monotonic one: it agrees with the standard library's steady clock and
