@@ -6,7 +6,11 @@
  *   Instance::from_File(path) / to_File(path)                the instance file of varno-tool
  *   Instance::from_Grid(rows, starts, goals)                 rows of map characters, (x, y) cells
  *   Instance::from_Graph(vertex_count, edges, starts, goals) any graph, vertex numbers
- *   solve(solver, time_limit, options)                       a checked Plan, or None
+ *   solve(solver, time_limit, options)                       a checked Plan, or None: the
+ *                                                            catalog's search solvers, and
+ *                                                            "sat" (makespan-optimal through
+ *                                                            the compressor's SAT queries)
+ *   makespan_lb / soc_lb (get_Bound)                         what every plan must reach
  *   cell_Of(vertex) / vertex_Of(position)                    (x, y) on grids, the vertex number
  *                                                            otherwise; ValueError when outside
  *
