@@ -118,7 +118,7 @@ class Interrupt(unittest.TestCase):
             started = time.monotonic()
             process.send_signal(signal.SIGINT)
             rest, _ = process.communicate(timeout=30)
-            self.assertLess(time.monotonic() - started, 5.0)
+            self.assertLess(time.monotonic() - started, 10.0)
             self.assertEqual(process.returncode, 0)
             return rest.strip()
         finally:

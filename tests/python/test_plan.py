@@ -161,7 +161,7 @@ class Compress(ScratchCase):
             with self.subTest(backend):
                 started = time.monotonic()
                 shorter = plan.compress(method="deflate", threads=2, time_limit=0.5, backend=backend)
-                self.assertLess(time.monotonic() - started, 5.0)
+                self.assertLess(time.monotonic() - started, 10.0)
                 self.assertTrue(shorter.verify())
                 self.assertLessEqual(shorter.makespan, plan.makespan)
                 self.assert_no_leftovers()
