@@ -5,6 +5,7 @@
 #include "python/sat_setup.h"
 
 #include "tools/varno-tool/commands.h"
+#include "tools/varno-tool/compress_pass.h"
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/tool_io.h"
 
@@ -43,35 +44,6 @@ varno_tool::CompressMethod find_Method(const std::string &name)
     for (const std::string &known_name : method_Names())
         known += (known.empty() ? "" : ", ") + known_name;
     throw py::value_error("compress(): unknown method '" + name + "' (one of " + known + ")");
-}
-
-int run_Method(sMultirobotSolutionCompressor &compressor, varno_tool::CompressMethod method, bool threaded,
-               const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
-{
-    typedef varno_tool::CompressMethod Method;
-    const sRobotArrangement &start = instance.m_initial_arrangement;
-    const sUndirectedGraph &graph = instance.m_environment;
-    switch (method)
-    {
-    case Method::SHORTEN:
-        return threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
-                        : compressor.shorten_Solution(start, input, graph, result, -1);
-    case Method::PRIME_SHORTEN:
-        return threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
-                        : compressor.primeShorten_Solution(start, input, graph, result, -1);
-    case Method::OPTIMIZE:
-        return threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
-                        : compressor.optimize_Solution(start, input, graph, result);
-    case Method::PRIME_OPTIMIZE:
-        return threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
-                        : compressor.primeOptimize_Solution(start, input, graph, result);
-    case Method::COMPRESS:
-        return compressor.compress_Solution(start, input, graph, result);
-    case Method::DEFLATE:
-        break;
-    }
-    return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
-                    : compressor.deflate_Solution(start, input, graph, result);
 }
 
 // Whole seconds for the compressor, rounded up so that a short limit is not 0.
@@ -247,7 +219,8 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         try
         {
             SatWorkplace workplace(choice);
-            code = run_Method(compressor, method_value, threaded, data->m_instance, input, result);
+            code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input,
+                                                result);
         }
         catch (const ToolError &error)
         {
