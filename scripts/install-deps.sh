@@ -8,7 +8,7 @@ packages=(
   libgecode-dev libtinyxml-dev minisat libcadical-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3
+  python3 python3-dev pybind11-dev python3-matplotlib python3-numpy
   nlohmann-json3-dev parallel slurm-wlm munge
 )
 

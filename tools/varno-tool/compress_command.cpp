@@ -1,5 +1,6 @@
 #include "tools/varno-tool/commands.h"
 
+#include "tools/varno-tool/compress_pass.h"
 #include "tools/varno-tool/instance_file.h"
 #include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/plan_check.h"
@@ -67,34 +68,6 @@ std::string compress_Error(int code, const std::string &private_directory)
     default:
         return "the compressor failed";
     }
-}
-
-int run_Method(sMultirobotSolutionCompressor &compressor, CompressMethod method, bool threaded,
-               const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
-{
-    const sRobotArrangement &start = instance.m_initial_arrangement;
-    const sUndirectedGraph &graph = instance.m_environment;
-    switch (method)
-    {
-    case CompressMethod::SHORTEN:
-        return threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
-                        : compressor.shorten_Solution(start, input, graph, result, -1);
-    case CompressMethod::PRIME_SHORTEN:
-        return threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
-                        : compressor.primeShorten_Solution(start, input, graph, result, -1);
-    case CompressMethod::OPTIMIZE:
-        return threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
-                        : compressor.optimize_Solution(start, input, graph, result);
-    case CompressMethod::PRIME_OPTIMIZE:
-        return threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
-                        : compressor.primeOptimize_Solution(start, input, graph, result);
-    case CompressMethod::COMPRESS:
-        return compressor.compress_Solution(start, input, graph, result);
-    case CompressMethod::DEFLATE:
-        break;
-    }
-    return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
-                    : compressor.deflate_Solution(start, input, graph, result);
 }
 
 // Makespan first, then moves.
@@ -214,7 +187,7 @@ int run_Compress(const CompressOptions &options)
         std::atomic<bool> done(false);
         std::thread pass([&]() {
             LibraryOutput library_output;
-            code = run_Method(compressor, method, threaded, instance, input, result);
+            code = run_CompressPass(compressor, method, threaded, instance, input, result);
             done.store(true);
         });
         double stopped_at = -1.0;

@@ -21,14 +21,17 @@ sSearchProgress::sSearchProgress()
 
 bool sSearchProgress::count_Call(void)
 {
-    ++search_Step_cnt;
-    if (Verbose_cnt >= verbose_period)
+    const std::memory_order order = std::memory_order_relaxed;
+    search_Step_cnt.store(search_Step_cnt.load(order) + 1, order);
+    uint64_t count = Verbose_cnt.load(order);
+    uint64_t period = verbose_period.load(order);
+    if (count >= period)
     {
-        Verbose_cnt = 0;
-        verbose_period = (uint64_t)(verbose_period * 1.8) + 1;
+        Verbose_cnt.store(0, order);
+        verbose_period.store((uint64_t)(period * 1.8) + 1, order);
         return true;
     }
-    ++Verbose_cnt;
+    Verbose_cnt.store(count + 1, order);
     return false;
 }
 

@@ -47,6 +47,7 @@
 #include "varno/core/types.h"
 #include "varno/search/deadline.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,9 +68,11 @@ struct sSearchProgress
     // Counts one call; true when this call prints a progress line.
     bool count_Call(void);
 
-    uint64_t verbose_period;
-    uint64_t Verbose_cnt;
-    uint64_t search_Step_cnt;
+    // Atomic because one set serves every thread that runs the routine (several searches at
+    // once in one process); a step counted by two threads at once may be lost, never torn.
+    std::atomic<uint64_t> verbose_period;
+    std::atomic<uint64_t> Verbose_cnt;
+    std::atomic<uint64_t> search_Step_cnt;
 };
 
 /*----------------------------------------------------------------------------*/

@@ -1,0 +1,329 @@
+#include "python/plan.h"
+
+#include "python/background_call.h"
+#include "python/instance.h"
+#include "python/sat_setup.h"
+
+#include "tools/varno-tool/commands.h"
+#include "tools/varno-tool/compress_pass.h"
+#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/tool_io.h"
+
+#include "varno/compressor/compressor.h"
+#include "varno/compressor/encoding_table.h"
+#include "varno/core/plan_figures.h"
+#include "varno/core/statistics.h"
+#include "varno/core/types.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace py = pybind11;
+using namespace sVarno;
+using varno_tool::ToolError;
+using varno_tool::ToolInstance;
+
+namespace varno_python
+{
+
+namespace
+{
+
+std::vector<std::string> method_Names(void)
+{
+    return varno_tool::names_Of(varno_tool::METHODS);
+}
+
+varno_tool::CompressMethod find_Method(const std::string &name)
+{
+    for (const varno_tool::Choice<varno_tool::CompressMethod> &choice : varno_tool::METHODS)
+        if (name == choice.m_name)
+            return choice.m_value;
+    std::string known;
+    for (const std::string &known_name : method_Names())
+        known += (known.empty() ? "" : ", ") + known_name;
+    throw py::value_error("compress(): unknown method '" + name + "' (one of " + known + ")");
+}
+
+// Whole seconds for the compressor, rounded up so that a short limit is not 0.
+int whole_Seconds(double seconds)
+{
+    return seconds >= double(INT_MAX) ? INT_MAX : int(std::ceil(seconds));
+}
+
+} // namespace
+
+std::vector<std::string> list_CompressMethods(void)
+{
+    return method_Names();
+}
+
+std::vector<std::string> list_CompressEncodings(void)
+{
+    std::vector<std::string> names;
+    for (const sEncodingEntry &entry : sEncoding_Table())
+        if (entry.is_Compressible())
+            names.push_back(entry.m_name);
+    return names;
+}
+
+Plan::Plan(std::shared_ptr<const ToolInstance> instance, const sMultirobotSolution &solution, const std::string &solver,
+           double seconds)
+    : m_instance(std::move(instance)), m_solution(solution), m_solver(solver), m_seconds(seconds)
+{
+}
+
+Plan Plan::from_File(const Instance &instance, const std::string &path)
+{
+    require_Readable(path);
+    sMultirobotSolution solution;
+    try
+    {
+        solution = varno_tool::read_Solution(path);
+    }
+    catch (const ToolError &error)
+    {
+        raise_Error(g_format_error, error.what());
+    }
+    // Every later replay indexes by robot and vertex, so those must exist; whether the moves
+    // are legal is for verify().
+    const sMultirobotInstance &model = instance.data()->m_instance;
+    const int robots = model.m_initial_arrangement.get_RobotCount();
+    const int vertices = model.m_environment.get_VertexCount();
+    for (const sMultirobotSolution::Step &step : solution.m_Steps)
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            if (move.m_robot_id < 1 || move.m_robot_id > robots || move.m_src_vrtx_id < 0 ||
+                move.m_src_vrtx_id >= vertices || move.m_dest_vrtx_id < 0 || move.m_dest_vrtx_id >= vertices)
+                raise_Error(g_format_error, "solution file '" + path + "', step " + std::to_string(step.m_time) +
+                                                ": robot " + std::to_string(move.m_robot_id) + " from " +
+                                                std::to_string(move.m_src_vrtx_id) + " to " +
+                                                std::to_string(move.m_dest_vrtx_id) + " is not of this instance");
+    return Plan(instance.data(), solution, "file", 0.0);
+}
+
+bool Plan::verify(void) const
+{
+    return varno_tool::check_Plan(m_instance->m_instance, m_solution).m_valid;
+}
+
+py::object Plan::check(void) const
+{
+    varno_tool::PlanCheck check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
+    if (check.m_valid)
+        return py::none();
+    return py::str(check.to_String());
+}
+
+py::object Plan::get_Optimal(void) const
+{
+    if (m_optimal < 0)
+        return py::none();
+    return py::bool_(m_optimal == 1);
+}
+
+Instance Plan::get_Instance(void) const
+{
+    return Instance(m_instance);
+}
+
+std::vector<std::vector<int>> Plan::replay(void) const
+{
+    const sRobotArrangement &start = m_instance->m_instance.m_initial_arrangement;
+    std::vector<int> at(start.get_RobotCount());
+    for (int robot = 1; robot <= start.get_RobotCount(); ++robot)
+        at[robot - 1] = start.get_RobotLocation(robot);
+    std::vector<std::vector<int>> positions(1, at);
+    for (const sMultirobotSolution::Step &step : m_solution.m_Steps)
+    {
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            at[move.m_robot_id - 1] = move.m_dest_vrtx_id;
+        positions.push_back(at);
+    }
+    return positions;
+}
+
+py::object Plan::get_SumOfCosts(void) const
+{
+    sPlanFigures figures;
+    if (calc_PlanFigures(m_instance->m_instance, m_solution, figures) < 0)
+        return py::none();
+    return py::int_(figures.m_soc);
+}
+
+py::list Plan::paths(void) const
+{
+    Instance instance(m_instance);
+    std::vector<std::vector<int>> positions = replay();
+    py::list result;
+    for (size_t robot = 0; robot < positions[0].size(); ++robot)
+    {
+        py::list path;
+        for (const std::vector<int> &at : positions)
+            path.append(instance.cell_Of(at[robot]));
+        result.append(path);
+    }
+    return result;
+}
+
+py::list Plan::steps(void) const
+{
+    Instance instance(m_instance);
+    py::list result;
+    for (const sMultirobotSolution::Step &step : m_solution.m_Steps)
+    {
+        py::list moves;
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+            moves.append(py::make_tuple(move.m_robot_id - 1, instance.cell_Of(move.m_src_vrtx_id),
+                                        instance.cell_Of(move.m_dest_vrtx_id)));
+        result.append(moves);
+    }
+    return result;
+}
+
+Plan Plan::compress(const std::string &method, int threads, const py::object &time_limit, const std::string &backend,
+                    const std::string &sat_solver, const std::string &encoding, int max_makespan,
+                    const py::object &sat_timeout) const
+{
+    const varno_tool::CompressMethod method_value = find_Method(method);
+    const SatChoice choice = read_SatChoice(backend, sat_solver, encoding, "compress()");
+    if (threads < 1)
+        throw py::value_error("compress(): threads must be 1 or more");
+    if (max_makespan < 1)
+        throw py::value_error("compress(): max_makespan must be 1 or more");
+    const double total = read_TimeLimit(time_limit, "compress()");
+    const double per_call = read_TimeLimit(sat_timeout, "compress(): sat_timeout");
+    const int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
+    const int total_seconds = total >= 0.0 ? whole_Seconds(total) : INT_MAX;
+
+    varno_tool::PlanCheck input_check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
+    if (!input_check.m_valid)
+        throw py::value_error("compress(): the plan does not hold: " + input_check.to_String());
+
+    sMultirobotSolution input = m_solution;
+    input.remove_EmptySteps();
+    sMultirobotSolution result;
+    int code = 0;
+    double seconds = 0.0;
+    std::string directory_error;
+    std::shared_ptr<const ToolInstance> data = m_instance;
+    run_Released([&](const std::atomic<bool> &stop) {
+        double start = sGet_WC_Seconds();
+        sMultirobotSolutionCompressor compressor(choice.m_solver_path, call_seconds, total_seconds, max_makespan,
+                                                 threads, choice.m_encoding->get_Encoding());
+        compressor.setup_SATBackend(choice.m_backend);
+        sDeadline deadline = total >= 0.0 ? sDeadline::after_Seconds(total) : sDeadline();
+        deadline.set_StopFlag(&stop);
+        compressor.setup_Deadline(deadline);
+        const bool threaded = threads > 1 && method_value != varno_tool::CompressMethod::COMPRESS;
+        try
+        {
+            SatWorkplace workplace(choice);
+            code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input,
+                                                result);
+        }
+        catch (const ToolError &error)
+        {
+            directory_error = error.what();
+            return;
+        }
+        if (code < 0)
+            // A failed pass may leave its phases entered.
+            s_GlobalPhaseStatistics.enter_Root();
+        // A pass stopped by its deadline may fail on its way out (a query cut off mid-way);
+        // the input is still a valid plan, the best one known when the time ran out.
+        if (code < 0 && deadline.is_Passed())
+        {
+            code = 0;
+            result = input;
+        }
+        seconds = sGet_WC_Seconds() - start;
+    });
+    if (!directory_error.empty())
+        raise_Error(PyExc_OSError, "compress(): " + directory_error);
+    if (code < 0)
+        raise_Error(g_varno_error, "compress(): the compressor failed: " + describe_Code(code));
+    varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, result);
+    if (!check.m_valid ||
+        !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
+                                                         data->m_instance.m_environment))
+        raise_Error(g_varno_error, "compress(): the compressed plan does not hold: " + check.to_String());
+    // The passes never add steps but may add moves: a result that is not shorter (makespan,
+    // then moves) gives way to the input, so a compression never makes a plan worse.
+    bool shorter = result.get_StepCount() != input.get_StepCount() ? result.get_StepCount() < input.get_StepCount()
+                                                                   : result.get_MoveCount() < input.get_MoveCount();
+    return Plan(data, shorter ? result : input, m_solver + "+" + method, m_seconds + seconds);
+}
+
+void Plan::to_File(const std::string &path) const
+{
+    try
+    {
+        varno_tool::write_Solution(path, m_solution);
+    }
+    catch (const ToolError &error)
+    {
+        raise_Error(PyExc_OSError, error.what());
+    }
+}
+
+void Plan::to_Visualizer(const std::string &path, const std::string &map_file) const
+{
+    if (!m_instance->m_grid.is_Grid())
+        throw py::value_error("to_visualizer: the format holds grid cells, and this instance is not a grid");
+    for (char c : map_file)
+        if (c == '\n' || c == '\r')
+            throw py::value_error("to_visualizer: map_file must be one line");
+    const varno_tool::GridGeometry &grid = m_instance->m_grid;
+    auto cell = [&](int vertex) {
+        int index = grid.m_cells[vertex];
+        return "(" + std::to_string(index % grid.m_width) + "," + std::to_string(index / grid.m_width) + "),";
+    };
+    std::vector<std::vector<int>> positions = replay();
+    const sMultirobotInstance &model = m_instance->m_instance;
+    sPlanFigures figures;
+    if (calc_PlanFigures(model, m_solution, figures) < 0)
+        throw py::value_error("to_visualizer: some agent cannot reach its goal, so the plan has no figures");
+    std::string text = "agents=" + std::to_string(model.m_initial_arrangement.get_RobotCount()) + "\n";
+    if (!map_file.empty())
+        text += "map_file=" + map_file + "\n";
+    text += "solver=" + m_solver + "\n";
+    text += "solved=1\n";
+    text += "soc=" + std::to_string(figures.m_soc) + "\n";
+    text += "soc_lb=" + std::to_string(figures.m_soc_lb) + "\n";
+    text += "makespan=" + std::to_string(figures.m_makespan) + "\n";
+    text += "makespan_lb=" + std::to_string(figures.m_makespan_lb) + "\n";
+    text += "starts=";
+    for (int robot = 1; robot <= model.m_initial_arrangement.get_RobotCount(); ++robot)
+        text += cell(model.m_initial_arrangement.get_RobotLocation(robot));
+    text += "\ngoals=";
+    for (int robot = 1; robot <= model.m_goal_arrangement.get_RobotCount(); ++robot)
+        text += cell(model.m_goal_arrangement.get_RobotLocation(robot));
+    text += "\nsolution=\n";
+    for (size_t t = 0; t < positions.size(); ++t)
+    {
+        text += std::to_string(t) + ":";
+        for (int vertex : positions[t])
+            text += cell(vertex);
+        text += "\n";
+    }
+    try
+    {
+        varno_tool::OutputFile file(path);
+        fwrite(text.data(), 1, text.size(), file.stream());
+        file.commit();
+    }
+    catch (const ToolError &error)
+    {
+        raise_Error(PyExc_OSError, error.what());
+    }
+}
+
+std::string Plan::to_String(void) const
+{
+    return "<varno.Plan: " + std::to_string(get_Makespan()) + " steps, " + std::to_string(get_Moves()) + " moves, " +
+           std::to_string(m_instance->m_instance.m_initial_arrangement.get_RobotCount()) + " agents, solver " +
+           m_solver + ">";
+}
+
+} // namespace varno_python

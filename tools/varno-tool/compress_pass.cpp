@@ -1,0 +1,37 @@
+#include "tools/varno-tool/compress_pass.h"
+
+using namespace sVarno;
+
+namespace varno_tool
+{
+
+int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod method, bool threaded,
+                     const sMultirobotInstance &instance, const sMultirobotSolution &input,
+                     sMultirobotSolution &result)
+{
+    const sRobotArrangement &start = instance.m_initial_arrangement;
+    const sUndirectedGraph &graph = instance.m_environment;
+    switch (method)
+    {
+    case CompressMethod::SHORTEN:
+        return threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
+                        : compressor.shorten_Solution(start, input, graph, result, -1);
+    case CompressMethod::PRIME_SHORTEN:
+        return threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
+                        : compressor.primeShorten_Solution(start, input, graph, result, -1);
+    case CompressMethod::OPTIMIZE:
+        return threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
+                        : compressor.optimize_Solution(start, input, graph, result);
+    case CompressMethod::PRIME_OPTIMIZE:
+        return threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
+                        : compressor.primeOptimize_Solution(start, input, graph, result);
+    case CompressMethod::COMPRESS:
+        return compressor.compress_Solution(start, input, graph, result);
+    case CompressMethod::DEFLATE:
+        break;
+    }
+    return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
+                    : compressor.deflate_Solution(start, input, graph, result);
+}
+
+} // namespace varno_tool
