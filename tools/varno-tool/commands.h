@@ -54,6 +54,10 @@ struct SolveOptions
     int m_limit = -1;
     bool m_time_limit_given = false;
     double m_time_limit = 0.0;
+    // The makespan-optimal "sat" solver.
+    std::string m_encoding = "heuristic-differential";
+    std::string m_sat_backend = "cadical";
+    std::string m_sat_solver = "minisat";
 };
 
 struct CompressOptions
@@ -67,6 +71,8 @@ struct CompressOptions
     int m_sat_timeout = -1;
     int m_timeout = 60;
     int m_max_makespan = 4;
+    std::string m_scope = "local";
+    long long m_max_cnf_mb = 1024;
 };
 
 struct CnfOptions
@@ -107,10 +113,11 @@ enum class CompressMethod
     OPTIMIZE,
     PRIME_OPTIMIZE,
     COMPRESS,
-    DEFLATE
+    DEFLATE,
+    IMPROVE
 };
 
-extern const Choice<CompressMethod> METHODS[6];
+extern const Choice<CompressMethod> METHODS[7];
 
 } // namespace varno_tool
 

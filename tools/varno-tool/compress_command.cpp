@@ -156,6 +156,13 @@ int run_Compress(const CompressOptions &options)
     sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
                                              options.m_max_makespan, options.m_threads, encoding->get_Encoding());
     compressor.setup_SATBackend(backend);
+    if (options.m_scope != "local" && options.m_scope != "full")
+        throw ToolError("--scope: unknown value " + quoted(options.m_scope) + " (one of local, full)");
+    if (options.m_max_cnf_mb < 0)
+        throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
+    compressor.m_local_Settings.m_scope =
+        options.m_scope == "local" ? sMultirobotSolutionCompressor::SCOPE_LOCAL : sMultirobotSolutionCompressor::SCOPE_FULL;
+    compressor.m_local_Settings.m_max_CNF_Bytes = options.m_max_cnf_mb * (1LL << 20);
     const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
              input.get_StepCount(), input.get_MoveCount());

@@ -1,5 +1,7 @@
 #include "tools/varno-tool/compress_pass.h"
 
+#include "varno/compressor/improve.h"
+
 using namespace sVarno;
 
 namespace varno_tool
@@ -29,6 +31,14 @@ int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod m
         return compressor.compress_Solution(start, input, graph, result);
     case CompressMethod::DEFLATE:
         break;
+    case CompressMethod::IMPROVE:
+    {
+        // Windows grow from 4 steps up to the makespan cap's reach; the compressor's deadline
+        // (the front end's time limit) ends the pass with the best plan so far.
+        sImproveSettings settings;
+        settings.m_N_Threads = threaded ? compressor.m_N_Threads : 1;
+        return sImprove_Solution(compressor, start, input, graph, settings, sDeadline(), result);
+    }
     }
     return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
                     : compressor.deflate_Solution(start, input, graph, result);

@@ -78,8 +78,21 @@ int main(int argc, char **argv)
     SolveOptions solve_options;
     CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
     solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
-    solve->add_option("--solver", solve_options.m_solver, "Search solver")
-        ->check(CLI::IsMember(sVarno::list_SearchSolvers()))
+    std::vector<std::string> solve_names = sVarno::list_SearchSolvers();
+    solve_names.push_back("sat");
+    solve->add_option("--solver", solve_options.m_solver,
+                      "Solver: lacam (fast, large dense instances), push-rotate (complete), sat (makespan-optimal "
+                      "through SAT, small instances), whca, hca, astar, idastar, id")
+        ->check(CLI::IsMember(solve_names))
+        ->capture_default_str();
+    solve->add_option("--encoding", solve_options.m_encoding, "sat: the SAT encoding of the queries")
+        ->check(CLI::IsMember(encoding_Names(true)))
+        ->capture_default_str();
+    solve->add_option("--sat-backend", solve_options.m_sat_backend,
+                      "sat: cadical (in process, default) or program (the --sat-solver program on CNF files)")
+        ->check(CLI::IsMember({"program", "cadical"}))
+        ->capture_default_str();
+    solve->add_option("--sat-solver", solve_options.m_sat_solver, "sat: the SAT solver program of the program back end")
         ->capture_default_str();
     solve->add_option("--heuristic", solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
         ->check(CLI::IsMember(sVarno::list_SearchHeuristics()))
@@ -124,6 +137,15 @@ int main(int argc, char **argv)
                          "Wall-clock seconds of the pass; a little past it the best valid plan so far is written")
         ->capture_default_str();
     compress->add_option("--max-makespan", compress_options.m_max_makespan, "Largest makespan of one SAT query")
+        ->capture_default_str();
+    compress->add_option("--scope", compress_options.m_scope,
+                         "local: a query encodes only the robots that move in its window, over the vertices they "
+                         "can reach (default; small queries on large instances); full: every robot over the whole "
+                         "graph")
+        ->check(CLI::IsMember({"local", "full"}))
+        ->capture_default_str();
+    compress->add_option("--max-cnf-mb", compress_options.m_max_cnf_mb,
+                         "A query whose formula would be larger is skipped, never written (0: no limit)")
         ->capture_default_str();
     compress->add_option("-o,--output", compress_options.m_output, "Solution file to write")->required();
     compress->add_option("--json", compress_options.m_json, "Also write the figures as one JSON object to this file");

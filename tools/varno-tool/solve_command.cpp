@@ -4,11 +4,17 @@
 #include "tools/varno-tool/instance_file.h"
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/report.h"
+#include "tools/varno-tool/sat_solver_path.h"
 #include "tools/varno-tool/tool_io.h"
+#include "tools/varno-tool/workdir.h"
 
+#include "varno/compressor/encoding_table.h"
+#include "varno/compressor/optimal.h"
+#include "varno/compressor/sat_backend.h"
 #include "varno/search/solver.h"
 #include "varno/search/solver_catalog.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -61,6 +67,37 @@ bool is_Frozen(const sMultirobotInstance &instance)
     return false;
 }
 
+// The makespan-optimal solver: its compressor carries the back end and the encoding; the
+// program back end works in a private directory, as compress does.
+struct SatSolver
+{
+    explicit SatSolver(const SolveOptions &options)
+    {
+        const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
+        if (encoding == nullptr || !encoding->is_Compressible())
+            throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
+                            sEncoding_Names(true) + ")");
+        sSATBackend backend;
+        if (!sFind_SATBackend(options.m_sat_backend, backend))
+            throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) +
+                            " (one of program, cadical)");
+        std::string path = backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver)
+                                                           : options.m_sat_solver;
+        m_compressor.reset(new sMultirobotSolutionCompressor(path, -1, INT_MAX, 1, 1, encoding->get_Encoding()));
+        m_compressor->setup_SATBackend(backend);
+        if (backend == sSAT_BACKEND_PROGRAM)
+            m_directory.reset(new PrivateWorkingDirectory());
+        m_solver = new sMultirobotSolver_SAT();
+        m_solver->setup_Solver(*m_compressor, -1);
+        if (options.m_time_limit_given)
+            m_solver->setup_Deadline(sDeadline::after_Seconds(options.m_time_limit));
+    }
+
+    std::unique_ptr<sMultirobotSolutionCompressor> m_compressor;
+    std::unique_ptr<PrivateWorkingDirectory> m_directory;
+    sMultirobotSolver_SAT *m_solver = nullptr; // owned by the caller's pointer
+};
+
 } // namespace
 
 int run_Solve(const SolveOptions &options)
@@ -88,10 +125,21 @@ int run_Solve(const SolveOptions &options)
     // Created right before solving: the time limit starts here.
     std::string description;
     std::unique_ptr<sMultirobotSolver> solver;
-    int created = create_SearchSolver(options.m_solver, solver_options, solver, &description);
-    if (created == sSEARCH_SOLVER_NAME_ERROR)
-        throw ToolError("--solver: unknown value " + quoted(options.m_solver));
-    check_Result(created, "the " + options.m_solver + " solver does not take these options");
+    std::unique_ptr<SatSolver> sat;
+    if (options.m_solver == "sat")
+    {
+        sat.reset(new SatSolver(options));
+        solver.reset(sat->m_solver);
+        description = "makespan-optimal SAT search, " + options.m_encoding + " encoding, " +
+                      (options.m_sat_backend == "program" ? "solver " + options.m_sat_solver : "cadical in process");
+    }
+    else
+    {
+        int created = create_SearchSolver(options.m_solver, solver_options, solver, &description);
+        if (created == sSEARCH_SOLVER_NAME_ERROR)
+            throw ToolError("--solver: unknown value " + quoted(options.m_solver));
+        check_Result(created, "the " + options.m_solver + " solver does not take these options");
+    }
 
     progress("solve: %s, %s", describe_Instance(instance).c_str(), description.c_str());
     Stopwatch clock;
@@ -103,12 +151,20 @@ int run_Solve(const SolveOptions &options)
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();
+    if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT &&
+        solver->get_Result() != sSEARCH_NOT_FOUND)
+        throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result()) +
+                        "); nothing written");
     if (!solved)
         throw ToolError(explain_NoPlan(solver->get_Result(), options) + "; nothing written", EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     require_Plan(instance, solution, "the solver's result");
     write_Solution(options.m_output, solution, {options.m_instance});
     progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
+    if (sat)
+        printf("optimal: %s (makespan %d, lower bound %d)\n",
+               sat->m_solver->is_OptimalityProved() ? "proved" : "not proved", sat->m_solver->get_Makespan(),
+               sat->m_solver->get_LowerBound());
     summarize_Phases();
     report_Figures("solve", instance, solution, seconds, options.m_json);
     print_Analysis(instance, solution);

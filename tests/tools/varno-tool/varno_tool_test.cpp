@@ -2,6 +2,7 @@
 // and looks at its exit status, its two output streams and the files it leaves.
 
 #include "tests/support/files.h"
+#include "tests/support/optimum.h"
 #include "tests/support/scratch.h"
 #include "tests/support/small_filesystem.h"
 #include "varno/core/arrangement.h"
@@ -661,6 +662,61 @@ TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
         ToolRun result = run_OK({"-q", "compress", "line.inst", "line.sol", "--encoding", encoding, "-o", "e.sol"});
         EXPECT_EQ(result.out.compare(0, 17, "makespan: 4 -> 2\n"), 0) << result.out;
     }
+}
+
+TEST_F(VarnoTool, ImprovePassShortensInEveryScopeWithinItsTime)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    for (const char *scope : {"local", "full"})
+        for (const char *threads : {"1", "3"})
+        {
+            SCOPED_TRACE(std::string(scope) + " on " + threads);
+            ToolRun result = run_OK({"compress", "line.inst", "line.sol", "--method", "improve", "--scope", scope,
+                                     "--threads", threads, "--timeout", "1", "-o", "better.sol"});
+            EXPECT_NE(result.out.find("makespan: 4 -> 2\n"), std::string::npos) << result.out;
+            run_OK({"verify", "line.inst", "better.sol"});
+        }
+    ToolRun bad = run({"compress", "line.inst", "line.sol", "--scope", "everywhere", "-o", "x.sol"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_FALSE(file_Exists(path("x.sol")));
+}
+
+TEST_F(VarnoTool, SatSolverGivesTheProvedOptimum)
+{
+    // Small grids where the breadth-first search over parallel steps is cheap.
+    for (int seed = 1; seed <= 6; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        run_OK({"generate", "--grid", "3x3", "--obstacles", "10", "--robots", std::to_string(2 + seed % 3), "--seed",
+                std::to_string(seed), "-o", "s.inst"});
+        sUndirectedGraph graph;
+        sRobotArrangement start, goal;
+        ASSERT_EQ(graph.from_File_multirobot(path("s.inst")), 0);
+        ASSERT_EQ(start.from_File_multirobot(path("s.inst"), 0), 0);
+        ASSERT_EQ(goal.from_File_multirobot(path("s.inst"), 1), 0);
+        int optimum = sTestSupport::calc_OptimalMakespan(start, goal, graph, sTestSupport::PARALLEL_STEPS);
+        for (const char *backend : {"cadical", "program"})
+        {
+            SCOPED_TRACE(backend);
+            ToolRun result = run({"solve", "s.inst", "--solver", "sat", "--sat-backend", backend, "-o", "s.sol"});
+            if (optimum < 0)
+            {
+                EXPECT_EQ(result.status, 3) << result.err;
+                continue;
+            }
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_NE(result.out.find("optimal: proved (makespan " + std::to_string(optimum)), std::string::npos)
+                << result.out;
+            EXPECT_NE(result.out.find("makespan: " + std::to_string(optimum) + "\n"), std::string::npos);
+            run_OK({"verify", "s.inst", "s.sol"});
+        }
+    }
+    run_OK({"generate", "--grid", "6x6", "--robots", "20", "--seed", "4", "-o", "big.inst"});
+    ToolRun limited = run({"solve", "big.inst", "--solver", "sat", "--time-limit", "0.001", "-o", "big.sol"});
+    EXPECT_EQ(limited.status, 3) << limited.err;
+    EXPECT_NE(limited.err.find("time limit"), std::string::npos) << limited.err;
+    EXPECT_FALSE(file_Exists(path("big.sol")));
 }
 
 TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)
