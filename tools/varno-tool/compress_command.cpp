@@ -156,7 +156,7 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
-    refuse_InputAsOutput(options.m_output, {options.m_instance, options.m_solution});
+    check_Output(options.m_output, {options.m_instance, options.m_solution});
     sSATBackend backend;
     if (!sFind_SATBackend(options.m_sat_backend, backend))
         throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");

@@ -71,7 +71,7 @@ int run_Solve(const SolveOptions &options)
     if (options.m_time_limit_given && !(options.m_time_limit > 0))
         throw ToolError("--time-limit must be more than 0 seconds");
 
-    refuse_InputAsOutput(options.m_output, {options.m_instance});
+    check_Output(options.m_output, {options.m_instance});
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     check_GoalsReachable(instance);

@@ -893,6 +893,68 @@ TEST_F(VarnoTool, OutputsWriteThroughDevicesFollowLinksAndNeverReplaceAnInput)
     expect_Files({"path.inst", "path.sol", "target.svg", "link.svg", "from-fifo.sol", "inst.link"});
 }
 
+// Runs a shell command line in the scratch directory; its standard output.
+std::string shell_Output(const std::string &directory, const std::string &command)
+{
+    std::string line = "cd '" + directory + "' && " + command;
+    FILE *pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr)
+        return "";
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+TEST_F(VarnoTool, DescriptorNamesWriteThroughWhatTheShellOpened)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    const std::string tool = std::string("'") + VARNO_TOOL_PATH + "' -q solve path.inst -o ";
+    // A pipe has no path to put a file beside: the plan goes down it, then the figures.
+    for (const char *name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+    {
+        std::string out = shell_Output(m_dir, tool + name + " | cat");
+        EXPECT_EQ(out.compare(0, 13, "Fine solution"), 0) << name << ": " << out;
+        EXPECT_NE(out.find("\nmakespan: 3\n"), std::string::npos) << name << ": " << out;
+    }
+    // A file opened for appending keeps what it held: the plan is added, not put in its place.
+    write_File(path("log.txt"), "earlier runs\n");
+    shell_Output(m_dir, tool + "/dev/stdout >> log.txt");
+    shell_Output(m_dir, tool + "/dev/fd/3 3>> log.txt");
+    const std::string log = read_File(path("log.txt"));
+    EXPECT_EQ(log.compare(0, 13, "earlier runs\n"), 0) << log;
+    EXPECT_EQ(count_Of(log, "Fine solution"), 2) << log;
+    EXPECT_EQ(count_Of(log, "makespan: 3"), 1) << log;
+    // A descriptor that is the input is refused as any other spelling of it.
+    const std::string instance = read_File(path("path.inst"));
+    shell_Output(m_dir, tool + "/dev/stdout 2>/dev/null >> path.inst");
+    EXPECT_EQ(read_File(path("path.inst")), instance);
+    expect_Files({"path.inst", "log.txt"});
+}
+
+TEST_F(VarnoTool, AnOutputThatCannotBeCreatedIsRefusedBeforeTheWork)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    write_File(path("path.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    // A long search or compression would otherwise end in "cannot create" and lose its result.
+    ToolRun solve = run({"solve", "path.inst", "--solver", "push-rotate", "-o", "no/such/dir.sol"});
+    EXPECT_EQ(solve.status, 1);
+    EXPECT_EQ(solve.out, "");
+    EXPECT_NE(solve.err.find("cannot create output file 'no/such/dir.sol': No such file or directory; nothing was run"),
+              std::string::npos)
+        << solve.err;
+    // Before the SAT solver is even looked for.
+    ToolRun compress = run({"compress", "path.inst", "path.sol", "--sat-solver", "./never-run", "-o", "no/such.sol"});
+    EXPECT_EQ(compress.status, 1);
+    EXPECT_EQ(compress.out, "");
+    EXPECT_NE(compress.err.find("cannot create output file 'no/such.sol'"), std::string::npos) << compress.err;
+    expect_Error({"solve", "path.inst", "-o", "."}, "cannot write '.': it is a directory");
+    expect_Error({"solve", "path.inst", "-o", ""}, "no output file name given");
+    expect_Files({"path.inst", "path.sol"});
+}
+
 TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
 {
     write_Small_Instance();
