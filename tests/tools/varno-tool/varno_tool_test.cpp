@@ -463,6 +463,39 @@ TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
     expect_Files({"path.inst", "plan.sol", "bad.sol"});
 }
 
+TEST_F(VarnoTool, SolutionFilesWhoseLengthDisagreesAreRefused)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    const std::string plan = solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}});
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        std::string words;
+    };
+    const std::string no_length = "no \"Length:N\" line";
+    const Case cases[] = {
+        // Each of these was read as an empty or shortened plan and then judged as one.
+        {"no length line", "Fine solution\n", no_length},
+        {"length not a number", "Fine solution\nLength:two\n1 # 0 ---> 1 (0)\n", no_length},
+        {"negative length", "Fine solution\nLength:-1\n", no_length},
+        {"more moves than the length", "Fine solution\nLength:1\n1 # 0 ---> 1 (0)\n1 # 1 ---> 2 (1)\n",
+         "gives Length:1 but holds 2 lines after it"},
+        {"text after the moves", plan + "more\n", "gives Length:2 but holds 3 lines after it"},
+        {"step beyond the largest", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777216)\n", "a step at most 16777215"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        write_File(path("plan.sol"), c.text);
+        for (const char *command : {"verify", "analyze"})
+            expect_Error({command, "path.inst", "plan.sol"}, c.words);
+    }
+    // Blank lines at the end are no moves.
+    write_File(path("plan.sol"), plan + "\n  \n");
+    run_OK({"verify", "path.inst", "plan.sol"});
+}
+
 TEST_F(VarnoTool, AnalyzePrintsTheFigures)
 {
     write_File(path("path.inst"), PATH_INSTANCE);
