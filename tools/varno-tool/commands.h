@@ -54,6 +54,8 @@ struct SolveOptions
     int m_limit = -1;
     bool m_time_limit_given = false;
     double m_time_limit = 0.0;
+    bool m_max_states_given = false;
+    long long m_max_states = 0;
 };
 
 struct CompressOptions

@@ -88,6 +88,10 @@ int main(int argc, char **argv)
     CLI::Option *time_limit = solve->add_option("--time-limit", solve_options.m_time_limit,
                                                 "Wall-clock seconds the search may take (default: none); "
                                                 "exit status 3 when it ends without a plan");
+    CLI::Option *max_states = solve->add_option(
+        "--max-states", solve_options.m_max_states,
+        "Search states astar, idastar, id and lacam may store (0: no cap; default: what fits in a quarter of "
+        "the memory, at most 4096 MB); exit status 3 when the cap ends the search");
     solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
 
     CompressOptions compress_options;
@@ -199,6 +203,7 @@ int main(int argc, char **argv)
     install_InterruptCleanup();
     generate_options.m_seed_given = seed->count() > 0;
     solve_options.m_time_limit_given = time_limit->count() > 0;
+    solve_options.m_max_states_given = max_states->count() > 0;
     try
     {
         if (*import)

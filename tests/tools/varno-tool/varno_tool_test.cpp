@@ -384,6 +384,25 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     expect_Files({"split.inst", "path.inst", "old.sol"});
 }
 
+TEST_F(VarnoTool, SearchesStopAtTheStateCap)
+{
+    // Uncapped, A* on ten robots of a 32x32 map filled gigabytes within seconds; the cap ends
+    // the search with "no plan" and no file, whatever solver stores states.
+    run_OK({"generate", "--grid", "3x3", "--robots", "3", "--seed", "3", "-o", "small.inst"});
+    write_File(path("old.sol"), "kept");
+    for (const char *solver : {"astar", "lacam"})
+    {
+        SCOPED_TRACE(solver);
+        expect_Error({"solve", "small.inst", "--solver", solver, "--max-states", "1", "-o", "old.sol"},
+                     "no plan within the cap of 1 stored search states (--max-states", 3);
+        // A cap that leaves room changes nothing.
+        run_OK({"solve", "small.inst", "--solver", solver, "--max-states", "1000000", "-o", "capped.sol"});
+        run_OK({"verify", "small.inst", "capped.sol"});
+    }
+    expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"}, "--max-states must be 0 (no cap) or more");
+    EXPECT_EQ(read_File(path("old.sol")), "kept");
+}
+
 TEST_F(VarnoTool, MalformedInstanceFilesGiveOneLineErrors)
 {
     struct Case
