@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -86,7 +87,9 @@ protected:
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
     // Runs the tool in the scratch directory.
-    ToolRun run(const std::vector<std::string> &arguments, const std::string &tmpdir = "") const
+    // address_space: a bound in bytes on the program's memory (0: none).
+    ToolRun run(const std::vector<std::string> &arguments, const std::string &tmpdir = "",
+                rlim_t address_space = 0) const
     {
         std::vector<std::string> all(1, VARNO_TOOL_PATH);
         all.insert(all.end(), arguments.begin(), arguments.end());
@@ -98,6 +101,11 @@ protected:
                 _exit(127);
             if (!tmpdir.empty())
                 setenv("TMPDIR", tmpdir.c_str(), 1);
+            if (address_space != 0)
+            {
+                struct rlimit bound = {address_space, address_space};
+                setrlimit(RLIMIT_AS, &bound);
+            }
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
@@ -1138,6 +1146,28 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     int pid = atoi(read_File(path("stuck.pid")).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(has_Ended(pid));
+}
+
+TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a bound on the address space";
+#endif
+    // 300 robots give queries far above the bound; the pass's allocation failure used to end
+    // the process by abort, with no message.
+    run_OK({"generate", "--grid", "30x30", "--robots", "300", "--seed", "1", "-o", "big.inst"});
+    run_OK({"solve", "big.inst", "--solver", "push-rotate", "-o", "big.sol"});
+    for (const char *backend : {"program", "cadical"})
+    {
+        SCOPED_TRACE(backend);
+        ToolRun result = run({"compress", "big.inst", "big.sol", "--sat-backend", backend, "--timeout", "10", "-o",
+                              "short.sol"},
+                             "", rlim_t(200) << 20);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("varno-tool: compress: out of memory during the pass"), std::string::npos)
+            << result.err;
+    }
+    expect_Files({"big.inst", "big.sol"});
 }
 
 TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
