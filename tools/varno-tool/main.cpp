@@ -90,8 +90,9 @@ int main(int argc, char **argv)
                                                 "exit status 3 when it ends without a plan");
     CLI::Option *max_states = solve->add_option(
         "--max-states", solve_options.m_max_states,
-        "Search states astar, idastar, id and lacam may store (0: no cap; default: what fits in a quarter of "
-        "the memory, at most 4096 MB); exit status 3 when the cap ends the search");
+        "Search states astar and lacam may store, id and idastar may visit (0: no cap; default for astar and "
+        "lacam: what fits in a quarter of the memory, at most 4096 MB; none for id and idastar); exit status 3 "
+        "when the cap ends the search");
     solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
 
     CompressOptions compress_options;

@@ -36,7 +36,7 @@ std::string explain_NoPlan(int result, const SolveOptions &options, sStateLimit 
     }
     case sSEARCH_STATE_LIMIT:
         return "no plan within the cap of " + std::to_string(state_limit) +
-               " stored search states (--max-states; 0 lifts it, at the risk of running out of memory)";
+               " search states (--max-states; 0 lifts it, at the risk of running out of memory)";
     case sSEARCH_INSTANCE_ERROR:
         return "the instance is not sound";
     default:
@@ -109,8 +109,11 @@ int run_Solve(const SolveOptions &options)
     solver_options.m_window_Limit = options.m_window_limit;
     solver_options.m_limit = options.m_limit;
     solver_options.m_time_Limit = options.m_time_limit_given ? options.m_time_limit : -1.0;
+    // id and idastar count the states they visit, not the few they hold: no default cap.
+    const bool stores_States = options.m_solver == "astar" || options.m_solver == "lacam";
     solver_options.m_state_Limit = options.m_max_states_given ? sStateLimit(options.m_max_states)
-                                                              : default_StateLimit(instance);
+                                   : stores_States            ? default_StateLimit(instance)
+                                                              : 0;
     // Created right before solving: the time limit starts here.
     std::string description;
     std::unique_ptr<sMultirobotSolver> solver;

@@ -402,11 +402,18 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
     {
         SCOPED_TRACE(solver);
         expect_Error({"solve", "small.inst", "--solver", solver, "--max-states", "1", "-o", "old.sol"},
-                     "no plan within the cap of 1 stored search states (--max-states", 3);
+                     "no plan within the cap of 1 search states (--max-states", 3);
         // A cap that leaves room changes nothing.
         run_OK({"solve", "small.inst", "--solver", solver, "--max-states", "1000000", "-o", "capped.sol"});
         run_OK({"verify", "small.inst", "capped.sol"});
     }
+    // The depth-first searches hold little and count what they visit: no cap unless asked, so
+    // their bound is the time limit.
+    run_OK({"generate", "--grid", "6x6", "--robots", "6", "--seed", "4", "-o", "six.inst"});
+    expect_Error({"solve", "six.inst", "--solver", "id", "--time-limit", "1", "-o", "old.sol"},
+                 "no plan within the time limit of 1 s", 3);
+    expect_Error({"solve", "six.inst", "--solver", "id", "--max-states", "1000", "-o", "old.sol"},
+                 "no plan within the cap of 1000 search states", 3);
     expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"}, "--max-states must be 0 (no cap) or more");
     EXPECT_EQ(read_File(path("old.sol")), "kept");
 }
