@@ -58,6 +58,8 @@ struct SolveOptions
     std::string m_encoding = "heuristic-differential";
     std::string m_sat_backend = "cadical";
     std::string m_sat_solver = "minisat";
+    bool m_max_states_given = false;
+    long long m_max_states = 0;
 };
 
 struct CompressOptions

@@ -139,7 +139,7 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
-    refuse_InputAsOutput(options.m_output, {options.m_instance, options.m_solution});
+    check_Output(options.m_output, {options.m_instance, options.m_solution});
     sSATBackend backend;
     if (!sFind_SATBackend(options.m_sat_backend, backend))
         throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");
@@ -192,9 +192,18 @@ int run_Compress(const CompressOptions &options)
         PrivateWorkingDirectory directory;
         directory_path = directory.path();
         std::atomic<bool> done(false);
+        bool out_of_memory = false;
         std::thread pass([&]() {
             LibraryOutput library_output;
-            code = run_CompressPass(compressor, method, threaded, instance, input, result);
+            // An exception that leaves a thread ends the process with an abort and no word.
+            try
+            {
+                code = run_CompressPass(compressor, method, threaded, instance, input, result);
+            }
+            catch (const std::bad_alloc &)
+            {
+                out_of_memory = true;
+            }
             done.store(true);
         });
         double stopped_at = -1.0;
@@ -208,6 +217,9 @@ int run_Compress(const CompressOptions &options)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         pass.join();
+        if (out_of_memory)
+            throw ToolError("compress: out of memory during the pass (a smaller --max-makespan or fewer --threads "
+                            "needs less); nothing written");
         stop_signal = stop.signal();
         // The pass may see the flag or the time before this loop does.
         stopped = stopped_at >= 0 || stop.flag()->load() || clock.seconds() >= options.m_timeout;

@@ -393,23 +393,41 @@ sMultirobotSolution read_Solution(const std::string &path)
 {
     const std::string text = read_Text(path, "solution");
     Lines lines = split_Lines(text);
-    bool found = false;
-    for (const std::string &line : lines)
-        if (!line.empty() && line[0] == 'F')
+    Lines::size_type section = lines.size();
+    for (Lines::size_type i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] == 'F')
         {
-            found = trim_Right(line) == "Fine solution";
+            if (trim_Right(lines[i]) == "Fine solution")
+                section = i;
             break;
         }
-    if (!found)
+    if (section == lines.size())
         throw ToolError("solution file " + quoted(path) + " has no \"Fine solution\" section");
+    // The library's reader takes an absent length for an empty plan and stops after Length
+    // moves; a file that says otherwise is damaged or edited, and its plan is not what it shows.
+    const std::string length_line = section + 1 < lines.size() ? trim_Right(lines[section + 1]) : "";
+    const std::string length_digits = length_line.compare(0, 7, "Length:") == 0 ? length_line.substr(7) : "";
+    if (length_digits.empty() || length_digits.size() > 9 ||
+        length_digits.find_first_not_of("0123456789") != std::string::npos)
+        throw ToolError("solution file " + quoted(path) +
+                        " has no \"Length:N\" line (N the number of moves) after \"Fine solution\"");
+    const long length = std::stol(length_digits);
+    long move_lines = 0;
+    for (Lines::size_type i = section + 2; i < lines.size(); ++i)
+        if (!trim_Right(lines[i]).empty())
+            ++move_lines;
 
     sMultirobotSolution solution;
     TextStream stream(text);
     int code = solution.from_Stream_multirobot(stream.get());
     if (code == sSOLUTION_MOVE_ERROR)
         throw ToolError("solution file " + quoted(path) + " holds a move line that does not read as "
-                        "\"robot # source ---> destination (step)\", or fewer moves than its Length");
+                        "\"robot # source ---> destination (step)\" (whole numbers from 0, a step at most " +
+                        std::to_string(sSOLUTION_MAX_STEP) + "), or fewer moves than its Length");
     check_Result(code, "cannot read solution file " + quoted(path));
+    if (move_lines != length)
+        throw ToolError("solution file " + quoted(path) + " gives Length:" + std::to_string(length) + " but holds " +
+                        std::to_string(move_lines) + " lines after it");
     return solution;
 }
 

@@ -105,6 +105,11 @@ int main(int argc, char **argv)
     CLI::Option *time_limit = solve->add_option("--time-limit", solve_options.m_time_limit,
                                                 "Wall-clock seconds the search may take (default: none); "
                                                 "exit status 3 when it ends without a plan");
+    CLI::Option *max_states = solve->add_option(
+        "--max-states", solve_options.m_max_states,
+        "Search states astar and lacam may store, id and idastar may visit (0: no cap; default for astar and "
+        "lacam: what fits in a quarter of the memory, at most 4096 MB; none for id and idastar); exit status 3 "
+        "when the cap ends the search");
     solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
     solve->add_option("--json", solve_options.m_json, "Also write the figures as one JSON object to this file");
 
@@ -276,6 +281,7 @@ int main(int argc, char **argv)
     // A solver program named on the command line is meant to be used.
     if (sat_backend->count() == 0)
         compress_options.m_sat_backend = sat_solver->count() > 0 ? "program" : "cadical";
+    solve_options.m_max_states_given = max_states->count() > 0;
     try
     {
         if (*import)

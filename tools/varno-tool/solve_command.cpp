@@ -16,7 +16,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 using namespace sVarno;
 
@@ -27,7 +29,7 @@ namespace
 {
 
 // Why no plan came back, in the user's words.
-std::string explain_NoPlan(int result, const SolveOptions &options)
+std::string explain_NoPlan(int result, const SolveOptions &options, sStateLimit state_limit)
 {
     switch (result)
     {
@@ -40,7 +42,8 @@ std::string explain_NoPlan(int result, const SolveOptions &options)
         return std::string("no plan within the time limit of ") + seconds + " s";
     }
     case sSEARCH_STATE_LIMIT:
-        return "no plan within the cap on stored search states";
+        return "no plan within the cap of " + std::to_string(state_limit) +
+               " search states (--max-states; 0 lifts it, at the risk of running out of memory)";
     case sSEARCH_INSTANCE_ERROR:
         return "the instance is not sound";
     default:
@@ -98,6 +101,26 @@ struct SatSolver
     sMultirobotSolver_SAT *m_solver = nullptr; // owned by the caller's pointer
 };
 
+// Without a cap a search grows until the machine runs out of memory, and the whole system
+// suffers before the allocation fails. Measured on the 32x32 maps, a stored state takes about
+// 4 bytes a vertex (A*'s arrangements with their occupancy) plus a little per robot (LaCAM's
+// configurations and constraint trees); the figures below round that up.
+const double STATE_BYTES_PER_VERTEX = 5.0;
+const double STATE_BYTES_PER_ROBOT = 4.0;
+const double STATE_BYTES_FIXED = 256.0;
+const double STATE_MEMORY_CAP_MB = 4096.0;
+
+sStateLimit default_StateLimit(const sMultirobotInstance &instance)
+{
+    double memory_mb = STATE_MEMORY_CAP_MB;
+    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page_size > 0)
+        memory_mb = std::min(memory_mb, double(pages) * double(page_size) / 4.0 / 1048576.0);
+    double per_state = STATE_BYTES_FIXED + STATE_BYTES_PER_VERTEX * instance.m_environment.get_VertexCount() +
+                       STATE_BYTES_PER_ROBOT * instance.m_initial_arrangement.get_RobotCount();
+    return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));
+}
+
 } // namespace
 
 int run_Solve(const SolveOptions &options)
@@ -108,8 +131,10 @@ int run_Solve(const SolveOptions &options)
         throw ToolError("--window-limit must be 1 or more");
     if (options.m_time_limit_given && !(options.m_time_limit > 0))
         throw ToolError("--time-limit must be more than 0 seconds");
+    if (options.m_max_states < 0)
+        throw ToolError("--max-states must be 0 (no cap) or more");
 
-    refuse_InputAsOutput(options.m_output, {options.m_instance});
+    check_Output(options.m_output, {options.m_instance});
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     check_GoalsReachable(instance);
@@ -122,6 +147,11 @@ int run_Solve(const SolveOptions &options)
     solver_options.m_window_Limit = options.m_window_limit;
     solver_options.m_limit = options.m_limit;
     solver_options.m_time_Limit = options.m_time_limit_given ? options.m_time_limit : -1.0;
+    // id and idastar count the states they visit, not the few they hold: no default cap.
+    const bool stores_States = options.m_solver == "astar" || options.m_solver == "lacam";
+    solver_options.m_state_Limit = options.m_max_states_given ? sStateLimit(options.m_max_states)
+                                   : stores_States            ? default_StateLimit(instance)
+                                                              : 0;
     // Created right before solving: the time limit starts here.
     std::string description;
     std::unique_ptr<sMultirobotSolver> solver;
@@ -156,7 +186,7 @@ int run_Solve(const SolveOptions &options)
         throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result()) +
                         "); nothing written");
     if (!solved)
-        throw ToolError(explain_NoPlan(solver->get_Result(), options) + "; nothing written", EXIT_NO_PLAN);
+        throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit) + "; nothing written", EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     require_Plan(instance, solution, "the solver's result");
     write_Solution(options.m_output, solution, {options.m_instance});

@@ -31,25 +31,79 @@ std::string directory_Of(const std::string &path)
     return slash == std::string::npos ? std::string("") : path.substr(0, slash + 1);
 }
 
-// The path with its symbolic links followed, as far as they lead: a link to a file that does
-// not exist yet resolves to that file, so that writing creates it where the link points.
-std::string follow_Links(const std::string &path)
+// "/dev/stdout", "/dev/fd/N", "/proc/self/fd/N": names of a descriptor this process already
+// holds; -1 for any other path.
+int descriptor_Named(const std::string &path)
 {
-    std::string current = path;
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                    "/proc/" + std::to_string(getpid()) + "/fd/"};
+    for (const std::string &prefix : prefixes)
+    {
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size() || path.size() > prefix.size() + 9)
+            continue;
+        int number = 0;
+        for (std::string::size_type at = prefix.size(); at < path.size(); ++at)
+        {
+            if (path[at] < '0' || path[at] > '9')
+                return -1;
+            number = number * 10 + (path[at] - '0');
+        }
+        return number;
+    }
+    return -1;
+}
+
+// Where an output really goes.
+struct OutputPlace
+{
+    // The target with its symbolic links followed, as far as they lead: a link to a file that
+    // does not exist yet resolves to that file, so that writing creates it where the link points.
+    std::string m_path;
+    // An open descriptor of this process that the target names (-o /dev/stdout), or -1. Its
+    // link leads to no path of its own (a pipe, a terminal) or to a file the shell opened for
+    // appending, so the output goes through it rather than beside it.
+    int m_descriptor = -1;
+};
+
+OutputPlace locate_Output(const std::string &target)
+{
+    if (target.empty())
+        throw ToolError("no output file name given");
+    if (target.back() == '/')
+        throw ToolError("output file name " + quoted(target) + " names a directory");
+    OutputPlace place;
+    std::string current = target;
     // The kernel's own bound on a chain of links.
     for (int hop = 0; hop < 40; ++hop)
     {
+        int descriptor = descriptor_Named(current);
+        if (descriptor >= 0 && fcntl(descriptor, F_GETFL) >= 0)
+        {
+            place.m_path = current;
+            place.m_descriptor = descriptor;
+            return place;
+        }
         struct stat status;
         if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
+        {
+            place.m_path = current;
+            return place;
+        }
         std::vector<char> text(PATH_MAX + 1);
         ssize_t length = readlink(current.c_str(), text.data(), PATH_MAX);
         if (length < 0)
-            return current;
-        std::string target(text.data(), size_t(length));
-        current = target[0] == '/' ? target : directory_Of(current) + target;
+        {
+            place.m_path = current;
+            return place;
+        }
+        std::string link(text.data(), size_t(length));
+        current = link[0] == '/' ? link : directory_Of(current) + link;
     }
-    throw ToolError("cannot write " + quoted(path) + ": too many levels of symbolic links");
+    throw ToolError("cannot write " + quoted(target) + ": too many levels of symbolic links");
 }
 
 } // namespace
@@ -151,32 +205,72 @@ struct OutputFile::Cleanup
     CleanupFile m_file;
 };
 
+namespace
+{
+
+// A stream on a descriptor just opened (-1: the open failed, errno says why).
+FILE *stream_On(int fd, const std::string &target)
+{
+    FILE *stream = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (stream == nullptr)
+    {
+        std::string reason = errno_Text();
+        if (fd >= 0)
+            close(fd);
+        throw ToolError("cannot write " + quoted(target) + ": " + reason);
+    }
+    return stream;
+}
+
+} // namespace
+
+void check_Output(const std::string &target, const std::vector<std::string> &inputs)
+{
+    OutputPlace place = locate_Output(target);
+    refuse_InputAsOutput(target, inputs);
+    if (place.m_descriptor >= 0)
+        return;
+    struct stat status;
+    bool exists = stat(place.m_path.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        throw ToolError("cannot write " + quoted(target) + ": it is a directory");
+    // A FIFO would block on opening; a device shows its faults when written.
+    if (exists && !S_ISREG(status.st_mode))
+        return;
+    // The temporary the real write makes beside the target, made and removed at once.
+    std::string directory = directory_Of(place.m_path);
+    std::string pattern = directory + "." + place.m_path.substr(directory.size()) + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    SignalsHeld held;
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text() + "; nothing was run");
+    close(fd);
+    unlink(name.data());
+}
+
 OutputFile::OutputFile(const std::string &target, const std::vector<std::string> &inputs)
     : m_target(target), m_stream(nullptr), m_committed(false)
 {
-    if (target.empty())
-        throw ToolError("no output file name given");
-    if (target.back() == '/')
-        throw ToolError("output file name " + quoted(target) + " names a directory");
-    m_resolved = follow_Links(target);
+    OutputPlace place = locate_Output(target);
+    m_resolved = place.m_path;
+    refuse_InputAsOutput(target, inputs);
+    if (place.m_descriptor >= 0)
+    {
+        m_stream = stream_On(dup(place.m_descriptor), target);
+        return;
+    }
 
     struct stat status;
     bool exists = stat(m_resolved.c_str(), &status) == 0;
-    refuse_InputAsOutput(target, inputs);
     if (exists && S_ISDIR(status.st_mode))
         throw ToolError("cannot write " + quoted(target) + ": it is a directory");
 
     if (exists && !S_ISREG(status.st_mode))
     {
         // A device, FIFO or socket is written to, never replaced by a regular file.
-        int fd = open(m_resolved.c_str(), O_WRONLY | O_NOCTTY);
-        if (fd < 0 || (m_stream = fdopen(fd, "w")) == nullptr)
-        {
-            std::string reason = errno_Text();
-            if (fd >= 0)
-                close(fd);
-            throw ToolError("cannot write " + quoted(target) + ": " + reason);
-        }
+        m_stream = stream_On(open(m_resolved.c_str(), O_WRONLY | O_NOCTTY), target);
         return;
     }
 

@@ -11,10 +11,15 @@
  *   LibraryOutput             for its lifetime, the library's texts go nowhere unless verbose
  *   OutputFile                the output of a command: for a regular file (or a new one) a
  *                             temporary beside it, renamed over it by commit() only after a
- *                             checked write; a device or FIFO is written through; a symbolic
- *                             link is followed; a path naming one of the inputs is refused
+ *                             checked write; a device or FIFO is written through, and so is a
+ *                             descriptor the tool holds (/dev/stdout, /dev/fd/N), as the shell
+ *                             opened it; a symbolic link is followed; a path naming one of the
+ *                             inputs is refused
  *   refuse_InputAsOutput      a ToolError when the output names one of the inputs, for a
  *                             command that would otherwise learn it only after its work
+ *   check_Output              refuse_InputAsOutput, and a ToolError when the output could not
+ *                             be created (no such directory, a directory, no permission), for
+ *                             a command whose work is long
  *   Stopwatch                 wall-clock seconds since construction
  *   check_Result(code, what)  a negative library code becomes a ToolError
  *   write_TextFile(path, text, inputs)   the whole text through an OutputFile, or a ToolError
@@ -80,6 +85,7 @@ private:
 };
 
 void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs);
+void check_Output(const std::string &target, const std::vector<std::string> &inputs);
 
 class OutputFile
 {

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -87,7 +88,9 @@ protected:
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
 
     // Runs the tool in the scratch directory.
-    ToolRun run(const std::vector<std::string> &arguments, const std::string &tmpdir = "") const
+    // address_space: a bound in bytes on the program's memory (0: none).
+    ToolRun run(const std::vector<std::string> &arguments, const std::string &tmpdir = "",
+                rlim_t address_space = 0) const
     {
         std::vector<std::string> all(1, VARNO_TOOL_PATH);
         all.insert(all.end(), arguments.begin(), arguments.end());
@@ -99,6 +102,11 @@ protected:
                 _exit(127);
             if (!tmpdir.empty())
                 setenv("TMPDIR", tmpdir.c_str(), 1);
+            if (address_space != 0)
+            {
+                struct rlimit bound = {address_space, address_space};
+                setrlimit(RLIMIT_AS, &bound);
+            }
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
@@ -385,6 +393,32 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     expect_Files({"split.inst", "path.inst", "old.sol"});
 }
 
+TEST_F(VarnoTool, SearchesStopAtTheStateCap)
+{
+    // Uncapped, A* on ten robots of a 32x32 map filled gigabytes within seconds; the cap ends
+    // the search with "no plan" and no file, whatever solver stores states.
+    run_OK({"generate", "--grid", "3x3", "--robots", "3", "--seed", "3", "-o", "small.inst"});
+    write_File(path("old.sol"), "kept");
+    for (const char *solver : {"astar", "lacam"})
+    {
+        SCOPED_TRACE(solver);
+        expect_Error({"solve", "small.inst", "--solver", solver, "--max-states", "1", "-o", "old.sol"},
+                     "no plan within the cap of 1 search states (--max-states", 3);
+        // A cap that leaves room changes nothing.
+        run_OK({"solve", "small.inst", "--solver", solver, "--max-states", "1000000", "-o", "capped.sol"});
+        run_OK({"verify", "small.inst", "capped.sol"});
+    }
+    // The depth-first searches hold little and count what they visit: no cap unless asked, so
+    // their bound is the time limit.
+    run_OK({"generate", "--grid", "6x6", "--robots", "6", "--seed", "4", "-o", "six.inst"});
+    expect_Error({"solve", "six.inst", "--solver", "id", "--time-limit", "1", "-o", "old.sol"},
+                 "no plan within the time limit of 1 s", 3);
+    expect_Error({"solve", "six.inst", "--solver", "id", "--max-states", "1000", "-o", "old.sol"},
+                 "no plan within the cap of 1000 search states", 3);
+    expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"}, "--max-states must be 0 (no cap) or more");
+    EXPECT_EQ(read_File(path("old.sol")), "kept");
+}
+
 TEST_F(VarnoTool, MalformedInstanceFilesGiveOneLineErrors)
 {
     struct Case
@@ -462,6 +496,39 @@ TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
     expect_Error({"verify", "path.inst", "bad.sol"}, "does not read as");
     expect_Error({"verify", "path.inst", "missing.sol"}, "cannot open solution file 'missing.sol'");
     expect_Files({"path.inst", "plan.sol", "bad.sol"});
+}
+
+TEST_F(VarnoTool, SolutionFilesWhoseLengthDisagreesAreRefused)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    const std::string plan = solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}});
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        std::string words;
+    };
+    const std::string no_length = "no \"Length:N\" line";
+    const Case cases[] = {
+        // Each of these was read as an empty or shortened plan and then judged as one.
+        {"no length line", "Fine solution\n", no_length},
+        {"length not a number", "Fine solution\nLength:two\n1 # 0 ---> 1 (0)\n", no_length},
+        {"negative length", "Fine solution\nLength:-1\n", no_length},
+        {"more moves than the length", "Fine solution\nLength:1\n1 # 0 ---> 1 (0)\n1 # 1 ---> 2 (1)\n",
+         "gives Length:1 but holds 2 lines after it"},
+        {"text after the moves", plan + "more\n", "gives Length:2 but holds 3 lines after it"},
+        {"step beyond the largest", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777216)\n", "a step at most 16777215"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        write_File(path("plan.sol"), c.text);
+        for (const char *command : {"verify", "analyze"})
+            expect_Error({command, "path.inst", "plan.sol"}, c.words);
+    }
+    // Blank lines at the end are no moves.
+    write_File(path("plan.sol"), plan + "\n  \n");
+    run_OK({"verify", "path.inst", "plan.sol"});
 }
 
 TEST_F(VarnoTool, AnalyzePrintsTheFigures)
@@ -949,6 +1016,68 @@ TEST_F(VarnoTool, OutputsWriteThroughDevicesFollowLinksAndNeverReplaceAnInput)
     expect_Files({"path.inst", "path.sol", "target.svg", "link.svg", "from-fifo.sol", "inst.link"});
 }
 
+// Runs a shell command line in the scratch directory; its standard output.
+std::string shell_Output(const std::string &directory, const std::string &command)
+{
+    std::string line = "cd '" + directory + "' && " + command;
+    FILE *pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr)
+        return "";
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+TEST_F(VarnoTool, DescriptorNamesWriteThroughWhatTheShellOpened)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    const std::string tool = std::string("'") + VARNO_TOOL_PATH + "' -q solve path.inst -o ";
+    // A pipe has no path to put a file beside: the plan goes down it, then the figures.
+    for (const char *name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+    {
+        std::string out = shell_Output(m_dir, tool + name + " | cat");
+        EXPECT_EQ(out.compare(0, 13, "Fine solution"), 0) << name << ": " << out;
+        EXPECT_NE(out.find("\nmakespan: 3\n"), std::string::npos) << name << ": " << out;
+    }
+    // A file opened for appending keeps what it held: the plan is added, not put in its place.
+    write_File(path("log.txt"), "earlier runs\n");
+    shell_Output(m_dir, tool + "/dev/stdout >> log.txt");
+    shell_Output(m_dir, tool + "/dev/fd/3 3>> log.txt");
+    const std::string log = read_File(path("log.txt"));
+    EXPECT_EQ(log.compare(0, 13, "earlier runs\n"), 0) << log;
+    EXPECT_EQ(count_Of(log, "Fine solution"), 2) << log;
+    EXPECT_EQ(count_Of(log, "makespan: 3"), 1) << log;
+    // A descriptor that is the input is refused as any other spelling of it.
+    const std::string instance = read_File(path("path.inst"));
+    shell_Output(m_dir, tool + "/dev/stdout 2>/dev/null >> path.inst");
+    EXPECT_EQ(read_File(path("path.inst")), instance);
+    expect_Files({"path.inst", "log.txt"});
+}
+
+TEST_F(VarnoTool, AnOutputThatCannotBeCreatedIsRefusedBeforeTheWork)
+{
+    write_File(path("path.inst"), PATH_INSTANCE);
+    write_File(path("path.sol"), solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}}));
+    // A long search or compression would otherwise end in "cannot create" and lose its result.
+    ToolRun solve = run({"solve", "path.inst", "--solver", "push-rotate", "-o", "no/such/dir.sol"});
+    EXPECT_EQ(solve.status, 1);
+    EXPECT_EQ(solve.out, "");
+    EXPECT_NE(solve.err.find("cannot create output file 'no/such/dir.sol': No such file or directory; nothing was run"),
+              std::string::npos)
+        << solve.err;
+    // Before the SAT solver is even looked for.
+    ToolRun compress = run({"compress", "path.inst", "path.sol", "--sat-solver", "./never-run", "-o", "no/such.sol"});
+    EXPECT_EQ(compress.status, 1);
+    EXPECT_EQ(compress.out, "");
+    EXPECT_NE(compress.err.find("cannot create output file 'no/such.sol'"), std::string::npos) << compress.err;
+    expect_Error({"solve", "path.inst", "-o", "."}, "cannot write '.': it is a directory");
+    expect_Error({"solve", "path.inst", "-o", ""}, "no output file name given");
+    expect_Files({"path.inst", "path.sol"});
+}
+
 TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
 {
     write_Small_Instance();
@@ -1080,6 +1209,28 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     int pid = atoi(read_File(path("stuck.pid")).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(has_Ended(pid));
+}
+
+TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a bound on the address space";
+#endif
+    // 300 robots give queries far above the bound; the pass's allocation failure used to end
+    // the process by abort, with no message.
+    run_OK({"generate", "--grid", "30x30", "--robots", "300", "--seed", "1", "-o", "big.inst"});
+    run_OK({"solve", "big.inst", "--solver", "push-rotate", "-o", "big.sol"});
+    for (const char *backend : {"program", "cadical"})
+    {
+        SCOPED_TRACE(backend);
+        ToolRun result = run({"compress", "big.inst", "big.sol", "--sat-backend", backend, "--timeout", "10", "-o",
+                              "short.sol"},
+                             "", rlim_t(200) << 20);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("varno-tool: compress: out of memory during the pass"), std::string::npos)
+            << result.err;
+    }
+    expect_Files({"big.inst", "big.sol"});
 }
 
 TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
