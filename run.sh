@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds into build/ and runs the path a multi-agent path finding
 # user takes with varno-tool, all in build/demo/: the shipped MovingAI map and scenario
-# imported at 100 agents, planned by LaCAM, shortened through minisat for a bounded time,
+# imported at 100 agents, planned by LaCAM, improved through CaDiCaL in process for a bounded time,
 # verified, exported for the common MAPF visualiser and rendered to SVG; then a tiny
 # benchmark suite (three solvers, four agent counts) through bench, and its charts.
 set -euo pipefail
@@ -24,8 +24,8 @@ step import examples/random-32-32-10.map examples/random-32-32-10-gen-1.scen --a
 step solve "$demo/mapf.inst" --solver lacam --time-limit 20 -o "$demo/lacam.sol" --json "$demo/solve.json" |
   tee "$demo/solve.txt"
 # A bounded pass: it writes the best valid plan it has when the time is up.
-step --quiet compress "$demo/mapf.inst" "$demo/lacam.sol" --method shorten --threads 4 --sat-solver minisat \
-  --max-makespan 3 --timeout 10 -o "$demo/short.sol" --json "$demo/compress.json" | tee "$demo/compress.txt"
+step --quiet compress "$demo/mapf.inst" "$demo/lacam.sol" --method improve --threads 4 --timeout 10 \
+  -o "$demo/short.sol" --json "$demo/compress.json" | tee "$demo/compress.txt"
 step verify "$demo/mapf.inst" "$demo/short.sol"
 step export "$demo/mapf.inst" "$demo/short.sol" --format visualizer --map-file random-32-32-10.map \
   -o "$demo/plan.vis"
