@@ -18,6 +18,10 @@ const size_t MAX_CELLS = (size_t)64 << 20;
 // A single replanning that visits this many states gives up (memory of the visited map).
 const size_t MAX_VISITED = (size_t)2 << 20;
 const int DEFAULT_ROUNDS = 200;
+// Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
+// without one as it took to reach the last, more time buys little. Small crowds are covered
+// by a few neighbourhoods, so the least patience grows with the robots.
+const int MIN_STALL_ROUNDS = 50;
 
 // The robots' final vertices, following the plan's moves one by one.
 bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
@@ -52,13 +56,14 @@ bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolutio
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
-    : m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_limit(0), m_clock(0)
+    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_limit(0), m_clock(0)
 {
 }
 
-void sPlanRefiner::setup_Limits(const sDeadline &deadline, int iterations, uint32_t seed)
+void sPlanRefiner::setup_Limits(const sDeadline &deadline, int iterations, uint32_t seed, double seconds)
 {
     m_deadline = deadline;
+    m_seconds = seconds > 0.0 ? seconds : 0.0;
     m_iterations = std::max(0, iterations);
     m_seed = seed;
 }
@@ -195,7 +200,7 @@ bool sPlanRefiner::plan_Robot(int robot)
     m_came_from[start] = -1;
     while (!m_open.empty())
     {
-        if (m_deadline.is_Passed_Every(m_clock) || m_came_from.size() > MAX_VISITED)
+        if (((++m_clock & 255) == 0 && is_Out_Of_Time()) || m_came_from.size() > MAX_VISITED)
         {
             return false;
         }
@@ -290,7 +295,6 @@ void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
     const int *distance = &m_distances[(size_t)first * m_N_Vertices];
     int u = m_paths[(size_t)first * (m_horizon + 1)];
     std::vector<int> blockers;
-    std::vector<int> where(m_N_Vertices, -1);
     for (int step = 0; step <= m_horizon && distance[u] > 0; ++step)
     {
         for (int t : {step, m_horizon})
@@ -376,7 +380,16 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
     compute_Distances();
     m_random.seed(m_seed);
-    const int rounds = (m_iterations == 0 && !m_deadline.is_Set()) ? DEFAULT_ROUNDS : m_iterations;
+    m_budget = m_seconds > 0.0 ? sDeadline::after_Seconds(m_seconds) : sDeadline();
+    const int rounds = (m_iterations == 0 && !m_deadline.is_Set() && m_seconds == 0.0) ? DEFAULT_ROUNDS : m_iterations;
+    int makespan_bound = 0;
+    long long cost_bound = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int d = m_distances[(size_t)r * m_N_Vertices + m_paths[(size_t)r * (m_horizon + 1)]];
+        makespan_bound = std::max(makespan_bound, d);
+        cost_bound += d;
+    }
 
     const size_t width = (size_t)m_horizon + 1;
     auto score = [&](int &makespan, long long &cost)
@@ -394,18 +407,20 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     long long cost;
     score(makespan, cost);
     std::vector<int> chosen, saved;
-    while ((rounds == 0 || m_rounds < rounds) && !m_deadline.is_Passed() && makespan > 0)
+    int last_gain = 0;
+    while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
+           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain))
     {
         ++m_rounds;
         choose_Neighbourhood(chosen);
+        // The first robot is one of the latest; the rest go in random order behind it.
+        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
         saved.resize(chosen.size() * width);
         for (size_t i = 0; i < chosen.size(); ++i)
         {
             std::copy_n(&m_paths[chosen[i] * width], width, &saved[i * width]);
             place_Path(chosen[i], -1);
         }
-        // The first robot is one of the latest; the rest go in random order behind it.
-        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
         m_limit = makespan;
         size_t done = 0;
         for (; done < chosen.size(); ++done)
@@ -427,6 +442,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             if (new_makespan < makespan || new_cost < cost)
             {
                 ++m_accepted;
+                last_gain = m_rounds;
             }
             makespan = new_makespan;
             cost = new_cost;

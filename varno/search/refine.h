@@ -3,10 +3,15 @@
  * few of the robots in their way and a few at random) against everyone else's fixed paths.
  *
  *   sPlanRefiner
- *     setup_Limits(deadline, iterations, seed)
- *                                    stop at the deadline or after that many rounds (0: the
- *                                    deadline alone; with neither, 200 rounds); seed of the
- *                                    choice of robots and of their replanning order
+ *     setup_Limits(deadline, iterations, seed, seconds)
+ *                                    stop at the deadline, after that many rounds, or that
+ *                                    many seconds after refine_Plan starts (0 rounds or
+ *                                    seconds: no such bound; with no bound at all, 200
+ *                                    rounds); seed of the choice of robots and of their
+ *                                    replanning order. Refining also stops once the plan
+ *                                    meets both lower bounds (longest and summed distances),
+ *                                    and once the rounds since the last gain outnumber the
+ *                                    rounds before it (and 50, and the robot count).
  *     refine_Plan(instance, plan, refined)
  *                                    0 and refined, whose makespan and then sum of costs are
  *                                    never worse than plan's (plan itself when nothing helps);
@@ -53,7 +58,7 @@ class sPlanRefiner
 public:
     sPlanRefiner();
 
-    void setup_Limits(const sDeadline &deadline, int iterations, uint32_t seed = 0);
+    void setup_Limits(const sDeadline &deadline, int iterations, uint32_t seed = 0, double seconds = 0.0);
     int refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan, sMultirobotSolution &refined);
 
     int get_RoundCount(void) const { return m_rounds; }
@@ -67,10 +72,13 @@ private:
     void choose_Neighbourhood(std::vector<int> &chosen);
     // A path for the robot within the horizon, or false (the deadline, or none exists).
     bool plan_Robot(int robot);
+    bool is_Out_Of_Time(void) const { return m_deadline.is_Passed() || m_budget.is_Passed(); }
     bool is_Free(int vertex, int time) const { return m_occupied[(size_t)time * m_N_Vertices + vertex] == 0; }
     void build_Plan(sMultirobotSolution &plan) const;
 
     sDeadline m_deadline;
+    double m_seconds;
+    sDeadline m_budget; // m_seconds from the start of refine_Plan
     int m_iterations;
     uint32_t m_seed;
     std::mt19937 m_random;

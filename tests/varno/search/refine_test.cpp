@@ -1,4 +1,5 @@
 #include "varno/search/refine.h"
+#include "varno/search/parallelize.h"
 #include "varno/search/push_rotate.h"
 
 #include "search_fixture.h"
@@ -165,6 +166,36 @@ TEST(PlanRefiner, RefinedPlansVerifyAndNeverGetWorse)
     }
     EXPECT_GT(runs, 20);
     EXPECT_GT(shortened, runs / 4);
+}
+
+// Crowded grids, where many rounds fail and their paths must go back exactly: the refined
+// plan is strictly better (makespan, else sum of costs) than the loose plan packed alone in
+// most trials.
+TEST(PlanRefiner, CrowdedPlansImprove)
+{
+    std::mt19937 random(4);
+    int better = 0, runs = 0;
+    for (int trial = 0; trial < 12; ++trial)
+    {
+        sUndirectedGraph graph = make_Grid(7, 7);
+        sMultirobotInstance instance = random_Instance(graph, 24 + (int)(random() % 12), random);
+        sMultirobotSolution plan, packed;
+        if (!loose_Plan(instance, random, plan))
+        {
+            continue;
+        }
+        ++runs;
+        ASSERT_EQ(sRESULT_SUCCESS, parallelize_Solution(graph, instance.m_initial_arrangement, plan, packed));
+        sPlanRefiner refiner;
+        refiner.setup_Limits(sDeadline(), 100, (uint32_t)trial);
+        sMultirobotSolution refined;
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, refined));
+        ASSERT_EQ("", check_Parallel(instance, refined)) << "trial " << trial;
+        ASSERT_LE(refined.get_StepCount(), packed.get_StepCount());
+        better += refined.get_StepCount() < packed.get_StepCount() || cost_Of(instance, refined) < cost_Of(instance, packed);
+    }
+    EXPECT_GE(runs, 10);
+    EXPECT_GE(better * 4, runs * 3);
 }
 
 TEST(PlanRefiner, BadPlansAndInstancesAreRefused)
