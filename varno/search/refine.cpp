@@ -13,15 +13,47 @@ namespace
 {
 
 const int UNREACHABLE = std::numeric_limits<int>::max() / 4;
-// Above this many (vertex, step) cells the occupancy table costs more than the plan is worth.
-const size_t MAX_CELLS = (size_t)64 << 20;
-// A single replanning that visits this many states gives up (memory of the visited map).
-const size_t MAX_VISITED = (size_t)2 << 20;
+// Above this many (vertex, step) cells (7 bytes each) the tables cost more than the plan is
+// worth: the plans that long were hopelessly far from their bounds and no round helped them.
+const size_t MAX_CELLS = (size_t)16 << 20;
+// A single replanning that visits this many states gives up: a failing search otherwise
+// walks the whole space-time cone below the makespan.
+const size_t MAX_VISITED = (size_t)1 << 18;
+// In the table of where a state came from: the robot stood there one step before.
+const int16_t WAITED = -1;
 const int DEFAULT_ROUNDS = 200;
 // Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
 // without one as it took to reach the last, more time buys little. Small crowds are covered
 // by a few neighbourhoods, so the least patience grows with the robots.
 const int MIN_STALL_ROUNDS = 50;
+// Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
+// planned last in a round fail more often and the round is lost.
+const int MAX_NEIGHBOURHOOD = 8;
+// Rounds between packings of the plan in hand (when a round gained since the last).
+const int REPACK_ROUNDS = 64;
+
+// Per robot the step after which it never moves again, summed.
+long long cost_Of_Plan(const sMultirobotSolution &plan)
+{
+    std::vector<int> finish;
+    for (int step = 0; step < plan.get_StepCount(); ++step)
+    {
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+        {
+            if ((int)finish.size() <= move.m_robot_id)
+            {
+                finish.resize(move.m_robot_id + 1, 0);
+            }
+            finish[move.m_robot_id] = step + 1;
+        }
+    }
+    long long cost = 0;
+    for (int f : finish)
+    {
+        cost += f;
+    }
+    return cost;
+}
 
 // The robots' final vertices, following the plan's moves one by one.
 bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
@@ -56,7 +88,7 @@ bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolutio
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
-    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_limit(0), m_clock(0)
+    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_limit(0), m_stamp(0), m_clock(0)
 {
 }
 
@@ -82,6 +114,25 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
             m_adjacency.push_back(arc->m_target->m_id);
         }
         m_adjacency_begin.push_back((int)m_adjacency.size());
+        if (m_adjacency_begin[v + 1] - m_adjacency_begin[v] > std::numeric_limits<int16_t>::max())
+        {
+            return false;
+        }
+    }
+    m_reverse.assign(m_adjacency.size(), WAITED);
+    for (int u = 0; u < m_N_Vertices; ++u)
+    {
+        for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
+        {
+            int w = m_adjacency[i];
+            for (int j = m_adjacency_begin[w]; j < m_adjacency_begin[w + 1]; ++j)
+            {
+                if (m_adjacency[j] == u)
+                {
+                    m_reverse[i] = j - m_adjacency_begin[w];
+                }
+            }
+        }
     }
     m_goals.resize(m_N_Robots);
     for (int r = 0; r < m_N_Robots; ++r)
@@ -111,6 +162,9 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
         }
     }
     m_occupied.assign(width * m_N_Vertices, 0);
+    m_seen.assign(width * m_N_Vertices, 0);
+    m_from.assign(width * m_N_Vertices, WAITED);
+    m_stamp = 0;
     for (int r = 0; r < m_N_Robots; ++r)
     {
         place_Path(r, 1);
@@ -189,18 +243,24 @@ bool sPlanRefiner::plan_Robot(int robot)
         // Smallest f first; among equals the deeper state, which is closer to the goal.
         return a.m_f > b.m_f || (a.m_f == b.m_f && a.m_time < b.m_time);
     };
-    const uint64_t V = (uint64_t)m_N_Vertices;
+    const size_t V = (size_t)m_N_Vertices;
+    if (++m_stamp == 0)
+    {
+        std::fill(m_seen.begin(), m_seen.end(), 0);
+        m_stamp = 1;
+    }
     m_open.clear();
-    m_came_from.clear();
-    if (distance[start] > limit)
+    if (distance[start] > limit || last_taken >= limit)
     {
         return false;
     }
     m_open.push_back(Entry{distance[start], 0, start});
-    m_came_from[start] = -1;
+    m_seen[start] = m_stamp;
+    m_from[start] = WAITED;
+    size_t visited = 1;
     while (!m_open.empty())
     {
-        if (((++m_clock & 255) == 0 && is_Out_Of_Time()) || m_came_from.size() > MAX_VISITED)
+        if (((++m_clock & 255) == 0 && is_Out_Of_Time()) || visited > MAX_VISITED)
         {
             return false;
         }
@@ -210,17 +270,19 @@ bool sPlanRefiner::plan_Robot(int robot)
         const int t = entry.m_time, u = entry.m_vertex;
         if (u == goal && t > last_taken)
         {
-            int v = u;
             for (int s = m_horizon; s > t; --s)
             {
                 path[s] = goal;
             }
+            int v = u;
             for (int s = t; s >= 0; --s)
             {
                 path[s] = v;
-                if (s > 0)
+                int from = m_from[(size_t)s * V + v];
+                if (from != WAITED)
                 {
-                    v = m_came_from[(uint64_t)s * V + v];
+                    // The neighbour list of v holds the vertex it was entered from.
+                    v = m_adjacency[m_adjacency_begin[v] + from];
                 }
             }
             return true;
@@ -229,26 +291,26 @@ bool sPlanRefiner::plan_Robot(int robot)
         {
             continue;
         }
-        auto visit = [&](int w)
+        const size_t row = (size_t)(t + 1) * V;
+        auto visit = [&](int w, int from)
         {
-            if (t + 1 + distance[w] > limit)
+            if (t + 1 + distance[w] > limit || m_seen[row + w] == m_stamp)
             {
                 return;
             }
-            uint64_t key = (uint64_t)(t + 1) * V + w;
-            if (m_came_from.emplace(key, u).second)
-            {
-                m_open.push_back(Entry{t + 1 + distance[w], t + 1, w});
-                std::push_heap(m_open.begin(), m_open.end(), later);
-            }
+            m_seen[row + w] = m_stamp;
+            m_from[row + w] = from;
+            ++visited;
+            m_open.push_back(Entry{t + 1 + distance[w], t + 1, w});
+            std::push_heap(m_open.begin(), m_open.end(), later);
         };
-        visit(u);
+        visit(u, WAITED);
         for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
         {
             int w = m_adjacency[i];
             if (is_Free(w, t) && is_Free(w, t + 1))
             {
-                visit(w);
+                visit(w, m_reverse[i]);
             }
         }
     }
@@ -274,7 +336,7 @@ void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
         }
     }
     std::shuffle(latest.begin(), latest.end(), m_random);
-    const int size = std::min(m_N_Robots, 1 + (int)(m_random() % 8));
+    const int size = std::min(m_N_Robots, 1 + (int)(m_random() % MAX_NEIGHBOURHOOD));
     std::vector<char> taken(m_N_Robots, 0);
     auto take = [&](int r)
     {
@@ -297,7 +359,7 @@ void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
     std::vector<int> blockers;
     for (int step = 0; step <= m_horizon && distance[u] > 0; ++step)
     {
-        for (int t : {step, m_horizon})
+        for (int t = step; t <= std::min(m_horizon, step + 1); ++t)
         {
             for (int r = 0; r < m_N_Robots; ++r)
             {
@@ -305,6 +367,13 @@ void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
                 {
                     blockers.push_back(r);
                 }
+            }
+        }
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (r != first && m_paths[(size_t)r * (m_horizon + 1) + m_horizon] == u)
+            {
+                blockers.push_back(r);
             }
         }
         int best = -1, ties = 0;
@@ -391,7 +460,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         cost_bound += d;
     }
 
-    const size_t width = (size_t)m_horizon + 1;
+    size_t width = (size_t)m_horizon + 1;
     auto score = [&](int &makespan, long long &cost)
     {
         makespan = 0;
@@ -407,10 +476,31 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     long long cost;
     score(makespan, cost);
     std::vector<int> chosen, saved;
-    int last_gain = 0;
+    int last_gain = 0, last_pack = 0;
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
            && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain))
     {
+        if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
+        {
+            // Paths replanned one by one leave moves that could run earlier; packed, the plan
+            // gets shorter and so does the limit every later path must keep to.
+            last_pack = m_rounds;
+            sMultirobotSolution moves, repacked;
+            build_Plan(moves);
+            if (parallelize_Solution(graph, initial, moves, repacked) != sRESULT_SUCCESS)
+            {
+                break;
+            }
+            if (repacked.get_StepCount() < makespan || cost_Of_Plan(repacked) < cost)
+            {
+                if (!load_Plan(instance, repacked))
+                {
+                    break;
+                }
+                width = (size_t)m_horizon + 1;
+                score(makespan, cost);
+            }
+        }
         ++m_rounds;
         choose_Neighbourhood(chosen);
         // The first robot is one of the latest; the rest go in random order behind it.

@@ -28,15 +28,17 @@
  * terms a move u -> v in step t needs v free at t and t + 1 and u free at t + 1; a wait needs
  * u free at t + 1. Paths end no later than the plan's makespan, and a robot's goal must stay
  * free from its arrival on. The round is kept when the makespan and then the sum of costs
- * are not worse; otherwise the old paths go back.
+ * are not worse; otherwise the old paths go back. Every 64 rounds, if one gained since, the
+ * plan in hand is packed (parallelize.h): paths replanned one by one leave moves that could run
+ * earlier, and the shorter plan tightens the limit of every later round.
  *
  * The result goes through the plan checker of parallelize.h (which also packs it, never
  * lengthening it) and is checked to end at the goals; should that ever fail, the input plan
  * is returned, so a caller always gets a valid plan out of a valid one.
  *
- * Memory: one byte per (vertex, time step) of the plan for the occupancy, the robots' paths
- * (one int per robot and step), one distance table per robot, and the A*'s states visited.
- * Plans whose occupancy would pass 64 M cells are returned unchanged.
+ * Memory: seven bytes per (vertex, time step) of the plan (occupancy and the A*'s reused
+ * tables), the robots' paths (one int per robot and step), one distance table per robot.
+ * Plans of more than 16 M cells are returned unchanged (packed).
  */
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H
@@ -47,7 +49,6 @@
 
 #include <cstdint>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 namespace sVarno
@@ -88,6 +89,7 @@ private:
     int m_N_Robots;
     int m_N_Vertices;
     int m_horizon; // the makespan the paths must keep to
+    int m_limit; // no path may arrive later than this (the makespan in hand)
     std::vector<int> m_adjacency_begin;
     std::vector<int> m_adjacency;
     std::vector<int> m_goals;
@@ -104,8 +106,13 @@ private:
         int m_vertex;
     };
     std::vector<Entry> m_open;
-    std::unordered_map<uint64_t, int> m_came_from;
-    int m_limit; // no path may arrive later than this (the makespan in hand)
+    // Per (time, vertex): the search that reached it last and from which neighbour (its index
+    // in the vertex's list; -1 waited there).
+    std::vector<uint32_t> m_seen;
+    std::vector<int16_t> m_from;
+    uint32_t m_stamp;
+    // m_reverse[i]: for the arc i from u to w, u's index in w's neighbour list.
+    std::vector<int> m_reverse;
     uint64_t m_clock;
 };
 
