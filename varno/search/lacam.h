@@ -55,6 +55,11 @@
  * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
  * budget the first time, then capped restarts.
  *
+ * The default mode then hands the plan to the plan refiner (refine.h), which replans the
+ * robots that finish last against the others' paths: under a deadline it gets half of the
+ * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
+ * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
+ *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
  * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
