@@ -1,4 +1,5 @@
 #include "varno/search/refine.h"
+#include "varno/search/lacam.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/push_rotate.h"
 
@@ -196,6 +197,32 @@ TEST(PlanRefiner, CrowdedPlansImprove)
     }
     EXPECT_GE(runs, 10);
     EXPECT_GE(better * 4, runs * 3);
+}
+
+// LaCAM's default mode refines what its searches found: never longer than with the refiner
+// off, and still a plan.
+TEST(PlanRefiner, LaCAMPlansAreRefined)
+{
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 8; ++trial)
+    {
+        sMultirobotInstance instance = random_Instance(make_Grid(7, 6), 14 + trial, random);
+        sMultirobotSolution plans[2];
+        for (int refine = 0; refine < 2; ++refine)
+        {
+            sMultirobotSolver_LaCAM solver;
+            solver.setup_Solver();
+            solver.setup_Refinement(refine == 1);
+            solver.setup_Instance(instance);
+            ASSERT_TRUE(solver.solve_Instance(plans[refine])) << "trial " << trial;
+            ASSERT_EQ("", check_Parallel(instance, plans[refine])) << "trial " << trial;
+        }
+        EXPECT_LE(plans[1].get_StepCount(), plans[0].get_StepCount()) << "trial " << trial;
+        if (plans[1].get_StepCount() == plans[0].get_StepCount())
+        {
+            EXPECT_LE(cost_Of(instance, plans[1]), cost_Of(instance, plans[0])) << "trial " << trial;
+        }
+    }
 }
 
 TEST(PlanRefiner, BadPlansAndInstancesAreRefused)
