@@ -213,7 +213,15 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
     }
 
     std::unique_ptr<sMultirobotSolver> solver;
-    if (run.m_solver == "lacam-empty" || run.m_solver == "lacam-following")
+    if (run.m_solver == "lacam-raw")
+    {
+        sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
+        lacam->setup_Solver(sLACAM_BOTH, g_seed, 32);
+        lacam->setup_Refinement(false);
+        lacam->setup_Deadline(sDeadline::after_Seconds(time_limit));
+        solver.reset(lacam);
+    }
+    else if (run.m_solver == "lacam-empty" || run.m_solver == "lacam-following")
     {
         sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
         lacam->setup_Solver(run.m_solver == "lacam-empty" ? sLACAM_EMPTY_ONLY : sLACAM_FOLLOWING, g_seed);

@@ -3,6 +3,7 @@
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/push_rotate.h"
+#include "varno/search/refine.h"
 #include "varno/search/serialize.h"
 
 #include <algorithm>
@@ -22,6 +23,11 @@ const int UNREACHABLE = INT_MAX / 4;
 // reach the robot soon enough to matter for this step's choice.
 const size_t ROOM_SEARCH_LIMIT = 512;
 
+// The refiner's budget: a share of the time left under a deadline, a number of rounds
+// without one.
+const double REFINE_SHARE = 0.5;
+const int REFINE_ROUNDS = 200;
+
 uint64_t mix_Bits(uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
@@ -33,7 +39,7 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_BOTH), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
+    : m_mode(sLACAM_BOTH), m_refine(true), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
 
@@ -47,6 +53,11 @@ void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int r
     m_mode = mode;
     m_seed = seed;
     m_restarts = restarts < 0 ? 0 : restarts;
+}
+
+void sMultirobotSolver_LaCAM::setup_Refinement(bool enabled)
+{
+    m_refine = enabled;
 }
 
 void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
@@ -650,6 +661,24 @@ int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap,
     return result == sRESULT_SUCCESS ? result : sSEARCH_NOT_FOUND;
 }
 
+void sMultirobotSolver_LaCAM::refine_Found(sMultirobotSolution &plan) const
+{
+    sPlanRefiner refiner;
+    if (m_Deadline.is_Set())
+    {
+        refiner.setup_Limits(m_Deadline, 0, m_seed, std::max(1e-3, m_Deadline.remaining_Seconds() * REFINE_SHARE));
+    }
+    else
+    {
+        refiner.setup_Limits(m_Deadline, REFINE_ROUNDS, m_seed);
+    }
+    sMultirobotSolution refined;
+    if (refiner.refine_Plan(m_Instance, plan, refined) == sRESULT_SUCCESS)
+    {
+        plan = refined;
+    }
+}
+
 int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
 {
     sMultirobotSolver_PushRotate sequential;
@@ -776,6 +805,10 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     {
         m_Result = result;
         return false;
+    }
+    if (m_refine && m_mode == sLACAM_BOTH)
+    {
+        refine_Found(plan);
     }
     for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
     {

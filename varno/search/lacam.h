@@ -55,6 +55,11 @@
  * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
  * budget the first time, then capped restarts.
  *
+ * The default mode then hands the plan to the plan refiner (refine.h), which replans the
+ * robots that finish last against the others' paths: under a deadline it gets half of the
+ * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
+ * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
+ *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
  * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
@@ -98,6 +103,9 @@ public:
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
     int get_NodeCount(void) const;
+    // The default mode hands its plan to the plan refiner (refine.h) before returning it;
+    // false returns the plan as the searches left it.
+    void setup_Refinement(bool enabled);
 
 private:
     // One fixed next vertex: robots are indexed 0 … R-1 here (robot number minus one).
@@ -125,6 +133,8 @@ private:
     int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
     // The plan of the complete sequential solver (push and rotate) under the same deadline.
     int take_Sequential(sMultirobotSolution &plan);
+    // The refiner's turn on the plan found, within its share of the time left.
+    void refine_Found(sMultirobotSolution &plan) const;
     int add_Node(const int *config, const float *priorities, int parent);
     int find_Node(const int *config, uint64_t hash) const;
     uint64_t hash_Config(const int *config) const;
@@ -147,6 +157,7 @@ private:
     void build_Plan(const std::vector<int> &path, sMultirobotSolution &plan) const;
 
     sLaCAMMode m_mode;
+    bool m_refine;
     // The generator mode of the search under way.
     sLaCAMMode m_stage;
     int m_restarts;

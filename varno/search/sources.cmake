@@ -7,4 +7,5 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/push_rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/refine.cpp
 )

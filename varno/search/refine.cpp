@@ -1,0 +1,565 @@
+#include "varno/search/refine.h"
+
+#include "varno/core/types.h"
+#include "varno/search/parallelize.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sVarno
+{
+
+namespace
+{
+
+const int UNREACHABLE = std::numeric_limits<int>::max() / 4;
+// Above this many (vertex, step) cells (7 bytes each) the tables cost more than the plan is
+// worth: the plans that long were hopelessly far from their bounds and no round helped them.
+const size_t MAX_CELLS = (size_t)16 << 20;
+// A single replanning that visits this many states gives up: a failing search otherwise
+// walks the whole space-time cone below the makespan.
+const size_t MAX_VISITED = (size_t)1 << 18;
+// In the table of where a state came from: the robot stood there one step before.
+const int16_t WAITED = -1;
+const int DEFAULT_ROUNDS = 200;
+// Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
+// without one as it took to reach the last, more time buys little. Small crowds are covered
+// by a few neighbourhoods, so the least patience grows with the robots.
+const int MIN_STALL_ROUNDS = 50;
+// Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
+// planned last in a round fail more often and the round is lost.
+const int MAX_NEIGHBOURHOOD = 8;
+// Rounds between packings of the plan in hand (when a round gained since the last).
+const int REPACK_ROUNDS = 64;
+
+// Per robot the step after which it never moves again, summed.
+long long cost_Of_Plan(const sMultirobotSolution &plan)
+{
+    std::vector<int> finish;
+    for (int step = 0; step < plan.get_StepCount(); ++step)
+    {
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+        {
+            if ((int)finish.size() <= move.m_robot_id)
+            {
+                finish.resize(move.m_robot_id + 1, 0);
+            }
+            finish[move.m_robot_id] = step + 1;
+        }
+    }
+    long long cost = 0;
+    for (int f : finish)
+    {
+        cost += f;
+    }
+    return cost;
+}
+
+// The robots' final vertices, following the plan's moves one by one.
+bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
+{
+    const int R = instance.m_initial_arrangement.get_RobotCount();
+    std::vector<int> location(R + 1);
+    for (int r = 1; r <= R; ++r)
+    {
+        location[r] = instance.m_initial_arrangement.get_RobotLocation(r);
+    }
+    for (const sMultirobotSolution::Step &step : plan.m_Steps)
+    {
+        for (const sMultirobotSolution::Move &move : step.m_Moves)
+        {
+            if (move.m_robot_id < 1 || move.m_robot_id > R)
+            {
+                return false;
+            }
+            location[move.m_robot_id] = move.m_dest_vrtx_id;
+        }
+    }
+    for (int r = 1; r <= R; ++r)
+    {
+        if (location[r] != instance.m_goal_arrangement.get_RobotLocation(r))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+sPlanRefiner::sPlanRefiner()
+    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_limit(0), m_stamp(0), m_clock(0)
+{
+}
+
+void sPlanRefiner::setup_Limits(const sDeadline &deadline, int iterations, uint32_t seed, double seconds)
+{
+    m_deadline = deadline;
+    m_seconds = seconds > 0.0 ? seconds : 0.0;
+    m_iterations = std::max(0, iterations);
+    m_seed = seed;
+}
+
+bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
+{
+    const sUndirectedGraph &graph = instance.m_environment;
+    m_N_Vertices = graph.get_VertexCount();
+    m_N_Robots = instance.m_initial_arrangement.get_RobotCount();
+    m_adjacency_begin.assign(1, 0);
+    m_adjacency.clear();
+    for (int v = 0; v < m_N_Vertices; ++v)
+    {
+        for (const sArc *arc : graph.get_Vertex(v)->m_Neighbors)
+        {
+            m_adjacency.push_back(arc->m_target->m_id);
+        }
+        m_adjacency_begin.push_back((int)m_adjacency.size());
+        if (m_adjacency_begin[v + 1] - m_adjacency_begin[v] > std::numeric_limits<int16_t>::max())
+        {
+            return false;
+        }
+    }
+    m_reverse.assign(m_adjacency.size(), WAITED);
+    for (int u = 0; u < m_N_Vertices; ++u)
+    {
+        for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
+        {
+            int w = m_adjacency[i];
+            for (int j = m_adjacency_begin[w]; j < m_adjacency_begin[w + 1]; ++j)
+            {
+                if (m_adjacency[j] == u)
+                {
+                    m_reverse[i] = j - m_adjacency_begin[w];
+                }
+            }
+        }
+    }
+    m_goals.resize(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_goals[r] = instance.m_goal_arrangement.get_RobotLocation(r + 1);
+    }
+    m_horizon = plan.get_StepCount();
+    const size_t width = (size_t)m_horizon + 1;
+    if (width * (size_t)m_N_Vertices > MAX_CELLS || width * (size_t)m_N_Robots > MAX_CELLS)
+    {
+        return false;
+    }
+    m_paths.assign(width * m_N_Robots, -1);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_paths[r * width] = instance.m_initial_arrangement.get_RobotLocation(r + 1);
+    }
+    for (int t = 0; t < m_horizon; ++t)
+    {
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            m_paths[r * width + t + 1] = m_paths[r * width + t];
+        }
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[t].m_Moves)
+        {
+            m_paths[(move.m_robot_id - 1) * width + t + 1] = move.m_dest_vrtx_id;
+        }
+    }
+    m_occupied.assign(width * m_N_Vertices, 0);
+    m_seen.assign(width * m_N_Vertices, 0);
+    m_from.assign(width * m_N_Vertices, WAITED);
+    m_stamp = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        place_Path(r, 1);
+    }
+    return true;
+}
+
+void sPlanRefiner::compute_Distances(void)
+{
+    m_distances.assign((size_t)m_N_Robots * m_N_Vertices, UNREACHABLE);
+    std::vector<int> queue(m_N_Vertices);
+    // Robots sharing a goal vertex cannot exist, but a table per goal keeps this simple.
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int *distance = &m_distances[(size_t)r * m_N_Vertices];
+        size_t head = 0, tail = 0;
+        distance[m_goals[r]] = 0;
+        queue[tail++] = m_goals[r];
+        while (head < tail)
+        {
+            int u = queue[head++];
+            for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
+            {
+                int w = m_adjacency[i];
+                if (distance[w] == UNREACHABLE)
+                {
+                    distance[w] = distance[u] + 1;
+                    queue[tail++] = w;
+                }
+            }
+        }
+    }
+}
+
+int sPlanRefiner::finish_Of(int robot) const
+{
+    const int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
+    for (int t = m_horizon; t > 0; --t)
+    {
+        if (path[t] != path[t - 1])
+        {
+            return t;
+        }
+    }
+    return 0;
+}
+
+void sPlanRefiner::place_Path(int robot, int sign)
+{
+    const int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
+    for (int t = 0; t <= m_horizon; ++t)
+    {
+        m_occupied[(size_t)t * m_N_Vertices + path[t]] += sign;
+    }
+}
+
+bool sPlanRefiner::plan_Robot(int robot)
+{
+    const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
+    const int goal = m_goals[robot];
+    int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
+    const int start = path[0];
+    // The goal must stay free from the arrival on: after the last time anyone else is there.
+    int last_taken = -1;
+    for (int t = m_horizon; t >= 0; --t)
+    {
+        if (!is_Free(goal, t))
+        {
+            last_taken = t;
+            break;
+        }
+    }
+    const int limit = m_limit;
+    auto later = [](const Entry &a, const Entry &b)
+    {
+        // Smallest f first; among equals the deeper state, which is closer to the goal.
+        return a.m_f > b.m_f || (a.m_f == b.m_f && a.m_time < b.m_time);
+    };
+    const size_t V = (size_t)m_N_Vertices;
+    if (++m_stamp == 0)
+    {
+        std::fill(m_seen.begin(), m_seen.end(), 0);
+        m_stamp = 1;
+    }
+    m_open.clear();
+    if (distance[start] > limit || last_taken >= limit)
+    {
+        return false;
+    }
+    m_open.push_back(Entry{distance[start], 0, start});
+    m_seen[start] = m_stamp;
+    m_from[start] = WAITED;
+    size_t visited = 1;
+    while (!m_open.empty())
+    {
+        if (((++m_clock & 255) == 0 && is_Out_Of_Time()) || visited > MAX_VISITED)
+        {
+            return false;
+        }
+        std::pop_heap(m_open.begin(), m_open.end(), later);
+        Entry entry = m_open.back();
+        m_open.pop_back();
+        const int t = entry.m_time, u = entry.m_vertex;
+        if (u == goal && t > last_taken)
+        {
+            for (int s = m_horizon; s > t; --s)
+            {
+                path[s] = goal;
+            }
+            int v = u;
+            for (int s = t; s >= 0; --s)
+            {
+                path[s] = v;
+                int from = m_from[(size_t)s * V + v];
+                if (from != WAITED)
+                {
+                    // The neighbour list of v holds the vertex it was entered from.
+                    v = m_adjacency[m_adjacency_begin[v] + from];
+                }
+            }
+            return true;
+        }
+        if (t >= limit || !is_Free(u, t + 1))
+        {
+            continue;
+        }
+        const size_t row = (size_t)(t + 1) * V;
+        auto visit = [&](int w, int from)
+        {
+            if (t + 1 + distance[w] > limit || m_seen[row + w] == m_stamp)
+            {
+                return;
+            }
+            m_seen[row + w] = m_stamp;
+            m_from[row + w] = from;
+            ++visited;
+            m_open.push_back(Entry{t + 1 + distance[w], t + 1, w});
+            std::push_heap(m_open.begin(), m_open.end(), later);
+        };
+        visit(u, WAITED);
+        for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
+        {
+            int w = m_adjacency[i];
+            if (is_Free(w, t) && is_Free(w, t + 1))
+            {
+                visit(w, m_reverse[i]);
+            }
+        }
+    }
+    return false;
+}
+
+void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
+{
+    chosen.clear();
+    std::vector<int> finish(m_N_Robots);
+    int makespan = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        finish[r] = finish_Of(r);
+        makespan = std::max(makespan, finish[r]);
+    }
+    std::vector<int> latest;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        if (finish[r] == makespan)
+        {
+            latest.push_back(r);
+        }
+    }
+    std::shuffle(latest.begin(), latest.end(), m_random);
+    const int size = std::min(m_N_Robots, 1 + (int)(m_random() % MAX_NEIGHBOURHOOD));
+    std::vector<char> taken(m_N_Robots, 0);
+    auto take = [&](int r)
+    {
+        if ((int)chosen.size() < size && !taken[r])
+        {
+            taken[r] = 1;
+            chosen.push_back(r);
+        }
+    };
+    take(latest[0]);
+    for (size_t i = 1; i < latest.size() && (int)chosen.size() * 2 < size + 1; ++i)
+    {
+        take(latest[i]);
+    }
+    // The robots in the way: whoever stands on a shortest route of the first latest robot at
+    // about the time it would pass, or parks there for good.
+    const int first = latest[0];
+    const int *distance = &m_distances[(size_t)first * m_N_Vertices];
+    int u = m_paths[(size_t)first * (m_horizon + 1)];
+    std::vector<int> blockers;
+    for (int step = 0; step <= m_horizon && distance[u] > 0; ++step)
+    {
+        for (int t = step; t <= std::min(m_horizon, step + 1); ++t)
+        {
+            for (int r = 0; r < m_N_Robots; ++r)
+            {
+                if (r != first && m_paths[(size_t)r * (m_horizon + 1) + t] == u)
+                {
+                    blockers.push_back(r);
+                }
+            }
+        }
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (r != first && m_paths[(size_t)r * (m_horizon + 1) + m_horizon] == u)
+            {
+                blockers.push_back(r);
+            }
+        }
+        int best = -1, ties = 0;
+        for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
+        {
+            int w = m_adjacency[i];
+            if (distance[w] == distance[u] - 1 && (int)(m_random() % (uint32_t)++ties) == 0)
+            {
+                best = w;
+            }
+        }
+        u = best;
+        if (u < 0)
+        {
+            break;
+        }
+    }
+    std::shuffle(blockers.begin(), blockers.end(), m_random);
+    for (size_t i = 0; i < blockers.size() && (int)chosen.size() < size - 1; ++i)
+    {
+        take(blockers[i]);
+    }
+    for (int attempt = 0; attempt < 4 * size && (int)chosen.size() < size; ++attempt)
+    {
+        take((int)(m_random() % (uint32_t)m_N_Robots));
+    }
+}
+
+void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
+{
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        const int *path = &m_paths[(size_t)r * (m_horizon + 1)];
+        for (int t = 0; t < m_horizon; ++t)
+        {
+            if (path[t] != path[t + 1])
+            {
+                plan.add_Move(t, sMultirobotSolution::Move(r + 1, path[t], path[t + 1]));
+            }
+        }
+    }
+}
+
+int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan, sMultirobotSolution &refined)
+{
+    m_rounds = m_accepted = 0;
+    const sUndirectedGraph &graph = instance.m_environment;
+    const sRobotArrangement &initial = instance.m_initial_arrangement;
+    const sRobotArrangement &goals = instance.m_goal_arrangement;
+    const int R = initial.get_RobotCount();
+    if (goals.get_RobotCount() != R || initial.get_VertexCount() != graph.get_VertexCount()
+        || goals.get_VertexCount() != graph.get_VertexCount())
+    {
+        return sSEARCH_INSTANCE_ERROR;
+    }
+    for (int r = 1; r <= R; ++r)
+    {
+        int g = goals.get_RobotLocation(r);
+        if (g < 0 || g >= graph.get_VertexCount() || goals.get_VertexOccupancy(g) != r)
+        {
+            return sSEARCH_INSTANCE_ERROR;
+        }
+    }
+    sMultirobotSolution packed;
+    if (parallelize_Solution(graph, initial, plan, packed) != sRESULT_SUCCESS || !ends_At_Goals(instance, packed))
+    {
+        return sSEARCH_PLAN_ERROR;
+    }
+    if (R == 0 || !load_Plan(instance, packed))
+    {
+        refined = packed;
+        return sRESULT_SUCCESS;
+    }
+    compute_Distances();
+    m_random.seed(m_seed);
+    m_budget = m_seconds > 0.0 ? sDeadline::after_Seconds(m_seconds) : sDeadline();
+    const int rounds = (m_iterations == 0 && !m_deadline.is_Set() && m_seconds == 0.0) ? DEFAULT_ROUNDS : m_iterations;
+    int makespan_bound = 0;
+    long long cost_bound = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int d = m_distances[(size_t)r * m_N_Vertices + m_paths[(size_t)r * (m_horizon + 1)]];
+        makespan_bound = std::max(makespan_bound, d);
+        cost_bound += d;
+    }
+
+    size_t width = (size_t)m_horizon + 1;
+    auto score = [&](int &makespan, long long &cost)
+    {
+        makespan = 0;
+        cost = 0;
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            int finish = finish_Of(r);
+            makespan = std::max(makespan, finish);
+            cost += finish;
+        }
+    };
+    int makespan;
+    long long cost;
+    score(makespan, cost);
+    std::vector<int> chosen, saved;
+    int last_gain = 0, last_pack = 0;
+    while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
+           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain))
+    {
+        if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
+        {
+            // Paths replanned one by one leave moves that could run earlier; packed, the plan
+            // gets shorter and so does the limit every later path must keep to.
+            last_pack = m_rounds;
+            sMultirobotSolution moves, repacked;
+            build_Plan(moves);
+            if (parallelize_Solution(graph, initial, moves, repacked) != sRESULT_SUCCESS)
+            {
+                break;
+            }
+            if (repacked.get_StepCount() < makespan || cost_Of_Plan(repacked) < cost)
+            {
+                if (!load_Plan(instance, repacked))
+                {
+                    break;
+                }
+                width = (size_t)m_horizon + 1;
+                score(makespan, cost);
+            }
+        }
+        ++m_rounds;
+        choose_Neighbourhood(chosen);
+        // The first robot is one of the latest; the rest go in random order behind it.
+        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
+        saved.resize(chosen.size() * width);
+        for (size_t i = 0; i < chosen.size(); ++i)
+        {
+            std::copy_n(&m_paths[chosen[i] * width], width, &saved[i * width]);
+            place_Path(chosen[i], -1);
+        }
+        m_limit = makespan;
+        size_t done = 0;
+        for (; done < chosen.size(); ++done)
+        {
+            if (!plan_Robot(chosen[done]))
+            {
+                break;
+            }
+            place_Path(chosen[done], 1);
+        }
+        int new_makespan = makespan;
+        long long new_cost = cost;
+        if (done == chosen.size())
+        {
+            score(new_makespan, new_cost);
+        }
+        if (done == chosen.size() && (new_makespan < makespan || (new_makespan == makespan && new_cost <= cost)))
+        {
+            if (new_makespan < makespan || new_cost < cost)
+            {
+                ++m_accepted;
+                last_gain = m_rounds;
+            }
+            makespan = new_makespan;
+            cost = new_cost;
+            continue;
+        }
+        for (size_t i = 0; i < done; ++i)
+        {
+            place_Path(chosen[i], -1);
+        }
+        for (size_t i = 0; i < chosen.size(); ++i)
+        {
+            std::copy_n(&saved[i * width], width, &m_paths[chosen[i] * width]);
+            place_Path(chosen[i], 1);
+        }
+    }
+
+    sMultirobotSolution moves, result;
+    build_Plan(moves);
+    // The one plan checker decides; a plan it refuses (a fault here) is never handed out.
+    if (parallelize_Solution(graph, initial, moves, result) != sRESULT_SUCCESS || !ends_At_Goals(instance, result)
+        || result.get_StepCount() > packed.get_StepCount())
+    {
+        refined = packed;
+        return sRESULT_SUCCESS;
+    }
+    refined = result;
+    return sRESULT_SUCCESS;
+}
+
+} // namespace sVarno
