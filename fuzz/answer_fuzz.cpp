@@ -51,12 +51,18 @@ int write_Formula(const sMultirobotInstance &instance, int encoding, sMultirobot
     const char *sink = "/dev/null";
     switch (encoding)
     {
-    case 0: return instance.to_File_InverseCNFsat(sink, context, "", false);
-    case 1: return instance.to_File_AdvancedCNFsat(sink, context, "", false);
-    case 2: return instance.to_File_DifferentialCNFsat(sink, context, "", false);
-    case 3: return instance.to_File_BijectionCNFsat(sink, context, "", false);
-    case 4: return instance.to_File_HeuristicDifferentialCNFsat(sink, context, "", false);
-    default: return instance.to_File_HeuristicBijectionCNFsat(sink, context, "", false);
+    case 0:
+        return instance.to_File_InverseCNFsat(sink, context, "", false);
+    case 1:
+        return instance.to_File_AdvancedCNFsat(sink, context, "", false);
+    case 2:
+        return instance.to_File_DifferentialCNFsat(sink, context, "", false);
+    case 3:
+        return instance.to_File_BijectionCNFsat(sink, context, "", false);
+    case 4:
+        return instance.to_File_HeuristicDifferentialCNFsat(sink, context, "", false);
+    default:
+        return instance.to_File_HeuristicBijectionCNFsat(sink, context, "", false);
     }
 }
 
@@ -66,12 +72,19 @@ int decode(Compressor &compressor, int encoding, int makespan, const sMultirobot
     const Setup &s = *g_Setup;
     switch (encoding)
     {
-    case 0: return compressor.extract_ComputedInverseSolution(s.m_start, s.m_graph, makespan, context, solution);
-    case 1: return compressor.extract_ComputedAdvancedSolution(s.m_start, s.m_graph, makespan, context, solution);
-    case 2: return compressor.extract_ComputedDifferentialSolution(s.m_start, s.m_graph, makespan, context, solution);
-    case 3: return compressor.extract_ComputedBijectionSolution(s.m_start, s.m_graph, makespan, context, solution);
-    case 4: return compressor.extract_ComputedHeuristicDifferentialSolution(s.m_start, s.m_graph, makespan, context, solution);
-    default: return compressor.extract_ComputedHeuristicBijectionSolution(s.m_start, s.m_graph, makespan, context, solution);
+    case 0:
+        return compressor.extract_ComputedInverseSolution(s.m_start, s.m_graph, makespan, context, solution);
+    case 1:
+        return compressor.extract_ComputedAdvancedSolution(s.m_start, s.m_graph, makespan, context, solution);
+    case 2:
+        return compressor.extract_ComputedDifferentialSolution(s.m_start, s.m_graph, makespan, context, solution);
+    case 3:
+        return compressor.extract_ComputedBijectionSolution(s.m_start, s.m_graph, makespan, context, solution);
+    case 4:
+        return compressor.extract_ComputedHeuristicDifferentialSolution(s.m_start, s.m_graph, makespan, context,
+                                                                        solution);
+    default:
+        return compressor.extract_ComputedHeuristicBijectionSolution(s.m_start, s.m_graph, makespan, context, solution);
     }
 }
 

@@ -20,14 +20,14 @@
 #include <cstdlib>
 #include <string>
 
-#define FUZZ_CHECK(condition)                                                                 \
-    do                                                                                        \
-    {                                                                                         \
-        if (!(condition))                                                                     \
-        {                                                                                     \
-            fprintf(stderr, "%s:%d: promise broken: %s\n", __FILE__, __LINE__, #condition);   \
-            abort();                                                                          \
-        }                                                                                     \
+#define FUZZ_CHECK(condition)                                                               \
+    do                                                                                      \
+    {                                                                                       \
+        if (!(condition))                                                                   \
+        {                                                                                   \
+            fprintf(stderr, "%s:%d: promise broken: %s\n", __FILE__, __LINE__, #condition); \
+            abort();                                                                        \
+        }                                                                                   \
     } while (0)
 
 namespace fuzz
@@ -38,8 +38,7 @@ class MemoryInput
 public:
     // fmemopen refuses an empty buffer, so the bytes are kept in a string of their own with
     // one spare byte that the stream never shows.
-    MemoryInput(const uint8_t *data, size_t size)
-        : m_text(reinterpret_cast<const char *>(data), size)
+    MemoryInput(const uint8_t *data, size_t size) : m_text(reinterpret_cast<const char *>(data), size)
     {
         m_text.push_back('\0');
         m_file = size == 0 ? fopen("/dev/null", "r") : fmemopen(&m_text[0], size, "r");

@@ -87,10 +87,11 @@ inline bool same_Instance(const ToolInstance &a, const ToolInstance &b)
         ea.insert(std::minmax(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id));
     for (const sEdge &edge : gb.m_Edges)
         eb.insert(std::minmax(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id));
-    return ea == eb && a.m_instance.m_initial_arrangement.m_robot_Locs == b.m_instance.m_initial_arrangement.m_robot_Locs
-           && a.m_instance.m_goal_arrangement.m_robot_Locs == b.m_instance.m_goal_arrangement.m_robot_Locs
-           && a.m_grid.m_width == b.m_grid.m_width && a.m_grid.m_height == b.m_grid.m_height
-           && a.m_grid.m_cells == b.m_grid.m_cells;
+    return ea == eb
+        && a.m_instance.m_initial_arrangement.m_robot_Locs == b.m_instance.m_initial_arrangement.m_robot_Locs
+        && a.m_instance.m_goal_arrangement.m_robot_Locs == b.m_instance.m_goal_arrangement.m_robot_Locs
+        && a.m_grid.m_width == b.m_grid.m_width && a.m_grid.m_height == b.m_grid.m_height
+        && a.m_grid.m_cells == b.m_grid.m_cells;
 }
 
 } // namespace fuzz

@@ -45,7 +45,8 @@ void deliver(const py::object &target, const std::string &text)
 {
     if (text.empty() || target.is_none())
         return;
-    py::object piece = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(text.data(), py::ssize_t(text.size()), "replace"));
+    py::object piece = py::reinterpret_steal<py::object>(
+        PyUnicode_DecodeUTF8(text.data(), py::ssize_t(text.size()), "replace"));
     if (!piece)
         throw py::error_already_set();
     if (PyCallable_Check(target.ptr()) && !py::hasattr(target, "write"))
@@ -63,10 +64,7 @@ void set_OutputTarget(py::object target)
     output_Target() = std::move(target);
 }
 
-py::object get_OutputTarget(void)
-{
-    return output_Target();
-}
+py::object get_OutputTarget(void) { return output_Target(); }
 
 void run_Released(const std::function<void(const std::atomic<bool> &stop)> &work)
 {

@@ -81,11 +81,7 @@ std::string describe_Reason(int code)
 
 } // namespace
 
-std::string describe_Code(int code)
-{
-    return describe_Reason(code) + " (library code " + std::to_string(code) + ")";
-}
-
+std::string describe_Code(int code) { return describe_Reason(code) + " (library code " + std::to_string(code) + ")"; }
 
 double read_TimeLimit(const py::object &time_limit, const char *function)
 {
@@ -175,13 +171,13 @@ void place_Agents(const std::vector<int> &vertices, const char *what, int vertex
     }
 }
 
-ToolInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts,
-                           const std::vector<int> &goals, const std::function<std::string(int)> &start_text,
+ToolInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts, const std::vector<int> &goals,
+                           const std::function<std::string(int)> &start_text,
                            const std::function<std::string(int)> &goal_text, const char *function)
 {
     if (starts.size() != goals.size())
-        throw py::value_error(std::string(function) + ": " + std::to_string(starts.size()) + " starts but " +
-                              std::to_string(goals.size()) + " goals");
+        throw py::value_error(std::string(function) + ": " + std::to_string(starts.size()) + " starts but "
+                              + std::to_string(goals.size()) + " goals");
     ToolInstance result;
     result.m_instance.m_environment = graph;
     const int vertices = graph.get_VertexCount();
@@ -268,21 +264,21 @@ Instance Instance::from_Grid(const std::vector<std::string> &rows, const py::obj
         throw py::value_error("from_grid: the grid has no cells");
     const int width = int(rows[0].size());
     if ((long long)width * (long long)rows.size() > varno_tool::MAX_GRID_CELLS)
-        throw py::value_error("from_grid: the grid has more than " + std::to_string(varno_tool::MAX_GRID_CELLS) +
-                              " cells");
+        throw py::value_error("from_grid: the grid has more than " + std::to_string(varno_tool::MAX_GRID_CELLS)
+                              + " cells");
     const int height = int(rows.size());
     std::vector<bool> passable(size_t(width) * size_t(height), false);
     for (int y = 0; y < height; ++y)
     {
         if (int(rows[y].size()) != width)
-            throw py::value_error("from_grid: row " + std::to_string(y) + " has " + std::to_string(rows[y].size()) +
-                                  " cells, row 0 has " + std::to_string(width));
+            throw py::value_error("from_grid: row " + std::to_string(y) + " has " + std::to_string(rows[y].size())
+                                  + " cells, row 0 has " + std::to_string(width));
         for (int x = 0; x < width; ++x)
         {
             int kind = read_MapCharacter(rows[y][x]);
             if (kind < 0)
-                throw py::value_error("from_grid: row " + std::to_string(y) + " holds '" + std::string(1, rows[y][x]) +
-                                      "' at x " + std::to_string(x) + " (free: . G S, blocked: @ O T W)");
+                throw py::value_error("from_grid: row " + std::to_string(y) + " holds '" + std::string(1, rows[y][x])
+                                      + "' at x " + std::to_string(x) + " (free: . G S, blocked: @ O T W)");
             passable[size_t(y) * width + x] = kind == 1;
         }
     }
@@ -306,8 +302,7 @@ Instance Instance::from_Grid(const std::vector<std::string> &rows, const py::obj
     };
     ToolInstance result = make_Instance(
         grid_instance.m_instance.m_environment, to_Vertices(start_cells), to_Vertices(goal_cells),
-        [&](int k) { return cell_Text(start_cells[k]); }, [&](int k) { return cell_Text(goal_cells[k]); },
-        "from_grid");
+        [&](int k) { return cell_Text(start_cells[k]); }, [&](int k) { return cell_Text(goal_cells[k]); }, "from_grid");
     result.m_grid = grid_instance.m_grid;
     return Instance(std::make_shared<ToolInstance>(std::move(result)));
 }
@@ -316,16 +311,16 @@ Instance Instance::from_Graph(int vertex_count, const std::vector<std::pair<int,
                               const std::vector<int> &starts, const std::vector<int> &goals)
 {
     if (vertex_count < 1 || vertex_count > varno_tool::MAX_GRID_CELLS)
-        throw py::value_error("from_graph: vertex_count must be between 1 and " +
-                              std::to_string(varno_tool::MAX_GRID_CELLS));
+        throw py::value_error("from_graph: vertex_count must be between 1 and "
+                              + std::to_string(varno_tool::MAX_GRID_CELLS));
     sUndirectedGraph graph;
     graph.add_Vertices(vertex_count);
     std::set<std::pair<int, int>> seen;
     for (size_t k = 0; k < edges.size(); ++k)
     {
         int u = edges[k].first, v = edges[k].second;
-        std::string name = "from_graph: edges[" + std::to_string(k) + "] (" + std::to_string(u) + ", " +
-                           std::to_string(v) + ")";
+        std::string name = "from_graph: edges[" + std::to_string(k) + "] (" + std::to_string(u) + ", "
+            + std::to_string(v) + ")";
         if (u < 0 || u >= vertex_count || v < 0 || v >= vertex_count)
             throw py::value_error(name + " names a vertex outside 0 … " + std::to_string(vertex_count - 1));
         if (u == v)
@@ -378,8 +373,8 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
             settings.m_heuristic = read_Str(item.second, key);
             std::vector<std::string> heuristics = list_SearchHeuristics();
             if (std::find(heuristics.begin(), heuristics.end(), settings.m_heuristic) == heuristics.end())
-                throw py::value_error("solve(): unknown heuristic '" + settings.m_heuristic + "' (one of " +
-                                      join_Names(heuristics) + ")");
+                throw py::value_error("solve(): unknown heuristic '" + settings.m_heuristic + "' (one of "
+                                      + join_Names(heuristics) + ")");
         }
         else if (!sat && key == "window")
             set_OptionInt(item.second, key, 1, settings.m_window);
@@ -402,8 +397,8 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
         else if (sat && key == "max_makespan")
             set_OptionInt(item.second, key, -1, max_makespan);
         else
-            throw py::type_error("solve() got an unexpected keyword argument '" + key + "' for the " + solver +
-                                 " solver");
+            throw py::type_error("solve() got an unexpected keyword argument '" + key + "' for the " + solver
+                                 + " solver");
     }
     SatChoice choice;
     if (sat)
@@ -465,8 +460,8 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
         throw py::value_error("solve(): " + describe_Code(created));
     if (!solved)
     {
-        if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT || result == sSEARCH_STATE_LIMIT ||
-            result == sSEARCH_NOT_FOUND)
+        if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT || result == sSEARCH_STATE_LIMIT
+            || result == sSEARCH_NOT_FOUND)
             return py::none();
         // A query cut off by the time limit may fail on its way out: no plan in time all the same.
         if (stopped)
@@ -475,8 +470,8 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
     }
     varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, solution);
     if (!check.m_valid)
-        raise_Error(g_varno_error, "solve(): the " + solver + " solver returned a plan that does not hold: " +
-                                       check.to_String());
+        raise_Error(g_varno_error,
+                    "solve(): the " + solver + " solver returned a plan that does not hold: " + check.to_String());
     Plan plan(data, solution, solver, seconds);
     if (sat)
         plan.set_Optimal(proved);
@@ -529,8 +524,8 @@ int Instance::vertex_Of(const py::object &position) const
 
 py::list Instance::get_Positions(bool goals) const
 {
-    const sRobotArrangement &arrangement =
-        goals ? m_data->m_instance.m_goal_arrangement : m_data->m_instance.m_initial_arrangement;
+    const sRobotArrangement &arrangement = goals ? m_data->m_instance.m_goal_arrangement
+                                                 : m_data->m_instance.m_initial_arrangement;
     py::list positions;
     for (int robot = 1; robot <= arrangement.get_RobotCount(); ++robot)
         positions.append(cell_Of(arrangement.get_RobotLocation(robot)));
@@ -551,9 +546,9 @@ std::string Instance::to_String(void) const
     std::string text = "<varno.Instance: ";
     if (is_Grid())
         text += std::to_string(m_data->m_grid.m_width) + "x" + std::to_string(m_data->m_grid.m_height) + " grid, ";
-    return text + std::to_string(get_VertexCount()) + " vertices, " +
-           std::to_string(m_data->m_instance.m_environment.get_EdgeCount()) + " edges, " +
-           std::to_string(get_AgentCount()) + " agents>";
+    return text + std::to_string(get_VertexCount()) + " vertices, "
+        + std::to_string(m_data->m_instance.m_environment.get_EdgeCount()) + " edges, "
+        + std::to_string(get_AgentCount()) + " agents>";
 }
 
 } // namespace varno_python

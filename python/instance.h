@@ -40,8 +40,7 @@ class Instance
 public:
     explicit Instance(std::shared_ptr<const varno_tool::ToolInstance> data) : m_data(std::move(data)) {}
 
-    static Instance from_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents,
-                                  int first);
+    static Instance from_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents, int first);
     static Instance from_File(const std::string &path);
     static Instance from_Grid(const std::vector<std::string> &rows, const pybind11::object &starts,
                               const pybind11::object &goals);

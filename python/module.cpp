@@ -117,8 +117,8 @@ PYBIND11_MODULE(varno, m)
                     "'S' free; '@', 'O', 'T', 'W' blocked) and one (x, y) start and goal per agent,\n"
                     "x the column and y the row. Raises ValueError for a cell that is blocked,\n"
                     "outside the grid or taken twice.")
-        .def_static("from_graph", &Instance::from_Graph, py::arg("vertex_count"), py::arg("edges"),
-                    py::arg("starts"), py::arg("goals"),
+        .def_static("from_graph", &Instance::from_Graph, py::arg("vertex_count"), py::arg("edges"), py::arg("starts"),
+                    py::arg("goals"),
                     "Any undirected graph on vertices 0 ... vertex_count - 1, edges as (u, v) pairs\n"
                     "(no loops, no repeats), one start and goal vertex per agent.")
         .def("to_file", &Instance::to_File, py::arg("path"),
@@ -137,20 +137,26 @@ PYBIND11_MODULE(varno, m)
         .def_property_readonly("agents", &Instance::get_AgentCount, "The number of agents.")
         .def_property_readonly("vertex_count", &Instance::get_VertexCount, "The number of vertices.")
         .def_property_readonly(
-            "vertices", [](const Instance &instance) { return py::module_::import("builtins").attr("range")(instance.get_VertexCount()); },
+            "vertices",
+            [](const Instance &instance) {
+                return py::module_::import("builtins").attr("range")(instance.get_VertexCount());
+            },
             "range(vertex_count): the vertex numbers.")
-        .def_property_readonly("edges", &Instance::get_Edges, "The edges as (u, v) vertex pairs with u < v, in graph order.")
+        .def_property_readonly("edges", &Instance::get_Edges,
+                               "The edges as (u, v) vertex pairs with u < v, in graph order.")
         .def_property_readonly("is_grid", &Instance::is_Grid, "Whether the vertices are cells of a grid.")
         .def_property_readonly(
             "width",
             [](const Instance &instance) -> py::object {
-                return instance.is_Grid() ? py::object(py::int_(instance.data()->m_grid.m_width)) : py::object(py::none());
+                return instance.is_Grid() ? py::object(py::int_(instance.data()->m_grid.m_width))
+                                          : py::object(py::none());
             },
             "The grid's width in cells, None for other graphs.")
         .def_property_readonly(
             "height",
             [](const Instance &instance) -> py::object {
-                return instance.is_Grid() ? py::object(py::int_(instance.data()->m_grid.m_height)) : py::object(py::none());
+                return instance.is_Grid() ? py::object(py::int_(instance.data()->m_grid.m_height))
+                                          : py::object(py::none());
             },
             "The grid's height in cells, None for other graphs.")
         .def_property_readonly(
@@ -164,16 +170,20 @@ PYBIND11_MODULE(varno, m)
                 return std::move(cells);
             },
             "The (x, y) cell of every vertex on grids (row by row), None for other graphs.")
-        .def_property_readonly("starts", [](const Instance &instance) { return instance.get_Positions(false); },
-                               "The start of every agent: (x, y) on grids, vertex numbers otherwise.")
-        .def_property_readonly("goals", [](const Instance &instance) { return instance.get_Positions(true); },
-                               "The goal of every agent: (x, y) on grids, vertex numbers otherwise.")
-        .def_property_readonly("makespan_lb", [](const Instance &instance) { return instance.get_Bound(false); },
-                               "The largest shortest start-to-goal distance of an agent: no plan has fewer steps.\n"
-                               "None when some goal cannot be reached.")
-        .def_property_readonly("soc_lb", [](const Instance &instance) { return instance.get_Bound(true); },
-                               "The sum of the agents' shortest start-to-goal distances: no plan costs less.\n"
-                               "None when some goal cannot be reached.")
+        .def_property_readonly(
+            "starts", [](const Instance &instance) { return instance.get_Positions(false); },
+            "The start of every agent: (x, y) on grids, vertex numbers otherwise.")
+        .def_property_readonly(
+            "goals", [](const Instance &instance) { return instance.get_Positions(true); },
+            "The goal of every agent: (x, y) on grids, vertex numbers otherwise.")
+        .def_property_readonly(
+            "makespan_lb", [](const Instance &instance) { return instance.get_Bound(false); },
+            "The largest shortest start-to-goal distance of an agent: no plan has fewer steps.\n"
+            "None when some goal cannot be reached.")
+        .def_property_readonly(
+            "soc_lb", [](const Instance &instance) { return instance.get_Bound(true); },
+            "The sum of the agents' shortest start-to-goal distances: no plan costs less.\n"
+            "None when some goal cannot be reached.")
         .def("cell_of", &Instance::cell_Of, py::arg("vertex"),
              "The position of a vertex: (x, y) on grids, the number itself otherwise.")
         .def("vertex_of", &Instance::vertex_Of, py::arg("position"),
@@ -187,15 +197,17 @@ PYBIND11_MODULE(varno, m)
         .def_static("from_file", &Plan::from_File, py::arg("instance"), py::arg("path"),
                     "A solution file as varno-tool and to_file write it. Its robots and vertices must be\n"
                     "the instance's (FormatError otherwise); whether it is legal, verify() tells.")
-        .def("verify", &Plan::verify, "True when the plan follows the movement rule and ends with every agent on its goal.")
+        .def("verify", &Plan::verify,
+             "True when the plan follows the movement rule and ends with every agent on its goal.")
         .def("check", &Plan::check, "None for a valid plan, otherwise the first fault as text (step, move, reason).")
         .def_property_readonly("makespan", &Plan::get_Makespan, "The number of steps.")
         .def_property_readonly("soc", &Plan::get_SumOfCosts,
                                "Sum of costs: for each agent the step after which it never moves again, summed\n"
                                "(None when some agent of the instance cannot reach its goal).")
         .def_property_readonly("moves", &Plan::get_Moves, "The number of moves.")
-        .def_property_readonly("solver", &Plan::get_Solver,
-                               "Where the plan came from: the solver's name, '+method' for each compression, or 'file'.")
+        .def_property_readonly(
+            "solver", &Plan::get_Solver,
+            "Where the plan came from: the solver's name, '+method' for each compression, or 'file'.")
         .def_property_readonly("optimal", &Plan::get_Optimal,
                                "Whether the makespan is proved optimal (sat solver), None for other solvers.")
         .def_property_readonly("runtime", &Plan::get_Seconds, "Seconds spent computing it (compressions added).")

@@ -30,10 +30,7 @@ namespace varno_python
 namespace
 {
 
-std::vector<std::string> method_Names(void)
-{
-    return varno_tool::names_Of(varno_tool::METHODS);
-}
+std::vector<std::string> method_Names(void) { return varno_tool::names_Of(varno_tool::METHODS); }
 
 varno_tool::CompressMethod find_Method(const std::string &name)
 {
@@ -47,17 +44,11 @@ varno_tool::CompressMethod find_Method(const std::string &name)
 }
 
 // Whole seconds for the compressor, rounded up so that a short limit is not 0.
-int whole_Seconds(double seconds)
-{
-    return seconds >= double(INT_MAX) ? INT_MAX : int(std::ceil(seconds));
-}
+int whole_Seconds(double seconds) { return seconds >= double(INT_MAX) ? INT_MAX : int(std::ceil(seconds)); }
 
 } // namespace
 
-std::vector<std::string> list_CompressMethods(void)
-{
-    return method_Names();
-}
+std::vector<std::string> list_CompressMethods(void) { return method_Names(); }
 
 std::vector<std::string> list_CompressEncodings(void)
 {
@@ -93,19 +84,16 @@ Plan Plan::from_File(const Instance &instance, const std::string &path)
     const int vertices = model.m_environment.get_VertexCount();
     for (const sMultirobotSolution::Step &step : solution.m_Steps)
         for (const sMultirobotSolution::Move &move : step.m_Moves)
-            if (move.m_robot_id < 1 || move.m_robot_id > robots || move.m_src_vrtx_id < 0 ||
-                move.m_src_vrtx_id >= vertices || move.m_dest_vrtx_id < 0 || move.m_dest_vrtx_id >= vertices)
-                raise_Error(g_format_error, "solution file '" + path + "', step " + std::to_string(step.m_time) +
-                                                ": robot " + std::to_string(move.m_robot_id) + " from " +
-                                                std::to_string(move.m_src_vrtx_id) + " to " +
-                                                std::to_string(move.m_dest_vrtx_id) + " is not of this instance");
+            if (move.m_robot_id < 1 || move.m_robot_id > robots || move.m_src_vrtx_id < 0
+                || move.m_src_vrtx_id >= vertices || move.m_dest_vrtx_id < 0 || move.m_dest_vrtx_id >= vertices)
+                raise_Error(g_format_error,
+                            "solution file '" + path + "', step " + std::to_string(step.m_time) + ": robot "
+                                + std::to_string(move.m_robot_id) + " from " + std::to_string(move.m_src_vrtx_id)
+                                + " to " + std::to_string(move.m_dest_vrtx_id) + " is not of this instance");
     return Plan(instance.data(), solution, "file", 0.0);
 }
 
-bool Plan::verify(void) const
-{
-    return varno_tool::check_Plan(m_instance->m_instance, m_solution).m_valid;
-}
+bool Plan::verify(void) const { return varno_tool::check_Plan(m_instance->m_instance, m_solution).m_valid; }
 
 py::object Plan::check(void) const
 {
@@ -122,10 +110,7 @@ py::object Plan::get_Optimal(void) const
     return py::bool_(m_optimal == 1);
 }
 
-Instance Plan::get_Instance(void) const
-{
-    return Instance(m_instance);
-}
+Instance Plan::get_Instance(void) const { return Instance(m_instance); }
 
 std::vector<std::vector<int>> Plan::replay(void) const
 {
@@ -219,8 +204,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         try
         {
             SatWorkplace workplace(choice);
-            code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input,
-                                                result);
+            code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
         }
         catch (const ToolError &error)
         {
@@ -244,9 +228,9 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     if (code < 0)
         raise_Error(g_varno_error, "compress(): the compressor failed: " + describe_Code(code));
     varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, result);
-    if (!check.m_valid ||
-        !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
-                                                         data->m_instance.m_environment))
+    if (!check.m_valid
+        || !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
+                                                            data->m_instance.m_environment))
         raise_Error(g_varno_error, "compress(): the compressed plan does not hold: " + check.to_String());
     // The passes never add steps but may add moves: a result that is not shorter (makespan,
     // then moves) gives way to the input, so a compression never makes a plan worse.
@@ -321,9 +305,9 @@ void Plan::to_Visualizer(const std::string &path, const std::string &map_file) c
 
 std::string Plan::to_String(void) const
 {
-    return "<varno.Plan: " + std::to_string(get_Makespan()) + " steps, " + std::to_string(get_Moves()) + " moves, " +
-           std::to_string(m_instance->m_instance.m_initial_arrangement.get_RobotCount()) + " agents, solver " +
-           m_solver + ">";
+    return "<varno.Plan: " + std::to_string(get_Makespan()) + " steps, " + std::to_string(get_Moves()) + " moves, "
+        + std::to_string(m_instance->m_instance.m_initial_arrangement.get_RobotCount()) + " agents, solver " + m_solver
+        + ">";
 }
 
 } // namespace varno_python

@@ -26,8 +26,8 @@ SatChoice read_SatChoice(const std::string &backend, const std::string &sat_solv
     SatChoice choice;
     choice.m_encoding = sFind_Encoding(encoding);
     if (choice.m_encoding == nullptr || !choice.m_encoding->is_Compressible())
-        throw py::value_error(function + ": unknown encoding '" + encoding + "' (one of " + sEncoding_Names(true) +
-                              ")");
+        throw py::value_error(function + ": unknown encoding '" + encoding + "' (one of " + sEncoding_Names(true)
+                              + ")");
     if (!sFind_SATBackend(backend, choice.m_backend))
         throw py::value_error(function + ": unknown backend '" + backend + "' (one of cadical, program)");
     if (choice.m_backend == sSAT_BACKEND_PROGRAM)
@@ -44,8 +44,7 @@ SatChoice read_SatChoice(const std::string &backend, const std::string &sat_solv
     return choice;
 }
 
-SatWorkplace::SatWorkplace(const SatChoice &choice)
-    : m_turn(s_program_turn, std::defer_lock)
+SatWorkplace::SatWorkplace(const SatChoice &choice) : m_turn(s_program_turn, std::defer_lock)
 {
     if (choice.m_backend != sSAT_BACKEND_PROGRAM)
         return;

@@ -144,7 +144,8 @@ int main(int argc, char **argv)
         double program_seconds = 0.0;
         for (const Setup &setup : setups)
         {
-            if ((profile && setup.backend == sSAT_BACKEND_PROGRAM) || (only_hdif && encoding == Compressor::ENCODING_INVERSE))
+            if ((profile && setup.backend == sSAT_BACKEND_PROGRAM)
+                || (only_hdif && encoding == Compressor::ENCODING_INVERSE))
                 continue;
             Compressor compressor("/usr/bin/minisat", sat_timeout, 3600, cap, 1, encoding);
             compressor.setup_SATBackend(setup.backend);
@@ -181,8 +182,9 @@ int main(int argc, char **argv)
     int lower = Compressor::calc_MakespanLowerBound(start, goal, distances);
     sMultirobotInstance instance(grid, start, goal);
     if (whole)
-        printf("\nwhole instance from the lower bound %d:\n\n| back end | time | makespan | queries |\n|---|---|---|---|\n",
-               lower);
+        printf(
+            "\nwhole instance from the lower bound %d:\n\n| back end | time | makespan | queries |\n|---|---|---|---|\n",
+            lower);
     for (const Setup &setup : setups)
     {
         if (!whole)

@@ -129,9 +129,10 @@ int main(int argc, char **argv)
         printf("WHCA* found no plan of %d steps\n", MIN_STEPS);
         return 1;
     }
-    printf("plan: %d steps, %d moves; max_makespan %d, encoding %d, sat_timeout %d s, total_timeout %d s, %ld cores online\n",
-           plan.get_StepCount(), plan.get_MoveCount(), max_makespan, encoding, sat_timeout, total_timeout,
-           sysconf(_SC_NPROCESSORS_ONLN));
+    printf(
+        "plan: %d steps, %d moves; max_makespan %d, encoding %d, sat_timeout %d s, total_timeout %d s, %ld cores online\n",
+        plan.get_StepCount(), plan.get_MoveCount(), max_makespan, encoding, sat_timeout, total_timeout,
+        sysconf(_SC_NPROCESSORS_ONLN));
 
     double single_seconds = 0.0;
     for (int threads : {1, 2, 4, 8})
@@ -147,7 +148,8 @@ int main(int argc, char **argv)
         restore_Stdout(saved);
         if (result < 0)
         {
-            printf("%s with %d threads failed: %d\n", threads == 1 ? "optimize_Solution" : "optimize_Solution_mt", threads, result);
+            printf("%s with %d threads failed: %d\n", threads == 1 ? "optimize_Solution" : "optimize_Solution_mt",
+                   threads, result);
             return 1;
         }
         bool valid = sMultirobotSolutionCompressor::verify_Unfolding(start, optimized, grid);
@@ -160,8 +162,9 @@ int main(int argc, char **argv)
         else
         {
             double speedup = single_seconds / seconds;
-            printf("optimize_Solution_mt (%d): %8.2f s, speed-up %.2f (%.2f per thread), makespan %d -> %d%s\n", threads,
-                   seconds, speedup, speedup / threads, plan.get_StepCount(), optimized.get_StepCount(), valid ? "" : " (INVALID)");
+            printf("optimize_Solution_mt (%d): %8.2f s, speed-up %.2f (%.2f per thread), makespan %d -> %d%s\n",
+                   threads, seconds, speedup, speedup / threads, plan.get_StepCount(), optimized.get_StepCount(),
+                   valid ? "" : " (INVALID)");
         }
         fflush(stdout);
     }

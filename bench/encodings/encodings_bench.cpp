@@ -52,7 +52,8 @@ sMultirobotInstance make_Instance(void)
     return sMultirobotInstance(grid, initial, goal);
 }
 
-typedef void (sMultirobotInstance::*StreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const;
+typedef void (sMultirobotInstance::*StreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &,
+                                                  bool) const;
 
 struct Encoding
 {
@@ -83,8 +84,8 @@ int main(int argc, char **argv)
     };
 
     printf("%d x %d grid, %d robots, %d layers, best of %d\n", GRID, GRID, ROBOTS, LAYERS, repetitions);
-    printf("%-13s %12s %10s %10s %12s %12s %10s %7s\n", "encoding", "bytes", "clauses", "seconds", "MB/s",
-           "clauses/s", "plain s", "ratio");
+    printf("%-13s %12s %10s %10s %12s %12s %10s %7s\n", "encoding", "bytes", "clauses", "seconds", "MB/s", "clauses/s",
+           "plain s", "ratio");
     for (const Encoding &encoding : encodings)
     {
         // The bytes themselves, for the plain write.

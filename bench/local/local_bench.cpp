@@ -48,10 +48,7 @@ typedef std::chrono::steady_clock Clock;
 long long MAX_QUERY_BYTES = 50LL << 20;
 const long long FULL_QUERY_BYTES = 128LL << 20;
 
-double seconds_Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 long peak_RSS_MB(void)
 {
@@ -100,7 +97,8 @@ void build_Grid(int side, sUndirectedGraph &graph)
 void run_Optimal(void)
 {
     printf("\n## Makespan-optimal solving (heuristic-differential, deadline 60 s a solve)\n\n");
-    printf("| grid | robots | seed | lower bound | makespan | proved | cadical lookahead 7 s | cadical s | minisat program s | program / cadical lookahead, / cadical |\n");
+    printf(
+        "| grid | robots | seed | lower bound | makespan | proved | cadical lookahead 7 s | cadical s | minisat program s | program / cadical lookahead, / cadical |\n");
     printf("|---|---|---|---|---|---|---|---|---|---|\n");
     struct Case
     {
@@ -139,8 +137,8 @@ void run_Optimal(void)
                 results[b] = solver.get_Result();
                 lower = solver.get_LowerBound();
             }
-            printf("| %dx%d | %d | %u | %d | %d / %d / %d | %s | %.3f | %.3f | %.3f | %.1fx / %.1fx |", c.side,
-                   c.side, c.robots, seed, lower, makespans[0], makespans[1], makespans[2],
+            printf("| %dx%d | %d | %u | %d | %d / %d / %d | %s | %.3f | %.3f | %.3f | %.1fx / %.1fx |", c.side, c.side,
+                   c.robots, seed, lower, makespans[0], makespans[1], makespans[2],
                    proved[0] && proved[1] && proved[2] ? "yes" : "no", times[0], times[1], times[2],
                    times[0] > 0 ? times[2] / times[0] : 0.0, times[1] > 0 ? times[2] / times[1] : 0.0);
             for (int b = 0; b < 3; ++b)
@@ -184,8 +182,8 @@ ImproveRun run_Improve(const sMultirobotInstance &instance, const sMultirobotSol
     ImproveRun run;
     sMultirobotSolution improved;
     Clock::time_point began = Clock::now();
-    run.m_result = sImprove_Solution(compressor, instance.m_initial_arrangement, plan, instance.m_environment,
-                                     settings, sDeadline::after_Seconds(seconds), improved, &run.m_report);
+    run.m_result = sImprove_Solution(compressor, instance.m_initial_arrangement, plan, instance.m_environment, settings,
+                                     sDeadline::after_Seconds(seconds), improved, &run.m_report);
     run.m_seconds = seconds_Since(began);
     run.m_peak_MB = peak_RSS_MB();
     if (!sMultirobotSolutionCompressor::verify_Unfolding(instance.m_initial_arrangement, improved,
@@ -245,9 +243,9 @@ void run_Big(double seconds, int threads, bool sequential)
     }
     if (sequential)
         plan = unpack_Plan(plan);
-    printf("initial plan: makespan %d, %d moves, %.1f s\n\n", plan.get_StepCount(), plan.get_MoveCount(),
-           plan_seconds);
-    printf("| scope | seconds | rounds | windows asked | replaced | last window | makespan | shorter by | peak RSS MB | result |\n");
+    printf("initial plan: makespan %d, %d moves, %.1f s\n\n", plan.get_StepCount(), plan.get_MoveCount(), plan_seconds);
+    printf(
+        "| scope | seconds | rounds | windows asked | replaced | last window | makespan | shorter by | peak RSS MB | result |\n");
     printf("|---|---|---|---|---|---|---|---|---|---|\n");
     struct Form
     {
@@ -262,8 +260,8 @@ void run_Big(double seconds, int threads, bool sequential)
         printf("| %s | %.1f | %d | %lld | %lld | %d | %d -> %d | %.1f%% | %ld | %d |\n", form.name, run.m_seconds,
                run.m_report.m_rounds, run.m_report.m_windows_Asked, run.m_report.m_windows_Replaced,
                run.m_report.m_last_Window, run.m_report.m_initial_Makespan, run.m_report.m_final_Makespan,
-               100.0 * (run.m_report.m_initial_Makespan - run.m_report.m_final_Makespan) /
-                   std::max(1, run.m_report.m_initial_Makespan),
+               100.0 * (run.m_report.m_initial_Makespan - run.m_report.m_final_Makespan)
+                   / std::max(1, run.m_report.m_initial_Makespan),
                run.m_peak_MB, run.m_result);
         fflush(stdout);
         if (form.scope == sMultirobotSolutionCompressor::SCOPE_LOCAL)
@@ -279,7 +277,8 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
     printf("Full form capped at 128 MB a query (at 50 MB every full query of 4 steps is refused; without\n"
            "a cap 200 agents ran out of memory); local form capped at %lld MB a query.\n\n",
            MAX_QUERY_BYTES >> 20);
-    printf("| map | agents | initial | full 4-step query MB | full: final, reached at s, ran s | local: final, ran s | local reached full's final at s | speed-up |\n");
+    printf(
+        "| map | agents | initial | full 4-step query MB | full: final, reached at s, ran s | local: final, ran s | local reached full's final at s | speed-up |\n");
     printf("|---|---|---|---|---|---|---|---|\n");
     std::vector<std::string> trajectories;
     const char *maps[] = {"empty-32-32", "random-32-32-10", "room-32-32-4", "maze-32-32-2"};
@@ -310,7 +309,8 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
             sEstimate_CNFSize(instance, sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL, 5, full_size);
             ImproveRun full = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_FULL, threads, seconds,
                                           FULL_QUERY_BYTES);
-            ImproveRun local = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_LOCAL, threads, seconds);
+            ImproveRun local = run_Improve(instance, plan, sMultirobotSolutionCompressor::SCOPE_LOCAL, threads,
+                                           seconds);
             int target = full.m_report.m_final_Makespan;
             double full_at = reached_At(full, target);
             double local_at = reached_At(local, target);
@@ -318,8 +318,9 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
             if (target < plan.get_StepCount() && local_at > 0)
                 snprintf(speed_up, sizeof(speed_up), "%.1fx", full_at / local_at);
             printf("| %s | %d | %d | %.0f | %d, %.1f, %.1f | %d, %.1f | %.1f | %s |%s%s\n", map, agents,
-                   plan.get_StepCount(), full_size.m_bytes / 1048576.0, target, full_at, full.m_seconds, local.m_report.m_final_Makespan, local.m_seconds, local_at,
-                   speed_up, full.m_result != 0 ? " full failed" : "", local.m_result != 0 ? " local failed" : "");
+                   plan.get_StepCount(), full_size.m_bytes / 1048576.0, target, full_at, full.m_seconds,
+                   local.m_report.m_final_Makespan, local.m_seconds, local_at, speed_up,
+                   full.m_result != 0 ? " full failed" : "", local.m_result != 0 ? " local failed" : "");
             fflush(stdout);
             std::string name = std::string(map) + "/" + std::to_string(agents);
             trajectories.push_back(trajectory_Text(name + " full", full));

@@ -206,7 +206,8 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
     figures.m_soc_lb = 0;
     for (int r = 1; r <= robots; ++r)
     {
-        std::vector<int> distance = distances_From(instance.m_environment, instance.m_goal_arrangement.get_RobotLocation(r));
+        std::vector<int> distance = distances_From(instance.m_environment,
+                                                   instance.m_goal_arrangement.get_RobotLocation(r));
         int d = distance[instance.m_initial_arrangement.get_RobotLocation(r)];
         figures.m_makespan_lb = std::max(figures.m_makespan_lb, d);
         figures.m_soc_lb += d;
@@ -287,15 +288,16 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
 std::string encode(const Figures &f)
 {
     std::ostringstream out;
-    out << f.m_solved << '\t' << f.m_seconds << '\t' << f.m_makespan << '\t' << f.m_makespan_lb << '\t' << f.m_soc << '\t'
-        << f.m_soc_lb << '\t' << f.m_moves << '\t' << f.m_agents << '\t' << f.m_result;
+    out << f.m_solved << '\t' << f.m_seconds << '\t' << f.m_makespan << '\t' << f.m_makespan_lb << '\t' << f.m_soc
+        << '\t' << f.m_soc_lb << '\t' << f.m_moves << '\t' << f.m_agents << '\t' << f.m_result;
     return out.str();
 }
 
 bool decode(const std::string &text, Figures &f)
 {
     std::istringstream in(text);
-    if (!(in >> f.m_solved >> f.m_seconds >> f.m_makespan >> f.m_makespan_lb >> f.m_soc >> f.m_soc_lb >> f.m_moves >> f.m_agents))
+    if (!(in >> f.m_solved >> f.m_seconds >> f.m_makespan >> f.m_makespan_lb >> f.m_soc >> f.m_soc_lb >> f.m_moves
+          >> f.m_agents))
     {
         return false;
     }
@@ -366,7 +368,8 @@ Figures fork_Run(const std::string &dir, const Run &run, double time_limit)
     }
     else if (!decode(text, figures))
     {
-        figures.m_result = WIFSIGNALED(status) ? "crashed (signal " + std::to_string(WTERMSIG(status)) + ")" : "no report";
+        figures.m_result = WIFSIGNALED(status) ? "crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                                               : "no report";
     }
     figures.m_peak_mb = peak;
     return figures;
@@ -399,7 +402,8 @@ int main(int argc, char **argv)
             Run run;
             if (!parse_Run(arg, run))
             {
-                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [--seed N] [MAP,SCEN,AGENTS,SOLVER ...]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [--seed N] [MAP,SCEN,AGENTS,SOLVER ...]\n",
+                             argv[0]);
                 return 1;
             }
             runs.push_back(run);

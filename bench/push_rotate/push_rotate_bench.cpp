@@ -32,9 +32,9 @@ std::string check_Plan(const sMultirobotInstance &instance, const sMultirobotSol
         std::set<int> entered, moved;
         for (const sMultirobotSolution::Move &move : step.m_Moves)
         {
-            if (current.get_RobotLocation(move.m_robot_id) != move.m_src_vrtx_id ||
-                !current.verify_Move(move.m_robot_id, move.m_dest_vrtx_id, instance.m_environment) ||
-                !entered.insert(move.m_dest_vrtx_id).second || !moved.insert(move.m_robot_id).second)
+            if (current.get_RobotLocation(move.m_robot_id) != move.m_src_vrtx_id
+                || !current.verify_Move(move.m_robot_id, move.m_dest_vrtx_id, instance.m_environment)
+                || !entered.insert(move.m_dest_vrtx_id).second || !moved.insert(move.m_robot_id).second)
             {
                 return "illegal move in step " + std::to_string(step.m_time);
             }
@@ -60,7 +60,8 @@ int lower_Bound(const sMultirobotInstance &instance, long long &moves_bound)
     std::vector<int> dist;
     for (int r = 1; r <= instance.m_initial_arrangement.get_RobotCount(); ++r)
     {
-        instance.m_environment.calc_SingleSourceShortestPaths(instance.m_initial_arrangement.get_RobotLocation(r), dist);
+        instance.m_environment.calc_SingleSourceShortestPaths(instance.m_initial_arrangement.get_RobotLocation(r),
+                                                              dist);
         bound = std::max(bound, dist[instance.m_goal_arrangement.get_RobotLocation(r)]);
         moves_bound += dist[instance.m_goal_arrangement.get_RobotLocation(r)];
     }
@@ -124,7 +125,8 @@ int main(int argc, char **argv)
                 varno_tool::ToolInstance tool;
                 try
                 {
-                    tool = varno_tool::import_MovingAI(dir + "/" + map + ".map", dir + "/" + scenario + ".scen", count, 0);
+                    tool = varno_tool::import_MovingAI(dir + "/" + map + ".map", dir + "/" + scenario + ".scen", count,
+                                                       0);
                 }
                 catch (const std::exception &error)
                 {
@@ -168,8 +170,9 @@ int main(int argc, char **argv)
                 ++runs;
                 solved_runs += solved ? 1 : 0;
                 worst = std::max(worst, elapsed);
-                printf("%-36s %6d %-10s %8.3f %8d %6d %7.2f %9d %9lld\n", scenario.c_str(), agents, result.c_str(), elapsed,
-                       solved ? plan.get_StepCount() : -1, bound, ratio, solved ? plan.get_MoveCount() : -1, moves_bound);
+                printf("%-36s %6d %-10s %8.3f %8d %6d %7.2f %9d %9lld\n", scenario.c_str(), agents, result.c_str(),
+                       elapsed, solved ? plan.get_StepCount() : -1, bound, ratio, solved ? plan.get_MoveCount() : -1,
+                       moves_bound);
                 fflush(stdout);
             }
         }

@@ -109,7 +109,8 @@ sMultirobotInstance grid_Instance(int width, int height, double obstacles, int r
 
 void BM_AstarDistance(benchmark::State &state)
 {
-    sMultirobotInstance instance = grid_Instance((int)state.range(0), (int)state.range(0), 0.0, (int)state.range(1), 11);
+    sMultirobotInstance instance = grid_Instance((int)state.range(0), (int)state.range(0), 0.0, (int)state.range(1),
+                                                 11);
     int64_t expansions = 0;
     int moves = 0;
     for (auto _ : state)

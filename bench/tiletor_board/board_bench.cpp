@@ -9,7 +9,8 @@
 #include "tiletor/console/puzzle.h"
 #include "tiletor/console/random.h"
 
-namespace {
+namespace
+{
 
 Puzzle RandomBoard(uint32_t n)
 {
@@ -57,7 +58,8 @@ void BM_SaveLoadXml(benchmark::State &state)
     Puzzle p = RandomBoard(100);
     std::string path = "/tmp/tiletor_board_bench_" + std::to_string(getpid()) + ".xml";
     Puzzle q;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         p.SaveXml(path);
         q.LoadXml(path);
     }
@@ -65,4 +67,4 @@ void BM_SaveLoadXml(benchmark::State &state)
 }
 BENCHMARK(BM_SaveLoadXml)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

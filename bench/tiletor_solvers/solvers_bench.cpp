@@ -19,9 +19,11 @@
 #include "tiletor/solvers/puzzle_solver.h"
 #include "tiletor/solvers/snake_solver.h"
 
-namespace {
+namespace
+{
 
-struct Figures {
+struct Figures
+{
     double seconds = 0;
     size_t moves = 0;
     size_t shortened = 0;
@@ -58,27 +60,30 @@ template <typename Solve> Figures Measure(const Puzzle &start, Solve solve)
 void Report(const char *name, uint32_t seed, uint32_t n, const Figures &f)
 {
     double cube = double(n) * n * n;
-    printf("%-7s seed %-3u %8.3f s %9zu moves %9zu shortened %6.3f moves/n^3 %s\n", name, seed,
-           f.seconds, f.moves, f.shortened, f.moves / cube, f.solved ? "solved" : "NOT SOLVED");
+    printf("%-7s seed %-3u %8.3f s %9zu moves %9zu shortened %6.3f moves/n^3 %s\n", name, seed, f.seconds, f.moves,
+           f.shortened, f.moves / cube, f.solved ? "solved" : "NOT SOLVED");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     uint32_t n = argc > 1 ? uint32_t(atoi(argv[1])) : 100;
     uint32_t boards = argc > 2 ? uint32_t(atoi(argv[2])) : 5;
-    if (n < 3 || n > MAX_PUZZLE_SIZE || boards < 1) {
+    if (n < 3 || n > MAX_PUZZLE_SIZE || boards < 1)
+    {
         fprintf(stderr, "usage: tiletor_solvers_bench [side 3..100 [boards]]\n");
         return 2;
     }
     std::unique_ptr<SnakeSolver> snake(new SnakeSolver);
     PuzzleSolver rowColumn;
     double worst[2] = {0, 0}, total[2] = {0, 0};
-    for (uint32_t seed = 1; seed <= boards; ++seed) {
+    for (uint32_t seed = 1; seed <= boards; ++seed)
+    {
         Puzzle start;
         SeedRandom(seed);
-        while (!start.Randomize(n)) {
+        while (!start.Randomize(n))
+        {
         }
         Figures a = Measure(start, [&] {
             rowColumn.board = start;
@@ -96,7 +101,7 @@ int main(int argc, char **argv)
         total[0] += a.seconds;
         total[1] += b.seconds;
     }
-    printf("solve:  mean %.3f s, worst %.3f s\nsolve2: mean %.3f s, worst %.3f s\n",
-           total[0] / boards, worst[0], total[1] / boards, worst[1]);
+    printf("solve:  mean %.3f s, worst %.3f s\nsolve2: mean %.3f s, worst %.3f s\n", total[0] / boards, worst[0],
+           total[1] / boards, worst[1]);
     return 0;
 }

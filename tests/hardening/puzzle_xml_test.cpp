@@ -12,7 +12,8 @@
 #include "tests/support/scratch.h"
 #include "tiletor/console/puzzle.h"
 
-namespace {
+namespace
+{
 
 // Why the loader parses in the legacy mode: in UTF-8 mode a multi-byte lead byte just before
 // the end makes the parser step over the terminating NUL and go on reading what follows it.
@@ -32,7 +33,8 @@ TEST(TiletorHardeningXml, Utf8ModeReadsPastTheEndAndLegacyModeDoesNot)
     EXPECT_TRUE(legacy.Error());
 }
 
-class TiletorHardeningXmlFiles : public testing::Test {
+class TiletorHardeningXmlFiles : public testing::Test
+{
 protected:
     TiletorHardeningXmlFiles() : dir("tiletor-hardening"), path(dir.file("board.xml")) {}
     void SetUp() override { ASSERT_TRUE(dir.is_Ready()); }
@@ -42,12 +44,11 @@ protected:
     std::string path;
 };
 
-const std::string GOAL_2X2 =
-    "<SBPuzzle Width=\"2\" Height=\"2\">"
-    "<Piece Caption=\"1\"><InitialPos Line=\"0\" Col=\"0\" /></Piece>"
-    "<Piece Caption=\"2\"><InitialPos Line=\"0\" Col=\"1\" /></Piece>"
-    "<Piece Caption=\"3\"><InitialPos Line=\"1\" Col=\"0\" /></Piece>"
-    "</SBPuzzle>\n";
+const std::string GOAL_2X2 = "<SBPuzzle Width=\"2\" Height=\"2\">"
+                             "<Piece Caption=\"1\"><InitialPos Line=\"0\" Col=\"0\" /></Piece>"
+                             "<Piece Caption=\"2\"><InitialPos Line=\"0\" Col=\"1\" /></Piece>"
+                             "<Piece Caption=\"3\"><InitialPos Line=\"1\" Col=\"0\" /></Piece>"
+                             "</SBPuzzle>\n";
 
 // Files that end in the middle of a multi-byte character, in text, in a name and in an
 // attribute value: each is refused or loaded, and the board is left whole or as it was.
@@ -60,7 +61,8 @@ TEST_F(TiletorHardeningXmlFiles, TruncatedMultiByteCharacters)
         "<?xml version=\"1.0\" ?>\n<SBPuzzle Width=\"2\" Height=\"2\" Ind\xfe\xff\xff\xd3tPush=\"\xf4",
         "<SBPuzzle Width=\"2\"><Piece Caption=\"1\xef\xbb",
     };
-    for (const std::string &text : cases) {
+    for (const std::string &text : cases)
+    {
         SCOPED_TRACE(text);
         Write(text);
         Puzzle puzzle;
@@ -82,7 +84,8 @@ TEST_F(TiletorHardeningXmlFiles, DeclaredEncodingAndByteOrderMarkStillLoad)
         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + GOAL_2X2,
         "\xef\xbb\xbf<?xml version=\"1.0\" ?>\n" + GOAL_2X2,
     };
-    for (const std::string &text : cases) {
+    for (const std::string &text : cases)
+    {
         SCOPED_TRACE(text);
         Write(text);
         Puzzle puzzle;

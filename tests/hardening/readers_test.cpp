@@ -9,7 +9,8 @@
 
 using namespace sVarno;
 
-namespace {
+namespace
+{
 
 FILE *Input(const std::string &text)
 {
@@ -19,7 +20,8 @@ FILE *Input(const std::string &text)
     return file;
 }
 
-struct ArrangementCase {
+struct ArrangementCase
+{
     const char *name;
     const char *text;
     int column;
@@ -36,13 +38,15 @@ TEST(HardeningArrangementReader, RobotsOnOneVertexAreRejected)
         {"vertex repeated without robot is harmless", "V =\n(0:-1)[1]\n(0:-1)[0]\n", 0, sRESULT_SUCCESS},
         {"distinct vertices", "V =\n(1:-1)[1]\n(0:-1)[2]\n", 0, sRESULT_SUCCESS},
     };
-    for (const ArrangementCase &c : cases) {
+    for (const ArrangementCase &c : cases)
+    {
         SCOPED_TRACE(c.name);
         sRobotArrangement arrangement(2, 1);
         FILE *file = Input(c.text);
         EXPECT_EQ(arrangement.from_Stream_multirobot(file, c.column), c.result);
         fclose(file);
-        if (c.result != sRESULT_SUCCESS) {
+        if (c.result != sRESULT_SUCCESS)
+        {
             EXPECT_TRUE(arrangement.m_robot_Locs.empty());
             EXPECT_TRUE(arrangement.m_vertex_Occups.empty());
             continue;

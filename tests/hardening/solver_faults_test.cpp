@@ -21,19 +21,20 @@
 
 using namespace sVarno;
 
-namespace {
+namespace
+{
 
 typedef sMultirobotSolutionCompressor Compressor;
 
 // Every stand-in is called as: solver [-cpu-lim=T] cnf answer; the preamble names the last two.
-const char PREAMBLE[] =
-    "#!/bin/sh\n"
-    "for ans; do :; done\n"
-    "eval \"cnf=\\${$(($# - 1))}\"\n";
+const char PREAMBLE[] = "#!/bin/sh\n"
+                        "for ans; do :; done\n"
+                        "eval \"cnf=\\${$(($# - 1))}\"\n";
 
-struct StandIn {
+struct StandIn
+{
     const char *name;
-    const char *body;  // empty: the program does not exist
+    const char *body; // empty: the program does not exist
 };
 
 // Solvers that give no answer at all: every search ends in an error or without a makespan.
@@ -73,9 +74,12 @@ const StandIn WRONG_ANSWER[] = {
 };
 
 const Compressor::Encoding ENCODINGS[] = {
-    Compressor::ENCODING_INVERSE,      Compressor::ENCODING_ADVANCED,
-    Compressor::ENCODING_DIFFERENTIAL, Compressor::ENCODING_BIJECTION,
-    Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, Compressor::ENCODING_HEURISTIC_BIJECTION,
+    Compressor::ENCODING_INVERSE,
+    Compressor::ENCODING_ADVANCED,
+    Compressor::ENCODING_DIFFERENTIAL,
+    Compressor::ENCODING_BIJECTION,
+    Compressor::ENCODING_HEURISTIC_DIFFERENTIAL,
+    Compressor::ENCODING_HEURISTIC_BIJECTION,
 };
 
 std::string Join(const std::vector<std::string> &names)
@@ -88,7 +92,8 @@ std::string Join(const std::vector<std::string> &names)
 
 // A path 0-1-2-3 with vertex 4 hanging off 2. Robot 1 goes from 0 to 3 while robot 2 waits on
 // 4; the plan below wanders for five steps where three do.
-class HardeningSolverFaults : public testing::Test {
+class HardeningSolverFaults : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -122,7 +127,8 @@ protected:
     }
     void TearDown() override
     {
-        if (directory) {
+        if (directory)
+        {
             EXPECT_TRUE(directory->leave());
             directory.reset();
         }
@@ -131,15 +137,15 @@ protected:
     std::string Install(const StandIn &standIn, size_t index)
     {
         std::string path = scratch + "/bin/solver" + std::to_string(index);
-        if (standIn.body[0] != '\0') {
+        if (standIn.body[0] != '\0')
+        {
             std::ofstream(path) << PREAMBLE << standIn.body;
             EXPECT_EQ(chmod(path.c_str(), 0700), 0);
         }
         return path;
     }
 
-    bool LeadsTo(const sMultirobotSolution &solution, const sRobotArrangement &from,
-                 const sRobotArrangement &to) const
+    bool LeadsTo(const sMultirobotSolution &solution, const sRobotArrangement &from, const sRobotArrangement &to) const
     {
         if (!Compressor::verify_Unfolding(from, solution, graph))
             return false;
@@ -154,10 +160,12 @@ protected:
                            bool noMakespan = false)
     {
         SCOPED_TRACE(what);
-        if (noMakespan) {
+        if (noMakespan)
+        {
             EXPECT_TRUE(result < 0 || makespan == -1) << "makespan " << makespan << " without an answer";
         }
-        if (result >= 0 && makespan != -1) {
+        if (result >= 0 && makespan != -1)
+        {
             EXPECT_TRUE(LeadsTo(solution, start, goal)) << "a wrong plan passed for makespan " << makespan;
             EXPECT_LE(solution.get_StepCount(), makespan);
         }
@@ -171,9 +179,12 @@ protected:
     void ExpectSoundPass(int result, const sMultirobotSolution &shortened, const char *what)
     {
         SCOPED_TRACE(what);
-        if (result < 0) {
+        if (result < 0)
+        {
             EXPECT_EQ(shortened.get_MoveCount(), 1) << "a failed pass assigned its result";
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(LeadsTo(shortened, start, goal)) << "the pass spliced in a wrong plan";
             EXPECT_LE(shortened.get_StepCount(), plan.get_StepCount());
         }
@@ -194,10 +205,12 @@ protected:
     // family.
     template <size_t N> void RunSearches(const StandIn (&standIns)[N], bool noMakespan)
     {
-        for (size_t i = 0; i < N; ++i) {
+        for (size_t i = 0; i < N; ++i)
+        {
             SCOPED_TRACE(standIns[i].name);
             std::string solver = Install(standIns[i], i);
-            for (Compressor::Encoding encoding : ENCODINGS) {
+            for (Compressor::Encoding encoding : ENCODINGS)
+            {
                 SCOPED_TRACE("encoding " + std::to_string(int(encoding)));
                 Compressor compressor(solver, -1, 10, 6, 1, encoding);
                 int makespan = -1;
@@ -224,10 +237,12 @@ protected:
     // and the threaded shortening in one each.
     template <size_t N> void RunPasses(const StandIn (&standIns)[N])
     {
-        for (size_t i = 0; i < N; ++i) {
+        for (size_t i = 0; i < N; ++i)
+        {
             SCOPED_TRACE(standIns[i].name);
             std::string solver = Install(standIns[i], i);
-            for (Compressor::Encoding encoding : {Compressor::ENCODING_INVERSE, Compressor::ENCODING_DIFFERENTIAL}) {
+            for (Compressor::Encoding encoding : {Compressor::ENCODING_INVERSE, Compressor::ENCODING_DIFFERENTIAL})
+            {
                 SCOPED_TRACE("encoding " + std::to_string(int(encoding)));
                 Compressor compressor(solver, 5, 10, 4, 2, encoding);
                 sMultirobotSolution shortened = Sentinel();
@@ -258,7 +273,8 @@ TEST_F(HardeningSolverFaults, HonestSolverGivesTruePlans)
 {
     StandIn honest = {"honest", "exec minisat \"$cnf\" \"$ans\" >/dev/null 2>&1\n"};
     std::string solver = Install(honest, 99);
-    for (Compressor::Encoding encoding : ENCODINGS) {
+    for (Compressor::Encoding encoding : ENCODINGS)
+    {
         SCOPED_TRACE("encoding " + std::to_string(int(encoding)));
         Compressor compressor(solver, -1, 10, 6, 1, encoding);
         int makespan = -1;
@@ -285,15 +301,9 @@ TEST_F(HardeningSolverFaults, NoAnswerGivesNoMakespan)
 // its end. The compressor replays every decoded plan against the movement rule and the end
 // arrangement and counts one that fails as no makespan found: the searches never hand such a
 // plan out and the passes never splice one in.
-TEST_F(HardeningSolverFaults, WrongModelsNeverGiveAWrongPlan)
-{
-    RunSearches(WRONG_ANSWER, false);
-}
+TEST_F(HardeningSolverFaults, WrongModelsNeverGiveAWrongPlan) { RunSearches(WRONG_ANSWER, false); }
 
-TEST_F(HardeningSolverFaults, PassesNeverSpliceInAWrongPlan)
-{
-    RunPasses(WRONG_ANSWER);
-}
+TEST_F(HardeningSolverFaults, PassesNeverSpliceInAWrongPlan) { RunPasses(WRONG_ANSWER); }
 
 // A literal below LONG_MIN scans as LONG_MIN, whose negation would overflow (a report under
 // UndefinedBehaviorSanitizer): the model reader checks the range before it takes the sign off,

@@ -21,8 +21,7 @@
 namespace sTestSupport
 {
 
-template <typename Writer>
-std::string capture_Stream(Writer writer)
+template <typename Writer> std::string capture_Stream(Writer writer)
 {
     char *buffer = nullptr;
     size_t size = 0;
@@ -75,8 +74,7 @@ private:
     bool m_open = true;
 };
 
-template <typename Action>
-std::string capture_Stdout(Action action)
+template <typename Action> std::string capture_Stdout(Action action)
 {
     StdoutCapture capture;
     action();

@@ -40,8 +40,7 @@ inline bool write_File(const std::string &path, const std::string &text)
 inline bool file_Exists(const std::string &path)
 {
     std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found &&
-           !ignored;
+    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found && !ignored;
 }
 
 inline std::vector<std::string> list_Directory(const std::string &path)

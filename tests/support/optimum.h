@@ -47,8 +47,9 @@ inline std::vector<int> neighbors_Of(const sVarno::sUndirectedGraph &graph, int 
 }
 
 // Every choice of staying or moving for robots robot… given the choices before them.
-inline void expand_Parallel(const sVarno::sUndirectedGraph &graph, const State &state, const std::vector<bool> &occupied,
-                            size_t robot, State &next, std::vector<bool> &entered, std::vector<State> &successors)
+inline void expand_Parallel(const sVarno::sUndirectedGraph &graph, const State &state,
+                            const std::vector<bool> &occupied, size_t robot, State &next, std::vector<bool> &entered,
+                            std::vector<State> &successors)
 {
     if (robot == state.size())
     {
@@ -134,7 +135,8 @@ inline int calc_OptimalMakespan(const sVarno::sRobotArrangement &start, const sV
 
 inline int calc_OptimalMakespan(const sVarno::sMultirobotInstance &instance, StepRule rule = PARALLEL_STEPS)
 {
-    return calc_OptimalMakespan(instance.m_initial_arrangement, instance.m_goal_arrangement, instance.m_environment, rule);
+    return calc_OptimalMakespan(instance.m_initial_arrangement, instance.m_goal_arrangement, instance.m_environment,
+                                rule);
 }
 
 } // namespace sTestSupport

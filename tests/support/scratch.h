@@ -61,10 +61,7 @@ public:
     const std::string &path() const { return m_path; }
     std::string file(const std::string &name) const { return m_path + "/" + name; }
 
-    bool make_Directory(const std::string &name) const
-    {
-        return is_Ready() && mkdir(file(name).c_str(), 0755) == 0;
-    }
+    bool make_Directory(const std::string &name) const { return is_Ready() && mkdir(file(name).c_str(), 0755) == 0; }
 
     bool enter()
     {

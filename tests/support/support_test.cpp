@@ -69,7 +69,8 @@ TEST(SupportOptimum, HandCountedInstances)
     {
         SCOPED_TRACE(c.name);
         sUndirectedGraph graph = make_Graph(c.N_vertices, c.edges);
-        sRobotArrangement start = make_Arrangement(c.N_vertices, c.start), goal = make_Arrangement(c.N_vertices, c.goal);
+        sRobotArrangement start = make_Arrangement(c.N_vertices, c.start),
+                          goal = make_Arrangement(c.N_vertices, c.goal);
         EXPECT_EQ(calc_OptimalMakespan(start, goal, graph, PARALLEL_STEPS), c.parallel);
         EXPECT_EQ(calc_OptimalMakespan(start, goal, graph, SINGLE_MOVES), c.single);
         EXPECT_EQ(calc_OptimalMakespan(sMultirobotInstance(graph, start, goal)), c.parallel);

@@ -25,7 +25,8 @@ const Console::CommandRow Console::commands[] = {
 
 int Console::Run()
 {
-    while (command != "exit") {
+    while (command != "exit")
+    {
         if (!Dispatch(command))
             break;
         std::cout << "\n: ";
@@ -63,7 +64,8 @@ template <typename Number> bool Console::ReadNumber(const char *prompt, Number &
 {
     // A word that is not a number is refused and asked for again; only the end of the input ends
     // the run.
-    while (true) {
+    while (true)
+    {
         std::cout << prompt;
         if (in >> value)
             return true;
@@ -126,7 +128,7 @@ bool Console::Save()
 
 bool Console::New()
 {
-    uint32_t size;  // unsigned: a typed negative number wraps and is refused
+    uint32_t size; // unsigned: a typed negative number wraps and is refused
     if (!ReadNumber("\nInsert n : ", size))
         return false;
     if (SizeAllowed(size))
@@ -136,7 +138,7 @@ bool Console::New()
 
 bool Console::Rand()
 {
-    uint32_t size;  // unsigned: a typed negative number wraps and is refused
+    uint32_t size; // unsigned: a typed negative number wraps and is refused
     if (!ReadNumber("\nInsert n : ", size))
         return false;
     if (SizeAllowed(size))
@@ -188,7 +190,8 @@ void Console::ReportSolution()
     // A refusal comes back as a message text in place of moves: it is reported as such and not
     // kept, so that "apply" has nothing to replay. An empty solution (a goal board) leaves the
     // last shortened solution as it was.
-    if (solution == CANT_SOLVE_TEXT || solution == NOT_SOLVED_TEXT) {
+    if (solution == CANT_SOLVE_TEXT || solution == NOT_SOLVED_TEXT)
+    {
         std::cout << "\nNo solution found: " << solution << std::endl;
         solution.clear();
         optimizedSolution.clear();
@@ -207,8 +210,7 @@ bool Console::Apply()
     copy.tiles = puzzle.tiles;
     copy.n = puzzle.n;
     copy.FindZero();
-    std::cout << "\n...applying solution: " << std::endl << "Solution: " << solution << std::endl
-              << "Result: ";
+    std::cout << "\n...applying solution: " << std::endl << "Solution: " << solution << std::endl << "Result: ";
     copy.ApplySequence(solution);
     copy.Print();
     return true;

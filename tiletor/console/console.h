@@ -21,14 +21,15 @@
 #include "tiletor/solvers/puzzle_solver.h"
 #include "tiletor/solvers/snake_solver.h"
 
-class Console {
+class Console
+{
 public:
     explicit Console(std::istream &input) : in(input) {}
 
     // Returns the program's exit status, 0.
     int Run();
 
-    Puzzle puzzle;  // the current board; starts empty
+    Puzzle puzzle; // the current board; starts empty
 
     // The last "solve"/"solve2" result ("apply" uses it) and its shortened form ("solution").
     std::string solution;
@@ -37,7 +38,8 @@ public:
 private:
     // A command answers false when the input ended while it was reading its arguments.
     typedef bool (Console::*Command)();
-    struct CommandRow {
+    struct CommandRow
+    {
         const char *word;
         Command run;
     };

@@ -6,23 +6,30 @@
 
 #include "tiletor/console/random.h"
 
-namespace {
+namespace
+{
 
 // Number of pairs l < k with v[k] < v[l], by merge sort; v is sorted on return.
 uint64_t CountInversions(std::vector<uint32_t> &v)
 {
     uint64_t count = 0;
     std::vector<uint32_t> buffer(v.size());
-    for (size_t width = 1; width < v.size(); width *= 2) {
-        for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
+    for (size_t width = 1; width < v.size(); width *= 2)
+    {
+        for (size_t lo = 0; lo < v.size(); lo += 2 * width)
+        {
             size_t mid = std::min(lo + width, v.size());
             size_t hi = std::min(lo + 2 * width, v.size());
             size_t i = lo, j = mid, out = lo;
-            while (i < mid && j < hi) {
-                if (v[j] < v[i]) {
-                    count += mid - i;  // v[j] is smaller than every element left in the left run
+            while (i < mid && j < hi)
+            {
+                if (v[j] < v[i])
+                {
+                    count += mid - i; // v[j] is smaller than every element left in the left run
                     buffer[out++] = v[j++];
-                } else {
+                }
+                else
+                {
                     buffer[out++] = v[i++];
                 }
             }
@@ -36,11 +43,12 @@ uint64_t CountInversions(std::vector<uint32_t> &v)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 void Puzzle::PositionToCoord(uint32_t index, uint32_t &row, uint32_t &col) const
 {
-    if (n == 0) {
+    if (n == 0)
+    {
         printf("Error in function PositionToCoord( %d ) : n is set to 0", int(index));
         return;
     }
@@ -50,7 +58,8 @@ void Puzzle::PositionToCoord(uint32_t index, uint32_t &row, uint32_t &col) const
 
 uint32_t Puzzle::GetGoalPosition(int32_t tile) const
 {
-    if (n == 0 || tile <= 0) {
+    if (n == 0 || tile <= 0)
+    {
         printf("Error in function GetGoalPosition( %d ) : n=%d", int(tile), int(n));
         return 0;
     }
@@ -77,7 +86,8 @@ bool Puzzle::MakeMove(char move)
     if (!HasCells() || zeroPos >= tiles.size())
         return false;
     uint32_t other;
-    switch (move) {
+    switch (move)
+    {
     case 'U':
         if (zeroPos < n)
             return false;
@@ -110,10 +120,11 @@ bool Puzzle::MakeMove(char move)
 bool Puzzle::ApplySequence(const std::string &moves)
 {
     bool allLegal = true;
-    for (char move : moves) {
-        if (!MakeMove(move)) {
-            std::cout << "\nWarning: can't use this move - " << move << " (ApplySequence(" << moves
-                      << "))";
+    for (char move : moves)
+    {
+        if (!MakeMove(move))
+        {
+            std::cout << "\nWarning: can't use this move - " << move << " (ApplySequence(" << moves << "))";
             allLegal = false;
         }
     }
@@ -128,7 +139,8 @@ bool Puzzle::RandomMove()
         return false;
     static const char letters[4] = {'U', 'D', 'L', 'R'};
     char move = 0;
-    for (;;) {
+    for (;;)
+    {
         int k = int(NextRandom() / 32767.0 * 4.0);
         if (k < 4)
             move = letters[k];
@@ -143,14 +155,14 @@ uint32_t Puzzle::ManhattanDistance() const
     if (n == 0)
         return 0;
     uint32_t sum = 0;
-    for (size_t i = 0; i < tiles.size(); ++i) {
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
         if (tiles[i] == 0)
             continue;
         uint32_t row = 0, col = 0, goalRow = 0, goalCol = 0;
         PositionToCoord(uint32_t(i), row, col);
         PositionToCoord(GetGoalPosition(int32_t(tiles[i])), goalRow, goalCol);
-        sum += (col > goalCol ? col - goalCol : goalCol - col) +
-               (row > goalRow ? row - goalRow : goalRow - row);
+        sum += (col > goalCol ? col - goalCol : goalCol - col) + (row > goalRow ? row - goalRow : goalRow - row);
     }
     return sum;
 }
@@ -160,7 +172,8 @@ bool Puzzle::IsSolvable() const
     if (!HasCells())
         return false;
     uint32_t blank = zeroPos;
-    if (zeroPos >= tiles.size() || tiles[zeroPos] != 0) {
+    if (zeroPos >= tiles.size() || tiles[zeroPos] != 0)
+    {
         std::cout << "Warning - in function IsSolvable: invalid zero position";
         blank = FindTile(0);
     }
@@ -168,11 +181,13 @@ bool Puzzle::IsSolvable() const
     // parity, after which the blank no longer counts.
     std::vector<uint32_t> copy(tiles);
     uint32_t row = blank / n, col = blank % n;
-    for (; col + 1 < n; ++col) {
+    for (; col + 1 < n; ++col)
+    {
         copy[row * n + col] = copy[row * n + col + 1];
         copy[row * n + col + 1] = 0;
     }
-    for (; row + 1 < n; ++row) {
+    for (; row + 1 < n; ++row)
+    {
         copy[row * n + col] = copy[(row + 1) * n + col];
         copy[(row + 1) * n + col] = 0;
     }
@@ -208,11 +223,13 @@ bool Puzzle::Randomize(uint32_t size)
     n = size;
     bool solvable = false;
     std::vector<uint32_t> pool;
-    for (int attempt = 0; attempt < 11 && !solvable; ++attempt) {
+    for (int attempt = 0; attempt < 11 && !solvable; ++attempt)
+    {
         pool.resize(cells);
         for (size_t v = 0; v < cells; ++v)
             pool[v] = uint32_t(v);
-        for (size_t j = 0; j < cells; ++j) {
+        for (size_t j = 0; j < cells; ++j)
+        {
             // Scaling by (length - 1) draws the last element only on RANDOM_MAX; boards made from
             // a seed depend on exactly this draw.
             size_t k = size_t(NextRandom() / 32767.0 * double(pool.size() - 1));
@@ -229,10 +246,12 @@ bool Puzzle::TrimBoard()
 {
     if (!FirstRowAndColumnDone())
         return false;
-    if (n > 1) {
+    if (n > 1)
+    {
         std::vector<uint32_t> smaller;
         smaller.reserve(size_t(n - 1) * (n - 1));
-        for (size_t i = n + 1; i < tiles.size(); ++i) {
+        for (size_t i = n + 1; i < tiles.size(); ++i)
+        {
             if (i % n == 0)
                 continue;
             uint32_t e = tiles[i];
@@ -247,7 +266,8 @@ bool Puzzle::TrimBoard()
 
 void Puzzle::Print() const
 {
-    if (n == 0) {
+    if (n == 0)
+    {
         printf("No puzzle to be print!");
         return;
     }
@@ -256,12 +276,14 @@ void Puzzle::Print() const
     std::cout << "Solvable: ";
     bool solvable = IsSolvable();
     std::cout << (solvable ? "Yes" : "NO!") << std::endl;
-    if (n > 20) {
+    if (n > 20)
+    {
         std::cout << "Can only print boards with size <=20";
         return;
     }
     std::cout << "\nTiles: " << std::endl;
-    for (size_t i = 0; i < tiles.size(); ++i) {
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
         if (i % n == 0)
             std::cout << "\n";
         printf("%4d", int(tiles[i]));
@@ -273,7 +295,8 @@ bool Puzzle::IsValidBoard() const
     if (!HasCells() || zeroPos >= tiles.size() || tiles[zeroPos] != 0)
         return false;
     std::vector<bool> seen(tiles.size(), false);
-    for (uint32_t v : tiles) {
+    for (uint32_t v : tiles)
+    {
         if (v >= tiles.size() || seen[v])
             return false;
         seen[v] = true;

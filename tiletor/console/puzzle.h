@@ -33,11 +33,12 @@ class TiXmlDocument;
 // Largest side the console and the file readers accept.
 const uint32_t MAX_PUZZLE_SIZE = 100;
 
-class Puzzle {
+class Puzzle
+{
 public:
-    std::vector<uint32_t> tiles;  // the cells, row-major
-    uint32_t n = 0;               // side; 0 = no puzzle
-    uint32_t zeroPos = 0;         // cell index of the blank
+    std::vector<uint32_t> tiles; // the cells, row-major
+    uint32_t n = 0;              // side; 0 = no puzzle
+    uint32_t zeroPos = 0;        // cell index of the blank
 
     // Geometry. PositionToCoord leaves row/col untouched (and says so) when n is 0.
     void PositionToCoord(uint32_t index, uint32_t &row, uint32_t &col) const;

@@ -19,7 +19,8 @@
 
 #include "tiletor/console/puzzle.h"
 
-namespace {
+namespace
+{
 
 // Closes the file in every case; false when any write, the flush or the close failed.
 bool WriteAndClose(const TiXmlDocument &document, FILE *file)
@@ -36,9 +37,11 @@ bool WriteWhole(const TiXmlDocument &document, const std::string &linkName)
     // A symbolic link keeps pointing at the file, which is what gets replaced.
     std::string fileName = linkName;
     struct stat link;
-    if (lstat(linkName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (lstat(linkName.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    {
         char *real = realpath(linkName.c_str(), nullptr);
-        if (real == nullptr) {
+        if (real == nullptr)
+        {
             // A link whose target has no path of its own (an unlinked or in-memory file, as
             // /proc/self/fd/N gives): nothing can be put beside it, so it is written through.
             FILE *file = fopen(linkName.c_str(), "w");
@@ -49,7 +52,8 @@ bool WriteWhole(const TiXmlDocument &document, const std::string &linkName)
     }
     // A device or FIFO is written to, never replaced by a regular file.
     struct stat status;
-    if (stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    {
         if (S_ISDIR(status.st_mode))
             return false;
         FILE *file = fopen(fileName.c_str(), "w");
@@ -70,12 +74,14 @@ bool WriteWhole(const TiXmlDocument &document, const std::string &linkName)
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE *file = fdopen(fd, "w");
-    if (file == nullptr) {
+    if (file == nullptr)
+    {
         close(fd);
         unlink(name.data());
         return false;
     }
-    if (!WriteAndClose(document, file) || rename(name.data(), fileName.c_str()) != 0) {
+    if (!WriteAndClose(document, file) || rename(name.data(), fileName.c_str()) != 0)
+    {
         unlink(name.data());
         return false;
     }
@@ -118,30 +124,48 @@ bool DepthWithinLimit(const std::string &text)
         size_t at = text.find(end, i);
         i = at == std::string::npos ? text.size() : at + strlen(end);
     };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
+    while ((i = text.find('<', i)) != std::string::npos)
+    {
+        if (text.compare(i, 4, "<!--") == 0)
+        {
             skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+        }
+        else if (text.compare(i, 9, "<![CDATA[") == 0)
+        {
             skipPast("]]>");
-        } else if (text.compare(i, 2, "<?") == 0) {
+        }
+        else if (text.compare(i, 2, "<?") == 0)
+        {
             skipPast("?>");
-        } else if (text.compare(i, 2, "<!") == 0) {
+        }
+        else if (text.compare(i, 2, "<!") == 0)
+        {
             skipPast(">");
-        } else if (text.compare(i, 2, "</") == 0) {
+        }
+        else if (text.compare(i, 2, "</") == 0)
+        {
             --depth;
             skipPast(">");
-        } else {
+        }
+        else
+        {
             // an opening tag: find its end outside quoted values
             char quote = 0;
             char last = 0;
-            for (++i; i < text.size(); ++i) {
+            for (++i; i < text.size(); ++i)
+            {
                 char c = text[i];
-                if (quote != 0) {
+                if (quote != 0)
+                {
                     if (c == quote)
                         quote = 0;
-                } else if (c == '"' || c == '\'') {
+                }
+                else if (c == '"' || c == '\'')
+                {
                     quote = c;
-                } else if (c == '>') {
+                }
+                else if (c == '>')
+                {
                     break;
                 }
                 last = c;
@@ -159,14 +183,15 @@ FILE *OpenRegularFile(const std::string &fileName)
     if (file == nullptr)
         return nullptr;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    {
         fclose(file);
         return nullptr;
     }
     return file;
 }
 
-}  // namespace
+} // namespace
 
 bool Puzzle::LoadXml(const std::string &fileName)
 {
@@ -174,7 +199,8 @@ bool Puzzle::LoadXml(const std::string &fileName)
     // device: only regular files go to it.
     TiXmlDocument document;
     bool parsed = false;
-    if (FILE *file = OpenRegularFile(fileName)) {
+    if (FILE *file = OpenRegularFile(fileName))
+    {
         std::string text;
         char chunk[65536];
         for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;)
@@ -189,12 +215,14 @@ bool Puzzle::LoadXml(const std::string &fileName)
             start += 3;
         parsed = !ferror(file) && DepthWithinLimit(text);
         fclose(file);
-        if (parsed) {
+        if (parsed)
+        {
             document.Parse(start, nullptr, TIXML_ENCODING_LEGACY);
             parsed = !document.Error();
         }
     }
-    if (!parsed) {
+    if (!parsed)
+    {
         printf("Failed to load file: %s\n", fileName.c_str());
         return false;
     }
@@ -212,7 +240,8 @@ bool Puzzle::ReadPuzzleXml(const TiXmlDocument &document)
     if (widthText == nullptr)
         return false;
     int width = 0;
-    if (!ScanInt(widthText, width) || width < 1 || width > int(MAX_PUZZLE_SIZE)) {
+    if (!ScanInt(widthText, width) || width < 1 || width > int(MAX_PUZZLE_SIZE))
+    {
         printf("Failed to load from xml: Element 'SBPuzzle' has wrong attribute 'Width'");
         return false;
     }
@@ -220,56 +249,63 @@ bool Puzzle::ReadPuzzleXml(const TiXmlDocument &document)
     Puzzle board;
     board.n = uint32_t(width);
     board.tiles.assign(size_t(width) * width, 0);
-    std::vector<bool> placed(board.tiles.size(), false);  // by tile number
-    std::vector<bool> occupied(board.tiles.size(), false);  // by cell
+    std::vector<bool> placed(board.tiles.size(), false);   // by tile number
+    std::vector<bool> occupied(board.tiles.size(), false); // by cell
 
     int tile = 0;
     for (const TiXmlElement *piece = root->FirstChildElement("Piece"); piece != nullptr;
-         piece = piece->NextSiblingElement("Piece")) {
+         piece = piece->NextSiblingElement("Piece"))
+    {
         const char *caption = piece->Attribute("Caption");
-        if (caption == nullptr) {
+        if (caption == nullptr)
+        {
             printf("Failed to load from xml: Element 'Piece' has no attribute 'Caption'");
             return false;
         }
-        if (!ScanInt(caption, tile) || tile < 1 || size_t(tile) >= board.tiles.size()) {
+        if (!ScanInt(caption, tile) || tile < 1 || size_t(tile) >= board.tiles.size())
+        {
             printf("Failed to load from xml: Element 'Piece' has wrong attribute 'Caption'");
             return false;
         }
-        if (placed[tile]) {
+        if (placed[tile])
+        {
             printf("Failed to load from xml: tile %d appears twice", tile);
             return false;
         }
         const TiXmlElement *initial = piece->FirstChildElement("InitialPos");
-        if (initial == nullptr) {
+        if (initial == nullptr)
+        {
             printf("Failed to load from xml: Element 'Piece' %d has no element 'InitialPos'", tile);
             return false;
         }
         const char *lineText = initial->Attribute("Line");
         const char *colText = initial->Attribute("Col");
-        if (lineText == nullptr || colText == nullptr) {
-            printf("Failed to load from xml: Element 'InitialPos' of tile %d has no attribute '%s'",
-                   tile, lineText == nullptr ? "Line" : "Col");
+        if (lineText == nullptr || colText == nullptr)
+        {
+            printf("Failed to load from xml: Element 'InitialPos' of tile %d has no attribute '%s'", tile,
+                   lineText == nullptr ? "Line" : "Col");
             return false;
         }
         // Line and Col each name a row and a column of the board: a pair like (1, -1) would
         // otherwise land on some other cell.
         int line = 0, col = 0;
-        if (!ScanInt(lineText, line) || !ScanInt(colText, col) || line < 0 || col < 0 ||
-            line >= width || col >= width) {
+        if (!ScanInt(lineText, line) || !ScanInt(colText, col) || line < 0 || col < 0 || line >= width || col >= width)
+        {
             printf("Failed to load from xml: tile %d has wrong initial position", tile);
             return false;
         }
         size_t index = size_t(line) * width + size_t(col);
-        if (occupied[index]) {
-            printf("Failed to load from xml: tiles %d and %d stand on one cell", int(board.tiles[index]),
-                   tile);
+        if (occupied[index])
+        {
+            printf("Failed to load from xml: tiles %d and %d stand on one cell", int(board.tiles[index]), tile);
             return false;
         }
         board.tiles[index] = uint32_t(tile);
         occupied[index] = true;
         placed[tile] = true;
     }
-    if (uint32_t missing = FirstMissingTile(placed)) {
+    if (uint32_t missing = FirstMissingTile(placed))
+    {
         printf("Failed to load from xml: tile %d is missing", int(missing));
         return false;
     }
@@ -300,7 +336,8 @@ bool Puzzle::SaveXml(const std::string &fileName) const
     piece.SetAttribute("HSliding", "True");
     TiXmlElement initial("InitialPos");
     TiXmlElement goal("GoalPos");
-    for (size_t i = 0; i < tiles.size(); ++i) {
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
         if (tiles[i] == 0)
             continue;
         uint32_t row = 0, col = 0, goalRow = 0, goalCol = 0;
@@ -322,7 +359,8 @@ bool Puzzle::SaveXml(const std::string &fileName) const
 bool Puzzle::LoadText(const std::string &fileName)
 {
     std::ifstream file(fileName);
-    if (!file) {
+    if (!file)
+    {
         printf("Failed to load file: %s\n", fileName.c_str());
         return false;
     }
@@ -332,7 +370,8 @@ bool Puzzle::LoadText(const std::string &fileName)
     uint32_t value;
     while (board.tiles.size() <= limit && file >> value)
         board.tiles.push_back(value);
-    if (board.tiles.size() > limit) {
+    if (board.tiles.size() > limit)
+    {
         std::cout << "Error - n must be <= " << MAX_PUZZLE_SIZE;
         return false;
     }
@@ -341,12 +380,14 @@ bool Puzzle::LoadText(const std::string &fileName)
     while (size_t(side + 1) * (side + 1) <= count)
         ++side;
     board.n = side;
-    if (count == 0 || size_t(side) * side != count) {
+    if (count == 0 || size_t(side) * side != count)
+    {
         std::cout << "Error - board isn't n x n!";
         return false;
     }
     board.FindZero();
-    if (!board.IsValidBoard()) {
+    if (!board.IsValidBoard())
+    {
         std::cout << "Error - board must hold each of 0 ... n*n-1 once!";
         return false;
     }

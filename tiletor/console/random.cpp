@@ -1,17 +1,15 @@
 #include "tiletor/console/random.h"
 
-namespace {
+namespace
+{
 
 // 64-bit linear congruential step; the low bits of such a generator are weak, so the result is
 // taken from the top 15 bits.
 uint64_t state = 1;
 
-}  // namespace
+} // namespace
 
-void SeedRandom(uint32_t seed)
-{
-    state = seed;
-}
+void SeedRandom(uint32_t seed) { state = seed; }
 
 int NextRandom()
 {

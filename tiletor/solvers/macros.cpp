@@ -5,11 +5,14 @@ std::string OptimizeSolution(const std::string &moves)
     // The result works as a stack, so cancellations chain: "RLLR" leaves nothing.
     std::string result;
     result.reserve(moves.size());
-    for (char c : moves) {
-        if (!result.empty()) {
+    for (char c : moves)
+    {
+        if (!result.empty())
+        {
             char last = result.back();
-            if ((c == 'D' && last == 'U') || (c == 'U' && last == 'D') || (c == 'L' && last == 'R') ||
-                (c == 'R' && last == 'L')) {
+            if ((c == 'D' && last == 'U') || (c == 'U' && last == 'D') || (c == 'L' && last == 'R')
+                || (c == 'R' && last == 'L'))
+            {
                 result.pop_back();
                 continue;
             }
@@ -21,51 +24,51 @@ std::string OptimizeSolution(const std::string &moves)
 
 // The table is the one definition of every string; the names below point into it.
 extern constexpr const char *MACRO_TABLE[MACRO_COUNT] = {
-    "ULDRU",           // 1
-    "URDLU",           // 2
-    "DLLUR",           // 3
-    "DLLUR",           // 4
-    "ULLDR",           // 5
-    "RDLLU",           // 6
-    "RULLD",           // 7
-    "LDRRU",           // 8
-    "LURRD",           // 9
-    "DRRUL",           // 10
-    "URRDL",           // 11
-    "DRULD",           // 12
-    "DLURD",           // 13
-    "URDLU",           // 14
-    "ULDRU",           // 15
-    "DRULUR",          // 16
-    "LURDRU",          // 17
-    "URDRUL",          // 18
-    "DLURUL",          // 19
-    "ULDLUR",          // 20
-    "RULDLU",          // 21
-    "LDRDLU",          // 22
-    "RDLULD",          // 23
-    "DLULDR",          // 24
-    "RDLDRU",          // 25
-    "LDRURD",          // 26
-    "DRURDL",          // 27
-    "RDDLU",           // 28
-    "DRUUL",           // 29
-    "LDRUL",           // 30
-    "RUULD",           // 31
-    "LUURD",           // 32
-    "LURDL",           // 33
-    "ULDLURRDLULD",    // 34
-    "LULDDRRULLURRD",  // 35
-    "URD",             // 36
-    "RDLLDRURDLLUR",   // 37
-    "DLDRRUULDDLUUR",  // 38
-    "LUR",             // 39
-    "LURD",            // 40
-    "DLUR",            // 41
-    "LDRU",            // 42
-    "DRUL",            // 43
-    "ULDR",            // 44
-    "RULD",            // 45
+    "ULDRU",          // 1
+    "URDLU",          // 2
+    "DLLUR",          // 3
+    "DLLUR",          // 4
+    "ULLDR",          // 5
+    "RDLLU",          // 6
+    "RULLD",          // 7
+    "LDRRU",          // 8
+    "LURRD",          // 9
+    "DRRUL",          // 10
+    "URRDL",          // 11
+    "DRULD",          // 12
+    "DLURD",          // 13
+    "URDLU",          // 14
+    "ULDRU",          // 15
+    "DRULUR",         // 16
+    "LURDRU",         // 17
+    "URDRUL",         // 18
+    "DLURUL",         // 19
+    "ULDLUR",         // 20
+    "RULDLU",         // 21
+    "LDRDLU",         // 22
+    "RDLULD",         // 23
+    "DLULDR",         // 24
+    "RDLDRU",         // 25
+    "LDRURD",         // 26
+    "DRURDL",         // 27
+    "RDDLU",          // 28
+    "DRUUL",          // 29
+    "LDRUL",          // 30
+    "RUULD",          // 31
+    "LUURD",          // 32
+    "LURDL",          // 33
+    "ULDLURRDLULD",   // 34
+    "LULDDRRULLURRD", // 35
+    "URD",            // 36
+    "RDLLDRURDLLUR",  // 37
+    "DLDRRUULDDLUUR", // 38
+    "LUR",            // 39
+    "LURD",           // 40
+    "DLUR",           // 41
+    "LDRU",           // 42
+    "DRUL",           // 43
+    "ULDR",           // 44
+    "RULD",           // 45
 };
 
 const char *const RAISE_TILE_BLANK_RIGHT = MACRO_TABLE[0];

@@ -61,7 +61,8 @@ std::string PuzzleSolver::Solve()
     solutionMoves.clear();
     board.FindZero();
     long start = long(clock());
-    while (board.n >= 4) {
+    while (board.n >= 4)
+    {
         uint32_t n = board.n;
         SolveFirstRow();
         if (!AtGoal(n - 1) || !AtGoal(n))
@@ -69,7 +70,8 @@ std::string PuzzleSolver::Solve()
         SolveFirstCol();
         if (!AtGoal(2 * n + 1) || !AtGoal(n + 1))
             SolveFirstCol2();
-        if (!board.TrimBoard()) {
+        if (!board.TrimBoard())
+        {
             Say("Error! Can't trim board\n ");
             board.Print();
             return NOT_SOLVED_TEXT;
@@ -78,10 +80,7 @@ std::string PuzzleSolver::Solve()
     return FinishSolve(start);
 }
 
-void PuzzleSolver::Say(const std::string &text)
-{
-    std::cout << text;
-}
+void PuzzleSolver::Say(const std::string &text) { std::cout << text; }
 
 std::string PuzzleSolver::FinishSolve(long start)
 {
@@ -97,11 +96,15 @@ std::string PuzzleSolver::FinishSolve(long start)
 void PuzzleSolver::BlankRightOfTile(int bc, int br, int tr, int &tc)
 {
     int n = Side();
-    if (bc == tc) {
-        if (bc == n - 1) {
+    if (bc == tc)
+    {
+        if (bc == n - 1)
+        {
             DoMoves("L");
             bc -= 1;
-        } else {
+        }
+        else
+        {
             DoMoves("R");
             bc += 1;
         }
@@ -109,12 +112,15 @@ void PuzzleSolver::BlankRightOfTile(int bc, int br, int tr, int &tc)
     // A blank left of a tile in row 0 goes round through row 1, never through the finished part.
     int detour = (bc < tc - 1 && br != 0 && tr == 0) ? 1 : 0;
     std::string s = Repeat(br <= tr ? "D" : "U", std::abs(br - tr) - detour);
-    if (bc < tc) {
+    if (bc < tc)
+    {
         s += Repeat("R", tc - bc - detour);
         if (detour)
             s += "UR";
         tc -= 1;
-    } else {
+    }
+    else
+    {
         s += Repeat("L", bc - tc - 1);
     }
     DoMoves(s);
@@ -122,11 +128,15 @@ void PuzzleSolver::BlankRightOfTile(int bc, int br, int tr, int &tc)
 
 void PuzzleSolver::BlankAboveTile(int br, int bc, int &tr, int tc)
 {
-    if (br == tr) {
-        if (br == 1) {
+    if (br == tr)
+    {
+        if (br == 1)
+        {
             DoMoves("D");
             br = 2;
-        } else {
+        }
+        else
+        {
             DoMoves("U");
             br -= 1;
         }
@@ -134,12 +144,15 @@ void PuzzleSolver::BlankAboveTile(int br, int bc, int &tr, int tc)
     // A blank below a tile in column 0 goes round through column 1.
     int detour = (br > tr && bc != 0 && tc == 0) ? 1 : 0;
     std::string s = Repeat(bc <= tc ? "R" : "L", std::abs(bc - tc) - detour);
-    if (br >= tr) {
+    if (br >= tr)
+    {
         s += Repeat("U", br - tr - detour);
         if (detour)
             s += "LU";
         tr += 1;
-    } else {
+    }
+    else
+    {
         s += Repeat("D", tr - br - 1);
     }
     DoMoves(s);
@@ -178,9 +191,12 @@ void PuzzleSolver::SolveFirstRow()
 {
     int n = Side();
     int br = BlankRow(), bc = BlankCol();
-    for (int c = 1; c <= n - 1; ++c) {
-        if (AtGoal(c)) {
-            if (c == n - 1 && !TileAt(0, n - 1, n)) {
+    for (int c = 1; c <= n - 1; ++c)
+    {
+        if (AtGoal(c))
+        {
+            if (c == n - 1 && !TileAt(0, n - 1, n))
+            {
                 // "LDR" turns tile n-1 into the corner only from (0, n-1); the blank may be
                 // anywhere below the finished row when the whole row was in place to begin with.
                 if (!BlankAt(0, n - 1))
@@ -193,31 +209,42 @@ void PuzzleSolver::SolveFirstRow()
         int tr = cell / n, tc = cell % n;
         BlankRightOfTile(bc, br, tr, tc);
         bool fromRight = tc >= c - 1;
-        if (c == n - 1 && tr == 0) {
+        if (c == n - 1 && tr == 0)
+        {
             DoMoves("LDR");
             return;
         }
         int targetRow = (!fromRight || c == n - 1) ? 1 : 0;
-        while (tr > targetRow && tc != c - 1) {
-            if (fromRight) {
+        while (tr > targetRow && tc != c - 1)
+        {
+            if (fromRight)
+            {
                 DoMoves(UP_LEFT_BLANK_RIGHT);
                 tc -= 1;
-            } else {
+            }
+            else
+            {
                 DoMoves(UP_RIGHT_BLANK_RIGHT);
                 tc += 1;
             }
             tr -= 1;
         }
         std::string s;
-        if (tr == targetRow) {
-            if (tc > c - 1) {
+        if (tr == targetRow)
+        {
+            if (tc > c - 1)
+            {
                 s = Repeat(SHIFT_LEFT_BLANK_RIGHT, tc - (c - 1));
-            } else {
+            }
+            else
+            {
                 s = Repeat(SHIFT_RIGHT_BELOW_BLANK_RIGHT, (c - 1) - tc);
                 if (c != n - 1 && !fromRight)
                     s += RAISE_TILE_BLANK_RIGHT;
             }
-        } else {
+        }
+        else
+        {
             s = Repeat(RAISE_TILE_BLANK_RIGHT, c == n - 1 ? tr - 1 : tr);
         }
         DoMoves(s);
@@ -231,15 +258,18 @@ void PuzzleSolver::SolveFirstRow2()
     int n = Side();
     bool configA = BlankAt(1, n - 1) && TileAt(1, n - 2, n - 1);
     bool configB = TileAt(0, n - 1, n - 1) && BlankAt(1, n - 1);
-    if (!configA && !configB) {
+    if (!configA && !configB)
+    {
         Say("\nError in function SolveFirstRow2() (n=" + std::to_string(n) + ") : unexpected board configuration...");
         return;
     }
-    if (TileAt(0, n - 1, n)) {
+    if (TileAt(0, n - 1, n))
+    {
         DoMoves(ROW_END_RAISE);
         return;
     }
-    if (configB && TileAt(0, n - 2, n)) {
+    if (configB && TileAt(0, n - 2, n))
+    {
         DoMoves(ROW_END_SWAP);
         return;
     }
@@ -247,20 +277,27 @@ void PuzzleSolver::SolveFirstRow2()
         DoMoves(ROTATE_UP_RIGHT_BLANK_RIGHT);
     int cell = CellOf(n);
     int tr = cell / n, tc = cell % n;
-    if (tc == n - 1) {
+    if (tc == n - 1)
+    {
         RaiseTileInLastColumn(tr);
-    } else {
+    }
+    else
+    {
         BlankRightOfTile(n - 1, 1, tr, tc);
-        while (tr > 1 && tc < n - 2) {
+        while (tr > 1 && tc < n - 2)
+        {
             DoMoves(UP_RIGHT_BLANK_RIGHT);
             tr -= 1;
             tc += 1;
         }
-        if (tc == n - 2) {
+        if (tc == n - 2)
+        {
             DoMoves("L");
             for (int i = 0; i < tr - 1; ++i)
                 DoMoves(RAISE_TILE_BLANK_LEFT);
-        } else {
+        }
+        else
+        {
             ShiftTileInRow(n - 2, tc);
             DoMoves("L");
         }
@@ -275,10 +312,13 @@ void PuzzleSolver::SolveFirstCol()
 {
     int n = Side();
     int br = BlankRow(), bc = BlankCol();
-    for (int g = n - 1; g >= 2; --g) {
+    for (int g = n - 1; g >= 2; --g)
+    {
         uint32_t t = uint32_t(g) * n + 1;
-        if (AtGoal(t)) {
-            if (g == 2 && !TileAt(1, 0, n + 1)) {
+        if (AtGoal(t))
+        {
+            if (g == 2 && !TileAt(1, 0, n + 1))
+            {
                 // From below row 2 the way to (1, 0) runs up column 1: the detour round a tile
                 // at (2, 0) would pass through the finished (3, 0).
                 if (br > 2)
@@ -293,31 +333,42 @@ void PuzzleSolver::SolveFirstCol()
         int tr = cell / n, tc = cell % n;
         BlankAboveTile(br, bc, tr, tc);
         bool fromAbove = tr <= g;
-        if (g == 2 && tc == 0) {
+        if (g == 2 && tc == 0)
+        {
             DoMoves("DRU");
             return;
         }
         int targetCol = (!fromAbove || g == 2) ? 1 : 0;
-        while (tr != g && tc > targetCol) {
-            if (fromAbove) {
+        while (tr != g && tc > targetCol)
+        {
+            if (fromAbove)
+            {
                 DoMoves(DOWN_LEFT_BLANK_ABOVE);
                 tr += 1;
-            } else {
+            }
+            else
+            {
                 DoMoves(UP_LEFT_BLANK_ABOVE);
                 tr -= 1;
             }
             tc -= 1;
         }
         std::string s;
-        if (tc == targetCol) {
-            if (tr < g) {
+        if (tc == targetCol)
+        {
+            if (tr < g)
+            {
                 s = Repeat(LOWER_TILE_BLANK_ABOVE, g - tr);
-            } else {
+            }
+            else
+            {
                 s = Repeat(RAISE_TILE_BLANK_ABOVE, tr - g);
                 if (g != 2 && !fromAbove)
                     s += SHIFT_LEFT_BLANK_ABOVE;
             }
-        } else {
+        }
+        else
+        {
             s = Repeat(SHIFT_LEFT_BLANK_ABOVE, g == 2 ? tc - 1 : tc);
         }
         DoMoves(s);
@@ -332,15 +383,18 @@ void PuzzleSolver::SolveFirstCol2()
     uint32_t low = 2 * n + 1, high = n + 1;
     bool configA = BlankAt(1, 1) && TileAt(2, 1, low);
     bool configB = TileAt(1, 0, low) && BlankAt(1, 1);
-    if (!configA && !configB) {
+    if (!configA && !configB)
+    {
         Say("\nError in function SolveFirstCol2() (n=" + std::to_string(n) + ") : unexpected board configuration...");
         return;
     }
-    if (TileAt(1, 0, high)) {
+    if (TileAt(1, 0, high))
+    {
         DoMoves(COL_END_LOWER);
         return;
     }
-    if (configB && TileAt(2, 0, high)) {
+    if (configB && TileAt(2, 0, high))
+    {
         DoMoves(COL_END_SWAP);
         return;
     }
@@ -348,22 +402,29 @@ void PuzzleSolver::SolveFirstCol2()
         DoMoves(ROTATE_UP_LEFT_BLANK_ABOVE);
     int cell = CellOf(high);
     int tr = cell / n, tc = cell % n;
-    if (tr == 1) {
+    if (tr == 1)
+    {
         BlankRightOfTile(1, 1, tr, tc);
         ShiftTileInRow(1, tc);
         DoMoves("DL");
-    } else {
+    }
+    else
+    {
         BlankAboveTile(1, 1, tr, tc);
-        while (tr > 2 && tc > 1) {
+        while (tr > 2 && tc > 1)
+        {
             DoMoves(UP_LEFT_BLANK_ABOVE);
             tr -= 1;
             tc -= 1;
         }
-        if (tr == 2) {
+        if (tr == 2)
+        {
             DoMoves("D");
             for (int i = 0; i < tc - 1; ++i)
                 DoMoves(SHIFT_LEFT_BLANK_BELOW);
-        } else {
+        }
+        else
+        {
             DoMoves("D");
             for (int i = 0; i < tr - 2; ++i)
                 DoMoves(RAISE_TILE_BLANK_BELOW);
@@ -375,11 +436,13 @@ void PuzzleSolver::SolveFirstCol2()
         Say("\nError in function SolveFirstCol2() (n=" + std::to_string(n) + ") : can't do final rotation...");
 }
 
-namespace {
+namespace
+{
 
 // One node of the 3x3 search. Popped nodes have f <= the optimal length, at most 31 on a 3x3
 // board, so no node ever holds more than 32 moves.
-struct SearchNode {
+struct SearchNode
+{
     int32_t cells[9];
     int32_t blank;
     int32_t g;
@@ -391,7 +454,8 @@ struct SearchNode {
 int32_t Manhattan3x3(const int32_t *cells)
 {
     int32_t h = 0;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         int32_t v = cells[i];
         if (v == 0)
             continue;
@@ -402,14 +466,12 @@ int32_t Manhattan3x3(const int32_t *cells)
 }
 
 // The top of the heap is the node with the smallest f = g + h.
-struct LargerF {
-    bool operator()(const SearchNode &a, const SearchNode &b) const
-    {
-        return a.g + a.h > b.g + b.h;
-    }
+struct LargerF
+{
+    bool operator()(const SearchNode &a, const SearchNode &b) const { return a.g + a.h > b.g + b.h; }
 };
 
-}  // namespace
+} // namespace
 
 std::string PuzzleSolver::Solve3x3(const Puzzle &board)
 {
@@ -433,19 +495,20 @@ std::string PuzzleSolver::Solve3x3(const Puzzle &board)
     static const char letters[4] = {'U', 'D', 'L', 'R'};
     static const char inverse[4] = {'D', 'U', 'R', 'L'};
     static const int offsets[4] = {-3, 3, -1, 1};
-    while (!heap.empty()) {
+    while (!heap.empty())
+    {
         std::pop_heap(heap.begin(), heap.end(), LargerF());
         SearchNode node = heap.back();
         heap.pop_back();
         if (node.h == 0)
             return std::string(node.moves, node.length);
         if (node.length >= int32_t(sizeof(node.moves)))
-            continue;  // unreachable on a solvable board, see SearchNode
+            continue; // unreachable on a solvable board, see SearchNode
         char last = node.length > 0 ? node.moves[node.length - 1] : 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             int b = node.blank;
-            bool legal = (k == 0 && b >= 3) || (k == 1 && b < 6) || (k == 2 && b % 3 != 0) ||
-                         (k == 3 && b % 3 != 2);
+            bool legal = (k == 0 && b >= 3) || (k == 1 && b < 6) || (k == 2 && b % 3 != 0) || (k == 3 && b % 3 != 2);
             if (!legal || last == inverse[k])
                 continue;
             SearchNode child = node;

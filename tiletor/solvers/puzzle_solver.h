@@ -26,14 +26,15 @@
 #include "tiletor/console/puzzle.h"
 
 // What a solver answers in place of moves.
-extern const char *const CANT_SOLVE_TEXT;  // "Can't solve this puzzle..."
-extern const char *const NOT_SOLVED_TEXT;  // "Error! Puzzle hasn't been solved..."
+extern const char *const CANT_SOLVE_TEXT; // "Can't solve this puzzle..."
+extern const char *const NOT_SOLVED_TEXT; // "Error! Puzzle hasn't been solved..."
 
-class PuzzleSolver {
+class PuzzleSolver
+{
 public:
-    std::string recording;     // every string given to DoMoves while recordingOn
+    std::string recording; // every string given to DoMoves while recordingOn
     bool recordingOn = false;
-    Puzzle snapshotBoard;      // board saved before a trial that may be taken back
+    Puzzle snapshotBoard; // board saved before a trial that may be taken back
     // Length of solutionMoves when the snapshot was taken: moves are only ever appended, so
     // cutting the string back to it restores it without copying a long solution per trial.
     size_t snapshotSolution = 0;

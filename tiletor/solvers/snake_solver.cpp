@@ -7,12 +7,13 @@
 
 #include "tiletor/solvers/macros.h"
 
-namespace {
+namespace
+{
 
 // What the estimates count, in moves of the blank. They only rank the two methods: a snake
 // trial measures its real cost before it is kept.
-const int SHIFT_MOVES = 5;     // one tile one cell straight on (the shift and raise macros)
-const int DIAGONAL_MOVES = 6;  // one tile one cell diagonally (the up/down-left/right macros)
+const int SHIFT_MOVES = 5;    // one tile one cell straight on (the shift and raise macros)
+const int DIAGONAL_MOVES = 6; // one tile one cell diagonally (the up/down-left/right macros)
 // A tile that reaches its goal from the finished side of the line has the blank come round it.
 const int GO_ROUND_MOVES = 4;
 // The snake (two tiles, the blank circling its head) per cell of the longer leg of its way to
@@ -24,7 +25,7 @@ const int SNAKE_JOIN_MOVES = 3;
 // A snake is tried only when its estimate is below this share of the one-by-one estimate.
 const double SNAKE_TRY_LIMIT = 1.2;
 
-}  // namespace
+} // namespace
 
 SnakeSolver::SnakeSolver()
 {
@@ -66,7 +67,8 @@ std::string SnakeSolver::SolveSnakes()
     board.FindZero();
     ResetGrid();
     long start = long(clock());
-    while (board.n >= 4) {
+    while (board.n >= 4)
+    {
         uint32_t n = board.n;
         SnakeSolveFirstRow();
         if (!AtGoal(n - 1) || !AtGoal(n))
@@ -76,7 +78,8 @@ std::string SnakeSolver::SolveSnakes()
         SnakeSolveFirstCol();
         if (!AtGoal(2 * n + 1) || !AtGoal(n + 1))
             SolveFirstCol2();
-        if (!board.TrimBoard()) {
+        if (!board.TrimBoard())
+        {
             Say("Error! Can't trim board\n ");
             board.Print();
             return NOT_SOLVED_TEXT;
@@ -91,8 +94,7 @@ void SnakeSolver::MoveBlankTo(int row, int col)
 {
     int n = Side();
     int zr = BlankRow(), zc = BlankCol();
-    DoMoves(Repeat(row < zr ? "U" : "D", std::abs(zr - row)) +
-            Repeat(col < zc ? "L" : "R", std::abs(zc - col)));
+    DoMoves(Repeat(row < zr ? "U" : "D", std::abs(zr - row)) + Repeat(col < zc ? "L" : "R", std::abs(zc - col)));
     blankPos = uint32_t(row * n + col);
 }
 
@@ -102,7 +104,8 @@ std::string SnakeSolver::FindMovesTo(int target)
     int start = int(board.zeroPos);
     blankPos = board.zeroPos;
     queue.clear();
-    if (target < 0 || target >= n * n) {
+    if (target < 0 || target >= n * n)
+    {
         Say("Error in FindMovesTo - failed to reach final destination!");
         return "";
     }
@@ -110,16 +113,19 @@ std::string SnakeSolver::FindMovesTo(int target)
     Grid(start) = -1;
     queue.push_back(start);
     bool reached = false;
-    for (size_t front = 0; front < queue.size(); ++front) {
+    for (size_t front = 0; front < queue.size(); ++front)
+    {
         int d = queue[front];
-        if (d == target) {
+        if (d == target)
+        {
             reached = true;
             break;
         }
         int r = d / n, c = d % n;
         // Up, right, left, down: the order decides which of equally short ways is taken.
         const int next[4][2] = {{r - 1, c}, {r, c + 1}, {r, c - 1}, {r + 1, c}};
-        for (const auto &cell : next) {
+        for (const auto &cell : next)
+        {
             int nr = cell[0], nc = cell[1];
             if (nr < 0 || nc < 0 || nr >= n || nc >= n || grid[nr][nc] != -2)
                 continue;
@@ -128,16 +134,20 @@ std::string SnakeSolver::FindMovesTo(int target)
         }
     }
     std::string moves;
-    if (reached) {
+    if (reached)
+    {
         std::vector<int> chain;
         for (int cell = target; cell != start; cell = Grid(cell))
             chain.push_back(cell);
         int from = start;
-        for (size_t i = chain.size(); i-- > 0;) {
+        for (size_t i = chain.size(); i-- > 0;)
+        {
             moves += DirectionTo(chain[i], n, from);
             from = chain[i];
         }
-    } else {
+    }
+    else
+    {
         Say("Error in FindMovesTo - failed to reach final destination!");
     }
     for (int cell : queue)
@@ -150,12 +160,14 @@ void SnakeSolver::MoveAlongSnake()
     int n = Side();
     int blank = int(board.zeroPos);
     std::string letters;
-    for (size_t i = 0; i < snake.size(); ++i) {
+    for (size_t i = 0; i < snake.size(); ++i)
+    {
         bool onBoard = snake[i] >= 0 && snake[i] < n * n;
         std::string step = onBoard ? DirectionTo(snake[i], n, blank) : "X";
-        if (step == "X") {
-            Say("\nError in function MoveAlongSnake - can't determine next step. P1=" + std::to_string(blank) +
-                " P2=" + std::to_string(snake[i]));
+        if (step == "X")
+        {
+            Say("\nError in function MoveAlongSnake - can't determine next step. P1=" + std::to_string(blank)
+                + " P2=" + std::to_string(snake[i]));
             continue;
         }
         letters += step;
@@ -175,35 +187,51 @@ bool SnakeSolver::InitSnake(uint32_t tileA, uint32_t tileB)
     blankPos = board.zeroPos;
     snake.clear();
     int cellA = CellOf(tileA), cellB = CellOf(tileB);
-    if (tileB == tileA + 1 || tileA == tileB + uint32_t(n)) {
+    if (tileB == tileA + 1 || tileA == tileB + uint32_t(n))
+    {
         snake = {cellA, cellB};
         return true;
     }
     std::string blankSide = DirectionTo(cellA, n, int(blankPos));
     std::string sideOfB = DirectionTo(cellB, n, cellA);
-    if (blankSide == "R") {  // blank left of A
-        if (sideOfB == "U" || sideOfB == "D") {
+    if (blankSide == "R")
+    { // blank left of A
+        if (sideOfB == "U" || sideOfB == "D")
+        {
             DoMoves(sideOfB);
             snake = {cellB, cellA};
-        } else if (sideOfB == "R") {
+        }
+        else if (sideOfB == "R")
+        {
             DoMoves("RR");
             snake = {cellA, cellA - 1};
-        } else {
+        }
+        else
+        {
             Say("\n\nError in function InitSnake: unexpected tile2 position.");
             return false;
         }
-    } else if (blankSide == "L") {  // blank right of A
-        if (sideOfB == "U" || sideOfB == "D") {
+    }
+    else if (blankSide == "L")
+    { // blank right of A
+        if (sideOfB == "U" || sideOfB == "D")
+        {
             DoMoves(sideOfB);
             snake = {cellB, cellA};
-        } else if (sideOfB == "L") {
+        }
+        else if (sideOfB == "L")
+        {
             DoMoves("LL");
             snake = {cellA, cellA + 1};
-        } else {
+        }
+        else
+        {
             Say("\n\nError in function InitSnake: unexpected tile2 position.");
             return false;
         }
-    } else {
+    }
+    else
+    {
         Say("\n\nError in function InitSnake: unexpected zero position.");
         return false;
     }
@@ -213,22 +241,29 @@ bool SnakeSolver::InitSnake(uint32_t tileA, uint32_t tileB)
 void SnakeSolver::BlankLeftOfTile(int bc, int br, int tr, int &tc)
 {
     int n = Side();
-    if (bc == tc) {
-        if (bc == n - 1) {
+    if (bc == tc)
+    {
+        if (bc == n - 1)
+        {
             DoMoves("L");
             bc -= 1;
-        } else {
+        }
+        else
+        {
             DoMoves("R");
             bc += 1;
         }
     }
     int detour = (bc < tc - 1 && br != 0 && tr == 0) ? 1 : 0;
     std::string s = Repeat(br <= tr ? "D" : "U", std::abs(br - tr) - detour);
-    if (bc < tc) {
+    if (bc < tc)
+    {
         s += Repeat("R", tc - bc - 1);
         if (detour)
             s += "U";
-    } else {
+    }
+    else
+    {
         s += Repeat("L", bc - tc);
         tc += 1;
     }
@@ -238,42 +273,56 @@ void SnakeSolver::BlankLeftOfTile(int bc, int br, int tr, int &tc)
 void SnakeSolver::MoveTileToCoords(int tileRow, int tileCol, int targetRow, int targetCol, char side)
 {
     int n = Side();
-    if (targetCol == 0 && side == 'L') {
+    if (targetCol == 0 && side == 'L')
+    {
         DoMoves("R");
         tileCol -= 1;
         side = 'R';
     }
-    if (targetCol == n - 1 || side != 'R') {
-        if (side == 'R') {
+    if (targetCol == n - 1 || side != 'R')
+    {
+        if (side == 'R')
+        {
             DoMoves("L");
             tileCol += 1;
             side = 'L';
-        } else if (side != 'L') {
+        }
+        else if (side != 'L')
+        {
             Say(std::string("\n\nError int function MoveTileToCoords: unexpected value of 'poziceMezery' : ") + side);
             return;
         }
     }
     bool right = side == 'R';
-    while (tileRow != targetRow && tileCol != targetCol) {
-        if (tileRow < targetRow && tileCol < targetCol) {
+    while (tileRow != targetRow && tileCol != targetCol)
+    {
+        if (tileRow < targetRow && tileCol < targetCol)
+        {
             DoMoves(right ? DOWN_RIGHT_BLANK_RIGHT : DOWN_RIGHT_BLANK_LEFT);
             tileRow += 1;
             tileCol += 1;
-        } else if (tileRow < targetRow) {
+        }
+        else if (tileRow < targetRow)
+        {
             DoMoves(right ? DOWN_LEFT_BLANK_RIGHT : DOWN_LEFT_BLANK_LEFT);
             tileRow += 1;
             tileCol -= 1;
-        } else if (tileCol > targetCol) {
+        }
+        else if (tileCol > targetCol)
+        {
             DoMoves(right ? UP_LEFT_BLANK_RIGHT : UP_LEFT_BLANK_LEFT);
             tileRow -= 1;
             tileCol -= 1;
-        } else {
+        }
+        else
+        {
             DoMoves(right ? UP_RIGHT_BLANK_RIGHT : UP_RIGHT_BLANK_LEFT);
             tileRow -= 1;
             tileCol += 1;
         }
     }
-    while (tileCol < targetCol) {
+    while (tileCol < targetCol)
+    {
         bool lastRow = tileRow == n - 1;
         if (right)
             DoMoves(lastRow ? SHIFT_RIGHT_ABOVE_BLANK_RIGHT : SHIFT_RIGHT_BELOW_BLANK_RIGHT);
@@ -281,7 +330,8 @@ void SnakeSolver::MoveTileToCoords(int tileRow, int tileCol, int targetRow, int 
             DoMoves(lastRow ? SHIFT_RIGHT_ABOVE_BLANK_LEFT : SHIFT_RIGHT_BELOW_BLANK_LEFT);
         tileCol += 1;
     }
-    while (tileCol > targetCol) {
+    while (tileCol > targetCol)
+    {
         bool lastRow = tileRow == n - 1;
         if (right)
             DoMoves(lastRow ? SHIFT_LEFT_ABOVE_BLANK_RIGHT : SHIFT_LEFT_BELOW_BLANK_RIGHT);
@@ -289,11 +339,13 @@ void SnakeSolver::MoveTileToCoords(int tileRow, int tileCol, int targetRow, int 
             DoMoves(lastRow ? SHIFT_LEFT_ABOVE_BLANK_LEFT : SHIFT_LEFT_BELOW_BLANK_LEFT);
         tileCol -= 1;
     }
-    while (tileRow < targetRow) {
+    while (tileRow < targetRow)
+    {
         DoMoves(right ? LOWER_TILE_BLANK_RIGHT : LOWER_TILE_BLANK_LEFT);
         tileRow += 1;
     }
-    while (tileRow > targetRow) {
+    while (tileRow > targetRow)
+    {
         DoMoves(right ? RAISE_TILE_BLANK_RIGHT_TO : RAISE_TILE_BLANK_LEFT_TO);
         tileRow -= 1;
     }
@@ -319,7 +371,8 @@ bool SnakeSolver::PairFinished() const
 {
     int n = Side();
     uint32_t t = currentTile;
-    if (t < uint32_t(n)) {
+    if (t < uint32_t(n))
+    {
         for (uint32_t k = 1; k <= t + 1; ++k)
             if (!AtGoal(k))
                 return false;
@@ -343,38 +396,46 @@ bool SnakeSolver::MoveSnakePair(int rowA, int colA, int rowB, int colB)
     uint32_t tileA = board.tiles[rowA * n + colA];
     uint32_t tileB = board.tiles[rowB * n + colB];
     char side;
-    if (colA < colB) {
+    if (colA < colB)
+    {
         BlankLeftOfTile(BlankCol(), BlankRow(), rowA, colA);
         side = 'L';
-    } else {
+    }
+    else
+    {
         BlankRightOfTile(BlankCol(), BlankRow(), rowA, colA);
-        if (colA < colB) {
+        if (colA < colB)
+        {
             DoMoves("L");
             colA += 1;
             side = 'L';
-        } else {
+        }
+        else
+        {
             side = 'R';
         }
     }
-    if (board.tiles[rowB * n + colB] != tileB) {
+    if (board.tiles[rowB * n + colB] != tileB)
+    {
         int cell = CellOf(tileB);
         rowB = cell / n;
         colB = cell % n;
     }
     int meet = MeetingCell(rowA * n + colA, rowB * n + colB);
     MoveTileToCoords(rowA, colA, meet / n, meet % n, side);
-    if (!InitSnake(tileA, tileB)) {
-        Say("\n\nError - cant init snake from tiles " + std::to_string(tileA) + " and " + std::to_string(tileB) +
-            "\n");
+    if (!InitSnake(tileA, tileB))
+    {
+        Say("\n\nError - cant init snake from tiles " + std::to_string(tileA) + " and " + std::to_string(tileB) + "\n");
         return false;
     }
     uint32_t bottom = uint32_t(n * (n - 1) + 1);
     bool inRow = currentTile < uint32_t(n);
-    if (currentTile != 1 && currentTile != bottom) {
+    if (currentTile != 1 && currentTile != bottom)
+    {
         if (!AtGoal(inRow ? currentTile - 1 : currentTile + n))
             return false;
-        if (currentTile >= 3 && currentTile != uint32_t(n * (n - 2) + 1) &&
-            !AtGoal(inRow ? currentTile - 2 : currentTile + 2 * n))
+        if (currentTile >= 3 && currentTile != uint32_t(n * (n - 2) + 1)
+            && !AtGoal(inRow ? currentTile - 2 : currentTile + 2 * n))
             return false;
     }
     if (tileA < uint32_t(n))
@@ -417,14 +478,18 @@ void SnakeSolver::BuildRowPath()
     bool toRight = pc >= c;
     if (!toRight)
         tr = 1;
-    if (pr == 0 && pc == c - 1) {
+    if (pr == 0 && pc == c - 1)
+    {
         if (head == c)
-            return;  // the first snake step finishes the pair
-        if (head == n + c - 1 && second != head + 1) {
+            return; // the first snake step finishes the pair
+        if (head == n + c - 1 && second != head + 1)
+        {
             DoMoves("RD");
             pr = 1;
             pc = c;
-        } else {
+        }
+        else
+        {
             // The head cannot come round to (0, c-1) behind the blank: no walk.
             pathFailed = true;
             return;
@@ -432,38 +497,49 @@ void SnakeSolver::BuildRowPath()
     }
     bool straight = false;
     bool first = true, horizontalFirst = false;
-    while (pr != tr) {
-        if (pr < tr) {
+    while (pr != tr)
+    {
+        if (pr < tr)
+        {
             pathFailed = true;
             return;
         }
-        if (pc == tc) {
+        if (pc == tc)
+        {
             while (pr > tr)
                 path.push_back(--pr * n + pc);
             straight = true;
             break;
         }
         int dir = tc > pc ? 1 : -1;
-        if (first) {
+        if (first)
+        {
             horizontalFirst = head == pr * n + pc - dir;
             first = false;
-        } else {
+        }
+        else
+        {
             horizontalFirst = !horizontalFirst;
         }
-        if (horizontalFirst) {
+        if (horizontalFirst)
+        {
             pc += dir;
             path.push_back(pr * n + pc);
             pr -= 1;
             path.push_back(pr * n + pc);
-        } else {
+        }
+        else
+        {
             pr -= 1;
             path.push_back(pr * n + pc);
             pc += dir;
             path.push_back(pr * n + pc);
         }
     }
-    if (!straight) {
-        while (pc != tc) {
+    if (!straight)
+    {
+        while (pc != tc)
+        {
             pc += tc > pc ? 1 : -1;
             path.push_back(pr * n + pc);
         }
@@ -489,53 +565,68 @@ void SnakeSolver::BuildColPath()
     bool fromAbove = pr <= r - 1;
     if (!fromAbove)
         tc = 1;
-    if (pr == r && pc == 0) {
+    if (pr == r && pc == 0)
+    {
         if (head == (r - 1) * n)
-            return;  // the first snake step finishes the pair
-        if (head == r * n + 1 && second != head - n) {
+            return; // the first snake step finishes the pair
+        if (head == r * n + 1 && second != head - n)
+        {
             DoMoves("UR");
             pr = r - 1;
             pc = 1;
-        } else {
+        }
+        else
+        {
             pathFailed = true;
             return;
         }
     }
     bool straight = false;
     bool first = true, horizontalFirst = false;
-    while (pr != tr) {
-        if (pc == tc) {
-            while (pr != tr) {
+    while (pr != tr)
+    {
+        if (pc == tc)
+        {
+            while (pr != tr)
+            {
                 pr += pr > tr ? -1 : 1;
                 path.push_back(pr * n + pc);
             }
             straight = true;
             break;
         }
-        if (pc < tc) {
+        if (pc < tc)
+        {
             pathFailed = true;
             return;
         }
         int vertical = pr > tr ? -1 : 1;
-        if (first) {
+        if (first)
+        {
             horizontalFirst = pc < n - 1 && head == pr * n + pc + 1;
             first = false;
-        } else {
+        }
+        else
+        {
             horizontalFirst = !horizontalFirst;
         }
-        if (horizontalFirst) {
+        if (horizontalFirst)
+        {
             pc -= 1;
             path.push_back(pr * n + pc);
             pr += vertical;
             path.push_back(pr * n + pc);
-        } else {
+        }
+        else
+        {
             pr += vertical;
             path.push_back(pr * n + pc);
             pc -= 1;
             path.push_back(pr * n + pc);
         }
     }
-    if (!straight) {
+    if (!straight)
+    {
         // The staircase never leaves the cursor left of tc (see above BuildRowPath).
         while (pc > tc)
             path.push_back(pr * n + --pc);
@@ -550,16 +641,15 @@ bool SnakeSolver::ExecuteSnake()
     if (snake.empty())
         return false;
     int n = Side();
-    auto adjacent = [n](int a, int b) {
-        return std::abs(a / n - b / n) + std::abs(a % n - b % n) == 1;
-    };
-    if (path.size() >= 3 && adjacent(path[1], snake[0]) &&
-        (snake.size() < 2 || path[1] != snake[1])) {
+    auto adjacent = [n](int a, int b) { return std::abs(a / n - b / n) + std::abs(a % n - b % n) == 1; };
+    if (path.size() >= 3 && adjacent(path[1], snake[0]) && (snake.size() < 2 || path[1] != snake[1]))
+    {
         DoMoves(DirectionTo(path[0], n, int(board.zeroPos)) + DirectionTo(path[1], n, path[0]));
         path.erase(path.begin(), path.begin() + 2);
     }
     MoveAlongSnake();
-    for (int cell : path) {
+    for (int cell : path)
+    {
         DoMoves(FindMovesTo(cell));
         MoveAlongSnake();
     }
@@ -575,7 +665,8 @@ int SnakeSolver::EstimateSingle(int goal, int tilePos, char side, Line line, int
     int br = blank / n, bc = blank % n;
     // Where the blank is to stand; coming from the far side it pushes the tile one cell instead.
     int vr = tr, vc = tc;
-    switch (side) {
+    switch (side)
+    {
     case 'R':
         if (bc < tc)
             tc -= 1;
@@ -626,15 +717,19 @@ int SnakeSolver::EstimateSnake(int posA, int posB, SnakeHead head, int blank, in
     int a = std::abs(blank / n - rA) + std::abs(blank % n - cA) - 1;
     int u = std::abs(rA - rB), v = std::abs(cA - cB);
     int m, w;
-    if (u == v) {
+    if (u == v)
+    {
         m = u - 1;
         w = 1;
-    } else {
+    }
+    else
+    {
         m = std::min(u, v);
         w = std::max(u, v) - m - 1;
     }
     int b = SHIFT_MOVES * w + DIAGONAL_MOVES * m;
-    if (head == SnakeHead::MOVED_TILE) {
+    if (head == SnakeHead::MOVED_TILE)
+    {
         // The head stands on the cell beside B where A was brought.
         int dA = rA - cA, dB = rB - cB, sA = rA + cA, sB = rB + cB;
         if (dA > dB && sA < sB)
@@ -655,33 +750,44 @@ int SnakeSolver::EstimateSnake(int posA, int posB, SnakeHead head, int blank, in
 void SnakeSolver::PlaceTileInRow(int tileRow, int tileCol, int targetRow, int targetCol)
 {
     int n = Side();
-    if (tileRow == targetRow && tileCol == targetCol) {
+    if (tileRow == targetRow && tileCol == targetCol)
+    {
         MoveBlankTo(1, targetCol + 1);
         return;
     }
     BlankRightOfTile(int(blankPos) % n, int(blankPos) / n, tileRow, tileCol);
     bool fromRight = tileCol >= targetCol;
     bool raised = false;
-    if ((tileCol < targetCol || uint32_t(n) == currentTile + 1) && targetRow == 0) {
+    if ((tileCol < targetCol || uint32_t(n) == currentTile + 1) && targetRow == 0)
+    {
         raised = true;
         targetRow = 1;
     }
-    while (tileRow > targetRow && tileCol != targetCol) {
-        if (fromRight) {
+    while (tileRow > targetRow && tileCol != targetCol)
+    {
+        if (fromRight)
+        {
             DoMoves(UP_LEFT_BLANK_RIGHT);
             tileCol -= 1;
-        } else {
+        }
+        else
+        {
             DoMoves(UP_RIGHT_BLANK_RIGHT);
             tileCol += 1;
         }
         tileRow -= 1;
     }
     std::string s;
-    if (tileRow != targetRow) {
+    if (tileRow != targetRow)
+    {
         s = Repeat(RAISE_TILE_BLANK_RIGHT, tileRow - targetRow + (raised ? 1 : 0));
-    } else if (tileCol > targetCol) {
+    }
+    else if (tileCol > targetCol)
+    {
         s = Repeat(SHIFT_LEFT_BLANK_RIGHT, tileCol - targetCol);
-    } else {
+    }
+    else
+    {
         s = Repeat(SHIFT_RIGHT_BELOW_BLANK_RIGHT, targetCol - tileCol);
         if (uint32_t(n) != currentTile && uint32_t(n) != currentTile + 1 && !fromRight)
             s += RAISE_TILE_BLANK_RIGHT;
@@ -692,33 +798,44 @@ void SnakeSolver::PlaceTileInRow(int tileRow, int tileCol, int targetRow, int ta
 void SnakeSolver::PlaceTileInCol(int tileRow, int tileCol, int targetRow, int targetCol)
 {
     int n = Side();
-    if (tileRow == targetRow && tileCol == targetCol && tileRow > 1) {
+    if (tileRow == targetRow && tileCol == targetCol && tileRow > 1)
+    {
         MoveBlankTo(tileRow - 1, 1);
         return;
     }
     BlankAboveTile(int(blankPos) / n, int(blankPos) % n, tileRow, tileCol);
     bool fromAbove = targetRow >= tileRow;
     bool raised = false;
-    if (tileRow > targetRow && targetCol == 0) {
+    if (tileRow > targetRow && targetCol == 0)
+    {
         raised = true;
         targetCol = 1;
     }
-    while (tileRow != targetRow && tileCol > targetCol) {
-        if (fromAbove) {
+    while (tileRow != targetRow && tileCol > targetCol)
+    {
+        if (fromAbove)
+        {
             DoMoves(DOWN_LEFT_BLANK_ABOVE);
             tileRow += 1;
-        } else {
+        }
+        else
+        {
             DoMoves(UP_LEFT_BLANK_ABOVE);
             tileRow -= 1;
         }
         tileCol -= 1;
     }
     std::string s;
-    if (tileCol != targetCol) {
+    if (tileCol != targetCol)
+    {
         s = Repeat(SHIFT_LEFT_BLANK_ABOVE, tileCol - targetCol + (raised ? 1 : 0));
-    } else if (tileRow < targetRow) {
+    }
+    else if (tileRow < targetRow)
+    {
         s = Repeat(LOWER_TILE_BLANK_ABOVE, targetRow - tileRow);
-    } else {
+    }
+    else
+    {
         s = Repeat(RAISE_TILE_BLANK_ABOVE, tileRow - targetRow);
         if (raised)
             s += SHIFT_LEFT_BLANK_ABOVE;
@@ -750,19 +867,22 @@ void SnakeSolver::SnakeSolveFirstRow()
     currentTile = 1;
     firstPos = secondPos = goalCell = 0;
     blankPos = 0;
-    while (currentTile < uint32_t(n - 1)) {
+    while (currentTile < uint32_t(n - 1))
+    {
         int c = int(currentTile);
         blankPos = board.zeroPos;
         goalCell = c - 1;
         firstPos = CellOf(c);
-        if (n % 2 == 1 && c == 1) {
+        if (n % 2 == 1 && c == 1)
+        {
             if (!AtGoal(1))
                 PlaceTileInRow(firstPos / n, firstPos % n, 0, 0);
             Mark(0, 0, -1);
             currentTile += 1;
             continue;
         }
-        if (AtGoal(c) && AtGoal(c + 1)) {
+        if (AtGoal(c) && AtGoal(c + 1))
+        {
             Mark(0, c - 1, -1);
             Mark(0, c, -1);
             currentTile += 2;
@@ -780,7 +900,8 @@ void SnakeSolver::SnakeSolveFirstRow()
             placed = SnakeTrial(firstPos, secondPos, single);
         else if (s2 < limit && s2 < s1 - 2)
             placed = SnakeTrial(secondPos, firstPos, single);
-        if (placed) {
+        if (placed)
+        {
             currentTile += 2;
             continue;
         }
@@ -803,14 +924,16 @@ void SnakeSolver::SnakeSolveFirstCol()
     firstPos = secondPos = goalCell = 0;
     blankPos = 0;
     int i = 1;
-    while (i <= n - 3) {
+    while (i <= n - 3)
+    {
         int r = n - i;
         uint32_t t = uint32_t(r * n + 1);
         currentTile = t;
         blankPos = board.zeroPos;
         goalCell = r * n;
         firstPos = CellOf(t);
-        if (n % 2 == 0 && i == 1) {
+        if (n % 2 == 0 && i == 1)
+        {
             if (!AtGoal(t))
                 PlaceTileInCol(firstPos / n, firstPos % n, r, 0);
             Mark(r, 0, -1);
@@ -818,7 +941,8 @@ void SnakeSolver::SnakeSolveFirstCol()
             continue;
         }
         uint32_t above = t - n;
-        if (AtGoal(t) && AtGoal(above)) {
+        if (AtGoal(t) && AtGoal(above))
+        {
             Mark(r, 0, -1);
             Mark(r - 1, 0, -1);
             i += 2;
@@ -837,7 +961,8 @@ void SnakeSolver::SnakeSolveFirstCol()
             placed = SnakeTrial(firstPos, secondPos, single);
         else if (s2 < limit && s2 < s1 - 2)
             placed = SnakeTrial(secondPos, firstPos, single);
-        if (placed) {
+        if (placed)
+        {
             i += 2;
             continue;
         }
@@ -862,29 +987,42 @@ void SnakeSolver::SolveFirstRow2()
     int br = BlankRow(), bc = BlankCol();
     int cell = CellOf(n - 1);
     int tr = cell / n, tc = cell % n;
-    if (tr == 0 && tc == n - 1) {
+    if (tr == 0 && tc == n - 1)
+    {
         if (br == 0)
             DoMoves("D");
-    } else if (tr == 0 && tc == n - 2) {
+    }
+    else if (tr == 0 && tc == n - 2)
+    {
         MoveBlankTo(1, n - 1);
         DoMoves(ROTATE_DOWN_LEFT_BLANK_BELOW);
-    } else if (tr == 1 && tc == n - 2) {
-        if (br == 0 && bc == n - 2) {
+    }
+    else if (tr == 1 && tc == n - 2)
+    {
+        if (br == 0 && bc == n - 2)
+        {
             DoMoves(ROTATE_UP_RIGHT_BLANK_ABOVE);
             DoMoves("D");
-        } else {
+        }
+        else
+        {
             MoveBlankTo(2, n - 1);
             DoMoves("U");
             DoMoves(ROTATE_UP_RIGHT_BLANK_RIGHT);
         }
-    } else if (tc == n - 1) {
+    }
+    else if (tc == n - 1)
+    {
         BlankAboveTile(br, bc, tr, tc);
         DoMoves("D" + Repeat(RAISE_TILE_BLANK_BELOW_LAST_COL, tr - 1));
-    } else {
+    }
+    else
+    {
         PlaceTileInRow(tr, tc, 1, n - 2);
         DoMoves(ROTATE_UP_RIGHT_BLANK_RIGHT);
     }
-    if (TileAt(0, n - 2, n)) {
+    if (TileAt(0, n - 2, n))
+    {
         MoveBlankTo(1, n - 1);
         DoMoves(ROW_END_SWAP);
         return;
@@ -893,15 +1031,20 @@ void SnakeSolver::SolveFirstRow2()
     cell = CellOf(n);
     tr = cell / n;
     tc = cell % n;
-    if (tc == n - 1) {
+    if (tc == n - 1)
+    {
         BlankAboveTile(BlankRow(), BlankCol(), tr, tc);
         DoMoves("D" + Repeat(RAISE_TILE_BLANK_BELOW_LAST_COL, tr - 2) + "LU");
-    } else if (tr == 1 && tc == n - 2) {
+    }
+    else if (tr == 1 && tc == n - 2)
+    {
         if (br == 1)
             DoMoves("D");
         MoveBlankTo(2, n - 1);
         DoMoves("UL");
-    } else {
+    }
+    else
+    {
         // The moves above left the blank elsewhere than where this step found it.
         blankPos = board.zeroPos;
         PlaceTileInRow(tr, tc, 1, n - 2);
@@ -922,31 +1065,44 @@ void SnakeSolver::SolveFirstCol2()
     int br = BlankRow(), bc = BlankCol();
     int cell = CellOf(low);
     int tr = cell / n, tc = cell % n;
-    if (tr == 1 && tc == 0) {
+    if (tr == 1 && tc == 0)
+    {
         if (br == 2 && bc == 0)
             DoMoves("R");
-    } else if (tr == 2 && tc == 0) {
+    }
+    else if (tr == 2 && tc == 0)
+    {
         MoveBlankTo(1, 1);
         DoMoves(ROTATE_DOWN_RIGHT_BLANK_RIGHT);
-    } else if (tr == 2 && tc == 1) {
-        if (br == 2 && bc == 0) {
+    }
+    else if (tr == 2 && tc == 1)
+    {
+        if (br == 2 && bc == 0)
+        {
             DoMoves(ROTATE_UP_LEFT_BLANK_LEFT);
             DoMoves("R");
-        } else {
+        }
+        else
+        {
             if (bc == 1)
                 DoMoves("R");
             MoveBlankTo(1, 2);
             DoMoves("L");
             DoMoves(ROTATE_UP_LEFT_BLANK_ABOVE);
         }
-    } else if (tr == 1) {
+    }
+    else if (tr == 1)
+    {
         BlankRightOfTile(bc, br, tr, tc);
         ShiftTileInRow(0, tc);
-    } else {
+    }
+    else
+    {
         PlaceTileInCol(tr, tc, 2, 1);
         DoMoves(ROTATE_UP_LEFT_BLANK_ABOVE);
     }
-    if (TileAt(2, 0, high)) {
+    if (TileAt(2, 0, high))
+    {
         MoveBlankTo(1, 1);
         DoMoves(COL_END_SWAP);
         return;
@@ -957,10 +1113,13 @@ void SnakeSolver::SolveFirstCol2()
     tc = cell % n;
     // The moves above left the blank elsewhere than where this step found it.
     blankPos = board.zeroPos;
-    if (tr == 1) {
+    if (tr == 1)
+    {
         BlankRightOfTile(BlankCol(), BlankRow(), tr, tc);
         DoMoves(Repeat(SHIFT_LEFT_BLANK_RIGHT, tc - 1) + "DL");
-    } else {
+    }
+    else
+    {
         // With tile n+1 already on (2, 1) the blank goes straight up its column to (1, 1); from
         // below it in column 1 that way runs through the tile, so it steps aside first.
         if (tr == 2 && tc == 1 && BlankCol() == 1 && BlankRow() > 2)

@@ -31,22 +31,31 @@
 
 #include "tiletor/solvers/puzzle_solver.h"
 
-class SnakeSolver : public PuzzleSolver {
+class SnakeSolver : public PuzzleSolver
+{
 public:
-    static const int GRID_SIZE = 100;  // the largest board the solver takes
+    static const int GRID_SIZE = 100; // the largest board the solver takes
 
     // The line a single tile goes to: it decides from which side its goal cell is reached.
-    enum class Line { ROW, COLUMN };
+    enum class Line
+    {
+        ROW,
+        COLUMN
+    };
     // Which tile of a pair leads the snake: A, the one brought beside B (the head then starts
     // on the cell beside B), or B itself.
-    enum class SnakeHead { MOVED_TILE, MET_TILE };
+    enum class SnakeHead
+    {
+        MOVED_TILE,
+        MET_TILE
+    };
 
     int32_t firstPos = 0;
     int32_t secondPos = 0;
     int32_t goalCell = 0;
     uint32_t blankPos = 0;
-    std::vector<int> path;   // cells the snake head enters after its first step
-    std::vector<int> snake;  // the snake's cells, head first
+    std::vector<int> path;  // cells the snake head enters after its first step
+    std::vector<int> snake; // the snake's cells, head first
     int32_t grid[GRID_SIZE][GRID_SIZE];
 
     SnakeSolver();
@@ -88,8 +97,8 @@ private:
     void Mark(int row, int col, int32_t value) { grid[row][col] = value; }
     // The pair of the current step stands on its goal cells and no finished tile was moved.
     bool PairFinished() const;
-    bool pathFailed = false;  // the path builders found no walk for this snake
-    std::vector<int> queue;   // FindMovesTo's queue, kept to spare an allocation per search
+    bool pathFailed = false; // the path builders found no walk for this snake
+    std::vector<int> queue;  // FindMovesTo's queue, kept to spare an allocation per search
 };
 
 #endif

@@ -52,7 +52,9 @@ class Progress
 {
 public:
     Progress(int total, int skipped)
-        : m_total(total), m_done(skipped), m_skipped(skipped), m_terminal(isatty(STDOUT_FILENO) != 0) {}
+        : m_total(total), m_done(skipped), m_skipped(skipped), m_terminal(isatty(STDOUT_FILENO) != 0)
+    {
+    }
 
     void count(bool solved)
     {
@@ -80,8 +82,8 @@ private:
         int fresh = m_done - m_skipped;
         double rest = fresh > 0 ? elapsed / fresh * (m_total - m_done) : 0.0;
         char figures[160];
-        snprintf(figures, sizeof(figures), "%d/%d done, %d solved, %.1f s elapsed, about %.1f s left", m_done,
-                 m_total, m_solved, elapsed, rest);
+        snprintf(figures, sizeof(figures), "%d/%d done, %d solved, %.1f s elapsed, about %.1f s left", m_done, m_total,
+                 m_solved, elapsed, rest);
         if (m_terminal)
         {
             const int width = 30;
@@ -246,8 +248,8 @@ int emit_Jobs(const std::vector<SuiteRun> &runs, const std::string &jobs_path, c
         std::string row_path = row_File(directory, run.m_index);
         if (access(row_path.c_str(), F_OK) == 0)
             continue;
-        text += shell_Quote(tool) + " --quiet bench-run " + shell_Quote(run_Text(run)) + " -o " +
-                shell_Quote(row_path) + "\n";
+        text += shell_Quote(tool) + " --quiet bench-run " + shell_Quote(run_Text(run)) + " -o " + shell_Quote(row_path)
+            + "\n";
         ++lines;
     }
     write_TextFile(jobs_path, text);

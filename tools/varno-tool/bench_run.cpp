@@ -198,8 +198,8 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
         return row;
     }
 
-    std::vector<std::string> solve = {tool, "--quiet", "solve", directory.file("instance.txt"), "--solver",
-                                      run.m_solver.m_name};
+    std::vector<std::string> solve = {tool,       "--quiet",          "solve", directory.file("instance.txt"),
+                                      "--solver", run.m_solver.m_name};
     solve.insert(solve.end(), run.m_solver.m_options.begin(), run.m_solver.m_options.end());
     if (!run.m_seed_option.empty())
     {
@@ -216,7 +216,8 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
         snprintf(seconds, sizeof(seconds), "%.17g", run.m_time_limit);
         solve.insert(solve.end() - 4, {"--time-limit", seconds});
     }
-    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err"), run.m_memory_limit_mb), run.m_time_limit + STOP_GRACE_SECONDS, stop);
+    ChildEnd solved = wait_Child(spawn(solve, directory.file("solve.err"), run.m_memory_limit_mb),
+                                 run.m_time_limit + STOP_GRACE_SECONDS, stop);
     long peak_kb = solved.m_peak_rss_kb;
     auto finish = [&](const std::string &status, double seconds) {
         row[6] = status == "solved" || status == "compress-failed" ? "1" : "0";
@@ -271,7 +272,8 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
         compress.insert(compress.end(),
                         {"-o", directory.file("compressed.sol"), "--json", directory.file("compress.json")});
         // The passes check their timeout between SAT calls; one call may run past it.
-        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err"), run.m_memory_limit_mb), 2.0 * c.m_timeout + 10.0, stop);
+        ChildEnd compressed = wait_Child(spawn(compress, directory.file("compress.err"), run.m_memory_limit_mb),
+                                         2.0 * c.m_timeout + 10.0, stop);
         peak_kb = std::max(peak_kb, compressed.m_peak_rss_kb);
         if (compressed.m_interrupted)
             throw ToolError("interrupted", 128 + stop.signal());

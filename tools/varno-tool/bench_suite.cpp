@@ -89,8 +89,8 @@ SolverEntry solver_Of(const json &value, const std::string &where)
                 // bench names the files of a run itself; an option naming others would write
                 // outside the run's directory.
                 for (const char *own : {"-o", "--output", "--json"})
-                    if (text == own || text.compare(0, strlen(own) + 1, std::string(own) + "=") == 0 ||
-                        (own[1] != '-' && text.compare(0, 2, own) == 0))
+                    if (text == own || text.compare(0, strlen(own) + 1, std::string(own) + "=") == 0
+                        || (own[1] != '-' && text.compare(0, 2, own) == 0))
                         suite_Error(where + ".options", "\"" + text + "\": bench sets the output files itself");
                 entry.m_options.push_back(text);
             }
@@ -126,11 +126,13 @@ CompressEntry compress_Of(const json &value, const std::string &where)
     if (!value.is_object())
         suite_Error(where, "a compression is null or {\"method\": …}");
     entry.m_none = false;
-    static const char *const KEYS[] = {"method", "threads", "timeout", "encoding", "sat_solver", "max_makespan", "label"};
+    static const char *const KEYS[] = {"method",     "threads",      "timeout", "encoding",
+                                       "sat_solver", "max_makespan", "label"};
     for (auto item = value.begin(); item != value.end(); ++item)
         if (std::find(std::begin(KEYS), std::end(KEYS), item.key()) == std::end(KEYS))
-            suite_Error(where, "unknown key \"" + item.key() +
-                                   "\" (method, threads, timeout, encoding, sat_solver, max_makespan, label)");
+            suite_Error(where,
+                        "unknown key \"" + item.key()
+                            + "\" (method, threads, timeout, encoding, sat_solver, max_makespan, label)");
     if (!value.contains("method"))
         suite_Error(where, "a compression needs a \"method\"");
     entry.m_method = text_Of(value["method"], where + ".method");
@@ -180,14 +182,18 @@ json run_Json(const SuiteRun &run)
     description["seed_option"] = run.m_seed_option;
     description["time_limit"] = run.m_time_limit;
     description["memory_limit_mb"] = run.m_memory_limit_mb;
-    description["solver"] = {{"name", run.m_solver.m_name}, {"label", run.m_solver.m_label}, {"options", run.m_solver.m_options}};
+    description["solver"] = {
+        {"name", run.m_solver.m_name}, {"label", run.m_solver.m_label}, {"options", run.m_solver.m_options}};
     if (run.m_compress.m_none)
         description["compress"] = nullptr;
     else
-        description["compress"] = {{"method", run.m_compress.m_method},         {"threads", run.m_compress.m_threads},
-                            {"timeout", run.m_compress.m_timeout},       {"encoding", run.m_compress.m_encoding},
-                            {"sat_solver", run.m_compress.m_sat_solver}, {"max_makespan", run.m_compress.m_max_makespan},
-                            {"label", run.m_compress.m_label}};
+        description["compress"] = {{"method", run.m_compress.m_method},
+                                   {"threads", run.m_compress.m_threads},
+                                   {"timeout", run.m_compress.m_timeout},
+                                   {"encoding", run.m_compress.m_encoding},
+                                   {"sat_solver", run.m_compress.m_sat_solver},
+                                   {"max_makespan", run.m_compress.m_max_makespan},
+                                   {"label", run.m_compress.m_label}};
     return description;
 }
 
@@ -210,20 +216,21 @@ std::vector<SuiteRun> read_Suite(const std::string &path)
     const std::string where = quoted(path);
     if (!suite.is_object())
         suite_Error(where, "expected one JSON object");
-    static const char *const KEYS[] = {"maps",  "agents", "seeds",       "time_limit",     "solvers",
-                                       "compress", "first", "seed_option", "memory_limit_mb"};
+    static const char *const KEYS[] = {"maps",     "agents", "seeds",       "time_limit",     "solvers",
+                                       "compress", "first",  "seed_option", "memory_limit_mb"};
     for (auto item = suite.begin(); item != suite.end(); ++item)
         if (std::find(std::begin(KEYS), std::end(KEYS), item.key()) == std::end(KEYS))
-            suite_Error(where, "unknown key \"" + item.key() +
-                                   "\" (maps, agents, seeds, time_limit, solvers, compress, first, seed_option, "
-                                   "memory_limit_mb)");
+            suite_Error(where,
+                        "unknown key \"" + item.key()
+                            + "\" (maps, agents, seeds, time_limit, solvers, compress, first, seed_option, "
+                              "memory_limit_mb)");
     const std::string base = directory_Of(absolute_Path(path));
 
     SuiteRun common;
     if (suite.contains("time_limit"))
     {
-        if (!suite["time_limit"].is_number() || suite["time_limit"].get<double>() <= 0.0 ||
-            suite["time_limit"].get<double>() > 1e7)
+        if (!suite["time_limit"].is_number() || suite["time_limit"].get<double>() <= 0.0
+            || suite["time_limit"].get<double>() > 1e7)
             suite_Error(where, "\"time_limit\" must be a positive number of seconds");
         common.m_time_limit = suite["time_limit"].get<double>();
     }
@@ -283,8 +290,9 @@ std::vector<SuiteRun> read_Suite(const std::string &path)
                             run.m_seed = seed;
                             run.m_index = int(runs.size());
                             if (!keys.insert(run.key()).second)
-                                suite_Error(where, "two runs named " + csv_Line(run.key()) +
-                                                       " (give the solvers or compressions distinct labels)");
+                                suite_Error(where,
+                                            "two runs named " + csv_Line(run.key())
+                                                + " (give the solvers or compressions distinct labels)");
                             runs.push_back(run);
                         }
         }
@@ -331,8 +339,8 @@ SuiteRun run_Of(const std::string &text)
     {
         throw ToolError(std::string("bench-run: not a run description: ") + e.what());
     }
-    if (run.m_agents < 1 || run.m_first < 0 || !(run.m_time_limit > 0.0) || run.m_memory_limit_mb < 0 || run.m_solver.m_name.empty() ||
-        run.m_solver.m_name[0] == '-')
+    if (run.m_agents < 1 || run.m_first < 0 || !(run.m_time_limit > 0.0) || run.m_memory_limit_mb < 0
+        || run.m_solver.m_name.empty() || run.m_solver.m_name[0] == '-')
         throw ToolError("bench-run: the run description holds a value out of range");
     return run;
 }

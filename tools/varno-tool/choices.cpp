@@ -3,12 +3,10 @@
 namespace varno_tool
 {
 
-const Choice<CompressMethod> METHODS[7] = {{"shorten", CompressMethod::SHORTEN},
-                                           {"prime-shorten", CompressMethod::PRIME_SHORTEN},
-                                           {"optimize", CompressMethod::OPTIMIZE},
-                                           {"prime-optimize", CompressMethod::PRIME_OPTIMIZE},
-                                           {"compress", CompressMethod::COMPRESS},
-                                           {"deflate", CompressMethod::DEFLATE},
-                                           {"improve", CompressMethod::IMPROVE}};
+const Choice<CompressMethod> METHODS[7] = {
+    {"shorten", CompressMethod::SHORTEN},   {"prime-shorten", CompressMethod::PRIME_SHORTEN},
+    {"optimize", CompressMethod::OPTIMIZE}, {"prime-optimize", CompressMethod::PRIME_OPTIMIZE},
+    {"compress", CompressMethod::COMPRESS}, {"deflate", CompressMethod::DEFLATE},
+    {"improve", CompressMethod::IMPROVE}};
 
 } // namespace varno_tool

@@ -17,8 +17,7 @@
 namespace varno_tool
 {
 
-template <typename T>
-struct Choice
+template <typename T> struct Choice
 {
     const char *m_name;
     T m_value;
@@ -37,8 +36,7 @@ T choose(const Choice<T> (&table)[N], const std::string &name, const std::string
     throw ToolError(option + ": unknown value '" + name + "' (one of " + known + ")");
 }
 
-template <typename T, size_t N>
-std::vector<std::string> names_Of(const Choice<T> (&table)[N])
+template <typename T, size_t N> std::vector<std::string> names_Of(const Choice<T> (&table)[N])
 {
     std::vector<std::string> names;
     for (const Choice<T> &choice : table)

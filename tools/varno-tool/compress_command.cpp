@@ -81,8 +81,7 @@ bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution 
 // The figures of the plan written, with the makespan and moves it started from. The SAT calls
 // are counted only once the pass has ended (-1 otherwise): its threads may still count.
 void report_Compression(const sMultirobotInstance &instance, const sMultirobotSolution &input,
-                        const sMultirobotSolution &output, double seconds, const std::string &json,
-                        bool pass_ended)
+                        const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended)
 {
     FigureRecord record;
     record.m_command = "compress";
@@ -101,9 +100,9 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 {
     kill_Descendants();
     int status = signal_number != 0 ? 128 + signal_number : EXIT_DONE;
-    std::string why = signal_number != 0 ? "interrupted by signal " + std::to_string(signal_number)
-                                         : "the pass did not end within --timeout " + std::to_string(options.m_timeout) +
-                                               " s";
+    std::string why = signal_number != 0
+        ? "interrupted by signal " + std::to_string(signal_number)
+        : "the pass did not end within --timeout " + std::to_string(options.m_timeout) + " s";
     try
     {
         write_Solution(options.m_output, best, {options.m_instance, options.m_solution});
@@ -129,8 +128,8 @@ int run_Compress(const CompressOptions &options)
     const CompressMethod method = choose(METHODS, options.m_method, "--method");
     const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
     if (encoding == nullptr || !encoding->is_Compressible())
-        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
-                        sEncoding_Names(true) + ")");
+        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " + sEncoding_Names(true)
+                        + ")");
     if (options.m_threads < 1)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)
@@ -143,8 +142,8 @@ int run_Compress(const CompressOptions &options)
     sSATBackend backend;
     if (!sFind_SATBackend(options.m_sat_backend, backend))
         throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");
-    const std::string solver_path =
-        backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver) : options.m_sat_solver;
+    const std::string solver_path = backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver)
+                                                                    : options.m_sat_solver;
 
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
@@ -160,8 +159,8 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--scope: unknown value " + quoted(options.m_scope) + " (one of local, full)");
     if (options.m_max_cnf_mb < 0)
         throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
-    compressor.m_local_Settings.m_scope =
-        options.m_scope == "local" ? sMultirobotSolutionCompressor::SCOPE_LOCAL : sMultirobotSolutionCompressor::SCOPE_FULL;
+    compressor.m_local_Settings.m_scope = options.m_scope == "local" ? sMultirobotSolutionCompressor::SCOPE_LOCAL
+                                                                     : sMultirobotSolutionCompressor::SCOPE_FULL;
     compressor.m_local_Settings.m_max_CNF_Bytes = options.m_max_cnf_mb * (1LL << 20);
     const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
@@ -235,8 +234,8 @@ int run_Compress(const CompressOptions &options)
     // A pass told to stop may fail on its way out (a query cut off mid-way); the input is still
     // a valid plan, and what a bounded run promises is the best valid plan so far.
     const std::string stop_reason = stop_signal != 0
-                                        ? "interrupted by signal " + std::to_string(stop_signal)
-                                        : "the time limit --timeout " + std::to_string(options.m_timeout) + " s came";
+        ? "interrupted by signal " + std::to_string(stop_signal)
+        : "the time limit --timeout " + std::to_string(options.m_timeout) + " s came";
     if (code < 0 && stopped)
     {
         printf("unfinished: %s (the pass ended with library code %d)\n", stop_reason.c_str(), code);
@@ -245,8 +244,8 @@ int run_Compress(const CompressOptions &options)
         stopped = false; // said once
     }
     if (code < 0)
-        throw ToolError("compress: " + compress_Error(code, directory_path) + " (library code " +
-                        std::to_string(code) + ")");
+        throw ToolError("compress: " + compress_Error(code, directory_path) + " (library code " + std::to_string(code)
+                        + ")");
     require_Plan(instance, result, "compress: the compressed solution");
     const std::vector<std::string> inputs = {options.m_instance, options.m_solution};
     if (!is_Shorter(result, input))

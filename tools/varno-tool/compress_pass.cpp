@@ -8,8 +8,7 @@ namespace varno_tool
 {
 
 int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod method, bool threaded,
-                     const sMultirobotInstance &instance, const sMultirobotSolution &input,
-                     sMultirobotSolution &result)
+                     const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
 {
     const sRobotArrangement &start = instance.m_initial_arrangement;
     const sUndirectedGraph &graph = instance.m_environment;

@@ -5,8 +5,7 @@
 namespace varno_tool
 {
 
-CountingStream::CountingStream(FILE *target, long long limit)
-    : m_target(target), m_limit(limit)
+CountingStream::CountingStream(FILE *target, long long limit) : m_target(target), m_limit(limit)
 {
     cookie_io_functions_t functions = {nullptr, &CountingStream::write_Cookie, nullptr, nullptr};
     m_stream = fopencookie(this, "w", functions);

@@ -64,8 +64,8 @@ int run_Cnf(const CnfOptions &options)
 {
     const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
     if (encoding == nullptr)
-        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
-                        sEncoding_Names(false) + ")");
+        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " + sEncoding_Names(false)
+                        + ")");
     const CnfWriter writer = encoding->m_stream_Writer;
     if (options.m_layers < 1)
         throw ToolError("--layers must be 1 or more");
@@ -95,8 +95,8 @@ int run_Cnf(const CnfOptions &options)
     {
         long long estimate = estimate_CnfBytes(instance, writer, options.m_layers, options.m_names);
         if (estimate > limit)
-            throw ToolError("cnf: " + std::to_string(options.m_layers) + " layers would take about " +
-                            megabytes(estimate) + ", above " + limit_name + advice + "; nothing written");
+            throw ToolError("cnf: " + std::to_string(options.m_layers) + " layers would take about "
+                            + megabytes(estimate) + ", above " + limit_name + advice + "; nothing written");
     }
 
     CountingStream counter(file.stream(), limit);
@@ -106,7 +106,8 @@ int run_Cnf(const CnfOptions &options)
     {
         if (counter.is_OverLimit())
             throw ToolError("cnf: the formula grew beyond " + limit_name + advice + "; nothing written");
-        throw ToolError("cannot write " + quoted(options.m_output) + ": " + errno_Text() + " (the old file is unchanged)");
+        throw ToolError("cannot write " + quoted(options.m_output) + ": " + errno_Text()
+                        + " (the old file is unchanged)");
     }
     file.commit();
     progress("cnf: %s encoding of %s, %d layers, wrote %s", options.m_encoding.c_str(),
@@ -158,12 +159,12 @@ int run_Render(const PlanOptions &options)
     // few moves draws as the few steps that happen.
     solution.remove_EmptySteps();
     const long long robots = tool_instance.m_instance.m_initial_arrangement.get_RobotCount();
-    const long long estimate = (robots * 16 + 240) * (solution.get_StepCount() + 1LL) +
-                               tool_instance.m_instance.m_environment.get_VertexCount() * 96LL;
+    const long long estimate = (robots * 16 + 240) * (solution.get_StepCount() + 1LL)
+        + tool_instance.m_instance.m_environment.get_VertexCount() * 96LL;
     if (estimate > SVG_LIMIT_BYTES)
-        throw ToolError("render: the animation of " + std::to_string(robots) + " robots over " +
-                        std::to_string(solution.get_StepCount()) + " steps would take about " + megabytes(estimate) +
-                        ", above the limit of " + megabytes(SVG_LIMIT_BYTES) + "; nothing written");
+        throw ToolError("render: the animation of " + std::to_string(robots) + " robots over "
+                        + std::to_string(solution.get_StepCount()) + " steps would take about " + megabytes(estimate)
+                        + ", above the limit of " + megabytes(SVG_LIMIT_BYTES) + "; nothing written");
 
     OutputFile file(options.m_output, {options.m_instance, options.m_solution});
     render_Svg(file.stream(), tool_instance, solution);

@@ -24,8 +24,7 @@ uint32_t draw_Below(std::mt19937 &generator, uint32_t bound)
     return value % bound;
 }
 
-template <class T>
-void shuffle(std::vector<T> &items, std::mt19937 &generator)
+template <class T> void shuffle(std::vector<T> &items, std::mt19937 &generator)
 {
     for (size_t i = items.size(); i > 1; --i)
         std::swap(items[i - 1], items[draw_Below(generator, uint32_t(i))]);
@@ -81,14 +80,14 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
             best.swap(members);
     }
     if (robots > int(best.size()))
-        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" +
-                        std::to_string(height) + " grid has " + std::to_string(best.size()) +
-                        " free cells, fewer than " + std::to_string(robots) + " robots");
+        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" + std::to_string(height)
+                        + " grid has " + std::to_string(best.size()) + " free cells, fewer than "
+                        + std::to_string(robots) + " robots");
     // With every cell taken no robot can ever move, and shuffled goals could not be reached.
     if (robots > 0 && robots == int(best.size()))
-        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" +
-                        std::to_string(height) + " grid has " + std::to_string(best.size()) + " free cells: " +
-                        std::to_string(robots) + " robots would leave none empty, so no robot could move");
+        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" + std::to_string(height)
+                        + " grid has " + std::to_string(best.size()) + " free cells: " + std::to_string(robots)
+                        + " robots would leave none empty, so no robot could move");
 
     std::vector<int> starts = best, goals = best;
     shuffle(starts, generator);

@@ -46,15 +46,15 @@ int run_Import(const ImportOptions &options)
     progress("import: reading map '%s' and scenario '%s'", options.m_map.c_str(), options.m_scenario.c_str());
     ToolInstance instance = import_MovingAI(options.m_map, options.m_scenario, options.m_agents, options.m_first);
     std::vector<std::string> comments;
-    comments.push_back("imported from map " + options.m_map + " and scenario " + options.m_scenario + ", " +
-                       std::to_string(instance.m_instance.m_initial_arrangement.get_RobotCount()) +
-                       " agents from entry " + std::to_string(options.m_first));
+    comments.push_back("imported from map " + options.m_map + " and scenario " + options.m_scenario + ", "
+                       + std::to_string(instance.m_instance.m_initial_arrangement.get_RobotCount())
+                       + " agents from entry " + std::to_string(options.m_first));
     write_Instance(options.m_output, instance, comments, {options.m_map, options.m_scenario});
     progress("import: wrote %s", quoted(options.m_output).c_str());
     printf("grid: %dx%d\nvertices: %d\nedges: %d\nrobots: %d\ntime: %.3f s\n", instance.m_grid.m_width,
            instance.m_grid.m_height, instance.m_instance.m_environment.get_VertexCount(),
-           instance.m_instance.m_environment.get_EdgeCount(), instance.m_instance.m_initial_arrangement.get_RobotCount(),
-           clock.seconds());
+           instance.m_instance.m_environment.get_EdgeCount(),
+           instance.m_instance.m_initial_arrangement.get_RobotCount(), clock.seconds());
     return EXIT_DONE;
 }
 

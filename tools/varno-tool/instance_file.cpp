@@ -178,13 +178,12 @@ void check_Robots(const std::vector<int> &robots, const std::string &path, const
     for (int robot : robots)
     {
         if (robot > int(robots.size()))
-            throw ToolError("instance file " + quoted(path) + ": the " + column + " arrangement has " +
-                            std::to_string(robots.size()) + " robots but numbers one " +
-                            std::to_string(robot) + " (robots must be numbered 1 to " +
-                            std::to_string(robots.size()) + ")");
+            throw ToolError("instance file " + quoted(path) + ": the " + column + " arrangement has "
+                            + std::to_string(robots.size()) + " robots but numbers one " + std::to_string(robot)
+                            + " (robots must be numbered 1 to " + std::to_string(robots.size()) + ")");
         if (seen[robot]++)
-            throw ToolError("instance file " + quoted(path) + ": robot " + std::to_string(robot) +
-                            " stands twice in the " + column + " arrangement");
+            throw ToolError("instance file " + quoted(path) + ": robot " + std::to_string(robot)
+                            + " stands twice in the " + column + " arrangement");
     }
 }
 
@@ -193,15 +192,16 @@ bool parse_ToolHeader(const std::string &line, long long &vertices, long long &e
 {
     char tail;
     return sscanf(line.c_str(), "# varno-tool instance: %lld vertices, %lld edges, %lld robots%c", &vertices, &edges,
-                  &robots, &tail) == 3;
+                  &robots, &tail)
+        == 3;
 }
 
 } // namespace
 
 /*----------------------------------------------------------------------------*/
 
-void build_GridGraph(int width, int height, const std::vector<bool> &passable,
-                     sUndirectedGraph &graph, GridGeometry &grid, std::vector<int> &vertex_of_cell)
+void build_GridGraph(int width, int height, const std::vector<bool> &passable, sUndirectedGraph &graph,
+                     GridGeometry &grid, std::vector<int> &vertex_of_cell)
 {
     graph = sUndirectedGraph();
     grid = GridGeometry();
@@ -246,10 +246,9 @@ ToolInstance read_Instance(const std::string &path)
             parse_ToolHeader(lines[i], header_vertices, header_edges, header_robots);
         if (grid_width == 0 && parse_GridLine(lines[i], grid_width, grid_height))
         {
-            if (grid_width < 1 || grid_height < 1 ||
-                (long long)grid_width * grid_height > MAX_GRID_CELLS)
-                throw ToolError(where(path, i) + ": the grid " + std::to_string(grid_width) + "x" +
-                                std::to_string(grid_height) + " is not a usable size");
+            if (grid_width < 1 || grid_height < 1 || (long long)grid_width * grid_height > MAX_GRID_CELLS)
+                throw ToolError(where(path, i) + ": the grid " + std::to_string(grid_width) + "x"
+                                + std::to_string(grid_height) + " is not a usable size");
         }
     }
     if (i == lines.size())
@@ -272,8 +271,8 @@ ToolInstance read_Instance(const std::string &path)
         if (!parse_VertexLine(trim_Right(lines[i]), vertex, second, initial, goal))
             throw ToolError(where(path, i) + ": a vertex line reads (vertex:number)[initial:goal:...]");
         if (vertex != int(seconds.size()))
-            throw ToolError(where(path, i) + ": vertex " + std::to_string(vertex) + " where vertex " +
-                            std::to_string(seconds.size()) + " was expected");
+            throw ToolError(where(path, i) + ": vertex " + std::to_string(vertex) + " where vertex "
+                            + std::to_string(seconds.size()) + " was expected");
         if (initial < -1 || goal < -1)
             throw ToolError(where(path, i) + ": a robot number is negative");
         seconds.push_back(second);
@@ -285,8 +284,8 @@ ToolInstance read_Instance(const std::string &path)
     if (seconds.empty())
         throw ToolError("instance file " + quoted(path) + " has no vertex lines after \"V =\"");
     if (i == lines.size() || lines[i].empty() || lines[i][0] != 'E')
-        throw ToolError("instance file " + quoted(path) + ", line " + std::to_string(i + 1) +
-                        ": expected the \"E =\" line right after the vertex lines");
+        throw ToolError("instance file " + quoted(path) + ", line " + std::to_string(i + 1)
+                        + ": expected the \"E =\" line right after the vertex lines");
     ++i;
     while (i < lines.size() && trim_Right(lines[i]).empty())
         ++i;
@@ -298,8 +297,8 @@ ToolInstance read_Instance(const std::string &path)
         if (!parse_EdgeLine(lines[i], u, v))
             throw ToolError(where(path, i) + ": an edge line reads {u,v}");
         if (u < 0 || v < 0 || u >= vertex_count || v >= vertex_count)
-            throw ToolError(where(path, i) + ": the edge names a vertex outside 0 to " +
-                            std::to_string(vertex_count - 1));
+            throw ToolError(where(path, i) + ": the edge names a vertex outside 0 to "
+                            + std::to_string(vertex_count - 1));
         if (u == v)
             throw ToolError(where(path, i) + ": the edge is a loop");
         if (!edges.insert(std::make_pair(std::min(u, v), std::max(u, v))).second)
@@ -308,33 +307,34 @@ ToolInstance read_Instance(const std::string &path)
 
     // The tool's own header states what it wrote: a file cut off, say inside its edge section,
     // would otherwise read as another instance.
-    if (header_vertices >= 0 &&
-        (header_vertices != (long long)seconds.size() || header_edges != (long long)edges.size() ||
-         header_robots != (long long)initial_robots.size()))
-        throw ToolError("instance file " + quoted(path) + " is incomplete or damaged: its header says " +
-                        std::to_string(header_vertices) + " vertices, " + std::to_string(header_edges) + " edges, " +
-                        std::to_string(header_robots) + " robots, but it holds " + std::to_string(seconds.size()) +
-                        " vertices, " + std::to_string(edges.size()) + " edges, " +
-                        std::to_string(initial_robots.size()) + " robots");
+    if (header_vertices >= 0
+        && (header_vertices != (long long)seconds.size() || header_edges != (long long)edges.size()
+            || header_robots != (long long)initial_robots.size()))
+        throw ToolError("instance file " + quoted(path) + " is incomplete or damaged: its header says "
+                        + std::to_string(header_vertices) + " vertices, " + std::to_string(header_edges) + " edges, "
+                        + std::to_string(header_robots) + " robots, but it holds " + std::to_string(seconds.size())
+                        + " vertices, " + std::to_string(edges.size()) + " edges, "
+                        + std::to_string(initial_robots.size()) + " robots");
     check_Robots(initial_robots, path, "initial");
     check_Robots(goal_robots, path, "goal");
     if (initial_robots.size() != goal_robots.size())
-        throw ToolError("instance file " + quoted(path) + ": the initial arrangement has " +
-                        std::to_string(initial_robots.size()) + " robots, the goal " +
-                        std::to_string(goal_robots.size()));
+        throw ToolError("instance file " + quoted(path) + ": the initial arrangement has "
+                        + std::to_string(initial_robots.size()) + " robots, the goal "
+                        + std::to_string(goal_robots.size()));
 
     ToolInstance result;
     sMultirobotInstance &instance = result.m_instance;
     TextStream stream(text);
-    check_Result(instance.m_environment.from_Stream_multirobot(stream.get()), "cannot read the graph of " + quoted(path));
+    check_Result(instance.m_environment.from_Stream_multirobot(stream.get()),
+                 "cannot read the graph of " + quoted(path));
     check_Result(instance.m_initial_arrangement.from_Stream_multirobot(stream.get(), 0),
                  "cannot read the initial arrangement of " + quoted(path));
     check_Result(instance.m_goal_arrangement.from_Stream_multirobot(stream.get(), 1),
                  "cannot read the goal arrangement of " + quoted(path));
-    if (instance.m_environment.get_VertexCount() != vertex_count ||
-        instance.m_environment.get_EdgeCount() != int(edges.size()) ||
-        instance.m_initial_arrangement.get_RobotCount() != int(initial_robots.size()) ||
-        instance.m_goal_arrangement.get_RobotCount() != int(goal_robots.size()))
+    if (instance.m_environment.get_VertexCount() != vertex_count
+        || instance.m_environment.get_EdgeCount() != int(edges.size())
+        || instance.m_initial_arrangement.get_RobotCount() != int(initial_robots.size())
+        || instance.m_goal_arrangement.get_RobotCount() != int(goal_robots.size()))
         throw ToolError("instance file " + quoted(path) + " changed while it was read");
 
     if (grid_width > 0)
@@ -347,10 +347,9 @@ ToolInstance read_Instance(const std::string &path)
         {
             int cell = seconds[vertex];
             if (cell < 0 || cell >= grid_width * grid_height || used[cell])
-                throw ToolError("instance file " + quoted(path) + ": vertex " + std::to_string(vertex) +
-                                " has cell " + std::to_string(cell) + ", which is outside the " +
-                                std::to_string(grid_width) + "x" + std::to_string(grid_height) +
-                                " grid or taken by another vertex");
+                throw ToolError("instance file " + quoted(path) + ": vertex " + std::to_string(vertex) + " has cell "
+                                + std::to_string(cell) + ", which is outside the " + std::to_string(grid_width) + "x"
+                                + std::to_string(grid_height) + " grid or taken by another vertex");
             used[cell] = true;
             grid.m_cells.push_back(cell);
         }
@@ -407,10 +406,10 @@ sMultirobotSolution read_Solution(const std::string &path)
     // moves; a file that says otherwise is damaged or edited, and its plan is not what it shows.
     const std::string length_line = section + 1 < lines.size() ? trim_Right(lines[section + 1]) : "";
     const std::string length_digits = length_line.compare(0, 7, "Length:") == 0 ? length_line.substr(7) : "";
-    if (length_digits.empty() || length_digits.size() > 9 ||
-        length_digits.find_first_not_of("0123456789") != std::string::npos)
-        throw ToolError("solution file " + quoted(path) +
-                        " has no \"Length:N\" line (N the number of moves) after \"Fine solution\"");
+    if (length_digits.empty() || length_digits.size() > 9
+        || length_digits.find_first_not_of("0123456789") != std::string::npos)
+        throw ToolError("solution file " + quoted(path)
+                        + " has no \"Length:N\" line (N the number of moves) after \"Fine solution\"");
     const long length = std::stol(length_digits);
     long move_lines = 0;
     for (Lines::size_type i = section + 2; i < lines.size(); ++i)
@@ -421,13 +420,14 @@ sMultirobotSolution read_Solution(const std::string &path)
     TextStream stream(text);
     int code = solution.from_Stream_multirobot(stream.get());
     if (code == sSOLUTION_MOVE_ERROR)
-        throw ToolError("solution file " + quoted(path) + " holds a move line that does not read as "
-                        "\"robot # source ---> destination (step)\" (whole numbers from 0, a step at most " +
-                        std::to_string(sSOLUTION_MAX_STEP) + "), or fewer moves than its Length");
+        throw ToolError("solution file " + quoted(path)
+                        + " holds a move line that does not read as "
+                          "\"robot # source ---> destination (step)\" (whole numbers from 0, a step at most "
+                        + std::to_string(sSOLUTION_MAX_STEP) + "), or fewer moves than its Length");
     check_Result(code, "cannot read solution file " + quoted(path));
     if (move_lines != length)
-        throw ToolError("solution file " + quoted(path) + " gives Length:" + std::to_string(length) + " but holds " +
-                        std::to_string(move_lines) + " lines after it");
+        throw ToolError("solution file " + quoted(path) + " gives Length:" + std::to_string(length) + " but holds "
+                        + std::to_string(move_lines) + " lines after it");
     return solution;
 }
 
@@ -469,9 +469,8 @@ void check_GoalsReachable(const sMultirobotInstance &instance)
         int from = instance.m_initial_arrangement.get_RobotLocation(robot);
         int to = instance.m_goal_arrangement.get_RobotLocation(robot);
         if (component[from] != component[to])
-            throw ToolError("robot " + std::to_string(robot) + " cannot reach its goal: vertex " +
-                            std::to_string(to) + " is not connected to its start vertex " +
-                            std::to_string(from));
+            throw ToolError("robot " + std::to_string(robot) + " cannot reach its goal: vertex " + std::to_string(to)
+                            + " is not connected to its start vertex " + std::to_string(from));
     }
 }
 

@@ -47,15 +47,14 @@ struct ToolInstance
 
 // Vertices are the passable cells in row-major order; each is joined to its right and lower
 // passable neighbour. vertex_of_cell receives -1 for a blocked cell.
-void build_GridGraph(int width, int height, const std::vector<bool> &passable,
-                     sVarno::sUndirectedGraph &graph, GridGeometry &grid,
-                     std::vector<int> &vertex_of_cell);
+void build_GridGraph(int width, int height, const std::vector<bool> &passable, sVarno::sUndirectedGraph &graph,
+                     GridGeometry &grid, std::vector<int> &vertex_of_cell);
 
 ToolInstance read_Instance(const std::string &path);
 // comments: extra lines written before "V =", each prefixed with "# ".
 // inputs: the files the command read, which the output may not replace.
-void write_Instance(const std::string &path, const ToolInstance &instance,
-                    const std::vector<std::string> &comments, const std::vector<std::string> &inputs = {});
+void write_Instance(const std::string &path, const ToolInstance &instance, const std::vector<std::string> &comments,
+                    const std::vector<std::string> &inputs = {});
 
 sVarno::sMultirobotSolution read_Solution(const std::string &path);
 void write_Solution(const std::string &path, const sVarno::sMultirobotSolution &solution,

@@ -31,9 +31,13 @@ std::atomic<int> s_stop_signal(0);
 
 // The directory is the shell's $1, never part of its command text.
 char s_status[8];
-char *s_shell_argv[] = {const_cast<char *>("/bin/sh"), const_cast<char *>("-c"),
-                        const_cast<char *>("rm -rf -- \"$1\"; exit \"$2\""), const_cast<char *>("sh"),
-                        s_directory, s_status, nullptr};
+char *s_shell_argv[] = {const_cast<char *>("/bin/sh"),
+                        const_cast<char *>("-c"),
+                        const_cast<char *>("rm -rf -- \"$1\"; exit \"$2\""),
+                        const_cast<char *>("sh"),
+                        s_directory,
+                        s_status,
+                        nullptr};
 
 extern "C" void on_Interrupt(int signal_number)
 {
@@ -80,8 +84,7 @@ void install_InterruptCleanup(void)
     }
 }
 
-CleanupFile::CleanupFile(const std::string &path)
-    : m_slot(-1)
+CleanupFile::CleanupFile(const std::string &path) : m_slot(-1)
 {
     if (path.size() >= PATH_BYTES)
         return;
@@ -101,8 +104,7 @@ CleanupFile::~CleanupFile()
         s_file_used[m_slot].store(false);
 }
 
-CleanupDirectory::CleanupDirectory(const std::string &path)
-    : m_registered(false)
+CleanupDirectory::CleanupDirectory(const std::string &path) : m_registered(false)
 {
     if (path.size() >= PATH_BYTES || s_directory_used.load())
         return;

@@ -80,16 +80,18 @@ int main(int argc, char **argv)
     solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
     std::vector<std::string> solve_names = sVarno::list_SearchSolvers();
     solve_names.push_back("sat");
-    solve->add_option("--solver", solve_options.m_solver,
-                      "Solver: lacam (fast, large dense instances), push-rotate (complete), sat (makespan-optimal "
-                      "through SAT, small instances), whca, hca, astar, idastar, id")
+    solve
+        ->add_option("--solver", solve_options.m_solver,
+                     "Solver: lacam (fast, large dense instances), push-rotate (complete), sat (makespan-optimal "
+                     "through SAT, small instances), whca, hca, astar, idastar, id")
         ->check(CLI::IsMember(solve_names))
         ->capture_default_str();
     solve->add_option("--encoding", solve_options.m_encoding, "sat: the SAT encoding of the queries")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
-    solve->add_option("--sat-backend", solve_options.m_sat_backend,
-                      "sat: cadical (in process, default) or program (the --sat-solver program on CNF files)")
+    solve
+        ->add_option("--sat-backend", solve_options.m_sat_backend,
+                     "sat: cadical (in process, default) or program (the --sat-solver program on CNF files)")
         ->check(CLI::IsMember({"program", "cadical"}))
         ->capture_default_str();
     solve->add_option("--sat-solver", solve_options.m_sat_solver, "sat: the SAT solver program of the program back end")
@@ -97,7 +99,8 @@ int main(int argc, char **argv)
     solve->add_option("--heuristic", solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
         ->check(CLI::IsMember(sVarno::list_SearchHeuristics()))
         ->capture_default_str();
-    solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")->capture_default_str();
+    solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")
+        ->capture_default_str();
     solve->add_option("--window-limit", solve_options.m_window_limit, "WHCA*: largest number of windows")
         ->capture_default_str();
     solve->add_option("--limit", solve_options.m_limit, "id: depth limit, idastar: threshold limit (-1: none)")
@@ -120,15 +123,17 @@ int main(int argc, char **argv)
     compress->add_option("--method", compress_options.m_method, "The pass to run")
         ->check(CLI::IsMember(names_Of(METHODS)))
         ->capture_default_str();
-    compress->add_option("--threads", compress_options.m_threads,
-                         "Worker threads of the shortening passes (compress runs on one)")
+    compress
+        ->add_option("--threads", compress_options.m_threads,
+                     "Worker threads of the shortening passes (compress runs on one)")
         ->capture_default_str();
     compress->add_option("--encoding", compress_options.m_encoding, "SAT encoding of every query")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
-    CLI::Option *sat_solver = compress->add_option("--sat-solver", compress_options.m_sat_solver,
-                                                   "SAT solver program of the program back end, a path or a name "
-                                                   "looked up on PATH")
+    CLI::Option *sat_solver = compress
+                                  ->add_option("--sat-solver", compress_options.m_sat_solver,
+                                               "SAT solver program of the program back end, a path or a name "
+                                               "looked up on PATH")
                                   ->capture_default_str();
     CLI::Option *sat_backend =
         compress
@@ -138,19 +143,22 @@ int main(int argc, char **argv)
             ->check(CLI::IsMember({"program", "cadical"}));
     compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
-    compress->add_option("--timeout", compress_options.m_timeout,
-                         "Wall-clock seconds of the pass; a little past it the best valid plan so far is written")
+    compress
+        ->add_option("--timeout", compress_options.m_timeout,
+                     "Wall-clock seconds of the pass; a little past it the best valid plan so far is written")
         ->capture_default_str();
     compress->add_option("--max-makespan", compress_options.m_max_makespan, "Largest makespan of one SAT query")
         ->capture_default_str();
-    compress->add_option("--scope", compress_options.m_scope,
-                         "local: a query encodes only the robots that move in its window, over the vertices they "
-                         "can reach (default; small queries on large instances); full: every robot over the whole "
-                         "graph")
+    compress
+        ->add_option("--scope", compress_options.m_scope,
+                     "local: a query encodes only the robots that move in its window, over the vertices they "
+                     "can reach (default; small queries on large instances); full: every robot over the whole "
+                     "graph")
         ->check(CLI::IsMember({"local", "full"}))
         ->capture_default_str();
-    compress->add_option("--max-cnf-mb", compress_options.m_max_cnf_mb,
-                         "A query whose formula would be larger is skipped, never written (0: no limit)")
+    compress
+        ->add_option("--max-cnf-mb", compress_options.m_max_cnf_mb,
+                     "A query whose formula would be larger is skipped, never written (0: no limit)")
         ->capture_default_str();
     compress->add_option("-o,--output", compress_options.m_output, "Solution file to write")->required();
     compress->add_option("--json", compress_options.m_json, "Also write the figures as one JSON object to this file");
@@ -171,8 +179,7 @@ int main(int argc, char **argv)
     PddlOptions pddl_options;
     CLI::App *pddl = app.add_subcommand("pddl", "PDDL domain and problem of an instance");
     pddl->add_option("INSTANCE", pddl_options.m_instance, "Instance file")->required();
-    pddl->add_option("-o,--output", pddl_options.m_directory, "Directory for domain.pddl and problem.pddl")
-        ->required();
+    pddl->add_option("-o,--output", pddl_options.m_directory, "Directory for domain.pddl and problem.pddl")->required();
 
     PlanOptions analyze_options, verify_options, render_options;
     CLI::App *analyze = app.add_subcommand("analyze", "Makespan, distances, trajectories and parallelism of a plan");
@@ -191,20 +198,24 @@ int main(int argc, char **argv)
     render->add_option("-o,--output", render_options.m_output, "SVG file to write")->required();
 
     ExportOptions export_options;
-    CLI::App *export_plan = app.add_subcommand("export", "A grid plan for other MAPF tools: visualiser file or move strings");
+    CLI::App *export_plan = app.add_subcommand("export",
+                                               "A grid plan for other MAPF tools: visualiser file or move strings");
     export_plan->add_option("INSTANCE", export_options.m_instance, "Instance file (a grid)")->required();
     export_plan->add_option("SOLUTION", export_options.m_solution, "Solution file")->required();
-    export_plan->add_option("--format", export_options.m_format, "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent")
+    export_plan
+        ->add_option("--format", export_options.m_format, "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent")
         ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
         ->capture_default_str();
     export_plan->add_option("--map-file", export_options.m_map_file, "visualizer: the map_file= value (the .map file)");
-    export_plan->add_option("--solver", export_options.m_solver, "visualizer: the solver= value")->capture_default_str();
+    export_plan->add_option("--solver", export_options.m_solver, "visualizer: the solver= value")
+        ->capture_default_str();
     export_plan->add_option("-o,--output", export_options.m_output, "File to write")->required();
 
     ImportPlanOptions import_plan_options;
     CLI::App *import_plan = app.add_subcommand("import-plan", "A grid plan of another MAPF tool -> solution file");
     import_plan->add_option("INSTANCE", import_plan_options.m_instance, "Instance file (a grid)")->required();
-    import_plan->add_option("FILE", import_plan_options.m_plan, "Plan in the visualiser or move-string format")->required();
+    import_plan->add_option("FILE", import_plan_options.m_plan, "Plan in the visualiser or move-string format")
+        ->required();
     import_plan->add_option("--format", import_plan_options.m_format, "visualizer or moves")
         ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
         ->capture_default_str();

@@ -67,20 +67,20 @@ GridMap read_Map(const std::string &path)
     map.m_height = read_HeaderNumber(input, "height", path);
     map.m_width = read_HeaderNumber(input, "width", path);
     if ((long long)map.m_width * map.m_height > MAX_GRID_CELLS)
-        throw ToolError("map file " + quoted(path) + ": " + std::to_string(map.m_width) + "x" +
-                        std::to_string(map.m_height) + " cells are more than the tool handles");
+        throw ToolError("map file " + quoted(path) + ": " + std::to_string(map.m_width) + "x"
+                        + std::to_string(map.m_height) + " cells are more than the tool handles");
     if (!std::getline(input, line) || strip_CR(line) != "map")
         throw ToolError("map file " + quoted(path) + ": expected the \"map\" line after the sizes");
     map.m_passable.assign(size_t(map.m_width) * map.m_height, false);
     for (int row = 0; row < map.m_height; ++row)
     {
         if (!std::getline(input, line))
-            throw ToolError("map file " + quoted(path) + " has " + std::to_string(row) + " rows, its header says " +
-                            std::to_string(map.m_height));
+            throw ToolError("map file " + quoted(path) + " has " + std::to_string(row) + " rows, its header says "
+                            + std::to_string(map.m_height));
         line = strip_CR(line);
         if (int(line.size()) != map.m_width)
-            throw ToolError("map file " + quoted(path) + ": row " + std::to_string(row) + " has " +
-                            std::to_string(line.size()) + " cells, the width is " + std::to_string(map.m_width));
+            throw ToolError("map file " + quoted(path) + ": row " + std::to_string(row) + " has "
+                            + std::to_string(line.size()) + " cells, the width is " + std::to_string(map.m_width));
         for (int column = 0; column < map.m_width; ++column)
         {
             char c = line[column];
@@ -140,22 +140,24 @@ std::vector<Agent> read_Scenario(const std::string &path, const GridMap &map)
         std::string place = "scenario file " + quoted(path) + ", line " + std::to_string(line_number);
         std::vector<std::string> fields = split_Fields(line);
         if (fields.size() != 9)
-            throw ToolError(place + ": expected 9 fields (bucket, map, width, height, start x, start y, "
-                            "goal x, goal y, optimal length), found " + std::to_string(fields.size()));
+            throw ToolError(place
+                            + ": expected 9 fields (bucket, map, width, height, start x, start y, "
+                              "goal x, goal y, optimal length), found "
+                            + std::to_string(fields.size()));
         long long numbers[6];
         for (int k = 0; k < 6; ++k)
             if (!parse_Number(fields[2 + k], numbers[k]))
-                throw ToolError(place + ": field " + std::to_string(3 + k) + " " + quoted(fields[2 + k]) +
-                                " is not a whole number");
+                throw ToolError(place + ": field " + std::to_string(3 + k) + " " + quoted(fields[2 + k])
+                                + " is not a whole number");
         if (numbers[0] != map.m_width || numbers[1] != map.m_height)
-            throw ToolError(place + ": the scenario is for a " + fields[2] + "x" + fields[3] +
-                            " map, the map is " + std::to_string(map.m_width) + "x" + std::to_string(map.m_height));
+            throw ToolError(place + ": the scenario is for a " + fields[2] + "x" + fields[3] + " map, the map is "
+                            + std::to_string(map.m_width) + "x" + std::to_string(map.m_height));
         for (int k = 2; k < 6; ++k)
         {
             long long limit = (k % 2 == 0) ? map.m_width : map.m_height;
             if (numbers[k] < 0 || numbers[k] >= limit)
-                throw ToolError(place + ": the cell (" + fields[2 + (k & ~1)] + ", " + fields[3 + (k & ~1)] +
-                                ") lies outside the map");
+                throw ToolError(place + ": the cell (" + fields[2 + (k & ~1)] + ", " + fields[3 + (k & ~1)]
+                                + ") lies outside the map");
         }
         agents.push_back(Agent{int(numbers[2]), int(numbers[3]), int(numbers[4]), int(numbers[5])});
     }
@@ -164,8 +166,7 @@ std::vector<Agent> read_Scenario(const std::string &path, const GridMap &map)
 
 } // namespace
 
-ToolInstance import_MovingAI(const std::string &map_path, const std::string &scenario_path,
-                             int agents, int first)
+ToolInstance import_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents, int first)
 {
     GridMap map = read_Map(map_path);
     std::vector<Agent> entries = read_Scenario(scenario_path, map);
@@ -174,20 +175,20 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
     if (agents < -1)
         throw ToolError("--agents must be 0 or more");
     if (first > int(entries.size()))
-        throw ToolError("scenario file " + quoted(scenario_path) + " holds " + std::to_string(entries.size()) +
-                        " agents, so there is no agent at --first " + std::to_string(first));
+        throw ToolError("scenario file " + quoted(scenario_path) + " holds " + std::to_string(entries.size())
+                        + " agents, so there is no agent at --first " + std::to_string(first));
     if (agents < 0)
         agents = int(entries.size()) - first;
     if ((long long)first + agents > (long long)entries.size())
-        throw ToolError("scenario file " + quoted(scenario_path) + " holds " + std::to_string(entries.size()) +
-                        " agents, " + std::to_string(agents) + " from --first " + std::to_string(first) +
-                        " asked for " + std::to_string(first + (long long)agents - (long long)entries.size()) +
-                        " more");
+        throw ToolError("scenario file " + quoted(scenario_path) + " holds " + std::to_string(entries.size())
+                        + " agents, " + std::to_string(agents) + " from --first " + std::to_string(first)
+                        + " asked for " + std::to_string(first + (long long)agents - (long long)entries.size())
+                        + " more");
 
     ToolInstance result;
     std::vector<int> vertex_of_cell;
-    build_GridGraph(map.m_width, map.m_height, map.m_passable, result.m_instance.m_environment,
-                    result.m_grid, vertex_of_cell);
+    build_GridGraph(map.m_width, map.m_height, map.m_passable, result.m_instance.m_environment, result.m_grid,
+                    vertex_of_cell);
     const int vertices = result.m_instance.m_environment.get_VertexCount();
     if (vertices == 0)
         throw ToolError("map file " + quoted(map_path) + " has no passable cell");
@@ -199,14 +200,14 @@ ToolInstance import_MovingAI(const std::string &map_path, const std::string &sce
         int target = vertex_of_cell[size_t(agent.m_goal_y) * map.m_width + agent.m_goal_x];
         std::string name = "agent " + std::to_string(first + robot - 1);
         if (start < 0 || target < 0)
-            throw ToolError(name + " of " + quoted(scenario_path) + " " + (start < 0 ? "starts" : "ends") +
-                            " on a blocked cell of the map");
+            throw ToolError(name + " of " + quoted(scenario_path) + " " + (start < 0 ? "starts" : "ends")
+                            + " on a blocked cell of the map");
         if (initial.get_VertexOccupancy(start) != 0)
-            throw ToolError(name + " of " + quoted(scenario_path) + " starts on the cell of agent " +
-                            std::to_string(first + initial.get_VertexOccupancy(start) - 1));
+            throw ToolError(name + " of " + quoted(scenario_path) + " starts on the cell of agent "
+                            + std::to_string(first + initial.get_VertexOccupancy(start) - 1));
         if (goal.get_VertexOccupancy(target) != 0)
-            throw ToolError(name + " of " + quoted(scenario_path) + " has the goal of agent " +
-                            std::to_string(first + goal.get_VertexOccupancy(target) - 1));
+            throw ToolError(name + " of " + quoted(scenario_path) + " has the goal of agent "
+                            + std::to_string(first + goal.get_VertexOccupancy(target) - 1));
         initial.place_Robot(robot, start);
         goal.place_Robot(robot, target);
     }

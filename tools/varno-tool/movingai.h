@@ -18,8 +18,7 @@
 namespace varno_tool
 {
 
-ToolInstance import_MovingAI(const std::string &map_path, const std::string &scenario_path,
-                             int agents, int first);
+ToolInstance import_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents, int first);
 
 } // namespace varno_tool
 

@@ -36,8 +36,8 @@ PlanCheck check_Plan(const sMultirobotInstance &instance, const sMultirobotSolut
         for (const sMultirobotSolution::Move &move : solution.m_Steps[step].m_Moves)
         {
             const int robot = move.m_robot_id, from = move.m_src_vrtx_id, to = move.m_dest_vrtx_id;
-            std::string text = "robot " + std::to_string(robot) + " " + std::to_string(from) +
-                               " -> " + std::to_string(to);
+            std::string text = "robot " + std::to_string(robot) + " " + std::to_string(from) + " -> "
+                + std::to_string(to);
             std::string reason;
             if (robot < 1 || robot > robots)
                 reason = "there is no robot " + std::to_string(robot);
@@ -46,16 +46,15 @@ PlanCheck check_Plan(const sMultirobotInstance &instance, const sMultirobotSolut
             else if (moved_in[robot] == t)
                 reason = text + ": the robot already moved in this step";
             else if (current.get_RobotLocation(robot) != from)
-                reason = text + ": the robot stands on vertex " +
-                         std::to_string(current.get_RobotLocation(robot));
+                reason = text + ": the robot stands on vertex " + std::to_string(current.get_RobotLocation(robot));
             else if (!graph.is_Adjacent(from, to))
                 reason = text + ": the vertices are not adjacent";
             else if (entered_in[to] == t)
-                reason = text + ": robot " + std::to_string(current.get_VertexOccupancy(to)) +
-                         " already enters vertex " + std::to_string(to) + " in this step";
+                reason = text + ": robot " + std::to_string(current.get_VertexOccupancy(to)) + " already enters vertex "
+                    + std::to_string(to) + " in this step";
             else if (current.get_VertexOccupancy(to) != 0)
-                reason = text + ": vertex " + std::to_string(to) + " is occupied by robot " +
-                         std::to_string(current.get_VertexOccupancy(to));
+                reason = text + ": vertex " + std::to_string(to) + " is occupied by robot "
+                    + std::to_string(current.get_VertexOccupancy(to));
             else if (left_in[to] == t)
                 reason = text + ": vertex " + std::to_string(to) + " is not empty at the start of the step";
             if (!reason.empty())
@@ -77,16 +76,15 @@ PlanCheck check_Plan(const sMultirobotInstance &instance, const sMultirobotSolut
         if (current.get_RobotLocation(robot) != instance.m_goal_arrangement.get_RobotLocation(robot))
         {
             check.m_valid = false;
-            check.m_reason = "after the last step robot " + std::to_string(robot) + " stands on vertex " +
-                             std::to_string(current.get_RobotLocation(robot)) + ", its goal is vertex " +
-                             std::to_string(instance.m_goal_arrangement.get_RobotLocation(robot));
+            check.m_reason = "after the last step robot " + std::to_string(robot) + " stands on vertex "
+                + std::to_string(current.get_RobotLocation(robot)) + ", its goal is vertex "
+                + std::to_string(instance.m_goal_arrangement.get_RobotLocation(robot));
             return check;
         }
     return check;
 }
 
-void require_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &solution,
-                  const std::string &what)
+void require_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &solution, const std::string &what)
 {
     PlanCheck check = check_Plan(instance, solution);
     if (!check.m_valid)

@@ -30,11 +30,9 @@ struct PlanCheck
     std::string to_String(void) const;
 };
 
-PlanCheck check_Plan(const sVarno::sMultirobotInstance &instance,
-                     const sVarno::sMultirobotSolution &solution);
+PlanCheck check_Plan(const sVarno::sMultirobotInstance &instance, const sVarno::sMultirobotSolution &solution);
 
-void require_Plan(const sVarno::sMultirobotInstance &instance,
-                  const sVarno::sMultirobotSolution &solution,
+void require_Plan(const sVarno::sMultirobotInstance &instance, const sVarno::sMultirobotSolution &solution,
                   const std::string &what);
 
 } // namespace varno_tool

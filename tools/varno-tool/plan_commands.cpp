@@ -29,7 +29,8 @@ int run_Verify(const PlanOptions &options)
     sMultirobotSolution solution = read_Solution(options.m_solution);
     PlanCheck check = check_Plan(tool_instance.m_instance, solution);
     if (!check.m_valid)
-        throw ToolError("solution " + quoted(options.m_solution) + " is not a plan of the instance: " + check.to_String(),
+        throw ToolError("solution " + quoted(options.m_solution)
+                            + " is not a plan of the instance: " + check.to_String(),
                         EXIT_INVALID_PLAN);
     printf("valid: every move is legal and every robot ends on its goal\n");
     report_Figures("verify", tool_instance.m_instance, solution, clock.seconds(), options.m_json);

@@ -65,8 +65,7 @@ std::vector<int> locations_Of(const sRobotArrangement &arrangement)
 class LineReader
 {
 public:
-    explicit LineReader(const std::string &path)
-        : m_path(path), m_input(fopen(path.c_str(), "rb"))
+    explicit LineReader(const std::string &path) : m_path(path), m_input(fopen(path.c_str(), "rb"))
     {
         if (m_input == NULL)
             throw ToolError("cannot read " + quoted(path) + ": " + errno_Text());
@@ -143,8 +142,8 @@ std::vector<int> parse_Cells(const std::string &text, const ToolInstance &instan
         long y = number();
         expect(')');
         if (x >= grid.m_width || y >= grid.m_height)
-            reader.fail("cell (" + std::to_string(x) + "," + std::to_string(y) + ") lies outside the " +
-                        std::to_string(grid.m_width) + "x" + std::to_string(grid.m_height) + " grid");
+            reader.fail("cell (" + std::to_string(x) + "," + std::to_string(y) + ") lies outside the "
+                        + std::to_string(grid.m_width) + "x" + std::to_string(grid.m_height) + " grid");
         int vertex = vertex_of_cell[size_t(y * grid.m_width + x)];
         if (vertex < 0)
             reader.fail("cell (" + std::to_string(x) + "," + std::to_string(y) + ") is blocked");
@@ -166,8 +165,8 @@ std::vector<int> vertex_Of_Cell(const GridGeometry &grid)
 // "step N (time N-1 to N): " for messages; steps count from 1 as the time points do.
 std::string step_Text(int index)
 {
-    return "step " + std::to_string(index + 1) + " (time " + std::to_string(index) + " to " +
-           std::to_string(index + 1) + "): ";
+    return "step " + std::to_string(index + 1) + " (time " + std::to_string(index) + " to " + std::to_string(index + 1)
+        + "): ";
 }
 
 // "robot R (x,y) -> (x,y)" for messages.
@@ -181,10 +180,9 @@ void require_ExportSize(const ToolInstance &instance, const sMultirobotSolution 
     const long long robots = instance.m_instance.m_initial_arrangement.get_RobotCount();
     const long long estimate = (solution.get_StepCount() + 1LL) * robots * bytes_per_cell;
     if (estimate > EXPORT_LIMIT_BYTES)
-        throw ToolError("export: " + std::to_string(robots) + " robots over " +
-                        std::to_string(solution.get_StepCount()) + " steps would take about " +
-                        std::to_string(estimate >> 20) + " MB, above the limit of " +
-                        std::to_string(EXPORT_LIMIT_BYTES >> 20) + " MB; nothing written");
+        throw ToolError("export: " + std::to_string(robots) + " robots over " + std::to_string(solution.get_StepCount())
+                        + " steps would take about " + std::to_string(estimate >> 20) + " MB, above the limit of "
+                        + std::to_string(EXPORT_LIMIT_BYTES >> 20) + " MB; nothing written");
 }
 
 } // namespace
@@ -235,7 +233,10 @@ void write_MovePlan(FILE *output, const ToolInstance &instance, const sMultirobo
         {
             size_t r = size_t(move.m_robot_id - 1);
             int from = grid.m_cells[size_t(current[r])], to = grid.m_cells[size_t(move.m_dest_vrtx_id)];
-            moves[r].back() = to == from - grid.m_width ? 'u' : to == from + grid.m_width ? 'd' : to == from - 1 ? 'l' : 'r';
+            moves[r].back() = to == from - grid.m_width ? 'u'
+                : to == from + grid.m_width             ? 'd'
+                : to == from - 1                        ? 'l'
+                                                        : 'r';
             last[r] = t + 1;
             current[r] = move.m_dest_vrtx_id;
         }
@@ -275,8 +276,8 @@ Timeline read_VisualizerPlan(const std::string &path, const ToolInstance &instan
                     reader.fail("agents= needs a number");
                 agents = atoi(value.c_str());
                 if (agents != robots)
-                    reader.fail("the plan has " + std::to_string(agents) + " agents, the instance " +
-                                std::to_string(robots) + " robots");
+                    reader.fail("the plan has " + std::to_string(agents) + " agents, the instance "
+                                + std::to_string(robots) + " robots");
             }
             else if (key == "solved" && value == "0")
                 reader.fail("the file says the planner found no plan (solved=0)");
@@ -285,19 +286,18 @@ Timeline read_VisualizerPlan(const std::string &path, const ToolInstance &instan
         if (line.empty())
             continue;
         size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || colon > 9 ||
-            line.find_first_not_of("0123456789") != colon)
+        if (colon == std::string::npos || colon == 0 || colon > 9 || line.find_first_not_of("0123456789") != colon)
             reader.fail("expected 't:(x,y),…'");
         size_t t = size_t(atol(line.substr(0, colon).c_str()));
         if (t != timeline.m_vertices.size())
-            reader.fail("time point " + std::to_string(t) + " where " + std::to_string(timeline.m_vertices.size()) +
-                        " was expected");
+            reader.fail("time point " + std::to_string(t) + " where " + std::to_string(timeline.m_vertices.size())
+                        + " was expected");
         if ((long long)(timeline.m_vertices.size() + 1) * robots > MAX_TIMELINE_CELLS)
             reader.fail("the plan holds more than " + std::to_string(MAX_TIMELINE_CELLS) + " robot positions");
         std::vector<int> vertices = parse_Cells(line.substr(colon + 1), instance, vertex_of_cell, reader);
         if (int(vertices.size()) != robots)
-            reader.fail(std::to_string(vertices.size()) + " cells where the instance has " + std::to_string(robots) +
-                        " robots");
+            reader.fail(std::to_string(vertices.size()) + " cells where the instance has " + std::to_string(robots)
+                        + " robots");
         timeline.m_vertices.push_back(vertices);
     }
     if (!in_solution)
@@ -327,20 +327,20 @@ Timeline read_MovePlan(const std::string &path, const ToolInstance &instance)
         }
         size_t bad = line.find_first_not_of("udlrw");
         if (bad != std::string::npos)
-            reader.fail("column " + std::to_string(bad + 1) + ": '" + line.substr(bad, 1) +
-                        "' is none of u, d, l, r, w");
+            reader.fail("column " + std::to_string(bad + 1) + ": '" + line.substr(bad, 1)
+                        + "' is none of u, d, l, r, w");
         lines.push_back(line);
     }
     if (int(lines.size()) != robots)
-        throw ToolError("plan file " + quoted(path) + ": " + std::to_string(lines.size()) + " lines for " +
-                        std::to_string(robots) + " robots (one line per robot)");
+        throw ToolError("plan file " + quoted(path) + ": " + std::to_string(lines.size()) + " lines for "
+                        + std::to_string(robots) + " robots (one line per robot)");
     size_t length = 0;
     for (const std::string &moves : lines)
         length = std::max(length, moves.size());
     if ((long long)(length + 1) * robots > MAX_TIMELINE_CELLS)
-        throw ToolError("plan file " + quoted(path) + ": " + std::to_string(length) + " steps of " +
-                        std::to_string(robots) + " robots are more than " + std::to_string(MAX_TIMELINE_CELLS) +
-                        " robot positions");
+        throw ToolError("plan file " + quoted(path) + ": " + std::to_string(length) + " steps of "
+                        + std::to_string(robots) + " robots are more than " + std::to_string(MAX_TIMELINE_CELLS)
+                        + " robot positions");
     Timeline timeline;
     timeline.m_vertices.assign(length + 1, std::vector<int>(size_t(robots)));
     for (int r = 0; r < robots; ++r)
@@ -357,12 +357,12 @@ Timeline read_MovePlan(const std::string &path, const ToolInstance &instance)
                 x += c == 'r' ? 1 : c == 'l' ? -1 : 0;
                 y += c == 'd' ? 1 : c == 'u' ? -1 : 0;
                 int next = (x < 0 || y < 0 || x >= grid.m_width || y >= grid.m_height)
-                               ? -1
-                               : vertex_of_cell[size_t(y * grid.m_width + x)];
+                    ? -1
+                    : vertex_of_cell[size_t(y * grid.m_width + x)];
                 if (next < 0)
-                    throw ToolError("plan file " + quoted(path) + ", line " + std::to_string(r + 1) + ", column " +
-                                    std::to_string(t + 1) + ": '" + std::string(1, c) + "' leads from " +
-                                    cell_Text(grid, vertex) + " off the grid or into a blocked cell");
+                    throw ToolError("plan file " + quoted(path) + ", line " + std::to_string(r + 1) + ", column "
+                                    + std::to_string(t + 1) + ": '" + std::string(1, c) + "' leads from "
+                                    + cell_Text(grid, vertex) + " off the grid or into a blocked cell");
                 vertex = next;
             }
             timeline.m_vertices[t + 1][size_t(r)] = vertex;
@@ -397,8 +397,8 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
         {
             int from = now[size_t(r)], to = next[size_t(r)];
             if (entering[size_t(to)] != 0)
-                throw ToolError(where + "robots " + std::to_string(entering[size_t(to)]) + " and " +
-                                std::to_string(r + 1) + " both end on " + cell_Text(grid, to));
+                throw ToolError(where + "robots " + std::to_string(entering[size_t(to)]) + " and "
+                                + std::to_string(r + 1) + " both end on " + cell_Text(grid, to));
             entering[size_t(to)] = r + 1;
             if (from == to)
                 continue;
@@ -406,8 +406,8 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
                 throw ToolError(where + move_Text(grid, r + 1, from, to) + ": the cells are not adjacent");
             int other = holder[size_t(to)];
             if (other != 0 && next[size_t(other - 1)] == from)
-                throw ToolError(where + move_Text(grid, r + 1, from, to) + ": robots " + std::to_string(r + 1) +
-                                " and " + std::to_string(other) + " swap cells, which no plan may do");
+                throw ToolError(where + move_Text(grid, r + 1, from, to) + ": robots " + std::to_string(r + 1) + " and "
+                                + std::to_string(other) + " swap cells, which no plan may do");
             if (other != 0 && first_following < 0)
             {
                 first_following = int(t);
@@ -426,8 +426,9 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
     int bad_step = -1;
     int code = serialize_Following(graph, problem.m_initial_arrangement, plan, serialized, &bad_step);
     if (code == sSEARCH_ROTATION)
-        throw ToolError(step_Text(bad_step) + "robots rotate around a cycle, each into the next one's cell, which "
-                                              "cannot be split into legal moves");
+        throw ToolError(step_Text(bad_step)
+                        + "robots rotate around a cycle, each into the next one's cell, which "
+                          "cannot be split into legal moves");
     check_Result(code, step_Text(bad_step) + "the step breaks the movement rule even with following allowed");
     if (first_following >= 0 && !serialize)
     {
@@ -438,10 +439,10 @@ sMultirobotSolution solution_Of(const ToolInstance &instance, const Timeline &ti
         for (int r = 0; r < robots; ++r)
             if (now[size_t(r)] == to)
                 leader = r + 1;
-        throw ToolError(step_Text(first_following) + move_Text(grid, follower, from, to) + " follows robot " +
-                        std::to_string(leader) +
-                        " into a cell it leaves in the same step; this system's plans forbid following "
-                        "(--serialize splits such steps into sub-steps)");
+        throw ToolError(step_Text(first_following) + move_Text(grid, follower, from, to) + " follows robot "
+                        + std::to_string(leader)
+                        + " into a cell it leaves in the same step; this system's plans forbid following "
+                          "(--serialize splits such steps into sub-steps)");
     }
     return serialized;
 }

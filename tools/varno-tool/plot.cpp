@@ -30,10 +30,18 @@ std::string xml_Escape(const std::string &text)
     for (char c : text)
         switch (c)
         {
-        case '<': result += "&lt;"; break;
-        case '>': result += "&gt;"; break;
-        case '&': result += "&amp;"; break;
-        case '"': result += "&quot;"; break;
+        case '<':
+            result += "&lt;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '&':
+            result += "&amp;";
+            break;
+        case '"':
+            result += "&quot;";
+            break;
         default:
             // Control characters have no place in XML 1.0 text.
             if ((unsigned char)c >= 0x20 || c == '\t')
@@ -111,21 +119,21 @@ std::string chart_Svg(const Chart &chart)
     }
     auto px = [&](double x) { return left + (x - x_low) / (x_high - x_low) * plot_w; };
     auto py = [&](double y) {
-        double f = chart.m_log ? (std::log10(std::max(y, y_low)) - std::log10(y_low)) /
-                                     (std::log10(y_high) - std::log10(y_low))
-                               : (y - y_low) / (y_high - y_low);
+        double f = chart.m_log
+            ? (std::log10(std::max(y, y_low)) - std::log10(y_low)) / (std::log10(y_high) - std::log10(y_low))
+            : (y - y_low) / (y_high - y_low);
         return top + (1.0 - f) * plot_h;
     };
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" +
-                      number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
-                      "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+        + number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height)
+        + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<title>" + xml_Escape(chart.m_title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += "<text x=\"" + number(left) + "\" y=\"24\" font-size=\"14\">" + xml_Escape(chart.m_title) + "</text>\n";
-    svg += "<g class=\"axes\" stroke=\"black\" fill=\"none\">\n<rect x=\"" + number(left) + "\" y=\"" + number(top) +
-           "\" width=\"" + number(plot_w) + "\" height=\"" + number(plot_h) + "\"/>\n</g>\n";
+    svg += "<g class=\"axes\" stroke=\"black\" fill=\"none\">\n<rect x=\"" + number(left) + "\" y=\"" + number(top)
+        + "\" width=\"" + number(plot_w) + "\" height=\"" + number(plot_h) + "\"/>\n</g>\n";
     // Ticks: the agent counts that occur on x; five steps or the decades on y.
     std::set<int> xs;
     for (const Series &series : chart.m_series)
@@ -133,8 +141,8 @@ std::string chart_Svg(const Chart &chart)
             xs.insert(point.first);
     svg += "<g class=\"ticks\">\n";
     for (int x : xs)
-        svg += "<text x=\"" + number(px(x)) + "\" y=\"" + number(top + plot_h + 16) + "\" text-anchor=\"middle\">" +
-               std::to_string(x) + "</text>\n";
+        svg += "<text x=\"" + number(px(x)) + "\" y=\"" + number(top + plot_h + 16) + "\" text-anchor=\"middle\">"
+            + std::to_string(x) + "</text>\n";
     std::vector<double> ys;
     if (chart.m_log)
         for (double y = y_low; y <= y_high * 1.0001; y *= 10.0)
@@ -143,20 +151,20 @@ std::string chart_Svg(const Chart &chart)
         for (int k = 0; k <= 5; ++k)
             ys.push_back(y_low + (y_high - y_low) * k / 5.0);
     for (double y : ys)
-        svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(py(y) + 4) + "\" text-anchor=\"end\">" +
-               number(y) + "</text>\n<line x1=\"" + number(left) + "\" x2=\"" + number(left + plot_w) + "\" y1=\"" +
-               number(py(y)) + "\" y2=\"" + number(py(y)) + "\" stroke=\"#dddddd\"/>\n";
-    svg += "<text x=\"" + number(left + plot_w / 2) + "\" y=\"" + number(height - 12) +
-           "\" text-anchor=\"middle\">agents</text>\n";
-    svg += "<text transform=\"translate(16," + number(top + plot_h / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\">" + xml_Escape(chart.m_y_label) + "</text>\n</g>\n";
+        svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(py(y) + 4) + "\" text-anchor=\"end\">" + number(y)
+            + "</text>\n<line x1=\"" + number(left) + "\" x2=\"" + number(left + plot_w) + "\" y1=\"" + number(py(y))
+            + "\" y2=\"" + number(py(y)) + "\" stroke=\"#dddddd\"/>\n";
+    svg += "<text x=\"" + number(left + plot_w / 2) + "\" y=\"" + number(height - 12)
+        + "\" text-anchor=\"middle\">agents</text>\n";
+    svg += "<text transform=\"translate(16," + number(top + plot_h / 2) + ") rotate(-90)\" text-anchor=\"middle\">"
+        + xml_Escape(chart.m_y_label) + "</text>\n</g>\n";
 
     for (size_t k = 0; k < chart.m_series.size(); ++k)
     {
         const Series &series = chart.m_series[k];
         const char *colour = COLOURS[k % (sizeof(COLOURS) / sizeof(COLOURS[0]))];
-        svg += "<g class=\"series\" data-label=\"" + xml_Escape(series.m_label) + "\" stroke=\"" + colour +
-               "\" fill=\"" + colour + "\">\n<polyline fill=\"none\" points=\"";
+        svg += "<g class=\"series\" data-label=\"" + xml_Escape(series.m_label) + "\" stroke=\"" + colour + "\" fill=\""
+            + colour + "\">\n<polyline fill=\"none\" points=\"";
         std::string circles;
         for (const auto &point : series.m_values)
         {
@@ -169,9 +177,9 @@ std::string chart_Svg(const Chart &chart)
         }
         svg += "\"/>\n" + circles;
         double ly = top + 10 + 18.0 * double(k);
-        svg += "<text x=\"" + number(left + plot_w + 26) + "\" y=\"" + number(ly + 4) + "\" stroke=\"none\">" +
-               xml_Escape(series.m_label) + "</text>\n<line x1=\"" + number(left + plot_w + 8) + "\" x2=\"" +
-               number(left + plot_w + 22) + "\" y1=\"" + number(ly) + "\" y2=\"" + number(ly) + "\"/>\n</g>\n";
+        svg += "<text x=\"" + number(left + plot_w + 26) + "\" y=\"" + number(ly + 4) + "\" stroke=\"none\">"
+            + xml_Escape(series.m_label) + "</text>\n<line x1=\"" + number(left + plot_w + 8) + "\" x2=\""
+            + number(left + plot_w + 22) + "\" y1=\"" + number(ly) + "\" y2=\"" + number(ly) + "\"/>\n</g>\n";
     }
     svg += "</svg>\n";
     return svg;
@@ -204,7 +212,8 @@ int run_Plot(const PlotOptions &options)
     {
         double agents;
         if (!parse_Number(row[AGENTS], agents) || agents < 0 || agents > 1e9)
-            throw ToolError("result table " + quoted(options.m_table) + ": agents " + quoted(row[AGENTS]) + " is not a count");
+            throw ToolError("result table " + quoted(options.m_table) + ": agents " + quoted(row[AGENTS])
+                            + " is not a count");
         std::string label = row[SOLVER] + (compressions ? " / " + row[COMPRESS] : "");
         if (std::find(order.begin(), order.end(), label) == order.end())
             order.push_back(label);

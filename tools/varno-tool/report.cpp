@@ -26,12 +26,12 @@ void summarize_Phase(const sPhaseStatistics::Phase &phase, const std::string &pa
         snprintf(times, sizeof(times), "%.3f s wall, %.3f s CPU", p.m_WC_Seconds, p.m_CPU_Seconds);
         std::string line = "phase " + name + ": " + times;
         if (p.m_total_SAT_Calls > 0)
-            line += ", " + std::to_string(p.m_total_SAT_Calls) + " SAT calls (" + std::to_string(p.m_SAT_Calls) +
-                    " sat, " + std::to_string(p.m_UNSAT_Calls) + " unsat, " + std::to_string(p.m_INDET_Calls) +
-                    " indeterminate)";
+            line += ", " + std::to_string(p.m_total_SAT_Calls) + " SAT calls (" + std::to_string(p.m_SAT_Calls)
+                + " sat, " + std::to_string(p.m_UNSAT_Calls) + " unsat, " + std::to_string(p.m_INDET_Calls)
+                + " indeterminate)";
         if (p.m_produced_CNF_Clauses > 0)
-            line += ", " + std::to_string(p.m_produced_CNF_Variables) + " CNF variables, " +
-                    std::to_string(p.m_produced_CNF_Clauses) + " CNF clauses";
+            line += ", " + std::to_string(p.m_produced_CNF_Variables) + " CNF variables, "
+                + std::to_string(p.m_produced_CNF_Clauses) + " CNF clauses";
         if (p.m_search_Steps > 0)
             line += ", " + std::to_string(p.m_search_Steps) + " search steps";
         if (p.m_move_Executions > 0)
@@ -45,9 +45,9 @@ void summarize_Phase(const sPhaseStatistics::Phase &phase, const std::string &pa
 
 std::string describe_Instance(const sMultirobotInstance &instance)
 {
-    return std::to_string(instance.m_environment.get_VertexCount()) + " vertices, " +
-           std::to_string(instance.m_environment.get_EdgeCount()) + " edges, " +
-           std::to_string(instance.m_initial_arrangement.get_RobotCount()) + " robots";
+    return std::to_string(instance.m_environment.get_VertexCount()) + " vertices, "
+        + std::to_string(instance.m_environment.get_EdgeCount()) + " edges, "
+        + std::to_string(instance.m_initial_arrangement.get_RobotCount()) + " robots";
 }
 
 void print_Analysis(const sMultirobotInstance &instance, const sMultirobotSolution &solution)

@@ -9,8 +9,8 @@
 namespace varno_tool
 {
 
-const char *const BENCH_COLUMNS[16] = {"map",      "scen",   "agents",      "solver",    "compress",    "seed",
-                                       "solved",   "makespan", "makespan_lb", "soc",     "soc_lb",      "moves",
+const char *const BENCH_COLUMNS[16] = {"map",       "scen",      "agents",      "solver", "compress", "seed",
+                                       "solved",    "makespan",  "makespan_lb", "soc",    "soc_lb",   "moves",
                                        "runtime_s", "sat_calls", "peak_rss_mb", "status"};
 
 std::string csv_Line(const std::vector<std::string> &fields)
@@ -21,8 +21,8 @@ std::string csv_Line(const std::vector<std::string> &fields)
         const std::string &field = fields[k];
         if (k)
             line += ',';
-        bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+        bool quote = field.find_first_of(",\"\r\n") != std::string::npos
+            || (!field.empty() && (field.front() == ' ' || field.back() == ' '));
         if (!quote)
         {
             line += field;
@@ -96,16 +96,16 @@ std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, 
         if (header)
         {
             if (fields.size() != 16 || !std::equal(fields.begin(), fields.end(), BENCH_COLUMNS))
-                throw ToolError(quoted(path) + " is not a result table (its header is not " +
-                                csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
+                throw ToolError(quoted(path) + " is not a result table (its header is not "
+                                + csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
             header = false;
             continue;
         }
         if (fields.size() == 1 && fields[0].empty())
             continue;
         if (fields.size() != 16)
-            throw ToolError(quoted(path) + ", line " + std::to_string(number) + ": " + std::to_string(fields.size()) +
-                            " fields, the table has 16 columns");
+            throw ToolError(quoted(path) + ", line " + std::to_string(number) + ": " + std::to_string(fields.size())
+                            + " fields, the table has 16 columns");
         rows.push_back(fields);
     }
     if (!record.empty())

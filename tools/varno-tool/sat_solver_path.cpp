@@ -44,7 +44,8 @@ std::string resolve_SatSolver(const std::string &name)
         while (path.empty())
         {
             std::string::size_type end = directories.find(':', start);
-            std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string directory = directories.substr(start,
+                                                       end == std::string::npos ? std::string::npos : end - start);
             if (!directory.empty() && directory[0] == '/' && is_Executable(directory + "/" + name))
                 path = directory + "/" + name;
             if (end == std::string::npos)
@@ -55,9 +56,9 @@ std::string resolve_SatSolver(const std::string &name)
             throw ToolError("SAT solver " + quoted(name) + " not found on PATH");
     }
     if (sVarno::sCheck_SATSolverPath(path) != 0)
-        throw ToolError("SAT solver path " + quoted(path) +
-                        " holds a character the shell would interpret; use a path of letters, digits and "
-                        "/ . _ + - , = @ % : only");
+        throw ToolError("SAT solver path " + quoted(path)
+                        + " holds a character the shell would interpret; use a path of letters, digits and "
+                          "/ . _ + - , = @ % : only");
     return path;
 }
 

@@ -42,8 +42,8 @@ std::string explain_NoPlan(int result, const SolveOptions &options, sStateLimit 
         return std::string("no plan within the time limit of ") + seconds + " s";
     }
     case sSEARCH_STATE_LIMIT:
-        return "no plan within the cap of " + std::to_string(state_limit) +
-               " search states (--max-states; 0 lifts it, at the risk of running out of memory)";
+        return "no plan within the cap of " + std::to_string(state_limit)
+            + " search states (--max-states; 0 lifts it, at the risk of running out of memory)";
     case sSEARCH_INSTANCE_ERROR:
         return "the instance is not sound";
     default:
@@ -51,8 +51,8 @@ std::string explain_NoPlan(int result, const SolveOptions &options, sStateLimit 
     }
     std::string why = "the " + options.m_solver + " solver found no plan";
     if (options.m_solver == "whca")
-        why += " (a robot had no plan within a window, or " + std::to_string(options.m_window_limit) +
-               " windows did not reach the goal)";
+        why += " (a robot had no plan within a window, or " + std::to_string(options.m_window_limit)
+            + " windows did not reach the goal)";
     else if ((options.m_solver == "id" || options.m_solver == "idastar") && options.m_limit >= 0)
         why += " within the limit " + std::to_string(options.m_limit);
     return why;
@@ -78,12 +78,12 @@ struct SatSolver
     {
         const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
         if (encoding == nullptr || !encoding->is_Compressible())
-            throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " +
-                            sEncoding_Names(true) + ")");
+            throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of "
+                            + sEncoding_Names(true) + ")");
         sSATBackend backend;
         if (!sFind_SATBackend(options.m_sat_backend, backend))
-            throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) +
-                            " (one of program, cadical)");
+            throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend)
+                            + " (one of program, cadical)");
         std::string path = backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver)
                                                            : options.m_sat_solver;
         m_compressor.reset(new sMultirobotSolutionCompressor(path, -1, INT_MAX, 1, 1, encoding->get_Encoding()));
@@ -116,8 +116,8 @@ sStateLimit default_StateLimit(const sMultirobotInstance &instance)
     long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && page_size > 0)
         memory_mb = std::min(memory_mb, double(pages) * double(page_size) / 4.0 / 1048576.0);
-    double per_state = STATE_BYTES_FIXED + STATE_BYTES_PER_VERTEX * instance.m_environment.get_VertexCount() +
-                       STATE_BYTES_PER_ROBOT * instance.m_initial_arrangement.get_RobotCount();
+    double per_state = STATE_BYTES_FIXED + STATE_BYTES_PER_VERTEX * instance.m_environment.get_VertexCount()
+        + STATE_BYTES_PER_ROBOT * instance.m_initial_arrangement.get_RobotCount();
     return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));
 }
 
@@ -150,7 +150,7 @@ int run_Solve(const SolveOptions &options)
     // id and idastar count the states they visit, not the few they hold: no default cap.
     const bool stores_States = options.m_solver == "astar" || options.m_solver == "lacam";
     solver_options.m_state_Limit = options.m_max_states_given ? sStateLimit(options.m_max_states)
-                                   : stores_States            ? default_StateLimit(instance)
+        : stores_States                                       ? default_StateLimit(instance)
                                                               : 0;
     // Created right before solving: the time limit starts here.
     std::string description;
@@ -160,8 +160,8 @@ int run_Solve(const SolveOptions &options)
     {
         sat.reset(new SatSolver(options));
         solver.reset(sat->m_solver);
-        description = "makespan-optimal SAT search, " + options.m_encoding + " encoding, " +
-                      (options.m_sat_backend == "program" ? "solver " + options.m_sat_solver : "cadical in process");
+        description = "makespan-optimal SAT search, " + options.m_encoding + " encoding, "
+            + (options.m_sat_backend == "program" ? "solver " + options.m_sat_solver : "cadical in process");
     }
     else
     {
@@ -181,12 +181,14 @@ int run_Solve(const SolveOptions &options)
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();
-    if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT &&
-        solver->get_Result() != sSEARCH_NOT_FOUND)
-        throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result()) +
-                        "); nothing written");
+    if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
+        && solver->get_Result() != sSEARCH_NOT_FOUND)
+        throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result())
+                        + "); nothing written");
     if (!solved)
-        throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit) + "; nothing written", EXIT_NO_PLAN);
+        throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit)
+                            + "; nothing written",
+                        EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     require_Plan(instance, solution, "the solver's result");
     write_Solution(options.m_output, solution, {options.m_instance});

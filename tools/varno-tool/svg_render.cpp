@@ -40,17 +40,35 @@ std::string colour_Of(int robot)
     double r = 0, g = 0, b = 0;
     switch (int(hue) % 6)
     {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
+    case 0:
+        r = c;
+        g = x;
+        break;
+    case 1:
+        r = x;
+        g = c;
+        break;
+    case 2:
+        g = c;
+        b = x;
+        break;
+    case 3:
+        g = x;
+        b = c;
+        break;
+    case 4:
+        r = x;
+        b = c;
+        break;
+    default:
+        r = c;
+        b = x;
+        break;
     }
     double m = l - c / 2.0;
     char text[8];
-    snprintf(text, sizeof(text), "#%02x%02x%02x", int(std::lround((r + m) * 255)),
-             int(std::lround((g + m) * 255)), int(std::lround((b + m) * 255)));
+    snprintf(text, sizeof(text), "#%02x%02x%02x", int(std::lround((r + m) * 255)), int(std::lround((g + m) * 255)),
+             int(std::lround((b + m) * 255)));
     return text;
 }
 
@@ -92,8 +110,8 @@ void draw_Grid(FILE *output, const ToolInstance &tool_instance, const Layout &la
         free_cell[cell] = true;
     const double u = layout.m_unit;
     fprintf(output, "  <g id=\"map\" fill=\"#3b3b3b\">\n");
-    fprintf(output, "    <rect x=\"0\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#f2f2ee\"/>\n",
-            COUNTER_HEIGHT, grid.m_width * u, grid.m_height * u);
+    fprintf(output, "    <rect x=\"0\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#f2f2ee\"/>\n", COUNTER_HEIGHT,
+            grid.m_width * u, grid.m_height * u);
     // Blocked cells in horizontal runs: one rectangle per run instead of per cell.
     for (int row = 0; row < grid.m_height; ++row)
         for (int column = 0; column < grid.m_width;)
@@ -106,8 +124,8 @@ void draw_Grid(FILE *output, const ToolInstance &tool_instance, const Layout &la
             int end = column;
             while (end < grid.m_width && !free_cell[size_t(row) * grid.m_width + end])
                 ++end;
-            fprintf(output, "    <rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"/>\n",
-                    column * u, COUNTER_HEIGHT + row * u, (end - column) * u, u);
+            fprintf(output, "    <rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"/>\n", column * u,
+                    COUNTER_HEIGHT + row * u, (end - column) * u, u);
             column = end;
         }
     if (u >= 8)
@@ -117,8 +135,8 @@ void draw_Grid(FILE *output, const ToolInstance &tool_instance, const Layout &la
             fprintf(output, "      <line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", column * u,
                     COUNTER_HEIGHT, column * u, COUNTER_HEIGHT + grid.m_height * u);
         for (int row = 1; row < grid.m_height; ++row)
-            fprintf(output, "      <line x1=\"0\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n",
-                    COUNTER_HEIGHT + row * u, grid.m_width * u, COUNTER_HEIGHT + row * u);
+            fprintf(output, "      <line x1=\"0\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", COUNTER_HEIGHT + row * u,
+                    grid.m_width * u, COUNTER_HEIGHT + row * u);
         fprintf(output, "    </g>\n");
     }
     fprintf(output, "  </g>\n");
@@ -167,8 +185,9 @@ void render_Svg(FILE *output, const ToolInstance &tool_instance, const sMultirob
     const double u = layout.m_unit;
 
     fprintf(output, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    fprintf(output, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                    "viewBox=\"0 0 %.1f %.1f\" font-family=\"sans-serif\">\n",
+    fprintf(output,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+            "viewBox=\"0 0 %.1f %.1f\" font-family=\"sans-serif\">\n",
             std::ceil(layout.m_width), std::ceil(layout.m_height), layout.m_width, layout.m_height);
     fprintf(output, "  <title>Plan of %d robots in %d steps</title>\n", robots, steps);
     fprintf(output, "  <rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
@@ -185,8 +204,8 @@ void render_Svg(FILE *output, const ToolInstance &tool_instance, const sMultirob
             fprintf(output, "    <rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" stroke=\"%s\"/>\n",
                     p.x - u * 0.4, p.y - u * 0.4, u * 0.8, u * 0.8, colour_Of(robot).c_str());
         else
-            fprintf(output, "    <circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" stroke=\"%s\"/>\n", p.x, p.y,
-                    u * 0.42, colour_Of(robot).c_str());
+            fprintf(output, "    <circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" stroke=\"%s\"/>\n", p.x, p.y, u * 0.42,
+                    colour_Of(robot).c_str());
     }
     fprintf(output, "  </g>\n");
 
@@ -198,10 +217,12 @@ void render_Svg(FILE *output, const ToolInstance &tool_instance, const sMultirob
         fprintf(output, "    <g id=\"robot-%d\" transform=\"translate(%.1f,%.1f)\">\n", robot, start.x, start.y);
         fprintf(output, "      <circle r=\"%.1f\" fill=\"%s\"/>\n", u * 0.34, colour_Of(robot).c_str());
         if (u >= 14)
-            fprintf(output, "      <text y=\"%.1f\" text-anchor=\"middle\" font-size=\"%.1f\" fill=\"white\">%d</text>\n",
+            fprintf(output,
+                    "      <text y=\"%.1f\" text-anchor=\"middle\" font-size=\"%.1f\" fill=\"white\">%d</text>\n",
                     u * 0.14, u * 0.38, robot);
-        fprintf(output, "      <animateTransform attributeName=\"transform\" type=\"translate\" dur=\"%.2fs\" "
-                        "repeatCount=\"indefinite\" keyTimes=\"%s\" values=\"",
+        fprintf(output,
+                "      <animateTransform attributeName=\"transform\" type=\"translate\" dur=\"%.2fs\" "
+                "repeatCount=\"indefinite\" keyTimes=\"%s\" values=\"",
                 segments * STEP_SECONDS, times.c_str());
         for (int k = 0; k <= steps; ++k)
         {
@@ -217,20 +238,26 @@ void render_Svg(FILE *output, const ToolInstance &tool_instance, const sMultirob
     fprintf(output, "  <g id=\"counter\" font-size=\"16\" fill=\"#202020\">\n");
     for (int k = 0; k <= steps; ++k)
     {
-        fprintf(output, "    <text x=\"8\" y=\"20\" visibility=\"%s\">step %d / %d", k == 0 ? "visible" : "hidden",
-                k, steps);
+        fprintf(output, "    <text x=\"8\" y=\"20\" visibility=\"%s\">step %d / %d", k == 0 ? "visible" : "hidden", k,
+                steps);
         if (segments > 1)
         {
             double from = double(k) / segments, to = double(k + 1) / segments;
             if (k == 0)
-                fprintf(output, "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"visible;hidden\" "
-                                "keyTimes=\"0;%.6f\"", to);
+                fprintf(output,
+                        "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"visible;hidden\" "
+                        "keyTimes=\"0;%.6f\"",
+                        to);
             else if (k < steps)
-                fprintf(output, "<animate attributeName=\"visibility\" calcMode=\"discrete\" "
-                                "values=\"hidden;visible;hidden\" keyTimes=\"0;%.6f;%.6f\"", from, to);
+                fprintf(output,
+                        "<animate attributeName=\"visibility\" calcMode=\"discrete\" "
+                        "values=\"hidden;visible;hidden\" keyTimes=\"0;%.6f;%.6f\"",
+                        from, to);
             else
-                fprintf(output, "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"hidden;visible\" "
-                                "keyTimes=\"0;%.6f\"", from);
+                fprintf(output,
+                        "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"hidden;visible\" "
+                        "keyTimes=\"0;%.6f\"",
+                        from);
             fprintf(output, " dur=\"%.2fs\" repeatCount=\"indefinite\"/>", segments * STEP_SECONDS);
         }
         fprintf(output, "</text>\n");

@@ -43,7 +43,8 @@ int descriptor_Named(const std::string &path)
                                     "/proc/" + std::to_string(getpid()) + "/fd/"};
     for (const std::string &prefix : prefixes)
     {
-        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size() || path.size() > prefix.size() + 9)
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()
+            || path.size() > prefix.size() + 9)
             continue;
         int number = 0;
         for (std::string::size_type at = prefix.size(); at < path.size(); ++at)
@@ -192,10 +193,10 @@ void refuse_InputAsOutput(const std::string &target, const std::vector<std::stri
     for (const std::string &input : inputs)
     {
         struct stat input_status;
-        if (stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev &&
-            input_status.st_ino == status.st_ino)
-            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input) +
-                            "; choose another output file");
+        if (stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev
+            && input_status.st_ino == status.st_ino)
+            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input)
+                            + "; choose another output file");
     }
 }
 
@@ -348,8 +349,8 @@ void OutputFile::finish(void)
     {
         discard();
         errno = saved != 0 ? saved : EIO;
-        throw ToolError("cannot write " + quoted(m_target) + ": " + errno_Text() +
-                        (m_temporary.empty() ? "" : " (the old file is unchanged)"));
+        throw ToolError("cannot write " + quoted(m_target) + ": " + errno_Text()
+                        + (m_temporary.empty() ? "" : " (the old file is unchanged)"));
     }
 }
 

@@ -45,7 +45,7 @@ namespace varno_tool
 
 // The exit statuses of every subcommand.
 const int EXIT_DONE = 0;
-const int EXIT_ERROR = 1;      // bad input, bad options, or a failed read or write
+const int EXIT_ERROR = 1;        // bad input, bad options, or a failed read or write
 const int EXIT_INVALID_PLAN = 2; // verify: the solution is not a plan of the instance
 const int EXIT_NO_PLAN = 3;      // solve: none exists, or the limits ended the search first
 
@@ -53,7 +53,9 @@ class ToolError : public std::runtime_error
 {
 public:
     explicit ToolError(const std::string &message, int exit_status = EXIT_ERROR)
-        : std::runtime_error(message), m_exit_status(exit_status) {}
+        : std::runtime_error(message), m_exit_status(exit_status)
+    {
+    }
 
     int m_exit_status;
 };

@@ -34,8 +34,7 @@ void remove_Directory(const std::string &path)
     rmdir(path.c_str());
 }
 
-PrivateWorkingDirectory::PrivateWorkingDirectory()
-    : m_saved(-1)
+PrivateWorkingDirectory::PrivateWorkingDirectory() : m_saved(-1)
 {
     {
         // A signal between the directory's creation and its registration would leave it.

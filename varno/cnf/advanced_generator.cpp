@@ -12,84 +12,84 @@ const std::string sAdvancedClauseGenerator::CONDITION_NAME = "auxiliary";
 
 namespace
 {
-    typedef sSpecifiedStateIdentifier S;
-    typedef std::vector<sSpecifiedStateIdentifier> States;
+typedef sSpecifiedStateIdentifier S;
+typedef std::vector<sSpecifiedStateIdentifier> States;
 
-    // The condition clause NE(A, a) x; a condition no code meets needs none, x stays free.
-    int count_Condition(const S &A, int a) { return sStateClauseGenerator::is_Code(A, a) ? 1 : 0; }
+// The condition clause NE(A, a) x; a condition no code meets needs none, x stays free.
+int count_Condition(const S &A, int a) { return sStateClauseGenerator::is_Code(A, a) ? 1 : 0; }
 
-    void write_Condition(sClauseWriter &writer, const sClauseBits &x, const S &A, int a)
+void write_Condition(sClauseWriter &writer, const sClauseBits &x, const S &A, int a)
+{
+    if (sStateClauseGenerator::is_Code(A, a))
     {
-        if (sStateClauseGenerator::is_Code(A, a))
-        {
-            write_NE(writer, sClauseBits(A), a);
-            writer.literal(x, 0, true);
-            writer.end();
-        }
+        write_NE(writer, sClauseBits(A), a);
+        writer.literal(x, 0, true);
+        writer.end();
     }
+}
 
-    // x => X = c; a constant no code of X meets forbids x.
-    int count_Constant(const S &X, int c)
+// x => X = c; a constant no code of X meets forbids x.
+int count_Constant(const S &X, int c)
+{
+    return sStateClauseGenerator::is_Code(X, c) ? sStateClauseGenerator::get_BitCount(X) : 1;
+}
+
+void write_Constant(sClauseWriter &writer, const sClauseBits &x, const S &X, int c)
+{
+    if (!sStateClauseGenerator::is_Code(X, c))
     {
-        return sStateClauseGenerator::is_Code(X, c) ? sStateClauseGenerator::get_BitCount(X) : 1;
+        writer.literal(x, 0, false);
+        writer.end();
+        return;
     }
-
-    void write_Constant(sClauseWriter &writer, const sClauseBits &x, const S &X, int c)
+    sClauseBits bits(X);
+    for (int i = 0; i < bits.m_count; ++i)
     {
-        if (!sStateClauseGenerator::is_Code(X, c))
-        {
-            writer.literal(x, 0, false);
-            writer.end();
-            return;
-        }
-        sClauseBits bits(X);
-        for (int i = 0; i < bits.m_count; ++i)
-        {
-            writer.literal(x, 0, false);
-            writer.literal(bits, i, sStateClauseGenerator::calc_Bit(i, c) == 1);
-            writer.end();
-        }
+        writer.literal(x, 0, false);
+        writer.literal(bits, i, sStateClauseGenerator::calc_Bit(i, c) == 1);
+        writer.end();
     }
+}
 
-    // x => X = Y, over the bits of X.
-    int count_Equal(const S &X) { return 2 * sStateClauseGenerator::get_BitCount(X); }
+// x => X = Y, over the bits of X.
+int count_Equal(const S &X) { return 2 * sStateClauseGenerator::get_BitCount(X); }
 
-    void write_Equal(sClauseWriter &writer, const sClauseBits &x, const S &X, const S &Y)
+void write_Equal(sClauseWriter &writer, const sClauseBits &x, const S &X, const S &Y)
+{
+    sClauseBits bits_X(X), bits_Y(Y);
+    for (int i = 0; i < bits_X.m_count; ++i)
     {
-        sClauseBits bits_X(X), bits_Y(Y);
-        for (int i = 0; i < bits_X.m_count; ++i)
-        {
-            writer.literal(x, 0, false);
-            writer.literal(bits_X, i, false);
-            writer.literal(bits_Y, i, true);
-            writer.end();
-            writer.literal(x, 0, false);
-            writer.literal(bits_X, i, true);
-            writer.literal(bits_Y, i, false);
-            writer.end();
-        }
+        writer.literal(x, 0, false);
+        writer.literal(bits_X, i, false);
+        writer.literal(bits_Y, i, true);
+        writer.end();
+        writer.literal(x, 0, false);
+        writer.literal(bits_X, i, true);
+        writer.literal(bits_Y, i, false);
+        writer.end();
     }
+}
 
-    // V1[k] = V2[k] for the pairs both vectors hold.
-    size_t count_Pairs(const States &V1, const States &V2) { return std::min(V1.size(), V2.size()); }
+// V1[k] = V2[k] for the pairs both vectors hold.
+size_t count_Pairs(const States &V1, const States &V2) { return std::min(V1.size(), V2.size()); }
 
-    int count_EqualPairs(const States &V1, const States &V2)
+int count_EqualPairs(const States &V1, const States &V2)
+{
+    int clauses = 0;
+    for (size_t k = 0; k < count_Pairs(V1, V2); ++k)
     {
-        int clauses = 0;
-        for (size_t k = 0; k < count_Pairs(V1, V2); ++k)
-        {
-            clauses += count_Equal(V1[k]);
-        }
-        return clauses;
+        clauses += count_Equal(V1[k]);
     }
+    return clauses;
+}
 
-    void write_EqualPairs(sClauseWriter &writer, const sClauseBits &x, const States &V1, const States &V2)
+void write_EqualPairs(sClauseWriter &writer, const sClauseBits &x, const States &V1, const States &V2)
+{
+    for (size_t k = 0; k < count_Pairs(V1, V2); ++k)
     {
-        for (size_t k = 0; k < count_Pairs(V1, V2); ++k)
-        {
-            write_Equal(writer, x, V1[k], V2[k]);
-        }
+        write_Equal(writer, x, V1[k], V2[k]);
     }
+}
 }
 
 sAdvancedClauseGenerator::sAdvancedClauseGenerator(sVariableStore_CNF *variable_store)
@@ -103,16 +103,16 @@ sAdvancedClauseGenerator::sAdvancedClauseGenerator(sVariableStore_CNF *variable_
 
 namespace
 {
-    bool take_Condition(sVariableStore_CNF *variable_store, int &cnf_variable)
+bool take_Condition(sVariableStore_CNF *variable_store, int &cnf_variable)
+{
+    if (variable_store == nullptr)
     {
-        if (variable_store == nullptr)
-        {
-            return false;
-        }
-        cnf_variable = variable_store->get_Last_CNFVariable();
-        variable_store->alloc_CNFVariables(1);
-        return true;
+        return false;
     }
+    cnf_variable = variable_store->get_Last_CNFVariable();
+    variable_store->alloc_CNFVariables(1);
+    return true;
+}
 }
 
 int sAdvancedClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B,
@@ -169,8 +169,8 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
     return writer.get_Lines();
 }
 
-int sAdvancedClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B,
-                                                        int b, const S &C, const S &) const
+int sAdvancedClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
+                                                        const S &C, const S &) const
 {
     if (m_variable_Store == nullptr)
     {
@@ -197,8 +197,8 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
     return writer.get_Lines();
 }
 
-int sAdvancedClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B,
-                                                        int b, const S &C, int c, const S &D, int d, const S &E,
+int sAdvancedClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
+                                                        const S &C, int c, const S &D, int d, const S &E,
                                                         const S &) const
 {
     if (m_variable_Store == nullptr)
@@ -206,13 +206,12 @@ int sAdvancedClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, c
         return 0;
     }
     aux_Variable_cnt += 1;
-    return count_Condition(A, a) + count_Constant(B, b) + count_Constant(C, c) + count_Constant(D, d) +
-           count_Equal(E);
+    return count_Condition(A, a) + count_Constant(B, b) + count_Constant(C, c) + count_Constant(D, d) + count_Equal(E);
 }
 
 int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                           const S &C, int c, const S &D, int d, const S &E,
-                                                           const S &F, bool names)
+                                                           const S &C, int c, const S &D, int d, const S &E, const S &F,
+                                                           bool names)
 {
     int condition;
     if (!take_Condition(m_variable_Store, condition))
@@ -230,8 +229,8 @@ int sAdvancedClauseGenerator::generate_ConditionalEquality(FILE *output, const S
     return writer.get_Lines();
 }
 
-int sAdvancedClauseGenerator::count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a,
-                                                             const States &V1, const States &V2) const
+int sAdvancedClauseGenerator::count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const States &V1,
+                                                             const States &V2) const
 {
     if (m_variable_Store == nullptr)
     {
@@ -270,8 +269,8 @@ int sAdvancedClauseGenerator::count_LargeConditionalEquality(int &aux_Variable_c
 }
 
 int sAdvancedClauseGenerator::generate_LargeConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                                const S &C, int c, const States &V1,
-                                                                const States &V2, bool names)
+                                                                const S &C, int c, const States &V1, const States &V2,
+                                                                bool names)
 {
     int condition;
     if (!take_Condition(m_variable_Store, condition))
@@ -314,8 +313,8 @@ int sAdvancedClauseGenerator::count_AllDifferenceConstraint(int &aux_Variable_cn
     {
         element_Bits += get_BitCount(X);
     }
-    long long clauses = 2LL * n * permutation_Alignment + n * slot_Alignment + 2LL * n * n * (g + 1) +
-                        2LL * n * element_Bits + (long long)(n - 1) * (b * (b + 1) + 1);
+    long long clauses = 2LL * n * permutation_Alignment + n * slot_Alignment + 2LL * n * n * (g + 1)
+        + 2LL * n * element_Bits + (long long)(n - 1) * (b * (b + 1) + 1);
 
     aux_Variable_cnt += 2 * n * g + n * b + 2 * n * n + (n - 1) * b;
     return (int)clauses;

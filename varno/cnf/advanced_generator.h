@@ -33,40 +33,35 @@ public:
     using sStateClauseGenerator::generate_ConditionalEquality;
 
     /* 11, 12: A = a => B = C */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B,
-                                          const S &C) const;
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, const S &C) const;
     virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, const S &C,
                                              bool names = false);
     /* 13, 14: A = a => B = b */
     virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                             bool names = false);
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, bool names = false);
     /* 19, 20: A = a => B = b, C = D */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                          const S &C, const S &D) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
-                                             const S &D, bool names = false);
-    /* 23, 24: A = a => B = b, C = c, D = d, E = F */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                          const S &C, int c, const S &D, int d, const S &E,
-                                          const S &F) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
-                                             int c, const S &D, int d, const S &E, const S &F,
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                          const S &D) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, const S &D,
                                              bool names = false);
+    /* 23, 24: A = a => B = b, C = c, D = d, E = F */
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                          int c, const S &D, int d, const S &E, const S &F) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, int c,
+                                             const S &D, int d, const S &E, const S &F, bool names = false);
     /* 27, 28 */
     virtual int count_AllDifferenceConstraint(int &aux_Variable_cnt, const States &V) const;
     virtual int generate_AllDifferenceConstraint(FILE *output, const States &V, bool names = false);
     /* 31, 32 */
     virtual int count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const States &V1,
                                                const States &V2) const;
-    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const States &V1,
-                                                  const States &V2, bool names = false);
-    /* 33, 34 */
-    virtual int count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                               const S &C, int c, const States &V1, const States &V2) const;
-    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                  const S &C, int c, const States &V1, const States &V2,
+    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const States &V1, const States &V2,
                                                   bool names = false);
+    /* 33, 34 */
+    virtual int count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                               int c, const States &V1, const States &V2) const;
+    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, int c,
+                                                  const States &V1, const States &V2, bool names = false);
 };
 
 } // namespace sVarno

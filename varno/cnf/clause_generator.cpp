@@ -47,89 +47,86 @@ const sIndexableIdentifier &sStateClauseGenerator::create_AuxiliaryIdentifier(co
 
 namespace
 {
-    typedef sSpecifiedStateIdentifier S;
+typedef sSpecifiedStateIdentifier S;
 
-    // A = a => X = c under the condition literals NE(A, a): one line per bit of X. A condition
-    // no code meets needs no line; a consequent no code meets forbids the condition instead.
-    int count_ConstantConsequent(const S &A, int a, const S &X, int c)
+// A = a => X = c under the condition literals NE(A, a): one line per bit of X. A condition
+// no code meets needs no line; a consequent no code meets forbids the condition instead.
+int count_ConstantConsequent(const S &A, int a, const S &X, int c)
+{
+    if (!sStateClauseGenerator::is_Code(A, a))
     {
-        if (!sStateClauseGenerator::is_Code(A, a))
-        {
-            return 0;
-        }
-        return sStateClauseGenerator::is_Code(X, c) ? sStateClauseGenerator::get_BitCount(X) : 1;
+        return 0;
     }
+    return sStateClauseGenerator::is_Code(X, c) ? sStateClauseGenerator::get_BitCount(X) : 1;
+}
 
-    // The condition's bits A are taken once by the caller and shared by all its consequents.
-    bool holds_Code(const sClauseBits &A, int a) { return a >= 0 && (long long)a < (1LL << A.m_count); }
+// The condition's bits A are taken once by the caller and shared by all its consequents.
+bool holds_Code(const sClauseBits &A, int a) { return a >= 0 && (long long)a < (1LL << A.m_count); }
 
-    void write_ConstantConsequent(sClauseWriter &writer, const sClauseBits &A, int a, const S &X, int c)
+void write_ConstantConsequent(sClauseWriter &writer, const sClauseBits &A, int a, const S &X, int c)
+{
+    if (!holds_Code(A, a))
     {
-        if (!holds_Code(A, a))
-        {
-            return;
-        }
-        if (!sStateClauseGenerator::is_Code(X, c))
-        {
-            write_NE(writer, A, a);
-            writer.end();
-            return;
-        }
-        sClauseBits consequent(X);
-        for (int i = 0; i < consequent.m_count; ++i)
-        {
-            write_NE(writer, A, a);
-            write_Unit(writer, consequent, i, c);
-        }
+        return;
     }
-
-    // A = a => e[i] for every member of the equality family e.
-    int count_EqualityTrigger(const S &A, int a, int bits)
+    if (!sStateClauseGenerator::is_Code(X, c))
     {
-        return sStateClauseGenerator::is_Code(A, a) ? bits : 0;
+        write_NE(writer, A, a);
+        writer.end();
+        return;
     }
-
-    void write_EqualityTrigger(sClauseWriter &writer, const sClauseBits &A, int a, const sClauseBits &e)
+    sClauseBits consequent(X);
+    for (int i = 0; i < consequent.m_count; ++i)
     {
-        if (!holds_Code(A, a))
-        {
-            return;
-        }
-        for (int i = 0; i < e.m_count; ++i)
-        {
-            write_NE(writer, A, a);
-            writer.literal(e, i, true);
-            writer.end();
-        }
+        write_NE(writer, A, a);
+        write_Unit(writer, consequent, i, c);
     }
+}
 
-    // Some bit of A differs from B (a member of n is true), or e[i].
-    void write_DifferenceTrigger(sClauseWriter &writer, const sClauseBits &n, const sClauseBits &e)
-    {
-        for (int i = 0; i < e.m_count; ++i)
-        {
-            for (int j = 0; j < n.m_count; ++j)
-            {
-                writer.literal(n, j, true);
-            }
-            writer.literal(e, i, true);
-            writer.end();
-        }
-    }
+// A = a => e[i] for every member of the equality family e.
+int count_EqualityTrigger(const S &A, int a, int bits) { return sStateClauseGenerator::is_Code(A, a) ? bits : 0; }
 
-    std::vector<S> all_Except(const std::vector<S> &V, size_t k)
+void write_EqualityTrigger(sClauseWriter &writer, const sClauseBits &A, int a, const sClauseBits &e)
+{
+    if (!holds_Code(A, a))
     {
-        std::vector<S> others;
-        others.reserve(V.size());
-        for (size_t j = 0; j < V.size(); ++j)
-        {
-            if (j != k)
-            {
-                others.push_back(V[j]);
-            }
-        }
-        return others;
+        return;
     }
+    for (int i = 0; i < e.m_count; ++i)
+    {
+        write_NE(writer, A, a);
+        writer.literal(e, i, true);
+        writer.end();
+    }
+}
+
+// Some bit of A differs from B (a member of n is true), or e[i].
+void write_DifferenceTrigger(sClauseWriter &writer, const sClauseBits &n, const sClauseBits &e)
+{
+    for (int i = 0; i < e.m_count; ++i)
+    {
+        for (int j = 0; j < n.m_count; ++j)
+        {
+            writer.literal(n, j, true);
+        }
+        writer.literal(e, i, true);
+        writer.end();
+    }
+}
+
+std::vector<S> all_Except(const std::vector<S> &V, size_t k)
+{
+    std::vector<S> others;
+    others.reserve(V.size());
+    for (size_t j = 0; j < V.size(); ++j)
+    {
+        if (j != k)
+        {
+            others.push_back(V[j]);
+        }
+    }
+    return others;
+}
 }
 
 /*----------------------------------------------------------------------------*/
@@ -248,8 +245,8 @@ int sStateClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, cons
     return 4 * get_BitCount(A) + 5 * get_BitCount(C);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C,
-                                                        const S &D, bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C, const S &D,
+                                                        bool names)
 {
     if (m_variable_Store == nullptr)
     {
@@ -299,8 +296,7 @@ int sStateClauseGenerator::count_ConditionalEquality(int &, const S &A, int a, c
     return count_ConstantConsequent(A, a, B, b);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                        bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, bool names)
 {
     sClauseBits condition(A);
     sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
@@ -320,8 +316,8 @@ int sStateClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, cons
     return 4 * get_BitCount(A) + 5 * get_BitCount(C) + 5 * get_BitCount(E);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C,
-                                                        const S &D, const S &E, const S &F, bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C, const S &D,
+                                                        const S &E, const S &F, bool names)
 {
     if (m_variable_Store == nullptr)
     {
@@ -347,8 +343,8 @@ int sStateClauseGenerator::count_ConditionalEquality(int &, const S &A, int a, c
     return count_ConstantConsequent(A, a, B, b) + count_ConstantConsequent(A, a, C, c);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                        const S &C, int c, bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
+                                                        int c, bool names)
 {
     sClauseBits condition(A);
     sClauseWriter writer(output, names, m_number_Texts, m_clause_Sink);
@@ -366,12 +362,11 @@ int sStateClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, cons
         return 0;
     }
     aux_Variable_cnt += get_BitCount(C);
-    return count_ConstantConsequent(A, a, B, b) + count_EqualityTrigger(A, a, get_BitCount(C)) +
-           4 * get_BitCount(C);
+    return count_ConstantConsequent(A, a, B, b) + count_EqualityTrigger(A, a, get_BitCount(C)) + 4 * get_BitCount(C);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                        const S &C, const S &D, bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
+                                                        const S &D, bool names)
 {
     if (m_variable_Store == nullptr)
     {
@@ -396,12 +391,12 @@ int sStateClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, cons
         return 0;
     }
     aux_Variable_cnt += get_BitCount(D);
-    return count_ConstantConsequent(A, a, B, b) + count_ConstantConsequent(A, a, C, c) +
-           count_EqualityTrigger(A, a, get_BitCount(D)) + 4 * get_BitCount(D);
+    return count_ConstantConsequent(A, a, B, b) + count_ConstantConsequent(A, a, C, c)
+        + count_EqualityTrigger(A, a, get_BitCount(D)) + 4 * get_BitCount(D);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                        const S &C, int c, const S &D, const S &E, bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
+                                                        int c, const S &D, const S &E, bool names)
 {
     if (m_variable_Store == nullptr)
     {
@@ -420,22 +415,19 @@ int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A
 }
 
 int sStateClauseGenerator::count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                                     const S &C, int c, const S &D, int d, const S &E,
-                                                     const S &) const
+                                                     const S &C, int c, const S &D, int d, const S &E, const S &) const
 {
     if (m_variable_Store == nullptr)
     {
         return 0;
     }
     aux_Variable_cnt += get_BitCount(E);
-    return count_ConstantConsequent(A, a, B, b) + count_ConstantConsequent(A, a, C, c) +
-           count_ConstantConsequent(A, a, D, d) + count_EqualityTrigger(A, a, get_BitCount(E)) +
-           4 * get_BitCount(E);
+    return count_ConstantConsequent(A, a, B, b) + count_ConstantConsequent(A, a, C, c)
+        + count_ConstantConsequent(A, a, D, d) + count_EqualityTrigger(A, a, get_BitCount(E)) + 4 * get_BitCount(E);
 }
 
-int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                        const S &C, int c, const S &D, int d, const S &E,
-                                                        const S &F, bool names)
+int sStateClauseGenerator::generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
+                                                        int c, const S &D, int d, const S &E, const S &F, bool names)
 {
     if (m_variable_Store == nullptr)
     {
@@ -592,8 +584,7 @@ int sStateClauseGenerator::generate_CaseSplitting(FILE *output, const States &V,
 /*----------------------------------------------------------------------------*/
 // Large conditional equalities: left to the advanced generator
 
-int sStateClauseGenerator::count_LargeConditionalEquality(int &, const S &, int, const States &,
-                                                          const States &) const
+int sStateClauseGenerator::count_LargeConditionalEquality(int &, const S &, int, const States &, const States &) const
 {
     return 0;
 }

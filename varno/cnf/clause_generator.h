@@ -68,46 +68,41 @@ public:
     virtual int generate_Equality(FILE *output, const S &X, const S &Y, bool names = false);
 
     /* 9, 10: A = B => C = D */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, const S &B, const S &C,
-                                          const S &D) const;
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, const S &B, const S &C, const S &D) const;
     virtual int generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C, const S &D,
                                              bool names = false);
     /* 11, 12: A = a => B = C */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B,
-                                          const S &C) const;
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, const S &C) const;
     virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, const S &C,
                                              bool names = false);
     /* 13, 14: A = a => B = b */
     virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                             bool names = false);
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, bool names = false);
     /* 15, 16: A = B => C = D, E = F */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, const S &B, const S &C,
-                                          const S &D, const S &E, const S &F) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C, const S &D,
-                                             const S &E, const S &F, bool names = false);
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, const S &B, const S &C, const S &D,
+                                          const S &E, const S &F) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, const S &B, const S &C, const S &D, const S &E,
+                                             const S &F, bool names = false);
     /* 17, 18: A = a => B = b, C = c */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                          const S &C, int c) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
-                                             int c, bool names = false);
-    /* 19, 20: A = a => B = b, C = D */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                          const S &C, const S &D) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
-                                             const S &D, bool names = false);
-    /* 21, 22: A = a => B = b, C = c, D = E */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                          const S &C, int c, const S &D, const S &E) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
-                                             int c, const S &D, const S &E, bool names = false);
-    /* 23, 24: A = a => B = b, C = c, D = d, E = F */
-    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                          const S &C, int c, const S &D, int d, const S &E,
-                                          const S &F) const;
-    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C,
-                                             int c, const S &D, int d, const S &E, const S &F,
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                          int c) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, int c,
                                              bool names = false);
+    /* 19, 20: A = a => B = b, C = D */
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                          const S &D) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, const S &D,
+                                             bool names = false);
+    /* 21, 22: A = a => B = b, C = c, D = E */
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                          int c, const S &D, const S &E) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, int c,
+                                             const S &D, const S &E, bool names = false);
+    /* 23, 24: A = a => B = b, C = c, D = d, E = F */
+    virtual int count_ConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                          int c, const S &D, int d, const S &E, const S &F) const;
+    virtual int generate_ConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, int c,
+                                             const S &D, int d, const S &E, const S &F, bool names = false);
 
     /* 25, 26 */
     virtual int count_DifferenceConstraint(int &aux_Variable_cnt, const S &X, const States &V) const;
@@ -122,14 +117,13 @@ public:
     /* 31, 32: A = a => V1[k] = V2[k] for every k */
     virtual int count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const States &V1,
                                                const States &V2) const;
-    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const States &V1,
-                                                  const States &V2, bool names = false);
-    /* 33, 34: A = a => B = b, C = c, V1[k] = V2[k] for every k */
-    virtual int count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b,
-                                               const S &C, int c, const States &V1, const States &V2) const;
-    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const S &B, int b,
-                                                  const S &C, int c, const States &V1, const States &V2,
+    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const States &V1, const States &V2,
                                                   bool names = false);
+    /* 33, 34: A = a => B = b, C = c, V1[k] = V2[k] for every k */
+    virtual int count_LargeConditionalEquality(int &aux_Variable_cnt, const S &A, int a, const S &B, int b, const S &C,
+                                               int c, const States &V1, const States &V2) const;
+    virtual int generate_LargeConditionalEquality(FILE *output, const S &A, int a, const S &B, int b, const S &C, int c,
+                                                  const States &V1, const States &V2, bool names = false);
     /* 35, 36 */
     virtual int count_LEXLess_Constraint(int &aux_Variable_cnt, const S &A, const S &B) const;
     virtual int generate_LEXLess_Constraint(FILE *output, const S &A, const S &B, bool names = false);

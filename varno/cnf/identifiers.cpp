@@ -20,8 +20,8 @@ bool sIndex::operator>(const sIndex &index) const { return index < *this; }
 
 namespace
 {
-    // The system knows one kind of index, so the other operand is read as an integer index.
-    inline int value_Of(const sIndex &index) { return static_cast<const sIntegerIndex &>(index).m_value; }
+// The system knows one kind of index, so the other operand is read as an integer index.
+inline int value_Of(const sIndex &index) { return static_cast<const sIntegerIndex &>(index).m_value; }
 }
 
 sIntegerIndex::sIntegerIndex(int value) : m_value(value) {}
@@ -130,10 +130,7 @@ void sVariableStore_CNF::alloc_CNFVariables(int n)
 /*----------------------------------------------------------------------------*/
 // sIndexableIdentifier
 
-sIndexableIdentifier::sIndexableIdentifier()
-    : m_variable_Store(nullptr), m_first_CNFVariable(0), m_CNF_Count(0)
-{
-}
+sIndexableIdentifier::sIndexableIdentifier() : m_variable_Store(nullptr), m_first_CNFVariable(0), m_CNF_Count(0) {}
 
 sIndexableIdentifier::sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name)
     : m_variable_Store(variable_store), m_base_Name(base_name), m_first_CNFVariable(0), m_CNF_Count(0)
@@ -311,8 +308,7 @@ std::string sIndexableIdentifier::calc_String(const sIndex &index_1, const sInde
     return m_base_Name + "_" + index_1.to_String() + "^" + index_2.to_String();
 }
 
-std::string sIndexableIdentifier::calc_String(const sIndex &index_1, const sIndex &index_2,
-                                              const sIndex &index_3) const
+std::string sIndexableIdentifier::calc_String(const sIndex &index_1, const sIndex &index_2, const sIndex &index_3) const
 {
     return m_base_Name + "_" + index_1.to_String() + "^" + index_2.to_String() + "/" + index_3.to_String();
 }
@@ -360,22 +356,22 @@ sSpecifiedIdentifier sIndexableIdentifier::translate_CNFVariable(int cnf_variabl
 
 namespace
 {
-    const char *arity_Text(int scope_count)
+const char *arity_Text(int scope_count)
+{
+    switch (scope_count)
     {
-        switch (scope_count)
-        {
-        case 0:
-            return "0-ary) [\n";
-        case 1:
-            return "unary) [\n";
-        case 2:
-            return "binary) [\n";
-        case 3:
-            return "ternary) [\n";
-        default:
-            return nullptr;
-        }
+    case 0:
+        return "0-ary) [\n";
+    case 1:
+        return "unary) [\n";
+    case 2:
+        return "binary) [\n";
+    case 3:
+        return "ternary) [\n";
+    default:
+        return nullptr;
     }
+}
 }
 
 void sIndexableIdentifier::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
@@ -600,8 +596,8 @@ std::string sIndexableStateIdentifier::calc_String(const sIndex &index_1, const 
     return m_bit_Identifier.calc_String(index_1, index_2, sIntegerIndex(bit));
 }
 
-std::string sIndexableStateIdentifier::calc_String(const sIndex &index_1, const sIndex &index_2,
-                                                   const sIndex &index_3, int bit) const
+std::string sIndexableStateIdentifier::calc_String(const sIndex &index_1, const sIndex &index_2, const sIndex &index_3,
+                                                   int bit) const
 {
     sIntegerIndex bit_index(bit);
     return m_bit_Identifier.calc_String(std::vector<const sIndex *>{&index_1, &index_2, &index_3, &bit_index});
@@ -661,30 +657,30 @@ void sIndexableStateIdentifier::to_Stream(FILE *output, const std::string &inden
 
 namespace
 {
-    void clone_Indices(std::vector<const sIndex *> &target, const std::vector<const sIndex *> &source)
+void clone_Indices(std::vector<const sIndex *> &target, const std::vector<const sIndex *> &source)
+{
+    for (const sIndex *index : source)
     {
-        for (const sIndex *index : source)
-        {
-            target.push_back(index->clone());
-        }
+        target.push_back(index->clone());
     }
+}
 
-    void release_Indices(std::vector<const sIndex *> &indices)
+void release_Indices(std::vector<const sIndex *> &indices)
+{
+    for (const sIndex *index : indices)
     {
-        for (const sIndex *index : indices)
-        {
-            delete index;
-        }
-        indices.clear();
+        delete index;
     }
+    indices.clear();
+}
 
-    void assign_Indices(std::vector<const sIndex *> &target, const std::vector<const sIndex *> &source)
-    {
-        std::vector<const sIndex *> copy;
-        clone_Indices(copy, source);
-        release_Indices(target);
-        target.swap(copy);
-    }
+void assign_Indices(std::vector<const sIndex *> &target, const std::vector<const sIndex *> &source)
+{
+    std::vector<const sIndex *> copy;
+    clone_Indices(copy, source);
+    release_Indices(target);
+    target.swap(copy);
+}
 }
 
 sSpecifiedIdentifier::sSpecifiedIdentifier() : m_indexable_Identifier(nullptr) {}

@@ -183,12 +183,11 @@ class sIndexableIdentifier
 public:
     sIndexableIdentifier();
     sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name);
-    sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name,
-                         const sIndexScope &scope);
-    sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name,
-                         const sIndexScope &scope_1, const sIndexScope &scope_2);
-    sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name,
-                         const sIndexScope &scope_1, const sIndexScope &scope_2, const sIndexScope &scope_3);
+    sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name, const sIndexScope &scope);
+    sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name, const sIndexScope &scope_1,
+                         const sIndexScope &scope_2);
+    sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name, const sIndexScope &scope_1,
+                         const sIndexScope &scope_2, const sIndexScope &scope_3);
     sIndexableIdentifier(sVariableStore_CNF *variable_store, const std::string &base_name,
                          const std::vector<const sIndexScope *> &index_scopes);
 
@@ -288,8 +287,8 @@ public:
     sSpecifiedIdentifier(const sIndexableIdentifier *indexable_identifier, const sIndex &index_1);
     sSpecifiedIdentifier(const sIndexableIdentifier *indexable_identifier, const sIndex &index_1,
                          const sIndex &index_2);
-    sSpecifiedIdentifier(const sIndexableIdentifier *indexable_identifier, const sIndex &index_1,
-                         const sIndex &index_2, const sIndex &index_3);
+    sSpecifiedIdentifier(const sIndexableIdentifier *indexable_identifier, const sIndex &index_1, const sIndex &index_2,
+                         const sIndex &index_3);
     sSpecifiedIdentifier(const sIndexableIdentifier *indexable_identifier,
                          const std::vector<const sIndex *> &scope_indices);
 

@@ -10,10 +10,7 @@ namespace
 {
 
 // A stream that swallows what it is given: the writers need one even when they only count.
-ssize_t discard_Write(void *, const char *, size_t size)
-{
-    return (ssize_t)size;
-}
+ssize_t discard_Write(void *, const char *, size_t size) { return (ssize_t)size; }
 
 FILE *open_Discard(void)
 {
@@ -39,15 +36,15 @@ long long sEstimate_CNFBytes(const sCNFCounts &counts, sMultirobotSolutionCompre
 {
     // Literals per clause, rounded up from written files: the bijection forms are mostly binary
     // clauses, the others carry the longer bit-vector comparisons.
-    bool binary = encoding == sMultirobotSolutionCompressor::ENCODING_BIJECTION ||
-                  encoding == sMultirobotSolutionCompressor::ENCODING_HEURISTIC_BIJECTION;
+    bool binary = encoding == sMultirobotSolutionCompressor::ENCODING_BIJECTION
+        || encoding == sMultirobotSolutionCompressor::ENCODING_HEURISTIC_BIJECTION;
     long long literals_tenths = binary ? 30 : 46;
     // Each literal: a sign, the digits and a blank; each clause closes with "0\n".
     long long literal_bytes = count_Digits(counts.m_variables) + 2;
     long long clause_bytes = (literals_tenths * literal_bytes + 9) / 10 + 2;
     // The header repeats the instance as comment lines: about a line per vertex and robot.
-    long long header_bytes = 512 + 100LL * (instance.m_environment.get_VertexCount() +
-                                            instance.m_initial_arrangement.get_RobotCount());
+    long long header_bytes = 512
+        + 100LL * (instance.m_environment.get_VertexCount() + instance.m_initial_arrangement.get_RobotCount());
     return header_bytes + counts.m_clauses * clause_bytes;
 }
 

@@ -101,7 +101,6 @@ struct sSATBounds
 // How a decoder reads a model back (encoding_table.h).
 enum sDecoderFamily : int;
 
-
 class sMultirobotSolutionCompressor
 {
 public:
@@ -129,8 +128,7 @@ public:
     // A stretch of a solution that the prime shortening found not improvable.
     struct AttemptDatabaseRecord
     {
-        AttemptDatabaseRecord(const sRobotArrangement &start_arrangement,
-                              const sRobotArrangement &final_arrangement);
+        AttemptDatabaseRecord(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
 
         bool operator==(const AttemptDatabaseRecord &record) const;
         bool operator<(const AttemptDatabaseRecord &record) const;
@@ -159,12 +157,8 @@ public:
     static const int ANSWER_WORD_LENGTH = 31;
 
 public:
-    sMultirobotSolutionCompressor(const std::string &sat_solver_path,
-                                  int sat_timeout,
-                                  int total_timeout,
-                                  int max_makespan,
-                                  int N_threads,
-                                  Encoding encoding);
+    sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout, int total_timeout,
+                                  int max_makespan, int N_threads, Encoding encoding);
     // Copies the configuration (back end, incremental mode and deadline included); the attempt
     // database starts empty (copy) or stays as it was (assignment), the unreadable-answer count
     // at 0 (copy) or as it was (assignment).
@@ -193,25 +187,15 @@ public:
     // ANSWER_SAT the decoded plan, checked to lead from start to final, is appended to
     // solution; a model that does not decode to such a plan counts as an unreadable answer and
     // turns the answer into ANSWER_OTHER.
-    int query_Makespan(const sRobotArrangement &start_arrangement,
-                       const sRobotArrangement &final_arrangement,
-                       const sUndirectedGraph &environment,
-                       int makespan,
-                       Answer &answer,
-                       sMultirobotSolution &solution,
+    int query_Makespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                       const sUndirectedGraph &environment, int makespan, Answer &answer, sMultirobotSolution &solution,
                        int thread_id = -1);
     class FormulaQuery;
     // The same through a query kept by the caller, whose formula may answer makespans up to
     // upper_makespan (the instance must be the query's).
-    int query_Makespan(FormulaQuery &query,
-                       int upper_makespan,
-                       const sRobotArrangement &start_arrangement,
-                       const sRobotArrangement &final_arrangement,
-                       const sUndirectedGraph &environment,
-                       int makespan,
-                       Answer &answer,
-                       sMultirobotSolution &solution,
-                       int thread_id = -1);
+    int query_Makespan(FormulaQuery &query, int upper_makespan, const sRobotArrangement &start_arrangement,
+                       const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment, int makespan,
+                       Answer &answer, sMultirobotSolution &solution, int thread_id = -1);
 
     // One search's conversation with the back end: the program back end runs one file query
     // per call; the in-process one keeps a solver and its formula between calls.
@@ -252,8 +236,8 @@ public:
     static const std::string &get_Output_Prefix(Encoding encoding);
     // prefix + "_" + N_layers + "-" + process_id [+ "#" + thread_id] + suffix; the worker part
     // is present for thread_id >= 0 only.
-    static std::string build_Filename(const std::string &prefix, int N_layers, int process_id,
-                                      int thread_id, const std::string &suffix);
+    static std::string build_Filename(const std::string &prefix, int N_layers, int process_id, int thread_id,
+                                      const std::string &suffix);
     // The names of this process's query files for N_layers layers.
     std::string build_CNF_Filename(int N_layers, int thread_id) const;
     std::string build_Output_Filename(int N_layers, int thread_id) const;
@@ -270,49 +254,25 @@ public:
     // thread_id is -1 outside worker threads. With a context, the answer file of the makespan
     // found (and only it) stays for the decoder; final_context is the context of its query.
 
-    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                const sRobotArrangement &final_arrangement,
-                                const sUndirectedGraph &environment,
-                                int max_makespan,
-                                int &makespan,
-                                sMultirobotEncodingContext_CNFsat &final_context,
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment, int max_makespan, int &makespan,
+                                sMultirobotEncodingContext_CNFsat &final_context, int thread_id = -1);
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment, int max_makespan, int &makespan,
                                 int thread_id = -1);
-    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                const sRobotArrangement &final_arrangement,
-                                const sUndirectedGraph &environment,
-                                int max_makespan,
-                                int &makespan,
-                                int thread_id = -1);
-    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                const sRobotArrangement &final_arrangement,
-                                const sUndirectedGraph &environment,
-                                int min_makespan,
-                                int max_makespan,
-                                int &makespan,
-                                sMultirobotEncodingContext_CNFsat &final_context,
-                                int thread_id = -1);
-    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                const sRobotArrangement &final_arrangement,
-                                const sUndirectedGraph &environment,
-                                int min_makespan,
-                                int max_makespan,
-                                int &makespan,
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
+                                sMultirobotEncodingContext_CNFsat &final_context, int thread_id = -1);
+    int compute_OptimalMakespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
                                 int thread_id = -1);
     int compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
-                                   const sRobotArrangement &final_arrangement,
-                                   const sUndirectedGraph &environment,
-                                   int min_makespan,
-                                   int max_makespan,
-                                   int &makespan,
-                                   sMultirobotEncodingContext_CNFsat &final_context,
-                                   int thread_id = -1);
+                                   const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
+                                   int min_makespan, int max_makespan, int &makespan,
+                                   sMultirobotEncodingContext_CNFsat &final_context, int thread_id = -1);
     int compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
-                                   const sRobotArrangement &final_arrangement,
-                                   const sUndirectedGraph &environment,
-                                   int min_makespan,
-                                   int max_makespan,
-                                   int &makespan,
-                                   int thread_id = -1);
+                                   const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
+                                   int min_makespan, int max_makespan, int &makespan, int thread_id = -1);
 
     // The literals of a model: from an answer file after its first word, or from the model an
     // in-process solver left in the context.
@@ -322,68 +282,42 @@ public:
     // Decoding. Each decoder reads the answer file of makespan + 1 layers and thread_id, adds
     // the moves it describes to solution and removes the file.
 
-    int extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement,
-                                        const sUndirectedGraph &environment,
-                                        int makespan,
-                                        const sMultirobotEncodingContext_CNFsat &final_context,
-                                        sMultirobotSolution &computed_solution,
-                                        int thread_id = -1);
+    int extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment,
+                                        int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
+                                        sMultirobotSolution &computed_solution, int thread_id = -1);
     int extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                         const sUndirectedGraph &environment,
-                                         int makespan,
+                                         const sUndirectedGraph &environment, int makespan,
                                          const sMultirobotEncodingContext_CNFsat &final_context,
-                                         sMultirobotSolution &computed_solution,
-                                         int thread_id = -1);
+                                         sMultirobotSolution &computed_solution, int thread_id = -1);
     int extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                             const sUndirectedGraph &environment,
-                                             int makespan,
+                                             const sUndirectedGraph &environment, int makespan,
                                              const sMultirobotEncodingContext_CNFsat &final_context,
-                                             sMultirobotSolution &computed_solution,
-                                             int thread_id = -1);
+                                             sMultirobotSolution &computed_solution, int thread_id = -1);
     int extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                          const sUndirectedGraph &environment,
-                                          int makespan,
+                                          const sUndirectedGraph &environment, int makespan,
                                           const sMultirobotEncodingContext_CNFsat &final_context,
-                                          sMultirobotSolution &computed_solution,
-                                          int thread_id = -1);
+                                          sMultirobotSolution &computed_solution, int thread_id = -1);
     int extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                      const sUndirectedGraph &environment,
-                                                      int makespan,
+                                                      const sUndirectedGraph &environment, int makespan,
                                                       const sMultirobotEncodingContext_CNFsat &final_context,
-                                                      sMultirobotSolution &computed_solution,
-                                                      int thread_id = -1);
+                                                      sMultirobotSolution &computed_solution, int thread_id = -1);
     int extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                   const sUndirectedGraph &environment,
-                                                   int makespan,
+                                                   const sUndirectedGraph &environment, int makespan,
                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                   sMultirobotSolution &computed_solution,
-                                                   int thread_id = -1);
+                                                   sMultirobotSolution &computed_solution, int thread_id = -1);
 
     // A search of the same bounds followed by the decoder of the configured encoding. With
     // makespan -1 the result is 0 and computed_solution is left untouched.
-    int compute_OptimalSolution(const sRobotArrangement &start_arrangement,
-                                const sRobotArrangement &final_arrangement,
-                                const sUndirectedGraph &environment,
-                                int max_makespan,
-                                int &makespan,
-                                sMultirobotSolution &computed_solution,
-                                int thread_id = -1);
-    int compute_OptimalSolution(const sRobotArrangement &start_arrangement,
-                                const sRobotArrangement &final_arrangement,
-                                const sUndirectedGraph &environment,
-                                int min_makespan,
-                                int max_makespan,
-                                int &makespan,
-                                sMultirobotSolution &computed_solution,
-                                int thread_id = -1);
+    int compute_OptimalSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment, int max_makespan, int &makespan,
+                                sMultirobotSolution &computed_solution, int thread_id = -1);
+    int compute_OptimalSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                                const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
+                                sMultirobotSolution &computed_solution, int thread_id = -1);
     int compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
-                                   const sRobotArrangement &final_arrangement,
-                                   const sUndirectedGraph &environment,
-                                   int min_makespan,
-                                   int max_makespan,
-                                   int &makespan,
-                                   sMultirobotSolution &computed_solution,
-                                   int thread_id = -1);
+                                   const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
+                                   int min_makespan, int max_makespan, int &makespan,
+                                   sMultirobotSolution &computed_solution, int thread_id = -1);
 
     // What a window's query encodes (local_query.h): every robot over the whole graph, or only
     // the robots that move in it over the vertices they can reach, the rest standing as
@@ -406,30 +340,21 @@ public:
 
     // compute_OptimalSolution (min, max) for the full scope, sCompute_LocalSolution for the
     // local one.
-    int compute_WindowSolution(const sRobotArrangement &start_arrangement,
-                               const sRobotArrangement &final_arrangement,
-                               const sUndirectedGraph &environment,
-                               int min_makespan,
-                               int max_makespan,
-                               int &makespan,
-                               sMultirobotSolution &computed_solution,
-                               int thread_id = -1);
+    int compute_WindowSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                               const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
+                               sMultirobotSolution &computed_solution, int thread_id = -1);
     // Whether the size guard lets a query of N_layers layers over instance be written.
     bool is_QueryWithinLimit(const sMultirobotInstance &instance, int N_layers) const;
 
     // Appends start and then the arrangement after each step: n steps give n + 1 entries.
-    static void unfold_Solution(const sRobotArrangement &start_arrangement,
-                                const sMultirobotSolution &solution,
+    static void unfold_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
                                 Arrangements_vector &unfolded_arrangements);
     // Replays the solution move by move; false at the first move verify_Move rejects.
-    static bool verify_Unfolding(const sRobotArrangement &start_arrangement,
-                                 const sMultirobotSolution &solution,
+    static bool verify_Unfolding(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
                                  const sUndirectedGraph &environment);
 
-    void to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,
-                                const std::string &indent = "") const;
-    void to_Stream_arrangements(FILE *output,
-                                const Arrangements_vector &unfolded_arrangements,
+    void to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements, const std::string &indent = "") const;
+    void to_Stream_arrangements(FILE *output, const Arrangements_vector &unfolded_arrangements,
                                 const std::string &indent = "") const;
 
     /*------------------------------------------------------------------------*/
@@ -460,9 +385,8 @@ public:
     {
         CompressionRecord();
         CompressionRecord(int first_arrangement, int last_arrangement);
-        CompressionRecord(int makespan, int first_arrangement, int last_arrangement,
-                          CompressionRecord *left_record, CompressionRecord *right_record,
-                          const sMultirobotSolution &sub_solution);
+        CompressionRecord(int makespan, int first_arrangement, int last_arrangement, CompressionRecord *left_record,
+                          CompressionRecord *right_record, const sMultirobotSolution &sub_solution);
 
         int m_makespan;
         int m_first_arrangement;
@@ -488,8 +412,7 @@ public:
     struct ProcessingArgument_IN
     {
         ProcessingArgument_IN();
-        ProcessingArgument_IN(const sRobotArrangement &initial_arrangement,
-                              const sMultirobotSolution &solution,
+        ProcessingArgument_IN(const sRobotArrangement &initial_arrangement, const sMultirobotSolution &solution,
                               const sUndirectedGraph &environment);
 
         int m_first_arrangement;
@@ -507,7 +430,9 @@ public:
         sMultirobotSolution m_shortened_Solution;
     };
 
-    struct ProcessingArgument : public ProcessingArgument_CTX, public ProcessingArgument_IN, public ProcessingArgument_OUT
+    struct ProcessingArgument : public ProcessingArgument_CTX,
+                                public ProcessingArgument_IN,
+                                public ProcessingArgument_OUT
     {
         ProcessingArgument();
         ProcessingArgument(const ProcessingArgument_CTX &context, const ProcessingArgument_IN &input);
@@ -519,8 +444,7 @@ public:
     struct ProcessedSolutionRecord
     {
         ProcessedSolutionRecord();
-        ProcessedSolutionRecord(int first_arrangement, int last_arrangement,
-                                const sMultirobotSolution &sub_solution);
+        ProcessedSolutionRecord(int first_arrangement, int last_arrangement, const sMultirobotSolution &sub_solution);
 
         bool operator==(const ProcessedSolutionRecord &record) const;
         bool operator<(const ProcessedSolutionRecord &record) const;
@@ -535,60 +459,35 @@ public:
     // Largest distance[start location][goal location] over the robots; 0 without robots.
     // A robot without a location in the table adds nothing.
     static int calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
-                                       const sRobotArrangement &final_arrangement,
-                                       const Distances_vector &distances);
+                                       const sRobotArrangement &final_arrangement, const Distances_vector &distances);
 
-    int shorten_Solution(const sRobotArrangement &start_arrangement,
-                         const sMultirobotSolution &solution,
-                         const sUndirectedGraph &environment,
-                         sMultirobotSolution &shortened_solution,
+    int shorten_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                         const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution,
                          int thread_id = -1);
-    int primeShorten_Solution(const sRobotArrangement &start_arrangement,
-                              const sMultirobotSolution &solution,
-                              const sUndirectedGraph &environment,
-                              sMultirobotSolution &shortened_solution,
+    int primeShorten_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                              const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution,
                               int thread_id = -1);
-    int optimize_Solution(const sRobotArrangement &start_arrangement,
-                          const sMultirobotSolution &solution,
-                          const sUndirectedGraph &environment,
-                          sMultirobotSolution &optimized_solution);
-    int primeOptimize_Solution(const sRobotArrangement &start_arrangement,
-                               const sMultirobotSolution &solution,
-                               const sUndirectedGraph &environment,
-                               sMultirobotSolution &optimized_solution);
-    int compress_Solution(const sRobotArrangement &start_arrangement,
-                          const sMultirobotSolution &solution,
-                          const sUndirectedGraph &environment,
-                          sMultirobotSolution &compressed_solution);
-    int deflate_Solution(const sRobotArrangement &start_arrangement,
-                         const sMultirobotSolution &solution,
-                         const sUndirectedGraph &environment,
-                         sMultirobotSolution &deflated_solution);
+    int optimize_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                          const sUndirectedGraph &environment, sMultirobotSolution &optimized_solution);
+    int primeOptimize_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                               const sUndirectedGraph &environment, sMultirobotSolution &optimized_solution);
+    int compress_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                          const sUndirectedGraph &environment, sMultirobotSolution &compressed_solution);
+    int deflate_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                         const sUndirectedGraph &environment, sMultirobotSolution &deflated_solution);
 
-    int shorten_Solution_mt(const sRobotArrangement &start_arrangement,
-                            const sMultirobotSolution &solution,
-                            const sUndirectedGraph &environment,
-                            sMultirobotSolution &shortened_solution);
-    int primeShorten_Solution_mt2(const sRobotArrangement &start_arrangement,
-                                  const sMultirobotSolution &solution,
-                                  const sUndirectedGraph &environment,
-                                  sMultirobotSolution &shortened_solution);
-    int primeShorten_Solution_mt(const sRobotArrangement &start_arrangement,
-                                 const sMultirobotSolution &solution,
-                                 const sUndirectedGraph &environment,
-                                 sMultirobotSolution &shortened_solution);
-    int optimize_Solution_mt(const sRobotArrangement &start_arrangement,
-                             const sMultirobotSolution &solution,
-                             const sUndirectedGraph &environment,
-                             sMultirobotSolution &optimized_solution);
-    int primeOptimize_Solution_mt(const sRobotArrangement &start_arrangement,
-                                  const sMultirobotSolution &solution,
-                                  const sUndirectedGraph &environment,
-                                  sMultirobotSolution &optimized_solution);
-    int deflate_Solution_mt(const sRobotArrangement &start_arrangement,
-                            const sMultirobotSolution &solution,
-                            const sUndirectedGraph &environment,
-                            sMultirobotSolution &deflated_solution);
+    int shorten_Solution_mt(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                            const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution);
+    int primeShorten_Solution_mt2(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                                  const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution);
+    int primeShorten_Solution_mt(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                                 const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution);
+    int optimize_Solution_mt(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                             const sUndirectedGraph &environment, sMultirobotSolution &optimized_solution);
+    int primeOptimize_Solution_mt(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                                  const sUndirectedGraph &environment, sMultirobotSolution &optimized_solution);
+    int deflate_Solution_mt(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                            const sUndirectedGraph &environment, sMultirobotSolution &deflated_solution);
 
 private:
     // The pass that an optimisation loop repeats; each has its own texts and pass counter.
@@ -600,22 +499,15 @@ private:
         PASS_PRIME_SHORTEN_MT
     };
 
-    int optimize_Loop(PassKind pass_kind,
-                      const sRobotArrangement &start_arrangement,
-                      const sMultirobotSolution &solution,
-                      const sUndirectedGraph &environment,
+    int optimize_Loop(PassKind pass_kind, const sRobotArrangement &start_arrangement,
+                      const sMultirobotSolution &solution, const sUndirectedGraph &environment,
                       sMultirobotSolution &optimized_solution);
-    int deflate_Loop(bool multithreaded,
-                     const sRobotArrangement &start_arrangement,
-                     const sMultirobotSolution &solution,
-                     const sUndirectedGraph &environment,
+    int deflate_Loop(bool multithreaded, const sRobotArrangement &start_arrangement,
+                     const sMultirobotSolution &solution, const sUndirectedGraph &environment,
                      sMultirobotSolution &deflated_solution);
     // The fixed split shared by shorten_Solution_mt and primeShorten_Solution_mt2.
-    int split_Solution_mt(bool prime,
-                          const sRobotArrangement &start_arrangement,
-                          const sMultirobotSolution &solution,
-                          const sUndirectedGraph &environment,
-                          sMultirobotSolution &shortened_solution);
+    int split_Solution_mt(bool prime, const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                          const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution);
     bool is_ThreadConfigurationValid(void) const { return m_N_Threads >= 1 && m_max_Makespan >= 1; }
     bool is_Attempted(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
     void record_Attempt(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
@@ -648,58 +540,38 @@ private:
     void count_UnreadableAnswer(void) const { ++m_unreadable_Answers; }
 
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
-                     sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer,
-                     bool &left_answer) const;
+                     sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer, bool &left_answer) const;
     int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
                   sMultirobotEncodingContext_CNFsat &encoding_context) const;
-    int bisect_Makespan(const sRobotArrangement &start_arrangement,
-                        const sRobotArrangement &final_arrangement,
-                        const sUndirectedGraph &environment,
-                        int min_makespan,
-                        int max_makespan,
-                        int &makespan,
-                        sMultirobotEncodingContext_CNFsat &final_context,
-                        int thread_id,
-                        bool first_success);
+    int bisect_Makespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                        const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
+                        sMultirobotEncodingContext_CNFsat &final_context, int thread_id, bool first_success);
     // Removes the answer file of N_layers layers: sCOMPRESSOR_UNLINK_ERROR when that fails.
     int remove_Output(int N_layers, int thread_id) const;
     // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
     void discard_Output(int N_layers, int thread_id) const;
     // The decoder of the encoding's family on the answer of makespan + 1 layers.
-    int extract_Solution(Encoding encoding,
-                         const sRobotArrangement &start_arrangement,
-                         const sUndirectedGraph &environment,
-                         int makespan,
-                         const sMultirobotEncodingContext_CNFsat &final_context,
-                         sMultirobotSolution &computed_solution,
+    int extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
+                         const sUndirectedGraph &environment, int makespan,
+                         const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
                          int thread_id) const;
-    int decode_Checked(const sRobotArrangement &start_arrangement,
-                       const sRobotArrangement &final_arrangement,
-                       const sUndirectedGraph &environment,
-                       int &makespan,
-                       const sMultirobotEncodingContext_CNFsat &final_context,
-                       sMultirobotSolution &computed_solution,
+    int decode_Checked(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                       const sUndirectedGraph &environment, int &makespan,
+                       const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
                        int thread_id);
-    static int extract_Family(sDecoderFamily decoder,
-                              AnswerReader &reader,
-                              const sRobotArrangement &start_arrangement,
-                              const sUndirectedGraph &environment,
-                              int makespan,
+    static int extract_Family(sDecoderFamily decoder, AnswerReader &reader, const sRobotArrangement &start_arrangement,
+                              const sUndirectedGraph &environment, int makespan,
                               const sMultirobotEncodingContext_CNFsat &final_context,
                               sMultirobotSolution &computed_solution);
 
     // The two shared decoders: the per-vertex action families of the inverse and advanced
     // encodings, and the robot locations of the four differential ones.
-    static int extract_TransitionActionSolution(AnswerReader &reader,
-                                                const sRobotArrangement &start_arrangement,
-                                                const sUndirectedGraph &environment,
-                                                int makespan,
+    static int extract_TransitionActionSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
+                                                const sUndirectedGraph &environment, int makespan,
                                                 const sMultirobotEncodingContext_CNFsat &final_context,
                                                 sMultirobotSolution &computed_solution);
-    static int extract_RobotLocationSolution(AnswerReader &reader,
-                                             const sRobotArrangement &start_arrangement,
-                                             int makespan,
-                                             const sMultirobotEncodingContext_CNFsat &final_context,
+    static int extract_RobotLocationSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
+                                             int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
                                              sMultirobotSolution &computed_solution);
 
 public:

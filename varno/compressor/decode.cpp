@@ -121,10 +121,7 @@ int parse_ActionVertex(const std::string &name)
     return (int)vertex;
 }
 
-bool valid_Makespan(int makespan)
-{
-    return makespan >= 0 && makespan < INT_MAX;
-}
+bool valid_Makespan(int makespan) { return makespan >= 0 && makespan < INT_MAX; }
 
 // Replays the plan on arrangement move by move; false at the first move that breaks the
 // movement rule, with arrangement as it was just before it.
@@ -149,10 +146,8 @@ bool replay_Moves(sRobotArrangement &arrangement, const sMultirobotSolution &sol
 // A decoded plan is trusted only when every move is legal from the stretch's start and the plan
 // ends in the stretch's final arrangement: a solver that answers with a model of another formula,
 // or a damaged answer file, must never hand a wrong plan to a pass.
-bool leads_To(const sRobotArrangement &start_arrangement,
-              const sRobotArrangement &final_arrangement,
-              const sMultirobotSolution &solution,
-              const sUndirectedGraph &environment)
+bool leads_To(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+              const sMultirobotSolution &solution, const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
     return replay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
@@ -166,12 +161,9 @@ bool leads_To(const sRobotArrangement &start_arrangement,
 // layer, never a step) is dropped. The departures are then replayed on the start arrangement
 // to learn which robot leaves.
 
-int sMultirobotSolutionCompressor::extract_TransitionActionSolution(AnswerReader &reader,
-                                                                    const sRobotArrangement &start_arrangement,
-                                                                    const sUndirectedGraph &environment,
-                                                                    int makespan,
-                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                    sMultirobotSolution &computed_solution)
+int sMultirobotSolutionCompressor::extract_TransitionActionSolution(
+    AnswerReader &reader, const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution)
 {
     sMultirobotSolution departures;
     int current_vertex = -1;
@@ -193,9 +185,9 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(AnswerReader
             const sVertex *vertex = current_vertex >= 0 ? environment.get_Vertex(current_vertex) : nullptr;
             if (vertex != nullptr && action_value < vertex->calc_NeighborCount() && current_layer < makespan)
             {
-                departures.add_Move(current_layer,
-                                    sMultirobotSolution::Move(-1, current_vertex,
-                                                              vertex->calc_NeighborID((int)action_value)));
+                departures.add_Move(
+                    current_layer,
+                    sMultirobotSolution::Move(-1, current_vertex, vertex->calc_NeighborID((int)action_value)));
             }
             action_value = 0;
         }
@@ -216,8 +208,8 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(AnswerReader
             int robot_id = arrangement.get_VertexOccupancy(move->m_src_vrtx_id);
             if (robot_id > 0)
             {
-                computed_solution.add_Move((int)step,
-                                           sMultirobotSolution::Move(robot_id, move->m_src_vrtx_id, move->m_dest_vrtx_id));
+                computed_solution.add_Move(
+                    (int)step, sMultirobotSolution::Move(robot_id, move->m_src_vrtx_id, move->m_dest_vrtx_id));
                 arrangement.move_Robot(robot_id, move->m_dest_vrtx_id);
             }
         }
@@ -273,79 +265,58 @@ int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &r
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement,
-                                                                   const sUndirectedGraph &environment,
-                                                                   int makespan,
-                                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                   sMultirobotSolution &computed_solution,
-                                                                   int thread_id)
+int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(
+    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
-    return extract_Solution(ENCODING_INVERSE, start_arrangement, environment, makespan, final_context, computed_solution,
-                            thread_id);
+    return extract_Solution(ENCODING_INVERSE, start_arrangement, environment, makespan, final_context,
+                            computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                                                    const sUndirectedGraph &environment,
-                                                                    int makespan,
-                                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                    sMultirobotSolution &computed_solution,
-                                                                    int thread_id)
+int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(
+    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
-    return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context, computed_solution,
-                            thread_id);
+    return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context,
+                            computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                        const sUndirectedGraph &environment,
-                                                                        int makespan,
-                                                                        const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                        sMultirobotSolution &computed_solution,
-                                                                        int thread_id)
+int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(
+    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
-    return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
-                            thread_id);
+    return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context,
+                            computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                     const sUndirectedGraph &environment,
-                                                                     int makespan,
-                                                                     const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                     sMultirobotSolution &computed_solution,
-                                                                     int thread_id)
+int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(
+    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
-    return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
-                            thread_id);
+    return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context,
+                            computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                                                 const sUndirectedGraph &environment,
-                                                                                 int makespan,
-                                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                                 sMultirobotSolution &computed_solution,
-                                                                                 int thread_id)
+int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(
+    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
-    return extract_Solution(ENCODING_HEURISTIC_DIFFERENTIAL, start_arrangement, environment, makespan, final_context, computed_solution,
-                            thread_id);
+    return extract_Solution(ENCODING_HEURISTIC_DIFFERENTIAL, start_arrangement, environment, makespan, final_context,
+                            computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                                              const sUndirectedGraph &environment,
-                                                                              int makespan,
-                                                                              const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                              sMultirobotSolution &computed_solution,
-                                                                              int thread_id)
+int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(
+    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
+    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
-    return extract_Solution(ENCODING_HEURISTIC_BIJECTION, start_arrangement, environment, makespan, final_context, computed_solution,
-                            thread_id);
+    return extract_Solution(ENCODING_HEURISTIC_BIJECTION, start_arrangement, environment, makespan, final_context,
+                            computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding,
-                                                    const sRobotArrangement &start_arrangement,
-                                                    const sUndirectedGraph &environment,
-                                                    int makespan,
+int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
+                                                    const sUndirectedGraph &environment, int makespan,
                                                     const sMultirobotEncodingContext_CNFsat &final_context,
-                                                    sMultirobotSolution &computed_solution,
-                                                    int thread_id) const
+                                                    sMultirobotSolution &computed_solution, int thread_id) const
 {
     const sEncodingEntry *entry = sFind_Encoding(encoding);
     if (entry == nullptr)
@@ -383,11 +354,9 @@ int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding,
     return result;
 }
 
-int sMultirobotSolutionCompressor::extract_Family(sDecoderFamily decoder,
-                                                  AnswerReader &reader,
+int sMultirobotSolutionCompressor::extract_Family(sDecoderFamily decoder, AnswerReader &reader,
                                                   const sRobotArrangement &start_arrangement,
-                                                  const sUndirectedGraph &environment,
-                                                  int makespan,
+                                                  const sUndirectedGraph &environment, int makespan,
                                                   const sMultirobotEncodingContext_CNFsat &final_context,
                                                   sMultirobotSolution &computed_solution)
 {
@@ -406,11 +375,9 @@ int sMultirobotSolutionCompressor::extract_Family(sDecoderFamily decoder,
 // solution stays as it was.
 int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start_arrangement,
                                                   const sRobotArrangement &final_arrangement,
-                                                  const sUndirectedGraph &environment,
-                                                  int &makespan,
+                                                  const sUndirectedGraph &environment, int &makespan,
                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                  sMultirobotSolution &computed_solution,
-                                                  int thread_id)
+                                                  sMultirobotSolution &computed_solution, int thread_id)
 {
     sMultirobotSolution decoded_solution;
     int result = extract_Solution(m_encoding, start_arrangement, environment, makespan, final_context, decoded_solution,
@@ -431,51 +398,43 @@ int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start
 
 int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment,
-                                                           int max_makespan,
-                                                           int &makespan,
-                                                           sMultirobotSolution &computed_solution,
+                                                           const sUndirectedGraph &environment, int max_makespan,
+                                                           int &makespan, sMultirobotSolution &computed_solution,
                                                            int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
-    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan,
+    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan, makespan,
+                                         final_context, thread_id);
+    if (result < 0 || makespan == -1)
+    {
+        return result;
+    }
+    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context, computed_solution,
+                          thread_id);
+}
+
+int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                                           const sRobotArrangement &final_arrangement,
+                                                           const sUndirectedGraph &environment, int min_makespan,
+                                                           int max_makespan, int &makespan,
+                                                           sMultirobotSolution &computed_solution, int thread_id)
+{
+    sMultirobotEncodingContext_CNFsat final_context;
+    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
                                          makespan, final_context, thread_id);
     if (result < 0 || makespan == -1)
     {
         return result;
     }
-    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
-                          computed_solution, thread_id);
-}
-
-int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment,
-                                                           int min_makespan,
-                                                           int max_makespan,
-                                                           int &makespan,
-                                                           sMultirobotSolution &computed_solution,
-                                                           int thread_id)
-{
-    sMultirobotEncodingContext_CNFsat final_context;
-    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
-                                         max_makespan, makespan, final_context, thread_id);
-    if (result < 0 || makespan == -1)
-    {
-        return result;
-    }
-    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
-                          computed_solution, thread_id);
+    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context, computed_solution,
+                          thread_id);
 }
 
 int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
                                                               const sRobotArrangement &final_arrangement,
-                                                              const sUndirectedGraph &environment,
-                                                              int min_makespan,
-                                                              int max_makespan,
-                                                              int &makespan,
-                                                              sMultirobotSolution &computed_solution,
-                                                              int thread_id)
+                                                              const sUndirectedGraph &environment, int min_makespan,
+                                                              int max_makespan, int &makespan,
+                                                              sMultirobotSolution &computed_solution, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
@@ -484,17 +443,14 @@ int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrang
     {
         return result;
     }
-    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context,
-                          computed_solution, thread_id);
+    return decode_Checked(start_arrangement, final_arrangement, environment, makespan, final_context, computed_solution,
+                          thread_id);
 }
 
 int sMultirobotSolutionCompressor::query_Makespan(const sRobotArrangement &start_arrangement,
                                                   const sRobotArrangement &final_arrangement,
-                                                  const sUndirectedGraph &environment,
-                                                  int makespan,
-                                                  Answer &answer,
-                                                  sMultirobotSolution &solution,
-                                                  int thread_id)
+                                                  const sUndirectedGraph &environment, int makespan, Answer &answer,
+                                                  sMultirobotSolution &solution, int thread_id)
 {
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
     FormulaQuery query(*this, instance, thread_id);
@@ -502,15 +458,11 @@ int sMultirobotSolutionCompressor::query_Makespan(const sRobotArrangement &start
                           solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query,
-                                                  int upper_makespan,
+int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query, int upper_makespan,
                                                   const sRobotArrangement &start_arrangement,
                                                   const sRobotArrangement &final_arrangement,
-                                                  const sUndirectedGraph &environment,
-                                                  int makespan,
-                                                  Answer &answer,
-                                                  sMultirobotSolution &solution,
-                                                  int thread_id)
+                                                  const sUndirectedGraph &environment, int makespan, Answer &answer,
+                                                  sMultirobotSolution &solution, int thread_id)
 {
     answer = ANSWER_INDET;
     if (!valid_Makespan(makespan) || makespan >= INT_MAX - 2)

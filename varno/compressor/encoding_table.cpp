@@ -57,10 +57,7 @@ const sEncodingEntry ENCODINGS[] = {
 
 } // namespace
 
-sEncodingTable sEncoding_Table(void)
-{
-    return sEncodingTable{ENCODINGS, sizeof ENCODINGS / sizeof ENCODINGS[0]};
-}
+sEncodingTable sEncoding_Table(void) { return sEncodingTable{ENCODINGS, sizeof ENCODINGS / sizeof ENCODINGS[0]}; }
 
 const sEncodingEntry *sFind_Encoding(const std::string &name)
 {

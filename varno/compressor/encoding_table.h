@@ -38,8 +38,8 @@ struct sEncodingEntry
 {
     typedef int (sMultirobotInstance::*FileWriter)(const std::string &, sMultirobotEncodingContext_CNFsat &,
                                                    const std::string &, bool) const;
-    typedef void (sMultirobotInstance::*StreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &,
-                                                      const std::string &, bool) const;
+    typedef void (sMultirobotInstance::*StreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &,
+                                                      bool) const;
 
     static const int NO_COMPRESSOR_ENCODING = -1;
 

@@ -87,8 +87,7 @@ int calc_LowerBound(const sRobotArrangement &from, const sRobotArrangement &to, 
     return lower_bound;
 }
 
-void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph, int thread_id,
-                Window &window)
+void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph, int thread_id, Window &window)
 {
     int length = window.m_last - window.m_first;
     window.m_asked = true;
@@ -111,8 +110,8 @@ void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGrap
 
 // The windows of one round on the workers: each takes the next window not yet taken, until
 // none is left or the deadline passes.
-void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph, const sDeadline &deadline,
-               int N_threads, std::vector<Window> &windows)
+void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph,
+               const sDeadline &deadline, int N_threads, std::vector<Window> &windows)
 {
     std::atomic<size_t> next(0);
     FILE *output = sGet_Output();
@@ -184,21 +183,17 @@ void pack_Plan(const sRobotArrangement &start, const sRobotArrangement &final_ar
                const sUndirectedGraph &graph, sMultirobotSolution &best)
 {
     sMultirobotSolution packed;
-    if (parallelize_Solution(graph, start, best, packed) == 0 && packed.get_StepCount() < best.get_StepCount() &&
-        leads_From_To(start, final_arrangement, packed, graph))
+    if (parallelize_Solution(graph, start, best, packed) == 0 && packed.get_StepCount() < best.get_StepCount()
+        && leads_From_To(start, final_arrangement, packed, graph))
         best = packed;
 }
 
 } // namespace
 
-int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
-                      const sRobotArrangement &start_arrangement,
-                      const sMultirobotSolution &solution,
-                      const sUndirectedGraph &environment,
-                      const sImproveSettings &settings,
-                      const sDeadline &deadline,
-                      sMultirobotSolution &improved_solution,
-                      sImproveReport *report)
+int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                      const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                      const sImproveSettings &settings, const sDeadline &deadline,
+                      sMultirobotSolution &improved_solution, sImproveReport *report)
 {
     if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
@@ -250,8 +245,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
             sMultirobotSolution spliced = splice_Round(best, windows);
             // Every window keeps its end arrangements, so this holds; checked all the same, as
             // the best plan must stay valid whatever a query returned.
-            if (spliced.get_StepCount() < N_steps &&
-                leads_From_To(start_arrangement, final_arrangement, spliced, environment))
+            if (spliced.get_StepCount() < N_steps
+                && leads_From_To(start_arrangement, final_arrangement, spliced, environment))
             {
                 best = spliced;
                 pack_Plan(start_arrangement, final_arrangement, environment, best);

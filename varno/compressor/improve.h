@@ -64,14 +64,10 @@ struct sImproveReport
     std::vector<std::pair<double, int>> m_history;
 };
 
-int sImprove_Solution(const sMultirobotSolutionCompressor &compressor,
-                      const sRobotArrangement &start_arrangement,
-                      const sMultirobotSolution &solution,
-                      const sUndirectedGraph &environment,
-                      const sImproveSettings &settings,
-                      const sDeadline &deadline,
-                      sMultirobotSolution &improved_solution,
-                      sImproveReport *report = nullptr);
+int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                      const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                      const sImproveSettings &settings, const sDeadline &deadline,
+                      sMultirobotSolution &improved_solution, sImproveReport *report = nullptr);
 
 } // namespace sVarno
 

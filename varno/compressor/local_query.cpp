@@ -12,10 +12,7 @@ namespace
 
 struct RobotUnion
 {
-    explicit RobotUnion(int N_robots) : m_parent(N_robots + 1)
-    {
-        std::iota(m_parent.begin(), m_parent.end(), 0);
-    }
+    explicit RobotUnion(int N_robots) : m_parent(N_robots + 1) { std::iota(m_parent.begin(), m_parent.end(), 0); }
     int find(int robot)
     {
         while (m_parent[robot] != robot)
@@ -30,10 +27,7 @@ struct RobotUnion
     std::vector<int> m_parent;
 };
 
-bool is_Placed(int vertex, int N_vertices)
-{
-    return vertex >= 0 && vertex < N_vertices;
-}
+bool is_Placed(int vertex, int N_vertices) { return vertex >= 0 && vertex < N_vertices; }
 
 // Breadth-first distances up to a depth through the vertices a test lets in; the arrays are
 // kept between searches and only the reached entries are reset.
@@ -74,11 +68,8 @@ struct RegionSearch
 
 /*----------------------------------------------------------------------------*/
 
-void sBuild_LocalQueries(const sUndirectedGraph &graph,
-                         const sRobotArrangement &start_arrangement,
-                         const sRobotArrangement &goal_arrangement,
-                         int makespan,
-                         bool free_idle,
+void sBuild_LocalQueries(const sUndirectedGraph &graph, const sRobotArrangement &start_arrangement,
+                         const sRobotArrangement &goal_arrangement, int makespan, bool free_idle,
                          sLocalQueries_vector &queries)
 {
     queries.clear();
@@ -238,8 +229,8 @@ void sMap_LocalSolution(const sLocalQuery &query, const sMultirobotSolution &loc
     {
         for (const sMultirobotSolution::Move &move : local_solution.m_Steps[step].m_Moves)
         {
-            if (move.m_robot_id < 1 || move.m_robot_id > N_members || !is_Placed(move.m_src_vrtx_id, N_local) ||
-                !is_Placed(move.m_dest_vrtx_id, N_local))
+            if (move.m_robot_id < 1 || move.m_robot_id > N_members || !is_Placed(move.m_src_vrtx_id, N_local)
+                || !is_Placed(move.m_dest_vrtx_id, N_local))
                 continue;
             solution.add_Move(shift + step,
                               sMultirobotSolution::Move(query.m_robots[move.m_robot_id - 1],
@@ -249,14 +240,9 @@ void sMap_LocalSolution(const sLocalQuery &query, const sMultirobotSolution &loc
     }
 }
 
-int sCompute_LocalSolution(sMultirobotSolutionCompressor &compressor,
-                           const sRobotArrangement &start_arrangement,
-                           const sRobotArrangement &goal_arrangement,
-                           const sUndirectedGraph &environment,
-                           int min_makespan,
-                           int max_makespan,
-                           int &makespan,
-                           sMultirobotSolution &computed_solution,
+int sCompute_LocalSolution(sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                           const sRobotArrangement &goal_arrangement, const sUndirectedGraph &environment,
+                           int min_makespan, int max_makespan, int &makespan, sMultirobotSolution &computed_solution,
                            int thread_id)
 {
     makespan = -1;
@@ -320,12 +306,9 @@ namespace sVarno
 
 int sMultirobotSolutionCompressor::compute_WindowSolution(const sRobotArrangement &start_arrangement,
                                                           const sRobotArrangement &final_arrangement,
-                                                          const sUndirectedGraph &environment,
-                                                          int min_makespan,
-                                                          int max_makespan,
-                                                          int &makespan,
-                                                          sMultirobotSolution &computed_solution,
-                                                          int thread_id)
+                                                          const sUndirectedGraph &environment, int min_makespan,
+                                                          int max_makespan, int &makespan,
+                                                          sMultirobotSolution &computed_solution, int thread_id)
 {
     if (m_local_Settings.m_scope == SCOPE_LOCAL)
         return sCompute_LocalSolution(*this, start_arrangement, final_arrangement, environment, min_makespan,

@@ -58,24 +58,16 @@ struct sLocalQuery
 
 typedef std::vector<sLocalQuery> sLocalQueries_vector;
 
-void sBuild_LocalQueries(const sUndirectedGraph &graph,
-                         const sRobotArrangement &start_arrangement,
-                         const sRobotArrangement &goal_arrangement,
-                         int makespan,
-                         bool free_idle,
+void sBuild_LocalQueries(const sUndirectedGraph &graph, const sRobotArrangement &start_arrangement,
+                         const sRobotArrangement &goal_arrangement, int makespan, bool free_idle,
                          sLocalQueries_vector &queries);
 
 void sMap_LocalSolution(const sLocalQuery &query, const sMultirobotSolution &local_solution, int shift,
                         sMultirobotSolution &solution);
 
-int sCompute_LocalSolution(sMultirobotSolutionCompressor &compressor,
-                           const sRobotArrangement &start_arrangement,
-                           const sRobotArrangement &goal_arrangement,
-                           const sUndirectedGraph &environment,
-                           int min_makespan,
-                           int max_makespan,
-                           int &makespan,
-                           sMultirobotSolution &computed_solution,
+int sCompute_LocalSolution(sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                           const sRobotArrangement &goal_arrangement, const sUndirectedGraph &environment,
+                           int min_makespan, int max_makespan, int &makespan, sMultirobotSolution &computed_solution,
                            int thread_id = -1);
 
 } // namespace sVarno

@@ -8,11 +8,7 @@ namespace sVarno
 
 sMultirobotSolver_SAT::sMultirobotSolver_SAT()
     : m_compressor("minisat", -1, -1, 1, 1, sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL),
-      m_max_Makespan(-1),
-      m_lookahead(0),
-      m_makespan(-1),
-      m_proved(false),
-      m_lower_Bound(0)
+      m_max_Makespan(-1), m_lookahead(0), m_makespan(-1), m_proved(false), m_lower_Bound(0)
 {
 }
 
@@ -45,8 +41,9 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
-        m_lower_Bound = std::max(m_lower_Bound,
-                                 graph.calc_ShortestPath(start.get_RobotLocation(robot_id), goal.get_RobotLocation(robot_id)));
+        m_lower_Bound = std::max(
+            m_lower_Bound,
+            graph.calc_ShortestPath(start.get_RobotLocation(robot_id), goal.get_RobotLocation(robot_id)));
     }
 
     // Everyone at the goal already: the empty plan, optimal without asking.

@@ -46,8 +46,7 @@ public:
     sMultirobotSolver_SAT();
 
     using sMultirobotSolver::setup_Solver;
-    virtual void setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan,
-                              int lookahead = 0);
+    virtual void setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan, int lookahead = 0);
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
     int get_Makespan(void) const { return m_makespan; }

@@ -14,10 +14,7 @@ namespace
 {
 
 // A solution without steps neither grew nor shrank: 100 %, not a division by zero.
-double calc_Ratio(int part, int whole)
-{
-    return whole == 0 ? 100.0 : part * 100.0 / whole;
-}
+double calc_Ratio(int part, int whole) { return whole == 0 ? 100.0 : part * 100.0 / whole; }
 
 // built = merge(built, piece) without copying what was built so far.
 void append_Moves(sMultirobotSolution &built, const sMultirobotSolution &piece)
@@ -46,8 +43,7 @@ void print_ShorteningProgress(int thread_id, int done, int total, const sMultiro
 }
 
 // The moves of a compression record: its own when solved whole, else those of its parts.
-void collect_Compression(const sMultirobotSolutionCompressor::CompressionRecord &record,
-                         sMultirobotSolution &solution)
+void collect_Compression(const sMultirobotSolutionCompressor::CompressionRecord &record, sMultirobotSolution &solution)
 {
     if (record.m_left_Record == nullptr)
     {
@@ -71,25 +67,15 @@ struct OptimizationTexts
 
 // Indexed by PassKind.
 const OptimizationTexts OPTIMIZATION_TEXTS[] = {
-    {"optimization",
-     "Solution optimization commenced ...",
-     "Solution shortening pass %d ...\n",
-     "Solution shortening pass %d finished with ratio %.2f%%\n",
-     "Solution optimization finished with ratio %.2f%%\n"},
-    {"prime_optimization",
-     "Solution prime optimization commenced ...",
-     "Solution prime shortening pass %d ...\n",
+    {"optimization", "Solution optimization commenced ...", "Solution shortening pass %d ...\n",
+     "Solution shortening pass %d finished with ratio %.2f%%\n", "Solution optimization finished with ratio %.2f%%\n"},
+    {"prime_optimization", "Solution prime optimization commenced ...", "Solution prime shortening pass %d ...\n",
      "Solution prime shortening pass %d finished with ratio %.2f%%\n",
      "Solution prime optimization finished with ratio %.2f%%\n"},
-    {"optimization_MT",
-     "Solution optimization(mt) commenced ...",
-     "Solution shortening(mt) pass %d ...\n",
-     "Solution shortening pass %d finished with ratio %.2f%%\n",
-     "Solution optimization finished with ratio %.2f%%\n"},
-    {"prime_optimization_MT",
-     "Solution prime optimization(mt) commenced ...",
-     "Solution prime shortening(mt) pass %d ...\n",
-     "Solution prime shortening pass %d finished with ratio %.2f%%\n",
+    {"optimization_MT", "Solution optimization(mt) commenced ...", "Solution shortening(mt) pass %d ...\n",
+     "Solution shortening pass %d finished with ratio %.2f%%\n", "Solution optimization finished with ratio %.2f%%\n"},
+    {"prime_optimization_MT", "Solution prime optimization(mt) commenced ...",
+     "Solution prime shortening(mt) pass %d ...\n", "Solution prime shortening pass %d finished with ratio %.2f%%\n",
      "Solution prime optimization finished with ratio %.2f%%\n"},
 };
 
@@ -98,35 +84,23 @@ const OptimizationTexts OPTIMIZATION_TEXTS[] = {
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord()
-    : m_makespan(-1)
-    , m_first_arrangement(-1)
-    , m_last_arrangement(-1)
-    , m_left_Record(nullptr)
-    , m_right_Record(nullptr)
+    : m_makespan(-1), m_first_arrangement(-1), m_last_arrangement(-1), m_left_Record(nullptr), m_right_Record(nullptr)
 {
 }
 
 sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int first_arrangement, int last_arrangement)
-    : m_makespan(-1)
-    , m_first_arrangement(first_arrangement)
-    , m_last_arrangement(last_arrangement)
-    , m_left_Record(nullptr)
-    , m_right_Record(nullptr)
+    : m_makespan(-1), m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement),
+      m_left_Record(nullptr), m_right_Record(nullptr)
 {
 }
 
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int makespan,
-                                                                    int first_arrangement,
+sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int makespan, int first_arrangement,
                                                                     int last_arrangement,
                                                                     CompressionRecord *left_record,
                                                                     CompressionRecord *right_record,
                                                                     const sMultirobotSolution &sub_solution)
-    : m_makespan(makespan)
-    , m_first_arrangement(first_arrangement)
-    , m_last_arrangement(last_arrangement)
-    , m_left_Record(left_record)
-    , m_right_Record(right_record)
-    , m_sub_Solution(sub_solution)
+    : m_makespan(makespan), m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement),
+      m_left_Record(left_record), m_right_Record(right_record), m_sub_Solution(sub_solution)
 {
 }
 
@@ -176,8 +150,7 @@ void sMultirobotSolutionCompressor::record_Attempt(const sRobotArrangement &star
 int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &start_arrangement,
                                                     const sMultirobotSolution &solution,
                                                     const sUndirectedGraph &environment,
-                                                    sMultirobotSolution &shortened_solution,
-                                                    int thread_id)
+                                                    sMultirobotSolution &shortened_solution, int thread_id)
 {
     if (thread_id == -1)
     {
@@ -211,8 +184,8 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
 
             int makespan = -1;
             sMultirobotSolution sub_solution;
-            int result = compute_WindowSolution(arrangements[first], arrangements[mid], environment,
-                                                lower, upper, makespan, sub_solution, thread_id);
+            int result = compute_WindowSolution(arrangements[first], arrangements[mid], environment, lower, upper,
+                                                makespan, sub_solution, thread_id);
             if (result < 0)
             {
                 return result;
@@ -253,8 +226,7 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
 int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement &start_arrangement,
                                                          const sMultirobotSolution &solution,
                                                          const sUndirectedGraph &environment,
-                                                         sMultirobotSolution &shortened_solution,
-                                                         int thread_id)
+                                                         sMultirobotSolution &shortened_solution, int thread_id)
 {
     if (thread_id == -1)
     {
@@ -300,8 +272,8 @@ int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement
             sMultirobotSolution sub_solution;
             if (!is_Attempted(arrangements[i], arrangements[mid]))
             {
-                int result = compute_WindowSolution(arrangements[i], arrangements[mid], environment,
-                                                    lower, upper, makespan, sub_solution, thread_id);
+                int result = compute_WindowSolution(arrangements[i], arrangements[mid], environment, lower, upper,
+                                                    makespan, sub_solution, thread_id);
                 if (result < 0)
                 {
                     return result;
@@ -366,8 +338,7 @@ int sMultirobotSolutionCompressor::primeOptimize_Solution(const sRobotArrangemen
 }
 
 // Repeats the pass until it no longer cuts steps or the time budget is spent.
-int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind,
-                                                 const sRobotArrangement &start_arrangement,
+int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind, const sRobotArrangement &start_arrangement,
                                                  const sMultirobotSolution &solution,
                                                  const sUndirectedGraph &environment,
                                                  sMultirobotSolution &optimized_solution)
@@ -477,11 +448,13 @@ int sMultirobotSolutionCompressor::compress_Solution(const sRobotArrangement &st
         // Three steps for a two-step stretch would spill into the next one: as if not found.
         if (makespan != -1 && makespan <= 2)
         {
-            table[i][i + 2] = CompressionRecord(makespan, i, i + 2, nullptr, nullptr, sMultirobotSolution(i, sub_solution));
+            table[i][i + 2] = CompressionRecord(makespan, i, i + 2, nullptr, nullptr,
+                                                sMultirobotSolution(i, sub_solution));
         }
         else
         {
-            table[i][i + 2] = CompressionRecord(2, i, i + 2, &table[i][i + 1], &table[i + 1][i + 2], sMultirobotSolution());
+            table[i][i + 2] = CompressionRecord(2, i, i + 2, &table[i][i + 1], &table[i + 1][i + 2],
+                                                sMultirobotSolution());
         }
     }
 
@@ -542,8 +515,7 @@ int sMultirobotSolutionCompressor::deflate_Solution(const sRobotArrangement &sta
     return deflate_Loop(false, start_arrangement, solution, environment, deflated_solution);
 }
 
-int sMultirobotSolutionCompressor::deflate_Loop(bool multithreaded,
-                                                const sRobotArrangement &start_arrangement,
+int sMultirobotSolutionCompressor::deflate_Loop(bool multithreaded, const sRobotArrangement &start_arrangement,
                                                 const sMultirobotSolution &solution,
                                                 const sUndirectedGraph &environment,
                                                 sMultirobotSolution &deflated_solution)

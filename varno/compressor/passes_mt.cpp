@@ -128,78 +128,54 @@ void copy_Step(const sMultirobotSolution &source, int step, sMultirobotSolution 
 
 } // namespace
 
-void *s_shorten_Solution_mt(void *argument)
-{
-    return run_Worker(argument, false);
-}
+void *s_shorten_Solution_mt(void *argument) { return run_Worker(argument, false); }
 
-void *s_prime_shorten_Solution_mt(void *argument)
-{
-    return run_Worker(argument, true);
-}
+void *s_prime_shorten_Solution_mt(void *argument) { return run_Worker(argument, true); }
 
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolutionCompressor::ProcessingArgument_CTX::ProcessingArgument_CTX()
-    : m_compressor(nullptr)
-    , m_thread_id(-1)
-    , m_thread()
+    : m_compressor(nullptr), m_thread_id(-1), m_thread()
 {
 }
 
 sMultirobotSolutionCompressor::ProcessingArgument_CTX::ProcessingArgument_CTX(sMultirobotSolutionCompressor &compressor)
-    : m_compressor(&compressor)
-    , m_thread_id(-1)
-    , m_thread()
+    : m_compressor(&compressor), m_thread_id(-1), m_thread()
 {
 }
 
 sMultirobotSolutionCompressor::ProcessingArgument_IN::ProcessingArgument_IN()
-    : m_first_arrangement(-1)
-    , m_last_arrangement(-1)
-    , m_graph(nullptr)
+    : m_first_arrangement(-1), m_last_arrangement(-1), m_graph(nullptr)
 {
 }
 
-sMultirobotSolutionCompressor::ProcessingArgument_IN::ProcessingArgument_IN(const sRobotArrangement &initial_arrangement,
-                                                                            const sMultirobotSolution &solution,
-                                                                            const sUndirectedGraph &environment)
-    : m_first_arrangement(-1)
-    , m_last_arrangement(-1)
-    , m_initial_arrangement(initial_arrangement)
-    , m_solution(solution)
-    , m_graph(&environment)
+sMultirobotSolutionCompressor::ProcessingArgument_IN::ProcessingArgument_IN(
+    const sRobotArrangement &initial_arrangement, const sMultirobotSolution &solution,
+    const sUndirectedGraph &environment)
+    : m_first_arrangement(-1), m_last_arrangement(-1), m_initial_arrangement(initial_arrangement), m_solution(solution),
+      m_graph(&environment)
 {
 }
 
-sMultirobotSolutionCompressor::ProcessingArgument_OUT::ProcessingArgument_OUT()
-    : m_result(0)
-{
-}
+sMultirobotSolutionCompressor::ProcessingArgument_OUT::ProcessingArgument_OUT() : m_result(0) {}
 
-sMultirobotSolutionCompressor::ProcessingArgument::ProcessingArgument()
-{
-}
+sMultirobotSolutionCompressor::ProcessingArgument::ProcessingArgument() {}
 
 sMultirobotSolutionCompressor::ProcessingArgument::ProcessingArgument(const ProcessingArgument_CTX &context,
                                                                       const ProcessingArgument_IN &input)
-    : ProcessingArgument_CTX(context)
-    , ProcessingArgument_IN(input)
+    : ProcessingArgument_CTX(context), ProcessingArgument_IN(input)
 {
 }
 
 sMultirobotSolutionCompressor::ProcessedSolutionRecord::ProcessedSolutionRecord()
-    : m_first_arrangement(-1)
-    , m_last_arrangement(-1)
+    : m_first_arrangement(-1), m_last_arrangement(-1)
 {
 }
 
 sMultirobotSolutionCompressor::ProcessedSolutionRecord::ProcessedSolutionRecord(int first_arrangement,
                                                                                 int last_arrangement,
                                                                                 const sMultirobotSolution &sub_solution)
-    : m_first_arrangement(first_arrangement)
-    , m_last_arrangement(last_arrangement)
-    , m_sub_Solution(sub_solution)
+    : m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement), m_sub_Solution(sub_solution)
 {
 }
 
@@ -233,8 +209,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt2(const sRobotArrange
 
 // The solution is cut into at most m_N_Threads chunks of more than m_max_Makespan steps each
 // (but the trailing ones), shortened side by side and put back together in order.
-int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
-                                                     const sRobotArrangement &start_arrangement,
+int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArrangement &start_arrangement,
                                                      const sMultirobotSolution &solution,
                                                      const sUndirectedGraph &environment,
                                                      sMultirobotSolution &shortened_solution)
@@ -257,7 +232,8 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime,
         for (int t = 0; t <= N_steps - cap; ++t)
         {
             int lower = calc_MakespanLowerBound(arrangements[t], arrangements[t + cap], distances);
-            sPrintf("%d: step potential: %d,%d: --> %d <-- (%d,%d,%d)\n", t, cap, lower, cap - lower, t, t + cap, lower);
+            sPrintf("%d: step potential: %d,%d: --> %d <-- (%d,%d,%d)\n", t, cap, lower, cap - lower, t, t + cap,
+                    lower);
         }
     }
 
@@ -380,8 +356,9 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
             }
         }
         ProcessingArgument &slot = slots[N_running];
-        slot = ProcessingArgument(ProcessingArgument_CTX(*this),
-                                  ProcessingArgument_IN(arrangements[i], extract_Piece(solution, i, end - 1), environment));
+        slot = ProcessingArgument(
+            ProcessingArgument_CTX(*this),
+            ProcessingArgument_IN(arrangements[i], extract_Piece(solution, i, end - 1), environment));
         slot.m_first_arrangement = i;
         slot.m_last_arrangement = end;
 

@@ -35,10 +35,7 @@ const BackendName BACKEND_NAMES[] = {
 };
 
 // The characters a shell takes literally in a word.
-bool is_ShellLiteral(char c)
-{
-    return isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != nullptr;
-}
+bool is_ShellLiteral(char c) { return isalnum((unsigned char)c) || strchr("/._+-,=@%:", c) != nullptr; }
 
 double thread_CPU_Seconds(void)
 {
@@ -117,8 +114,8 @@ double sSATProgram_WallLimit(int cpu_limit)
 // to /dev/null) without a shell in between, so nothing in a path is interpreted and there is no
 // intermediate process that could outlive a kill.
 
-int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename,
-                    const std::string &answer_filename, const sSATBounds &bounds, bool &stopped)
+int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename, const std::string &answer_filename,
+                    const sSATBounds &bounds, bool &stopped)
 {
     stopped = false;
     std::vector<std::string> words;
@@ -157,12 +154,11 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
     sigaddset(&default_signals, SIGTERM);
     sigaddset(&default_signals, SIGHUP);
     sigaddset(&default_signals, SIGPIPE);
-    bool ready = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-                 posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
-                 posix_spawnattr_setsigmask(&attributes, &no_signals) == 0 &&
-                 posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0 &&
-                 posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                           POSIX_SPAWN_SETSIGDEF) == 0;
+    bool ready = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0
+        && posix_spawnattr_setpgroup(&attributes, 0) == 0 && posix_spawnattr_setsigmask(&attributes, &no_signals) == 0
+        && posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0
+        && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)
+            == 0;
     pid_t pid = -1;
     int spawned = ready ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) : -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -251,8 +247,7 @@ namespace
 class CallTerminator : public CaDiCaL::Terminator
 {
 public:
-    explicit CallTerminator(const sSATBounds &bounds)
-        : m_bounds(bounds), m_cpu_Start(thread_CPU_Seconds()), m_calls(0)
+    explicit CallTerminator(const sSATBounds &bounds) : m_bounds(bounds), m_cpu_Start(thread_CPU_Seconds()), m_calls(0)
     {
     }
 
@@ -292,14 +287,9 @@ sInProcessSolver::sInProcessSolver() : m_implementation(new Implementation)
     m_implementation->m_solver.set("reduceint", 5000);
 }
 
-sInProcessSolver::~sInProcessSolver()
-{
-}
+sInProcessSolver::~sInProcessSolver() {}
 
-void sInProcessSolver::add_Literal(int literal)
-{
-    m_implementation->m_solver.add(literal);
-}
+void sInProcessSolver::add_Literal(int literal) { m_implementation->m_solver.add(literal); }
 
 sMultirobotSolutionCompressor::Answer sInProcessSolver::solve(const std::vector<int> &assumptions,
                                                               const sSATBounds &bounds)
@@ -350,12 +340,9 @@ sMakespanQuery::sMakespanQuery(const sMultirobotInstance &instance, sMultirobotS
     m_compressor.setup_Deadline(config.m_deadline);
 }
 
-sMakespanQuery::~sMakespanQuery()
-{
-}
+sMakespanQuery::~sMakespanQuery() {}
 
-int sMakespanQuery::ask_Makespan(int makespan, sMultirobotSolutionCompressor::Answer &answer,
-                                 sMultirobotSolution &plan)
+int sMakespanQuery::ask_Makespan(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan)
 {
     return m_compressor.query_Makespan(m_instance.m_initial_arrangement, m_instance.m_goal_arrangement,
                                        m_instance.m_environment, makespan, answer, plan);

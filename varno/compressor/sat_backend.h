@@ -76,8 +76,8 @@ int sCheck_SATSolverPath(const std::string &path);
 // machine that is busy with other work.
 double sSATProgram_WallLimit(int cpu_limit);
 
-int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename,
-                    const std::string &answer_filename, const sSATBounds &bounds, bool &stopped);
+int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename, const std::string &answer_filename,
+                    const sSATBounds &bounds, bool &stopped);
 
 /*----------------------------------------------------------------------------*/
 

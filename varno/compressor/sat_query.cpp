@@ -50,7 +50,7 @@ void count_Answer(sMultirobotSolutionCompressor::Answer answer)
 /*----------------------------------------------------------------------------*/
 
 sMultirobotSolutionCompressor::AttemptDatabaseRecord::AttemptDatabaseRecord(const sRobotArrangement &start_arrangement,
-                                                                             const sRobotArrangement &final_arrangement)
+                                                                            const sRobotArrangement &final_arrangement)
     : m_start_arrangement(start_arrangement), m_final_arrangement(final_arrangement)
 {
 }
@@ -75,32 +75,20 @@ bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator<(const Attem
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &sat_solver_path,
-                                                             int sat_timeout,
-                                                             int total_timeout,
-                                                             int max_makespan,
-                                                             int N_threads,
+sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout,
+                                                             int total_timeout, int max_makespan, int N_threads,
                                                              Encoding encoding)
-    : m_sat_Timeout(sat_timeout),
-      m_total_Timeout(total_timeout),
-      m_max_Makespan(max_makespan),
-      m_sat_Solver_Path(sat_solver_path),
-      m_N_Threads(N_threads),
-      m_encoding(encoding)
+    : m_sat_Timeout(sat_timeout), m_total_Timeout(total_timeout), m_max_Makespan(max_makespan),
+      m_sat_Solver_Path(sat_solver_path), m_N_Threads(N_threads), m_encoding(encoding)
 {
 }
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
-    : m_sat_Backend(compressor.m_sat_Backend),
-      m_incremental(compressor.m_incremental),
-      m_deadline(compressor.m_deadline),
-      m_sat_Timeout(compressor.m_sat_Timeout),
-      m_total_Timeout(compressor.m_total_Timeout),
-      m_max_Makespan(compressor.m_max_Makespan),
-      m_sat_Solver_Path(compressor.m_sat_Solver_Path),
-      m_N_Threads(compressor.m_N_Threads),
-      m_encoding(compressor.m_encoding),
-      m_local_Settings(compressor.m_local_Settings)
+    : m_sat_Backend(compressor.m_sat_Backend), m_incremental(compressor.m_incremental),
+      m_deadline(compressor.m_deadline), m_sat_Timeout(compressor.m_sat_Timeout),
+      m_total_Timeout(compressor.m_total_Timeout), m_max_Makespan(compressor.m_max_Makespan),
+      m_sat_Solver_Path(compressor.m_sat_Solver_Path), m_N_Threads(compressor.m_N_Threads),
+      m_encoding(compressor.m_encoding), m_local_Settings(compressor.m_local_Settings)
 {
     // The back end and the deadline are configuration too: a worker's copy must ask the same way.
     m_sat_Backend = compressor.m_sat_Backend;
@@ -256,8 +244,8 @@ void sMultirobotSolutionCompressor::discard_Output(int N_layers, int thread_id) 
 }
 
 int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
-                                                sMultirobotEncodingContext_CNFsat &encoding_context,
-                                                Answer &answer, bool &left_answer) const
+                                                sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer,
+                                                bool &left_answer) const
 {
     left_answer = false;
     int result = sCheck_SATSolverPath(m_sat_Solver_Path);
@@ -344,7 +332,7 @@ void goal_Assumptions(sDecoderFamily decoder, const sMultirobotInstance &instanc
                       const sMultirobotEncodingContext_CNFsat &context, int layer, std::vector<int> &assumptions)
 {
     const sRobotArrangement &goal = instance.m_goal_arrangement;
-    std::vector<std::pair<sSpecifiedStateIdentifier, int> > states;
+    std::vector<std::pair<sSpecifiedStateIdentifier, int>> states;
     if (decoder == sDECODER_ROBOT_LOCATION)
     {
         for (int robot_id = 1; robot_id <= goal.get_RobotCount(); ++robot_id)
@@ -396,9 +384,7 @@ int sMultirobotSolutionCompressor::FormulaQuery::remove_Answer(int N_layers)
     return m_compressor.remove_Output(N_layers, m_thread_id);
 }
 
-sMultirobotSolutionCompressor::FormulaQuery::~FormulaQuery()
-{
-}
+sMultirobotSolutionCompressor::FormulaQuery::~FormulaQuery() {}
 
 int sMultirobotSolutionCompressor::FormulaQuery::load(int N_layers)
 {
@@ -449,8 +435,8 @@ int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_lay
         // One formula of the search's upper size answers every smaller question, unless it is
         // so much larger that a fresh small formula is cheaper.
         int layers = N_layers;
-        if (m_compressor.m_incremental && upper_layers > N_layers && upper_layers <= 2 * N_layers + 1 &&
-            m_compressor.is_QueryWithinLimit(m_instance, upper_layers))
+        if (m_compressor.m_incremental && upper_layers > N_layers && upper_layers <= 2 * N_layers + 1
+            && m_compressor.is_QueryWithinLimit(m_instance, upper_layers))
         {
             layers = upper_layers;
         }
@@ -476,7 +462,7 @@ int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_lay
     count_Answer(answer);
     if (answer == ANSWER_SAT)
     {
-        std::shared_ptr<std::vector<int> > model(new std::vector<int>);
+        std::shared_ptr<std::vector<int>> model(new std::vector<int>);
         m_solver->get_Model(*model);
         context = *m_context;
         context.m_model = model;
@@ -491,10 +477,7 @@ sMultirobotSolutionCompressor::KeptAnswer::KeptAnswer(const sMultirobotSolutionC
 {
 }
 
-sMultirobotSolutionCompressor::KeptAnswer::~KeptAnswer()
-{
-    m_compressor.discard_Output(m_layers, m_thread_id);
-}
+sMultirobotSolutionCompressor::KeptAnswer::~KeptAnswer() { m_compressor.discard_Output(m_layers, m_thread_id); }
 
 int sMultirobotSolutionCompressor::KeptAnswer::keep(int N_layers)
 {
@@ -526,8 +509,7 @@ int sMultirobotSolutionCompressor::KeptAnswer::drop(void)
 
 int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment,
-                                                           int max_makespan,
+                                                           const sUndirectedGraph &environment, int max_makespan,
                                                            int &makespan,
                                                            sMultirobotEncodingContext_CNFsat &final_context,
                                                            int thread_id)
@@ -593,14 +575,12 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
 
 int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment,
-                                                           int max_makespan,
-                                                           int &makespan,
-                                                           int thread_id)
+                                                           const sUndirectedGraph &environment, int max_makespan,
+                                                           int &makespan, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
-    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan,
-                                         makespan, final_context, thread_id);
+    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan, makespan,
+                                         final_context, thread_id);
     if (result < 0)
     {
         return result;
@@ -611,28 +591,23 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
 
 int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment,
-                                                           int min_makespan,
-                                                           int max_makespan,
-                                                           int &makespan,
+                                                           const sUndirectedGraph &environment, int min_makespan,
+                                                           int max_makespan, int &makespan,
                                                            sMultirobotEncodingContext_CNFsat &final_context,
                                                            int thread_id)
 {
-    return bisect_Makespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
-                           makespan, final_context, thread_id, false);
+    return bisect_Makespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan, makespan,
+                           final_context, thread_id, false);
 }
 
 int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment,
-                                                           int min_makespan,
-                                                           int max_makespan,
-                                                           int &makespan,
-                                                           int thread_id)
+                                                           const sUndirectedGraph &environment, int min_makespan,
+                                                           int max_makespan, int &makespan, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
-    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
-                                         max_makespan, makespan, final_context, thread_id);
+    int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
+                                         makespan, final_context, thread_id);
     if (result < 0)
     {
         return result;
@@ -642,24 +617,19 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
 
 int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
                                                               const sRobotArrangement &final_arrangement,
-                                                              const sUndirectedGraph &environment,
-                                                              int min_makespan,
-                                                              int max_makespan,
-                                                              int &makespan,
+                                                              const sUndirectedGraph &environment, int min_makespan,
+                                                              int max_makespan, int &makespan,
                                                               sMultirobotEncodingContext_CNFsat &final_context,
                                                               int thread_id)
 {
-    return bisect_Makespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
-                           makespan, final_context, thread_id, true);
+    return bisect_Makespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan, makespan,
+                           final_context, thread_id, true);
 }
 
 int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
                                                               const sRobotArrangement &final_arrangement,
-                                                              const sUndirectedGraph &environment,
-                                                              int min_makespan,
-                                                              int max_makespan,
-                                                              int &makespan,
-                                                              int thread_id)
+                                                              const sUndirectedGraph &environment, int min_makespan,
+                                                              int max_makespan, int &makespan, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
@@ -675,12 +645,9 @@ int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrang
 // the range from above, the first-success one stops at it.
 int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &start_arrangement,
                                                    const sRobotArrangement &final_arrangement,
-                                                   const sUndirectedGraph &environment,
-                                                   int min_makespan,
-                                                   int max_makespan,
-                                                   int &makespan,
-                                                   sMultirobotEncodingContext_CNFsat &final_context,
-                                                   int thread_id,
+                                                   const sUndirectedGraph &environment, int min_makespan,
+                                                   int max_makespan, int &makespan,
+                                                   sMultirobotEncodingContext_CNFsat &final_context, int thread_id,
                                                    bool first_success)
 {
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);

@@ -12,25 +12,18 @@ namespace sVarno
 {
 
 sMultirobotSolutionAnalyzer::sMultirobotSolutionAnalyzer()
-    : m_total_makespan(0)
-    , m_total_distance(0)
-    , m_total_trajectory(0)
-    , m_average_parallelism(0.0)
-    , m_average_distance(0.0)
-    , m_average_trajectory(0.0)
+    : m_total_makespan(0), m_total_distance(0), m_total_trajectory(0), m_average_parallelism(0.0),
+      m_average_distance(0.0), m_average_trajectory(0.0)
 {
 }
 
 sMultirobotSolutionAnalyzer::sMultirobotSolutionAnalyzer(const sMultirobotSolutionAnalyzer &analyzer)
-    : m_total_makespan(analyzer.m_total_makespan)
-    , m_total_distance(analyzer.m_total_distance)
-    , m_total_trajectory(analyzer.m_total_trajectory)
-    , m_average_parallelism(analyzer.m_average_parallelism)
-    , m_average_distance(analyzer.m_average_distance)
-    , m_average_trajectory(analyzer.m_average_trajectory)
-    , m_parallelism_Distribution(analyzer.m_parallelism_Distribution)
-    , m_distance_Distribution(analyzer.m_distance_Distribution)
-    , m_trajectory_Distribution(analyzer.m_trajectory_Distribution)
+    : m_total_makespan(analyzer.m_total_makespan), m_total_distance(analyzer.m_total_distance),
+      m_total_trajectory(analyzer.m_total_trajectory), m_average_parallelism(analyzer.m_average_parallelism),
+      m_average_distance(analyzer.m_average_distance), m_average_trajectory(analyzer.m_average_trajectory),
+      m_parallelism_Distribution(analyzer.m_parallelism_Distribution),
+      m_distance_Distribution(analyzer.m_distance_Distribution),
+      m_trajectory_Distribution(analyzer.m_trajectory_Distribution)
 {
 }
 
@@ -51,10 +44,7 @@ sMultirobotSolutionAnalyzer &sMultirobotSolutionAnalyzer::operator=(const sMulti
 namespace
 {
 
-double sAverage(int sum, int count)
-{
-    return count > 0 ? (double)sum / count : 0.0;
-}
+double sAverage(int sum, int count) { return count > 0 ? (double)sum / count : 0.0; }
 
 } // namespace
 
@@ -127,10 +117,7 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
     m_average_trajectory = sAverage(trajectory_sum, N_Robots);
 }
 
-void sMultirobotSolutionAnalyzer::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sMultirobotSolutionAnalyzer::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sMultirobotSolutionAnalyzer::to_Stream(FILE *output, const std::string &indent) const
 {
@@ -153,12 +140,14 @@ void sMultirobotSolutionAnalyzer::to_Stream(FILE *output, const std::string &ind
     fprintf(output, "%s)\n", s);
 }
 
-void sMultirobotSolutionAnalyzer::to_Screen_distribution(const Distribution_map &distribution, const std::string &indent) const
+void sMultirobotSolutionAnalyzer::to_Screen_distribution(const Distribution_map &distribution,
+                                                         const std::string &indent) const
 {
     to_Stream_distribution(sGet_Output(), distribution, indent);
 }
 
-void sMultirobotSolutionAnalyzer::to_Stream_distribution(FILE *output, const Distribution_map &distribution, const std::string &indent) const
+void sMultirobotSolutionAnalyzer::to_Stream_distribution(FILE *output, const Distribution_map &distribution,
+                                                         const std::string &indent) const
 {
     fprintf(output, "%s[ ", indent.c_str());
     int position = 0;

@@ -34,8 +34,7 @@ public:
     sMultirobotSolutionAnalyzer &operator=(const sMultirobotSolutionAnalyzer &analyzer);
 
     // Executing the solution counts its moves as "Move executions" of the current phase.
-    void analyze_Solution(const sMultirobotSolution &solution,
-                          const sRobotArrangement &start_arrangement,
+    void analyze_Solution(const sMultirobotSolution &solution, const sRobotArrangement &start_arrangement,
                           const sUndirectedGraph &graph);
 
     virtual void to_Screen(const std::string &indent = "") const;
@@ -43,7 +42,8 @@ public:
     // "[ c1 c2 … ]": one count per key from the first key (or 1) up to the largest, 0 for a
     // missing key; a missing key 0 prints nothing.
     virtual void to_Screen_distribution(const Distribution_map &distribution, const std::string &indent = "") const;
-    virtual void to_Stream_distribution(FILE *output, const Distribution_map &distribution, const std::string &indent = "") const;
+    virtual void to_Stream_distribution(FILE *output, const Distribution_map &distribution,
+                                        const std::string &indent = "") const;
 
 public:
     int m_total_makespan;

@@ -11,19 +11,15 @@
 namespace sVarno
 {
 
-sRobotArrangement::sRobotArrangement()
-{
-}
+sRobotArrangement::sRobotArrangement() {}
 
 sRobotArrangement::sRobotArrangement(int N_Vertices, int N_Robots)
-    : m_robot_Locs(N_Robots >= 0 ? N_Robots + 1 : 0, -1)
-    , m_vertex_Occups(N_Vertices > 0 ? N_Vertices : 0, 0)
+    : m_robot_Locs(N_Robots >= 0 ? N_Robots + 1 : 0, -1), m_vertex_Occups(N_Vertices > 0 ? N_Vertices : 0, 0)
 {
 }
 
 sRobotArrangement::sRobotArrangement(const sRobotArrangement &arrangement)
-    : m_robot_Locs(arrangement.m_robot_Locs)
-    , m_vertex_Occups(arrangement.m_vertex_Occups)
+    : m_robot_Locs(arrangement.m_robot_Locs), m_vertex_Occups(arrangement.m_vertex_Occups)
 {
 }
 
@@ -48,19 +44,13 @@ bool sRobotArrangement::operator<(const sRobotArrangement &arrangement) const
 {
     // Lexicographic; for operands of one robot count this is the entry-by-entry comparison,
     // and it stays a strict order (and in bounds) for operands of different lengths.
-    return std::lexicographical_compare(m_robot_Locs.begin(), m_robot_Locs.end(),
-                                        arrangement.m_robot_Locs.begin(), arrangement.m_robot_Locs.end());
+    return std::lexicographical_compare(m_robot_Locs.begin(), m_robot_Locs.end(), arrangement.m_robot_Locs.begin(),
+                                        arrangement.m_robot_Locs.end());
 }
 
-int sRobotArrangement::get_RobotCount(void) const
-{
-    return (int)m_robot_Locs.size() - 1;
-}
+int sRobotArrangement::get_RobotCount(void) const { return (int)m_robot_Locs.size() - 1; }
 
-int sRobotArrangement::get_VertexCount(void) const
-{
-    return (int)m_vertex_Occups.size();
-}
+int sRobotArrangement::get_VertexCount(void) const { return (int)m_vertex_Occups.size(); }
 
 int sRobotArrangement::get_RobotLocation(int robot_id) const
 {
@@ -82,7 +72,8 @@ int sRobotArrangement::get_VertexOccupancy(int vertex_id) const
 
 void sRobotArrangement::place_Robot(int robot_id, int vertex_id)
 {
-    if (robot_id < 0 || robot_id >= (int)m_robot_Locs.size() || vertex_id < 0 || vertex_id >= (int)m_vertex_Occups.size())
+    if (robot_id < 0 || robot_id >= (int)m_robot_Locs.size() || vertex_id < 0
+        || vertex_id >= (int)m_vertex_Occups.size())
     {
         return;
     }
@@ -121,7 +112,8 @@ void sRobotArrangement::clean_Vertex(int vertex_id)
 
 void sRobotArrangement::move_Robot(int robot_id, int dest_vertex_id)
 {
-    if (robot_id < 0 || robot_id >= (int)m_robot_Locs.size() || dest_vertex_id < 0 || dest_vertex_id >= (int)m_vertex_Occups.size())
+    if (robot_id < 0 || robot_id >= (int)m_robot_Locs.size() || dest_vertex_id < 0
+        || dest_vertex_id >= (int)m_vertex_Occups.size())
     {
         return;
     }
@@ -157,14 +149,12 @@ bool sRobotArrangement::verify_Move(int robot_id, int dest_vertex_id, const sUnd
     return graph.is_Adjacent(src_vertex_id, dest_vertex_id);
 }
 
-void sRobotArrangement::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sRobotArrangement::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sRobotArrangement::to_Stream(FILE *output, const std::string &indent) const
 {
-    fprintf(output, "%sRobot arrangement: (|R| = %ld, |V| = %ld) [\n", indent.c_str(), (long)get_RobotCount(), (long)get_VertexCount());
+    fprintf(output, "%sRobot arrangement: (|R| = %ld, |V| = %ld) [\n", indent.c_str(), (long)get_RobotCount(),
+            (long)get_VertexCount());
     fprintf(output, "%s%s robot locations: {", indent.c_str(), sVARNO_INDENT.c_str());
     for (int r = 1; r < (int)m_robot_Locs.size(); ++r)
     {
@@ -224,33 +214,33 @@ void sRobotArrangement::clear_Arrangement(void)
 
 namespace
 {
-    // One vertex line after its "(": the vertex number and, when the line has it, the robot
-    // of the selected column (0 when there is none).
-    struct VertexLine
-    {
-        bool m_has_Vertex;
-        long long m_vertex;
-        long long m_robot;
-    };
+// One vertex line after its "(": the vertex number and, when the line has it, the robot
+// of the selected column (0 when there is none).
+struct VertexLine
+{
+    bool m_has_Vertex;
+    long long m_vertex;
+    long long m_robot;
+};
 
-    const char *const COLUMN_FORMATS[] = {
-        "%lld:%lld)[%lld",
-        "%lld:%lld)[%lld:%lld",
-        "%lld:%lld)[%lld:%lld:%lld",
-    };
+const char *const COLUMN_FORMATS[] = {
+    "%lld:%lld)[%lld",
+    "%lld:%lld)[%lld:%lld",
+    "%lld:%lld)[%lld:%lld:%lld",
+};
 
-    VertexLine scan_VertexLine(FILE *input, int robot_column, std::string &line)
-    {
-        sScan_RestOfLine(input, line);
-        long long values[5] = {0, 0, 0, 0, 0};
-        int scanned = sscanf(line.c_str(), COLUMN_FORMATS[robot_column],
-                             &values[0], &values[1], &values[2], &values[3], &values[4]);
-        VertexLine result;
-        result.m_has_Vertex = scanned >= 1;
-        result.m_vertex = values[0];
-        result.m_robot = scanned >= 3 + robot_column ? values[2 + robot_column] : 0;
-        return result;
-    }
+VertexLine scan_VertexLine(FILE *input, int robot_column, std::string &line)
+{
+    sScan_RestOfLine(input, line);
+    long long values[5] = {0, 0, 0, 0, 0};
+    int scanned = sscanf(line.c_str(), COLUMN_FORMATS[robot_column], &values[0], &values[1], &values[2], &values[3],
+                         &values[4]);
+    VertexLine result;
+    result.m_has_Vertex = scanned >= 1;
+    result.m_vertex = values[0];
+    result.m_robot = scanned >= 3 + robot_column ? values[2 + robot_column] : 0;
+    return result;
+}
 }
 
 int sRobotArrangement::from_Stream_multirobot(FILE *input, int robot_column)

@@ -7,10 +7,7 @@ namespace sVarno
 {
 
 sGecodeTestSpace::sGecodeTestSpace(int, int)
-    : Gecode::Space()
-    , m_first(*this, -10, 10)
-    , m_second(*this, -10, 20)
-    , m_third(*this, -5, 10)
+    : Gecode::Space(), m_first(*this, -10, 10), m_second(*this, -10, 20), m_third(*this, -5, 10)
 {
     Gecode::rel(*this, m_second, Gecode::IRT_NQ, m_first);
     Gecode::rel(*this, m_first, Gecode::IRT_EQ, m_third);

@@ -10,22 +10,11 @@ namespace sVarno
 /*----------------------------------------------------------------------------*/
 // sArc
 
-sArc::sArc()
-    : m_edge(nullptr)
-    , m_target(nullptr)
-{
-}
+sArc::sArc() : m_edge(nullptr), m_target(nullptr) {}
 
-sArc::sArc(sEdge *edge, sVertex *target)
-    : m_edge(edge)
-    , m_target(target)
-{
-}
+sArc::sArc(sEdge *edge, sVertex *target) : m_edge(edge), m_target(target) {}
 
-void sArc::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sArc::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sArc::to_Stream(FILE *output, const std::string &indent) const
 {
@@ -35,20 +24,11 @@ void sArc::to_Stream(FILE *output, const std::string &indent) const
 /*----------------------------------------------------------------------------*/
 // sVertex
 
-sVertex::sVertex()
-    : m_id(0)
-{
-}
+sVertex::sVertex() : m_id(0) {}
 
-sVertex::sVertex(int id)
-    : m_id(id)
-{
-}
+sVertex::sVertex(int id) : m_id(id) {}
 
-sVertex::sVertex(const sVertex &vertex)
-    : m_id(vertex.m_id)
-{
-}
+sVertex::sVertex(const sVertex &vertex) : m_id(vertex.m_id) {}
 
 sVertex &sVertex::operator=(const sVertex &vertex)
 {
@@ -56,10 +36,7 @@ sVertex &sVertex::operator=(const sVertex &vertex)
     return *this;
 }
 
-int sVertex::calc_NeighborCount(void) const
-{
-    return (int)m_Neighbors.size();
-}
+int sVertex::calc_NeighborCount(void) const { return (int)m_Neighbors.size(); }
 
 int sVertex::calc_NeighborOrder(int neighbor_id) const
 {
@@ -91,10 +68,7 @@ int sVertex::calc_NeighborID(int order) const
     return -1;
 }
 
-void sVertex::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sVertex::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sVertex::to_Stream(FILE *output, const std::string &indent) const
 {
@@ -115,17 +89,10 @@ void sVertex::to_Stream(FILE *output, const std::string &indent) const
 /*----------------------------------------------------------------------------*/
 // sEdge
 
-sEdge::sEdge(int id, sVertex *u, sVertex *v)
-    : m_id(id)
-    , m_arc_uv(this, v)
-    , m_arc_vu(this, u)
-{
-}
+sEdge::sEdge(int id, sVertex *u, sVertex *v) : m_id(id), m_arc_uv(this, v), m_arc_vu(this, u) {}
 
 sEdge::sEdge(const sEdge &edge)
-    : m_id(edge.m_id)
-    , m_arc_uv(this, edge.m_arc_uv.m_target)
-    , m_arc_vu(this, edge.m_arc_vu.m_target)
+    : m_id(edge.m_id), m_arc_uv(this, edge.m_arc_uv.m_target), m_arc_vu(this, edge.m_arc_vu.m_target)
 {
 }
 
@@ -137,10 +104,7 @@ sEdge &sEdge::operator=(const sEdge &edge)
     return *this;
 }
 
-void sEdge::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sEdge::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sEdge::to_Stream(FILE *output, const std::string &indent) const
 {
@@ -153,16 +117,9 @@ void sEdge::to_Stream(FILE *output, const std::string &indent) const
 /*----------------------------------------------------------------------------*/
 // sUndirectedGraph
 
-sUndirectedGraph::sUndirectedGraph()
-    : m_Edge_cnt(0)
-{
-}
+sUndirectedGraph::sUndirectedGraph() : m_Edge_cnt(0) {}
 
-sUndirectedGraph::sUndirectedGraph(const sUndirectedGraph &graph)
-    : m_Edge_cnt(0)
-{
-    *this = graph;
-}
+sUndirectedGraph::sUndirectedGraph(const sUndirectedGraph &graph) : m_Edge_cnt(0) { *this = graph; }
 
 sUndirectedGraph &sUndirectedGraph::operator=(const sUndirectedGraph &graph)
 {
@@ -223,15 +180,9 @@ void sUndirectedGraph::add_Edge(int u, int v)
     vertex_v->m_Neighbors.push_back(&edge.m_arc_vu);
 }
 
-int sUndirectedGraph::get_VertexCount(void) const
-{
-    return (int)m_Vertices.size();
-}
+int sUndirectedGraph::get_VertexCount(void) const { return (int)m_Vertices.size(); }
 
-int sUndirectedGraph::get_EdgeCount(void) const
-{
-    return m_Edge_cnt;
-}
+int sUndirectedGraph::get_EdgeCount(void) const { return m_Edge_cnt; }
 
 sVertex *sUndirectedGraph::get_Vertex(int id)
 {
@@ -325,10 +276,7 @@ void sUndirectedGraph::calc_AllPairsShortestPaths(std::vector<std::vector<int>> 
     }
 }
 
-void sUndirectedGraph::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sUndirectedGraph::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sUndirectedGraph::to_Screen_vertices(const std::string &indent) const
 {
@@ -337,7 +285,8 @@ void sUndirectedGraph::to_Screen_vertices(const std::string &indent) const
 
 void sUndirectedGraph::to_Stream(FILE *output, const std::string &indent) const
 {
-    fprintf(output, "%sUndirected graph: (|V|=%ld |E|=%ld) [\n", indent.c_str(), (long)m_Vertices.size(), (long)m_Edges.size());
+    fprintf(output, "%sUndirected graph: (|V|=%ld |E|=%ld) [\n", indent.c_str(), (long)m_Vertices.size(),
+            (long)m_Edges.size());
     for (const sVertex &vertex : m_Vertices)
     {
         vertex.to_Stream(output, indent + sVARNO_INDENT);
@@ -351,7 +300,8 @@ void sUndirectedGraph::to_Stream(FILE *output, const std::string &indent) const
 
 void sUndirectedGraph::to_Stream_vertices(FILE *output, const std::string &indent) const
 {
-    fprintf(output, "%sUndirected graph: (|V|=%ld, |E|=%ld) [\n", indent.c_str(), (long)m_Vertices.size(), (long)m_Edges.size());
+    fprintf(output, "%sUndirected graph: (|V|=%ld, |E|=%ld) [\n", indent.c_str(), (long)m_Vertices.size(),
+            (long)m_Edges.size());
     for (const sVertex &vertex : m_Vertices)
     {
         vertex.to_Stream(output, indent + sVARNO_INDENT);

@@ -11,19 +11,15 @@ namespace sVarno
 /*----------------------------------------------------------------------------*/
 // sEntityArrangement
 
-sEntityArrangement::sEntityArrangement()
-{
-}
+sEntityArrangement::sEntityArrangement() {}
 
 sEntityArrangement::sEntityArrangement(int N_Vertices, int N_Entities)
-    : m_entity_Locs(N_Entities + 1 > 0 ? N_Entities + 1 : 0, -1)
-    , m_vertex_Occups(N_Vertices > 0 ? N_Vertices : 0, 0)
+    : m_entity_Locs(N_Entities + 1 > 0 ? N_Entities + 1 : 0, -1), m_vertex_Occups(N_Vertices > 0 ? N_Vertices : 0, 0)
 {
 }
 
 sEntityArrangement::sEntityArrangement(const sEntityArrangement &arrangement)
-    : m_entity_Locs(arrangement.m_entity_Locs)
-    , m_vertex_Occups(arrangement.m_vertex_Occups)
+    : m_entity_Locs(arrangement.m_entity_Locs), m_vertex_Occups(arrangement.m_vertex_Occups)
 {
 }
 
@@ -48,19 +44,13 @@ bool sEntityArrangement::operator==(const sEntityArrangement &arrangement) const
 // strict order for operands of different lengths.
 bool sEntityArrangement::operator<(const sEntityArrangement &arrangement) const
 {
-    return std::lexicographical_compare(m_entity_Locs.begin(), m_entity_Locs.end(),
-                                        arrangement.m_entity_Locs.begin(), arrangement.m_entity_Locs.end());
+    return std::lexicographical_compare(m_entity_Locs.begin(), m_entity_Locs.end(), arrangement.m_entity_Locs.begin(),
+                                        arrangement.m_entity_Locs.end());
 }
 
-int sEntityArrangement::get_EntityCount(void) const
-{
-    return (int)m_entity_Locs.size() - 1;
-}
+int sEntityArrangement::get_EntityCount(void) const { return (int)m_entity_Locs.size() - 1; }
 
-int sEntityArrangement::get_VertexCount(void) const
-{
-    return (int)m_vertex_Occups.size();
-}
+int sEntityArrangement::get_VertexCount(void) const { return (int)m_vertex_Occups.size(); }
 
 bool sEntityArrangement::is_Entity(int entity_id) const
 {
@@ -131,15 +121,12 @@ void sEntityArrangement::move_Entity(int entity_id, int dest_vertex_id)
     }
 }
 
-void sEntityArrangement::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sEntityArrangement::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sEntityArrangement::to_Stream(FILE *output, const std::string &indent) const
 {
-    fprintf(output, "%sEntity arrangement: (|R| = %ld, |V| = %ld) [\n", indent.c_str(),
-            (long)get_EntityCount(), (long)get_VertexCount());
+    fprintf(output, "%sEntity arrangement: (|R| = %ld, |V| = %ld) [\n", indent.c_str(), (long)get_EntityCount(),
+            (long)get_VertexCount());
 
     fprintf(output, "%s%s entity locations: {", indent.c_str(), sVARNO_INDENT.c_str());
     for (int entity_id = 1; entity_id < (int)m_entity_Locs.size(); ++entity_id)
@@ -161,26 +148,21 @@ void sEntityArrangement::to_Stream(FILE *output, const std::string &indent) cons
 /*----------------------------------------------------------------------------*/
 // sHierarchicalArrangement
 
-sHierarchicalArrangement::sHierarchicalArrangement()
-{
-}
+sHierarchicalArrangement::sHierarchicalArrangement() {}
 
 sHierarchicalArrangement::sHierarchicalArrangement(int N_Vertices, int N_Objects, int N_Agents)
-    : m_object_Arrangement(N_Vertices, N_Objects)
-    , m_agent_Arrangement(N_Vertices, N_Agents)
+    : m_object_Arrangement(N_Vertices, N_Objects), m_agent_Arrangement(N_Vertices, N_Agents)
 {
 }
 
 sHierarchicalArrangement::sHierarchicalArrangement(const sEntityArrangement &object_arrangement,
                                                    const sEntityArrangement &agent_arrangement)
-    : m_object_Arrangement(object_arrangement)
-    , m_agent_Arrangement(agent_arrangement)
+    : m_object_Arrangement(object_arrangement), m_agent_Arrangement(agent_arrangement)
 {
 }
 
 sHierarchicalArrangement::sHierarchicalArrangement(const sHierarchicalArrangement &arrangement)
-    : m_object_Arrangement(arrangement.m_object_Arrangement)
-    , m_agent_Arrangement(arrangement.m_agent_Arrangement)
+    : m_object_Arrangement(arrangement.m_object_Arrangement), m_agent_Arrangement(arrangement.m_agent_Arrangement)
 {
 }
 
@@ -191,20 +173,11 @@ sHierarchicalArrangement &sHierarchicalArrangement::operator=(const sHierarchica
     return *this;
 }
 
-int sHierarchicalArrangement::get_VertexCount(void) const
-{
-    return m_object_Arrangement.get_VertexCount();
-}
+int sHierarchicalArrangement::get_VertexCount(void) const { return m_object_Arrangement.get_VertexCount(); }
 
-int sHierarchicalArrangement::get_ObjectCount(void) const
-{
-    return m_object_Arrangement.get_EntityCount();
-}
+int sHierarchicalArrangement::get_ObjectCount(void) const { return m_object_Arrangement.get_EntityCount(); }
 
-int sHierarchicalArrangement::get_AgentCount(void) const
-{
-    return m_agent_Arrangement.get_EntityCount();
-}
+int sHierarchicalArrangement::get_AgentCount(void) const { return m_agent_Arrangement.get_EntityCount(); }
 
 int sHierarchicalArrangement::get_ObjectLocation(int object_id) const
 {
@@ -227,20 +200,14 @@ void sHierarchicalArrangement::place_Object(int object_id, int vertex_id)
     m_object_Arrangement.place_Entity(object_id, vertex_id);
 }
 
-void sHierarchicalArrangement::remove_Object(int object_id)
-{
-    m_object_Arrangement.remove_Entity(object_id);
-}
+void sHierarchicalArrangement::remove_Object(int object_id) { m_object_Arrangement.remove_Entity(object_id); }
 
 void sHierarchicalArrangement::place_Agent(int agent_id, int vertex_id)
 {
     m_agent_Arrangement.place_Entity(agent_id, vertex_id);
 }
 
-void sHierarchicalArrangement::remove_Agent(int agent_id)
-{
-    m_agent_Arrangement.remove_Entity(agent_id);
-}
+void sHierarchicalArrangement::remove_Agent(int agent_id) { m_agent_Arrangement.remove_Entity(agent_id); }
 
 void sHierarchicalArrangement::clean_Vertex(int vertex_id)
 {
@@ -257,8 +224,7 @@ void sHierarchicalArrangement::move_Agent(int agent_id, int dest_vertex_id)
 // so the target must be a vertex of both arrangements before anything moves.
 bool sHierarchicalArrangement::is_CommonVertex(int vertex_id) const
 {
-    return vertex_id >= 0
-        && vertex_id < m_object_Arrangement.get_VertexCount()
+    return vertex_id >= 0 && vertex_id < m_object_Arrangement.get_VertexCount()
         && vertex_id < m_agent_Arrangement.get_VertexCount();
 }
 
@@ -300,10 +266,7 @@ bool sHierarchicalArrangement::move_ObjectCombined(int object_id, int dest_verte
     return true;
 }
 
-void sHierarchicalArrangement::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sHierarchicalArrangement::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sHierarchicalArrangement::to_Stream(FILE *output, const std::string &indent) const
 {
@@ -320,27 +283,23 @@ void sHierarchicalArrangement::to_Stream(FILE *output, const std::string &indent
 /*----------------------------------------------------------------------------*/
 // sHierarchicalRelocationInstance
 
-sHierarchicalRelocationInstance::sHierarchicalRelocationInstance()
-{
-}
+sHierarchicalRelocationInstance::sHierarchicalRelocationInstance() {}
 
 sHierarchicalRelocationInstance::sHierarchicalRelocationInstance(const sUndirectedGraph &environment,
                                                                  const sHierarchicalArrangement &initial_arrangement,
                                                                  const sHierarchicalArrangement &goal_arrangement)
-    : m_environment(environment)
-    , m_initial_arrangement(initial_arrangement)
-    , m_goal_arrangement(goal_arrangement)
+    : m_environment(environment), m_initial_arrangement(initial_arrangement), m_goal_arrangement(goal_arrangement)
 {
 }
 
 sHierarchicalRelocationInstance::sHierarchicalRelocationInstance(const sHierarchicalRelocationInstance &instance)
-    : m_environment(instance.m_environment)
-    , m_initial_arrangement(instance.m_initial_arrangement)
-    , m_goal_arrangement(instance.m_goal_arrangement)
+    : m_environment(instance.m_environment), m_initial_arrangement(instance.m_initial_arrangement),
+      m_goal_arrangement(instance.m_goal_arrangement)
 {
 }
 
-sHierarchicalRelocationInstance &sHierarchicalRelocationInstance::operator=(const sHierarchicalRelocationInstance &instance)
+sHierarchicalRelocationInstance &sHierarchicalRelocationInstance::operator=(
+    const sHierarchicalRelocationInstance &instance)
 {
     m_environment = instance.m_environment;
     m_initial_arrangement = instance.m_initial_arrangement;
@@ -348,10 +307,7 @@ sHierarchicalRelocationInstance &sHierarchicalRelocationInstance::operator=(cons
     return *this;
 }
 
-void sHierarchicalRelocationInstance::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sHierarchicalRelocationInstance::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sHierarchicalRelocationInstance::to_Stream(FILE *output, const std::string &indent) const
 {
@@ -412,7 +368,8 @@ int sHierarchicalRelocationInstance::to_File_problemPDDL(const std::string &file
     return sRESULT_SUCCESS;
 }
 
-int sHierarchicalRelocationInstance::to_File_CNFsat(const std::string &filename, int layer_count, const std::string &indent) const
+int sHierarchicalRelocationInstance::to_File_CNFsat(const std::string &filename, int layer_count,
+                                                    const std::string &indent) const
 {
     FILE *output = fopen(filename.c_str(), "w");
     if (output == nullptr)
@@ -448,16 +405,22 @@ void sHierarchicalRelocationInstance::to_Stream_domainPDDL(FILE *output, const s
     fprintf(output, "%s%s%s%s(agent_location ?a ?u) (no_agent ?v) (adjacent ?u ?v)\n", s, I, I, I);
     fprintf(output, "%s%s%s)\n", s, I, I);
     fprintf(output, "%s%s%s:effect (and\n", s, I, I);
-    fprintf(output, "%s%s%s%s(agent_location ?a ?v) (not (agent_location ?a ?u)) (no_agent ?u) (not (no_agent ?v))\n", s, I, I, I);
+    fprintf(output, "%s%s%s%s(agent_location ?a ?v) (not (agent_location ?a ?u)) (no_agent ?u) (not (no_agent ?v))\n",
+            s, I, I, I);
     fprintf(output, "%s%s%s)\n", s, I, I);
     fprintf(output, "%s%s)\n", s, I);
     fprintf(output, "%s%s(:action move_combined\n", s, I);
     fprintf(output, "%s%s%s:parameters (?a ?o ?u ?v)\n", s, I, I);
     fprintf(output, "%s%s%s:precondition (and\n", s, I, I);
-    fprintf(output, "%s%s%s%s(agent_location ?a ?u) (object_location ?o ?u) (no_agent ?v) (no_object ?v) (adjacent ?u ?v)\n", s, I, I, I);
+    fprintf(output,
+            "%s%s%s%s(agent_location ?a ?u) (object_location ?o ?u) (no_agent ?v) (no_object ?v) (adjacent ?u ?v)\n", s,
+            I, I, I);
     fprintf(output, "%s%s%s)\n", s, I, I);
     fprintf(output, "%s%s%s:effect (and\n", s, I, I);
-    fprintf(output, "%s%s%s%s(agent_location ?a ?v) (object_location ?o ?v) (not (agent_location ?a ?u)) (not (object_location ?o ?u)) (no_agent ?u) (no_object ?u) (not (no_agent ?v)) (not (no_object ?v))\n", s, I, I, I);
+    fprintf(
+        output,
+        "%s%s%s%s(agent_location ?a ?v) (object_location ?o ?v) (not (agent_location ?a ?u)) (not (object_location ?o ?u)) (no_agent ?u) (no_object ?u) (not (no_agent ?v)) (not (no_object ?v))\n",
+        s, I, I, I);
     fprintf(output, "%s%s%s)\n", s, I, I);
     fprintf(output, "%s%s)\n", s, I);
     fprintf(output, "%s)\n", s);
@@ -468,13 +431,13 @@ namespace
 
 // The location facts of one hierarchical arrangement, then the free-vertex facts, one vertex
 // at a time (objects before agents); shared by the init and the goal sections.
-void write_ArrangementFacts(FILE *output, const char *s, const char *I,
-                            const sHierarchicalArrangement &arrangement,
+void write_ArrangementFacts(FILE *output, const char *s, const char *I, const sHierarchicalArrangement &arrangement,
                             int N_Vertices, int N_Objects, int N_Agents)
 {
     for (int object_id = 1; object_id <= N_Objects; ++object_id)
     {
-        fprintf(output, "%s%s%s(object_location o%d v%d)\n", s, I, I, object_id, arrangement.get_ObjectLocation(object_id));
+        fprintf(output, "%s%s%s(object_location o%d v%d)\n", s, I, I, object_id,
+                arrangement.get_ObjectLocation(object_id));
     }
     for (int agent_id = 1; agent_id <= N_Agents; ++agent_id)
     {
@@ -541,8 +504,6 @@ void sHierarchicalRelocationInstance::to_Stream_problemPDDL(FILE *output, const 
 
 // No encoding of the hierarchical variant exists yet; the slot keeps the writer family
 // complete, so the file variant only creates (or empties) its file.
-void sHierarchicalRelocationInstance::to_Stream_CNFsat(FILE *, int, const std::string &) const
-{
-}
+void sHierarchicalRelocationInstance::to_Stream_CNFsat(FILE *, int, const std::string &) const {}
 
 } // namespace sVarno

@@ -81,8 +81,7 @@ class sHierarchicalArrangement
 public:
     sHierarchicalArrangement();
     sHierarchicalArrangement(int N_Vertices, int N_Objects, int N_Agents);
-    sHierarchicalArrangement(const sEntityArrangement &object_arrangement,
-                             const sEntityArrangement &agent_arrangement);
+    sHierarchicalArrangement(const sEntityArrangement &object_arrangement, const sEntityArrangement &agent_arrangement);
     sHierarchicalArrangement(const sHierarchicalArrangement &arrangement);
     sHierarchicalArrangement &operator=(const sHierarchicalArrangement &arrangement);
 

@@ -6,23 +6,18 @@
 namespace sVarno
 {
 
-sMultirobotInstance::sMultirobotInstance()
-{
-}
+sMultirobotInstance::sMultirobotInstance() {}
 
 sMultirobotInstance::sMultirobotInstance(const sUndirectedGraph &environment,
                                          const sRobotArrangement &initial_arrangement,
                                          const sRobotArrangement &goal_arrangement)
-    : m_environment(environment)
-    , m_initial_arrangement(initial_arrangement)
-    , m_goal_arrangement(goal_arrangement)
+    : m_environment(environment), m_initial_arrangement(initial_arrangement), m_goal_arrangement(goal_arrangement)
 {
 }
 
 sMultirobotInstance::sMultirobotInstance(const sMultirobotInstance &instance)
-    : m_environment(instance.m_environment)
-    , m_initial_arrangement(instance.m_initial_arrangement)
-    , m_goal_arrangement(instance.m_goal_arrangement)
+    : m_environment(instance.m_environment), m_initial_arrangement(instance.m_initial_arrangement),
+      m_goal_arrangement(instance.m_goal_arrangement)
 {
 }
 
@@ -37,10 +32,7 @@ sMultirobotInstance &sMultirobotInstance::operator=(const sMultirobotInstance &i
 /*----------------------------------------------------------------------------*/
 // Screen and file forms of the dump and the PDDL writers.
 
-void sMultirobotInstance::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sMultirobotInstance::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sMultirobotInstance::to_Screen_domainPDDL(const std::string &indent) const
 {
@@ -137,7 +129,8 @@ void sMultirobotInstance::to_Stream_domainPDDL(FILE *output, const std::string &
     fprintf(output, "%s%s%s)\n", in, I, I);
     fprintf(output, "%s%s%s:effect (and\n", in, I, I);
     // The old location is deleted: otherwise a plan could keep a robot on two vertices.
-    fprintf(output, "%s%s%s%s(robot_location ?r ?v) (not (robot_location ?r ?u)) (no_robot ?u) (not (no_robot ?v))\n", in, I, I, I);
+    fprintf(output, "%s%s%s%s(robot_location ?r ?v) (not (robot_location ?r ?u)) (no_robot ?u) (not (no_robot ?v))\n",
+            in, I, I, I);
     fprintf(output, "%s%s%s)\n", in, I, I);
     fprintf(output, "%s%s)\n", in, I);
     fprintf(output, "%s)\n", in);

@@ -32,8 +32,7 @@ class sMultirobotInstance
 {
 public:
     sMultirobotInstance();
-    sMultirobotInstance(const sUndirectedGraph &environment,
-                        const sRobotArrangement &initial_arrangement,
+    sMultirobotInstance(const sUndirectedGraph &environment, const sRobotArrangement &initial_arrangement,
                         const sRobotArrangement &goal_arrangement);
     sMultirobotInstance(const sMultirobotInstance &instance);
     sMultirobotInstance &operator=(const sMultirobotInstance &instance);
@@ -42,37 +41,63 @@ public:
     virtual void to_Screen_domainPDDL(const std::string &indent = "") const;
     virtual void to_Screen_problemPDDL(const std::string &indent = "") const;
 
-    virtual void to_Screen_InverseCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Screen_AdvancedCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Screen_DifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Screen_BijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Screen_HeuristicDifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Screen_HeuristicBijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_InverseCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                         const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_AdvancedCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                          const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_DifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                              const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_BijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                           const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_HeuristicDifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                       const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_HeuristicBijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                    const std::string &indent = "", bool names = false) const;
+    virtual void to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                        const std::string &indent = "", bool names = false) const;
 
     virtual int to_File(const std::string &filename, const std::string &indent = "") const;
     virtual int to_File_domainPDDL(const std::string &filename, const std::string &indent = "") const;
     virtual int to_File_problemPDDL(const std::string &filename, const std::string &indent = "") const;
 
-    virtual int to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual int to_File_AdvancedCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual int to_File_DifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual int to_File_BijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual int to_File_HeuristicDifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual int to_File_HeuristicBijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual int to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
+    virtual int to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                      const std::string &indent = "", bool names = false) const;
+    virtual int to_File_AdvancedCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                       const std::string &indent = "", bool names = false) const;
+    virtual int to_File_DifferentialCNFsat(const std::string &filename,
+                                           sMultirobotEncodingContext_CNFsat &encoding_context,
+                                           const std::string &indent = "", bool names = false) const;
+    virtual int to_File_BijectionCNFsat(const std::string &filename,
+                                        sMultirobotEncodingContext_CNFsat &encoding_context,
+                                        const std::string &indent = "", bool names = false) const;
+    virtual int to_File_HeuristicDifferentialCNFsat(const std::string &filename,
+                                                    sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                    const std::string &indent = "", bool names = false) const;
+    virtual int to_File_HeuristicBijectionCNFsat(const std::string &filename,
+                                                 sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                 const std::string &indent = "", bool names = false) const;
+    virtual int to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                     const std::string &indent = "", bool names = false) const;
 
     virtual void to_Stream(FILE *output, const std::string &indent = "") const;
     virtual void to_Stream_domainPDDL(FILE *output, const std::string &indent = "") const;
     virtual void to_Stream_problemPDDL(FILE *output, const std::string &indent = "") const;
 
-    virtual void to_Stream_InverseCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Stream_AdvancedCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Stream_DifferentialCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Stream_BijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Stream_HeuristicDifferentialCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Stream_HeuristicBijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
-    virtual void to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_InverseCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                         const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_AdvancedCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                          const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_DifferentialCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                              const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_BijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                           const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_HeuristicDifferentialCNFsat(FILE *output,
+                                                       sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                       const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_HeuristicBijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                    const std::string &indent = "", bool names = false) const;
+    virtual void to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                        const std::string &indent = "", bool names = false) const;
 
 public:
     sUndirectedGraph m_environment;

@@ -44,8 +44,7 @@ int sPrintf(const char *format, ...)
 
 void sSet_DefaultOutput(FILE *stream) { s_default_Output.store(stream, std::memory_order_relaxed); }
 
-sOutputScope::sOutputScope(FILE *stream)
-    : m_previous(t_Output), m_previous_Set(t_output_Set), m_owned(nullptr)
+sOutputScope::sOutputScope(FILE *stream) : m_previous(t_Output), m_previous_Set(t_output_Set), m_owned(nullptr)
 {
     if (stream == nullptr)
     {

@@ -36,8 +36,7 @@ int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long 
     return sRESULT_SUCCESS;
 }
 
-int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution,
-                     sPlanFigures &figures)
+int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPlanFigures &figures)
 {
     sPlanFigures result;
     int code = calc_PlanBounds(instance, result.m_makespan_lb, result.m_soc_lb);

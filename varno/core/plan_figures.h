@@ -34,8 +34,7 @@ struct sPlanFigures
 };
 
 int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb);
-int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution,
-                     sPlanFigures &figures);
+int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPlanFigures &figures);
 
 } // namespace sVarno
 

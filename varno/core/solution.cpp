@@ -13,14 +13,10 @@ namespace sVarno
 
 const sMultirobotSolution::Move sMultirobotSolution::UNDEFINED_MOVE(0, 0, 0);
 
-sMultirobotSolution::sMultirobotSolution()
-    : m_Moves_cnt(0)
-{
-}
+sMultirobotSolution::sMultirobotSolution() : m_Moves_cnt(0) {}
 
 sMultirobotSolution::sMultirobotSolution(const sMultirobotSolution &solution)
-    : m_Moves_cnt(solution.m_Moves_cnt)
-    , m_Steps(solution.m_Steps)
+    : m_Moves_cnt(solution.m_Moves_cnt), m_Steps(solution.m_Steps)
 {
 }
 
@@ -31,8 +27,7 @@ sMultirobotSolution &sMultirobotSolution::operator=(const sMultirobotSolution &s
     return *this;
 }
 
-sMultirobotSolution::sMultirobotSolution(int shift, const sMultirobotSolution &solution)
-    : m_Moves_cnt(0)
+sMultirobotSolution::sMultirobotSolution(int shift, const sMultirobotSolution &solution) : m_Moves_cnt(0)
 {
     for (int i = 0; i < (int)solution.m_Steps.size(); ++i)
     {
@@ -43,8 +38,7 @@ sMultirobotSolution::sMultirobotSolution(int shift, const sMultirobotSolution &s
     }
 }
 
-sMultirobotSolution::sMultirobotSolution(const sMultirobotSolution &first, sMultirobotSolution second)
-    : m_Moves_cnt(0)
+sMultirobotSolution::sMultirobotSolution(const sMultirobotSolution &first, sMultirobotSolution second) : m_Moves_cnt(0)
 {
     const sMultirobotSolution *parts[] = {&first, &second};
     for (const sMultirobotSolution *part : parts)
@@ -88,15 +82,9 @@ void sMultirobotSolution::add_Move(int step, const Move &move)
     ++m_Moves_cnt;
 }
 
-int sMultirobotSolution::get_MoveCount(void) const
-{
-    return m_Moves_cnt;
-}
+int sMultirobotSolution::get_MoveCount(void) const { return m_Moves_cnt; }
 
-int sMultirobotSolution::get_StepCount(void) const
-{
-    return (int)m_Steps.size();
-}
+int sMultirobotSolution::get_StepCount(void) const { return (int)m_Steps.size(); }
 
 int sMultirobotSolution::calc_EmptySteps(void) const
 {
@@ -126,8 +114,7 @@ void sMultirobotSolution::remove_EmptySteps(void)
 }
 
 void sMultirobotSolution::execute_Solution(const sRobotArrangement &initial_arrangement,
-                                           sRobotArrangement &result_arrangement,
-                                           int step_count) const
+                                           sRobotArrangement &result_arrangement, int step_count) const
 {
     result_arrangement = initial_arrangement;
     int executed_steps = step_count == -1 ? (int)m_Steps.size() : std::min(step_count, (int)m_Steps.size());
@@ -140,16 +127,14 @@ void sMultirobotSolution::execute_Solution(const sRobotArrangement &initial_arra
     }
 }
 
-void sMultirobotSolution::to_Screen(const std::string &indent) const
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sMultirobotSolution::to_Screen(const std::string &indent) const { to_Stream(sGet_Output(), indent); }
 
 void sMultirobotSolution::to_Stream(FILE *output, const std::string &indent) const
 {
     // Without steps there is no parallelism to speak of: 0, not a division by zero.
     double parallelism = m_Steps.empty() ? 0.0 : (double)m_Moves_cnt / m_Steps.size();
-    fprintf(output, "%sMulirobot solution: (|moves| = %d, paralellism = %.3f) [\n", indent.c_str(), m_Moves_cnt, parallelism);
+    fprintf(output, "%sMulirobot solution: (|moves| = %d, paralellism = %.3f) [\n", indent.c_str(), m_Moves_cnt,
+            parallelism);
     for (const Step &step : m_Steps)
     {
         fprintf(output, "%s%sStep %d: ", indent.c_str(), sVARNO_INDENT.c_str(), step.m_time);
@@ -185,7 +170,8 @@ void sMultirobotSolution::to_Stream_multirobot(FILE *output, const std::string &
     {
         for (const Move &move : m_Steps[n].m_Moves)
         {
-            fprintf(output, "%s%d # %d ---> %d (%d)\n", indent.c_str(), move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id, n);
+            fprintf(output, "%s%d # %d ---> %d (%d)\n", indent.c_str(), move.m_robot_id, move.m_src_vrtx_id,
+                    move.m_dest_vrtx_id, n);
         }
     }
 }
@@ -222,8 +208,8 @@ int sMultirobotSolution::from_Stream_multirobot(FILE *input)
         {
             return sSOLUTION_MOVE_ERROR;
         }
-        if (robot < 0 || step < 0 || step > sSOLUTION_MAX_STEP
-            || !sScan_FitsInt(robot) || !sScan_FitsInt(source) || !sScan_FitsInt(destination))
+        if (robot < 0 || step < 0 || step > sSOLUTION_MAX_STEP || !sScan_FitsInt(robot) || !sScan_FitsInt(source)
+            || !sScan_FitsInt(destination))
         {
             return sSOLUTION_MOVE_ERROR;
         }

@@ -34,10 +34,11 @@ class sMultirobotSolution
 public:
     struct Move
     {
-        constexpr Move()
-            : m_robot_id(0), m_src_vrtx_id(0), m_dest_vrtx_id(0) {}
+        constexpr Move() : m_robot_id(0), m_src_vrtx_id(0), m_dest_vrtx_id(0) {}
         constexpr Move(int robot_id, int src_vrtx_id, int dest_vrtx_id)
-            : m_robot_id(robot_id), m_src_vrtx_id(src_vrtx_id), m_dest_vrtx_id(dest_vrtx_id) {}
+            : m_robot_id(robot_id), m_src_vrtx_id(src_vrtx_id), m_dest_vrtx_id(dest_vrtx_id)
+        {
+        }
 
         bool is_Undefined(void) const { return m_robot_id <= 0; }
 
@@ -84,8 +85,7 @@ public:
     void remove_EmptySteps(void);
     // result = initial after the first step_count steps (-1: all of them; 0 or less: none).
     // Every move counts one "Move executions" in the current phase.
-    void execute_Solution(const sRobotArrangement &initial_arrangement,
-                          sRobotArrangement &result_arrangement,
+    void execute_Solution(const sRobotArrangement &initial_arrangement, sRobotArrangement &result_arrangement,
                           int step_count = -1) const;
 
     virtual void to_Screen(const std::string &indent = "") const;

@@ -16,38 +16,22 @@ const double sPhaseStatistics::SECONDS_UNDEFINED = 1.0;
 sPhaseStatistics s_GlobalPhaseStatistics;
 
 sPhaseStatistics::Phase::Phase(const std::string &name, Phase *parent_phase)
-    : m_name(name)
-    , m_WC_Seconds(0.0)
-    , m_CPU_Seconds(0.0)
-    , m_total_SAT_Calls(0)
-    , m_SAT_Calls(0)
-    , m_UNSAT_Calls(0)
-    , m_INDET_Calls(0)
-    , m_move_Executions(0)
-    , m_produced_CNF_Variables(0)
-    , m_produced_CNF_Clauses(0)
-    , m_search_Steps(0)
-    , m_parent_Phase(parent_phase)
+    : m_name(name), m_WC_Seconds(0.0), m_CPU_Seconds(0.0), m_total_SAT_Calls(0), m_SAT_Calls(0), m_UNSAT_Calls(0),
+      m_INDET_Calls(0), m_move_Executions(0), m_produced_CNF_Variables(0), m_produced_CNF_Clauses(0), m_search_Steps(0),
+      m_parent_Phase(parent_phase)
 {
 }
 
 sPhaseStatistics::sPhaseStatistics()
-    : m_current_Phase(nullptr)
-    , m_WC_start(0.0)
-    , m_WC_finish(0.0)
-    , m_CPU_start(0.0)
-    , m_CPU_finish(0.0)
-    , m_root_Phase(nullptr)
+    : m_current_Phase(nullptr), m_WC_start(0.0), m_WC_finish(0.0), m_CPU_start(0.0), m_CPU_finish(0.0),
+      m_root_Phase(nullptr)
 {
     m_root_Phase = new Phase(ROOT_PHASE_NAME, nullptr);
     m_current_Phase = m_root_Phase;
     restart_Unlocked();
 }
 
-sPhaseStatistics::~sPhaseStatistics()
-{
-    free_Phase(m_root_Phase);
-}
+sPhaseStatistics::~sPhaseStatistics() { free_Phase(m_root_Phase); }
 
 void sPhaseStatistics::free_Phase(Phase *phase)
 {
@@ -146,20 +130,11 @@ void sPhaseStatistics::restart_CurrentPhase(void)
 }
 
 // The library's two clocks; their failure value is SECONDS_UNDEFINED.
-double sPhaseStatistics::get_WC_Seconds(void)
-{
-    return sGet_WC_Seconds();
-}
+double sPhaseStatistics::get_WC_Seconds(void) { return sGet_WC_Seconds(); }
 
-double sPhaseStatistics::get_CPU_Seconds(void)
-{
-    return sGet_CPU_Seconds();
-}
+double sPhaseStatistics::get_CPU_Seconds(void) { return sGet_CPU_Seconds(); }
 
-void sPhaseStatistics::to_Screen(const std::string &indent)
-{
-    to_Stream(sGet_Output(), indent);
-}
+void sPhaseStatistics::to_Screen(const std::string &indent) { to_Stream(sGet_Output(), indent); }
 
 void sPhaseStatistics::to_Stream(FILE *output, const std::string &indent)
 {

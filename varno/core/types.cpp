@@ -14,19 +14,18 @@ const std::string sVARNO_INDENT = "    ";
 
 namespace
 {
-    // Holds the longest 64-bit decimal text with its sign and terminator.
-    const int CONVERSION_BUFFER_SIZE = 32;
+// Holds the longest 64-bit decimal text with its sign and terminator.
+const int CONVERSION_BUFFER_SIZE = 32;
 
-    template <typename T>
-    std::string format_Value(const char *format, T value)
-    {
-        char buffer[CONVERSION_BUFFER_SIZE];
-        snprintf(buffer, sizeof(buffer), format, value);
-        return buffer;
-    }
+template <typename T> std::string format_Value(const char *format, T value)
+{
+    char buffer[CONVERSION_BUFFER_SIZE];
+    snprintf(buffer, sizeof(buffer), format, value);
+    return buffer;
+}
 
-    long parse_Long(const std::string &text) { return strtol(text.c_str(), nullptr, 10); }
-    long long parse_LongLong(const std::string &text) { return strtoll(text.c_str(), nullptr, 10); }
+long parse_Long(const std::string &text) { return strtol(text.c_str(), nullptr, 10); }
+long long parse_LongLong(const std::string &text) { return strtoll(text.c_str(), nullptr, 10); }
 }
 
 void sInt_8_to_Screen(char value) { sPrintf("%d", (int)(signed char)value); }
@@ -64,10 +63,7 @@ unsigned long long sUInt_64_from_String(const std::string &text) { return (unsig
 
 void sBool_to_Screen(bool value) { sPrintf("%s", value ? "True" : "False"); }
 std::string sBool_to_String(bool value) { return value ? "True" : "False"; }
-bool sBool_from_String(const std::string &text)
-{
-    return text == "True" || text == "true" || text == "TRUE";
-}
+bool sBool_from_String(const std::string &text) { return text == "True" || text == "true" || text == "TRUE"; }
 
 // Every caller takes differences of two readings (a phase's time, a loop's budget), so the
 // clock is the monotonic one: setting the system's time of day cannot make a phase take a

@@ -18,21 +18,15 @@ static const char CNF_NOTICE[] = "machine-written formula: comment lines are inf
 /*----------------------------------------------------------------------------*/
 
 sMultirobotEncodingContext_CNFsat::sMultirobotEncodingContext_CNFsat()
-    : m_N_Layers(UNDEFINED_LAYER_COUNT)
-    , m_generating_Mode(GENERATING_STANDARD)
-    , m_clause_Generator(&m_standard_Generator)
-    , m_standard_Generator(nullptr)
-    , m_advanced_Generator(nullptr)
+    : m_N_Layers(UNDEFINED_LAYER_COUNT), m_generating_Mode(GENERATING_STANDARD),
+      m_clause_Generator(&m_standard_Generator), m_standard_Generator(nullptr), m_advanced_Generator(nullptr)
 {
     m_translate_Identifiers[TRANSLATE_SENTINEL] = nullptr;
 }
 
 sMultirobotEncodingContext_CNFsat::sMultirobotEncodingContext_CNFsat(int N_Layers)
-    : m_N_Layers(N_Layers)
-    , m_generating_Mode(GENERATING_STANDARD)
-    , m_clause_Generator(&m_standard_Generator)
-    , m_standard_Generator(&m_variable_Store)
-    , m_advanced_Generator(&m_variable_Store)
+    : m_N_Layers(N_Layers), m_generating_Mode(GENERATING_STANDARD), m_clause_Generator(&m_standard_Generator),
+      m_standard_Generator(&m_variable_Store), m_advanced_Generator(&m_variable_Store)
 {
     m_translate_Identifiers[TRANSLATE_SENTINEL] = nullptr;
 }
@@ -43,7 +37,8 @@ sMultirobotEncodingContext_CNFsat::sMultirobotEncodingContext_CNFsat(const sMult
     copy_Context(context);
 }
 
-sMultirobotEncodingContext_CNFsat &sMultirobotEncodingContext_CNFsat::operator=(const sMultirobotEncodingContext_CNFsat &context)
+sMultirobotEncodingContext_CNFsat &sMultirobotEncodingContext_CNFsat::operator=(
+    const sMultirobotEncodingContext_CNFsat &context)
 {
     if (this != &context)
     {
@@ -73,8 +68,8 @@ void sMultirobotEncodingContext_CNFsat::copy_Context(const sMultirobotEncodingCo
 
     m_generating_Mode = context.m_generating_Mode;
     m_clause_Generator = (context.m_clause_Generator == &context.m_advanced_Generator)
-                             ? static_cast<sStateClauseGenerator *>(&m_advanced_Generator)
-                             : &m_standard_Generator;
+        ? static_cast<sStateClauseGenerator *>(&m_advanced_Generator)
+        : &m_standard_Generator;
 }
 
 /*----------------------------------------------------------------------------*/
@@ -129,7 +124,8 @@ void sMultirobotEncodingContext_CNFsat::register_InternalIdentifiers(void)
 
     register_TranslateIdentifier(m_vertex_Occupancy);
     register_TranslateIdentifier(m_robot_Location);
-    for (StateIdentifiers_vector::iterator action = m_transition_Actions.begin(); action != m_transition_Actions.end(); ++action)
+    for (StateIdentifiers_vector::iterator action = m_transition_Actions.begin(); action != m_transition_Actions.end();
+         ++action)
     {
         register_TranslateIdentifier(*action);
     }
@@ -163,35 +159,20 @@ bool sMultirobotEncodingContext_CNFsat::is_Ready(void) const
 /*----------------------------------------------------------------------------*/
 
 sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator)
-    : m_clause_Generator(clause_generator)
-    , m_output(nullptr)
-    , m_counting(true)
-    , m_sink(false)
-    , m_names(false)
-    , m_clause_cnt(0)
-    , m_aux_Variable_cnt(0)
+    : m_clause_Generator(clause_generator), m_output(nullptr), m_counting(true), m_sink(false), m_names(false),
+      m_clause_cnt(0), m_aux_Variable_cnt(0)
 {
 }
 
 sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator, FILE *output, bool names)
-    : m_clause_Generator(clause_generator)
-    , m_output(output)
-    , m_counting(output == nullptr)
-    , m_sink(false)
-    , m_names(names)
-    , m_clause_cnt(0)
-    , m_aux_Variable_cnt(0)
+    : m_clause_Generator(clause_generator), m_output(output), m_counting(output == nullptr), m_sink(false),
+      m_names(names), m_clause_cnt(0), m_aux_Variable_cnt(0)
 {
 }
 
 sEncodingPass::sEncodingPass(sStateClauseGenerator *clause_generator, sClauseSink &sink)
-    : m_clause_Generator(clause_generator)
-    , m_output(nullptr)
-    , m_counting(false)
-    , m_sink(true)
-    , m_names(false)
-    , m_clause_cnt(0)
-    , m_aux_Variable_cnt(0)
+    : m_clause_Generator(clause_generator), m_output(nullptr), m_counting(false), m_sink(true), m_names(false),
+      m_clause_cnt(0), m_aux_Variable_cnt(0)
 {
     m_clause_Generator->set_ClauseSink(&sink);
 }
@@ -207,72 +188,72 @@ sEncodingPass::~sEncodingPass()
 void sEncodingPass::post_Alignment(const S &X)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_Alignment(m_aux_Variable_cnt, X)
-                                    : m_clause_Generator->generate_Alignment(m_output, X, m_names));
+                           : m_clause_Generator->generate_Alignment(m_output, X, m_names));
 }
 
 void sEncodingPass::post_Equality(const S &X, int c)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_Equality(m_aux_Variable_cnt, X, c)
-                                    : m_clause_Generator->generate_Equality(m_output, X, c, m_names));
+                           : m_clause_Generator->generate_Equality(m_output, X, c, m_names));
 }
 
 void sEncodingPass::post_Disequality(const S &X, int c)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_Disequality(m_aux_Variable_cnt, X, c)
-                                    : m_clause_Generator->generate_Disequality(m_output, X, c, m_names));
+                           : m_clause_Generator->generate_Disequality(m_output, X, c, m_names));
 }
 
 void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, int b)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, b)
-                                    : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, b, m_names));
+                           : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, b, m_names));
 }
 
 void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, const S &C)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, C)
-                                    : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, C, m_names));
+                           : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, C, m_names));
 }
 
-void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c, const S &D,
-                                             int d, const S &E, const S &F)
+void sEncodingPass::post_ConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c, const S &D, int d,
+                                             const S &E, const S &F)
 {
-    add_Clauses(m_counting
-                    ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, D, d, E, F)
-                    : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, b, C, c, D, d, E, F, m_names));
+    add_Clauses(
+        m_counting ? m_clause_Generator->count_ConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, D, d, E, F)
+                   : m_clause_Generator->generate_ConditionalEquality(m_output, A, a, B, b, C, c, D, d, E, F, m_names));
 }
 
 void sEncodingPass::post_DifferenceConstraint(const S &X, const States &V)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_DifferenceConstraint(m_aux_Variable_cnt, X, V)
-                                    : m_clause_Generator->generate_DifferenceConstraint(m_output, X, V, m_names));
+                           : m_clause_Generator->generate_DifferenceConstraint(m_output, X, V, m_names));
 }
 
 void sEncodingPass::post_AllDifferenceConstraint(const States &V)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_AllDifferenceConstraint(m_aux_Variable_cnt, V)
-                                    : m_clause_Generator->generate_AllDifferenceConstraint(m_output, V, m_names));
+                           : m_clause_Generator->generate_AllDifferenceConstraint(m_output, V, m_names));
 }
 
 void sEncodingPass::post_CaseSplitting(const States &V, const std::vector<int> &values)
 {
     add_Clauses(m_counting ? m_clause_Generator->count_CaseSplitting(m_aux_Variable_cnt, V, values)
-                                    : m_clause_Generator->generate_CaseSplitting(m_output, V, values, m_names));
+                           : m_clause_Generator->generate_CaseSplitting(m_output, V, values, m_names));
 }
 
 void sEncodingPass::post_LargeConditionalEquality(const S &A, int a, const States &V1, const States &V2)
 {
-    add_Clauses(m_counting
-                    ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, V1, V2)
-                    : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, V1, V2, m_names));
+    add_Clauses(m_counting ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, V1, V2)
+                           : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, V1, V2, m_names));
 }
 
 void sEncodingPass::post_LargeConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c,
                                                   const States &V1, const States &V2)
 {
-    add_Clauses(m_counting
-                    ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, V1, V2)
-                    : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, B, b, C, c, V1, V2, m_names));
+    add_Clauses(
+        m_counting
+            ? m_clause_Generator->count_LargeConditionalEquality(m_aux_Variable_cnt, A, a, B, b, C, c, V1, V2)
+            : m_clause_Generator->generate_LargeConditionalEquality(m_output, A, a, B, b, C, c, V1, V2, m_names));
 }
 
 /*----------------------------------------------------------------------------*/
@@ -286,7 +267,8 @@ void sBuild_StateTable(const sIndexableStateIdentifier &family, int first_index,
         table[i].reserve(layers > 0 ? layers : 0);
         for (int layer = 0; layer < layers; ++layer)
         {
-            table[i].push_back(sSpecifiedStateIdentifier(&family, sIntegerIndex(first_index + i), sIntegerIndex(layer)));
+            table[i].push_back(
+                sSpecifiedStateIdentifier(&family, sIntegerIndex(first_index + i), sIntegerIndex(layer)));
         }
     }
 }

@@ -54,7 +54,6 @@ struct sCNFCounts
     long long m_clauses = 0;
 };
 
-
 // The version banner of the first header line.
 extern const std::string sVARNO_CNF_BANNER;
 
@@ -127,7 +126,7 @@ public:
     sClauseSink *m_clause_Sink = nullptr;
     // The model a solver in this process found for the formula written into the context: +v or
     // -v for v = 1 .. variables. Empty where the answer lives in a file.
-    std::shared_ptr<const std::vector<int> > m_model;
+    std::shared_ptr<const std::vector<int>> m_model;
 };
 
 /*----------------------------------------------------------------------------*/
@@ -165,16 +164,16 @@ public:
     // A = a => B = C
     void post_ConditionalEquality(const S &A, int a, const S &B, const S &C);
     // A = a => B = b, C = c, D = d, E = F
-    void post_ConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c, const S &D,
-                                  int d, const S &E, const S &F);
+    void post_ConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c, const S &D, int d,
+                                  const S &E, const S &F);
     void post_DifferenceConstraint(const S &X, const States &V);
     void post_AllDifferenceConstraint(const States &V);
     void post_CaseSplitting(const States &V, const std::vector<int> &values);
     // A = a => V1[k] = V2[k] for every k
     void post_LargeConditionalEquality(const S &A, int a, const States &V1, const States &V2);
     // A = a => B = b, C = c, V1[k] = V2[k] for every k
-    void post_LargeConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c,
-                                       const States &V1, const States &V2);
+    void post_LargeConditionalEquality(const S &A, int a, const S &B, int b, const S &C, int c, const States &V1,
+                                       const States &V2);
 
 private:
     void add_Clauses(int clause_count) { m_clause_cnt += clause_count; }
@@ -199,7 +198,7 @@ public:
 
 // table[i][t] = the state variable of family at (first_index + i, t), for i below count and t below
 // layers: the specified identifiers of a vertex-by-layer or robot-by-layer family, built once.
-typedef std::vector<std::vector<sSpecifiedStateIdentifier> > sStateTable;
+typedef std::vector<std::vector<sSpecifiedStateIdentifier>> sStateTable;
 void sBuild_StateTable(const sIndexableStateIdentifier &family, int first_index, int count, int layers,
                        sStateTable &table);
 

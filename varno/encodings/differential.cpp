@@ -19,10 +19,9 @@ namespace
 class sDifferentialConstraints : public sConstraintSequence
 {
 public:
-    sDifferentialConstraints(const sMultirobotInstance &instance, sMultirobotEncodingContext_CNFsat &encoding_context, bool heuristic)
-        : m_instance(instance)
-        , m_N_Layers(encoding_context.m_N_Layers)
-        , m_heuristic(heuristic)
+    sDifferentialConstraints(const sMultirobotInstance &instance, sMultirobotEncodingContext_CNFsat &encoding_context,
+                             bool heuristic)
+        : m_instance(instance), m_N_Layers(encoding_context.m_N_Layers), m_heuristic(heuristic)
     {
         const sUndirectedGraph &graph = instance.m_environment;
         int N_Vertices = graph.get_VertexCount();
@@ -44,17 +43,19 @@ public:
         for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
         {
             const sVertex *vertex = graph.get_Vertex(vertex_id);
-            for (sVertex::Neighbors_list::const_iterator arc = vertex->m_Neighbors.begin(); arc != vertex->m_Neighbors.end(); ++arc)
+            for (sVertex::Neighbors_list::const_iterator arc = vertex->m_Neighbors.begin();
+                 arc != vertex->m_Neighbors.end(); ++arc)
             {
                 m_neighbors[vertex_id].push_back((*arc)->m_target->m_id);
             }
             m_split_Values[vertex_id].assign(2, vertex_id);
-            m_split_Values[vertex_id].insert(m_split_Values[vertex_id].end(), m_neighbors[vertex_id].begin(), m_neighbors[vertex_id].end());
+            m_split_Values[vertex_id].insert(m_split_Values[vertex_id].end(), m_neighbors[vertex_id].begin(),
+                                             m_neighbors[vertex_id].end());
             m_max_Degree = std::max(m_max_Degree, static_cast<int>(m_neighbors[vertex_id].size()));
         }
         if (m_heuristic)
         {
-            std::vector<std::vector<int> > distances;
+            std::vector<std::vector<int>> distances;
             graph.calc_AllPairsShortestPaths(distances);
             m_init_Distances.resize(N_Robots);
             m_goal_Distances.resize(N_Robots);
@@ -100,7 +101,7 @@ public:
         std::vector<sSpecifiedStateIdentifier> others;
         // The case-split operands of (robot, layer) depend on the vertex only through its
         // degree: loc(r, t - 1), then loc(r, t) degree + 1 times. One vector per degree.
-        std::vector<std::vector<sSpecifiedStateIdentifier> > splits(m_max_Degree + 1);
+        std::vector<std::vector<sSpecifiedStateIdentifier>> splits(m_max_Degree + 1);
 
         for (int layer = 1; layer < m_N_Layers; ++layer)
         {
@@ -143,7 +144,8 @@ public:
         }
         for (int robot = 0; robot < N_Robots; ++robot)
         {
-            pass.post_Equality(m_location[robot][m_N_Layers - 1], m_instance.m_goal_arrangement.get_RobotLocation(robot + 1));
+            pass.post_Equality(m_location[robot][m_N_Layers - 1],
+                               m_instance.m_goal_arrangement.get_RobotLocation(robot + 1));
         }
     }
 
@@ -162,11 +164,11 @@ private:
     bool m_heuristic;
     sStateTable m_location;                       // [robot - 1][layer]
     sStateTable m_layers;                         // [layer][robot - 1]
-    std::vector<std::vector<int> > m_neighbors;   // [vertex], in neighbour-list order
-    std::vector<std::vector<int> > m_split_Values; // [vertex]: v, v, then its neighbours
+    std::vector<std::vector<int>> m_neighbors;    // [vertex], in neighbour-list order
+    std::vector<std::vector<int>> m_split_Values; // [vertex]: v, v, then its neighbours
     int m_max_Degree;
-    std::vector<std::vector<int> > m_init_Distances; // [robot - 1][vertex]
-    std::vector<std::vector<int> > m_goal_Distances; // [robot - 1][vertex]
+    std::vector<std::vector<int>> m_init_Distances; // [robot - 1][vertex]
+    std::vector<std::vector<int>> m_goal_Distances; // [robot - 1][vertex]
 };
 
 void sWrite_DifferentialCNFsat(FILE *output, const sMultirobotInstance &instance,
@@ -180,8 +182,9 @@ void sWrite_DifferentialCNFsat(FILE *output, const sMultirobotInstance &instance
     int N_Vertices = instance.m_environment.get_VertexCount();
     int N_Robots = instance.m_initial_arrangement.get_RobotCount();
 
-    encoding_context.m_robot_Location = sIndexableStateIdentifier(&encoding_context.m_variable_Store, "robot_location", N_Vertices,
-                                                                  sIntegerScope(1, N_Robots), sIntegerScope(0, N_Layers - 1));
+    encoding_context.m_robot_Location = sIndexableStateIdentifier(&encoding_context.m_variable_Store, "robot_location",
+                                                                  N_Vertices, sIntegerScope(1, N_Robots),
+                                                                  sIntegerScope(0, N_Layers - 1));
     encoding_context.register_InternalIdentifiers();
 
     sDifferentialConstraints constraints(instance, encoding_context, heuristic);
@@ -192,23 +195,30 @@ void sWrite_DifferentialCNFsat(FILE *output, const sMultirobotInstance &instance
 
 /*----------------------------------------------------------------------------*/
 
-void sMultirobotInstance::to_Stream_DifferentialCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string & /*indent*/, bool names) const
+void sMultirobotInstance::to_Stream_DifferentialCNFsat(FILE *output,
+                                                       sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                       const std::string & /*indent*/, bool names) const
 {
     sWrite_DifferentialCNFsat(output, *this, encoding_context, false, names);
 }
 
-void sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string & /*indent*/, bool names) const
+void sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat(FILE *output,
+                                                                sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                                const std::string & /*indent*/, bool names) const
 {
     sWrite_DifferentialCNFsat(output, *this, encoding_context, true, names);
 }
 
-void sMultirobotInstance::to_Stream_BijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Stream_BijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                    const std::string &indent, bool names) const
 {
     encoding_context.switchTo_AdvancedGeneratingMode();
     to_Stream_DifferentialCNFsat(output, encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat(FILE *output,
+                                                             sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                             const std::string &indent, bool names) const
 {
     encoding_context.switchTo_AdvancedGeneratingMode();
     to_Stream_HeuristicDifferentialCNFsat(output, encoding_context, indent, names);

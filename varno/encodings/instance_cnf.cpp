@@ -10,37 +10,44 @@ namespace sVarno
 /*----------------------------------------------------------------------------*/
 // Screen forms: the stream writers on standard output.
 
-void sMultirobotInstance::to_Screen_InverseCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_InverseCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                  const std::string &indent, bool names) const
 {
     to_Stream_InverseCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Screen_AdvancedCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_AdvancedCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                   const std::string &indent, bool names) const
 {
     to_Stream_AdvancedCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Screen_DifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_DifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                       const std::string &indent, bool names) const
 {
     to_Stream_DifferentialCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Screen_BijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_BijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                    const std::string &indent, bool names) const
 {
     to_Stream_BijectionCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Screen_HeuristicDifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_HeuristicDifferentialCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                                const std::string &indent, bool names) const
 {
     to_Stream_HeuristicDifferentialCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Screen_HeuristicBijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_HeuristicBijectionCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                             const std::string &indent, bool names) const
 {
     to_Stream_HeuristicBijectionCNFsat(sGet_Output(), encoding_context, indent, names);
 }
 
-void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                 const std::string &indent, bool names) const
 {
     to_Stream_PuzzleCNFsat(sGet_Output(), encoding_context, indent, names);
 }
@@ -52,7 +59,8 @@ void sMultirobotInstance::to_Screen_PuzzleCNFsat(sMultirobotEncodingContext_CNFs
 namespace
 {
 
-typedef void (sMultirobotInstance::*CNFStreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const;
+typedef void (sMultirobotInstance::*CNFStreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &,
+                                                     bool) const;
 
 int write_CNFFile(const sMultirobotInstance &instance, CNFStreamWriter stream_writer, const std::string &filename,
                   sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names)
@@ -77,39 +85,60 @@ int write_CNFFile(const sMultirobotInstance &instance, CNFStreamWriter stream_wr
 
 } // namespace
 
-int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_InverseCNFsat(const std::string &filename,
+                                               sMultirobotEncodingContext_CNFsat &encoding_context,
+                                               const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_InverseCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_InverseCNFsat, filename, encoding_context, indent,
+                         names);
 }
 
-int sMultirobotInstance::to_File_AdvancedCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_AdvancedCNFsat(const std::string &filename,
+                                                sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_AdvancedCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_AdvancedCNFsat, filename, encoding_context, indent,
+                         names);
 }
 
-int sMultirobotInstance::to_File_DifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_DifferentialCNFsat(const std::string &filename,
+                                                    sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                    const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_DifferentialCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_DifferentialCNFsat, filename, encoding_context, indent,
+                         names);
 }
 
-int sMultirobotInstance::to_File_BijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_BijectionCNFsat(const std::string &filename,
+                                                 sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                 const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_BijectionCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_BijectionCNFsat, filename, encoding_context, indent,
+                         names);
 }
 
-int sMultirobotInstance::to_File_HeuristicDifferentialCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_HeuristicDifferentialCNFsat(const std::string &filename,
+                                                             sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                             const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat, filename, encoding_context,
+                         indent, names);
 }
 
-int sMultirobotInstance::to_File_HeuristicBijectionCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_HeuristicBijectionCNFsat(const std::string &filename,
+                                                          sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                          const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat, filename, encoding_context,
+                         indent, names);
 }
 
-int sMultirobotInstance::to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string &indent, bool names) const
+int sMultirobotInstance::to_File_PuzzleCNFsat(const std::string &filename,
+                                              sMultirobotEncodingContext_CNFsat &encoding_context,
+                                              const std::string &indent, bool names) const
 {
-    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_PuzzleCNFsat, filename, encoding_context, indent, names);
+    return write_CNFFile(*this, &sMultirobotInstance::to_Stream_PuzzleCNFsat, filename, encoding_context, indent,
+                         names);
 }
 
 } // namespace sVarno

@@ -15,17 +15,16 @@ namespace
 
 struct sPuzzleMove
 {
-    int m_target;    // f: the vertex the robot of j moves to
-    int m_action;    // the action value of that move
+    int m_target; // f: the vertex the robot of j moves to
+    int m_action; // the action value of that move
 };
 
 class sPuzzleConstraints : public sConstraintSequence
 {
 public:
     sPuzzleConstraints(const sMultirobotInstance &instance, sMultirobotEncodingContext_CNFsat &encoding_context)
-        : m_instance(instance)
-        , m_N_Layers(encoding_context.m_N_Layers)
-        , m_N_Edges(instance.m_environment.get_EdgeCount())
+        : m_instance(instance), m_N_Layers(encoding_context.m_N_Layers),
+          m_N_Edges(instance.m_environment.get_EdgeCount())
     {
         const sUndirectedGraph &graph = instance.m_environment;
         int N_Vertices = graph.get_VertexCount();
@@ -47,7 +46,8 @@ public:
         for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
         {
             const sVertex *vertex = graph.get_Vertex(vertex_id);
-            for (sVertex::Neighbors_list::const_iterator arc = vertex->m_Neighbors.begin(); arc != vertex->m_Neighbors.end(); ++arc)
+            for (sVertex::Neighbors_list::const_iterator arc = vertex->m_Neighbors.begin();
+                 arc != vertex->m_Neighbors.end(); ++arc)
             {
                 const sEdge *edge = (*arc)->m_edge;
                 sPuzzleMove move;
@@ -80,7 +80,8 @@ public:
             {
                 for (int j = 0; j < N_Vertices; ++j)
                 {
-                    for (std::vector<sPuzzleMove>::const_iterator move = m_moves[j].begin(); move != m_moves[j].end(); ++move)
+                    for (std::vector<sPuzzleMove>::const_iterator move = m_moves[j].begin(); move != m_moves[j].end();
+                         ++move)
                     {
                         int f = move->m_target;
                         after.assign(1, m_occupancy[f][layer]);
@@ -93,23 +94,24 @@ public:
                                 before.push_back(m_occupancy[k][layer - 1]);
                             }
                         }
-                        pass.post_LargeConditionalEquality(m_actions[layer - 1], move->m_action,
-                                                           m_occupancy[j][layer], 0,
-                                                           m_occupancy[f][layer - 1], 0,
-                                                           after, before);
+                        pass.post_LargeConditionalEquality(m_actions[layer - 1], move->m_action, m_occupancy[j][layer],
+                                                           0, m_occupancy[f][layer - 1], 0, after, before);
                     }
                     // Independent of j, and written once for every j.
-                    pass.post_LargeConditionalEquality(m_actions[layer - 1], 2 * m_N_Edges, m_layers[layer], m_layers[layer - 1]);
+                    pass.post_LargeConditionalEquality(m_actions[layer - 1], 2 * m_N_Edges, m_layers[layer],
+                                                       m_layers[layer - 1]);
                 }
             }
         }
         for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
         {
-            pass.post_Equality(m_occupancy[vertex_id][0], m_instance.m_initial_arrangement.get_VertexOccupancy(vertex_id));
+            pass.post_Equality(m_occupancy[vertex_id][0],
+                               m_instance.m_initial_arrangement.get_VertexOccupancy(vertex_id));
         }
         for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
         {
-            pass.post_Equality(m_occupancy[vertex_id][m_N_Layers - 1], m_instance.m_goal_arrangement.get_VertexOccupancy(vertex_id));
+            pass.post_Equality(m_occupancy[vertex_id][m_N_Layers - 1],
+                               m_instance.m_goal_arrangement.get_VertexOccupancy(vertex_id));
         }
     }
 
@@ -117,17 +119,18 @@ private:
     const sMultirobotInstance &m_instance;
     int m_N_Layers;
     int m_N_Edges;
-    sStateTable m_occupancy;                           // [vertex][layer]
-    std::vector<sSpecifiedStateIdentifier> m_actions;  // [layer]
-    sStateTable m_layers;                              // [layer][vertex]
-    std::vector<std::vector<sPuzzleMove> > m_moves;    // [vertex], in neighbour-list order
+    sStateTable m_occupancy;                          // [vertex][layer]
+    std::vector<sSpecifiedStateIdentifier> m_actions; // [layer]
+    sStateTable m_layers;                             // [layer][vertex]
+    std::vector<std::vector<sPuzzleMove>> m_moves;    // [vertex], in neighbour-list order
 };
 
 } // namespace
 
 /*----------------------------------------------------------------------------*/
 
-void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context, const std::string & /*indent*/, bool names) const
+void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                                 const std::string & /*indent*/, bool names) const
 {
     encoding_context.switchTo_AdvancedGeneratingMode();
 
@@ -142,9 +145,10 @@ void sMultirobotInstance::to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodi
     sVariableStore_CNF *variable_store = &encoding_context.m_variable_Store;
 
     encoding_context.m_vertex_Occupancy = sIndexableStateIdentifier(variable_store, "vertex_occupancy", N_Robots + 1,
-                                                                    sIntegerScope(0, N_Vertices - 1), sIntegerScope(0, N_Layers - 1));
-    encoding_context.m_transition_Action = sIndexableStateIdentifier(variable_store, "transition_action", 2 * N_Edges + 1,
-                                                                     sIntegerScope(0, N_Layers - 1));
+                                                                    sIntegerScope(0, N_Vertices - 1),
+                                                                    sIntegerScope(0, N_Layers - 1));
+    encoding_context.m_transition_Action = sIndexableStateIdentifier(variable_store, "transition_action",
+                                                                     2 * N_Edges + 1, sIntegerScope(0, N_Layers - 1));
     encoding_context.register_InternalIdentifiers();
 
     sPuzzleConstraints constraints(*this, encoding_context);

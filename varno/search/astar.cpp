@@ -17,34 +17,23 @@ const sMultirobotSolver_Astar::ProductionMove UNDEFINED_PRODUCTION_MODE(nullptr,
 /*----------------------------------------------------------------------------*/
 // Heuristics
 
-sAstarHeuristic::~sAstarHeuristic()
-{
-}
+sAstarHeuristic::~sAstarHeuristic() {}
 
-void sAstarHeuristic_Trivial::setup_Instance(const sMultirobotInstance &)
-{
-}
+void sAstarHeuristic_Trivial::setup_Instance(const sMultirobotInstance &) {}
 
-int sAstarHeuristic_Trivial::calc_Heuristic(int, int) const
-{
-    return 0;
-}
+int sAstarHeuristic_Trivial::calc_Heuristic(int, int) const { return 0; }
 
-int sAstarHeuristic_Trivial::calc_Heuristic(const sRobotArrangement &, const sRobotArrangement &) const
-{
-    return 0;
-}
+int sAstarHeuristic_Trivial::calc_Heuristic(const sRobotArrangement &, const sRobotArrangement &) const { return 0; }
 
-void sAstarHeuristic_Placement::setup_Instance(const sMultirobotInstance &)
-{
-}
+void sAstarHeuristic_Placement::setup_Instance(const sMultirobotInstance &) {}
 
 int sAstarHeuristic_Placement::calc_Heuristic(int vertex_id, int goal_vertex_id) const
 {
     return vertex_id != goal_vertex_id ? 1 : 0;
 }
 
-int sAstarHeuristic_Placement::calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const
+int sAstarHeuristic_Placement::calc_Heuristic(const sRobotArrangement &arrangement,
+                                              const sRobotArrangement &goal_arrangement) const
 {
     int misplaced = 0;
     for (int robot_id = 1; robot_id <= arrangement.get_RobotCount(); ++robot_id)
@@ -76,12 +65,14 @@ int sAstarHeuristic_Distance::calc_Heuristic(int vertex_id, int goal_vertex_id) 
     return row[goal_vertex_id];
 }
 
-int sAstarHeuristic_Distance::calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const
+int sAstarHeuristic_Distance::calc_Heuristic(const sRobotArrangement &arrangement,
+                                             const sRobotArrangement &goal_arrangement) const
 {
     int distance = 0;
     for (int robot_id = 1; robot_id <= arrangement.get_RobotCount(); ++robot_id)
     {
-        distance += calc_Heuristic(arrangement.get_RobotLocation(robot_id), goal_arrangement.get_RobotLocation(robot_id));
+        distance += calc_Heuristic(arrangement.get_RobotLocation(robot_id),
+                                   goal_arrangement.get_RobotLocation(robot_id));
     }
     return distance;
 }
@@ -119,7 +110,8 @@ sMultirobotSolver_Astar::ProductionMove::ProductionMove(ProductionMove *previous
 {
 }
 
-sMultirobotSolver_Astar::StateRecord::StateRecord(int cost, ProductionMove *production, const sRobotArrangement &arrangement)
+sMultirobotSolver_Astar::StateRecord::StateRecord(int cost, ProductionMove *production,
+                                                  const sRobotArrangement &arrangement)
     : m_cost(cost), m_production(production), m_arrangement(arrangement)
 {
 }
@@ -142,15 +134,9 @@ bool sMultirobotSolver_Astar::StateRecord::operator<(const StateRecord &state_re
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver_Astar
 
-sMultirobotSolver_Astar::sMultirobotSolver_Astar()
-    : m_Heuristic(nullptr)
-{
-}
+sMultirobotSolver_Astar::sMultirobotSolver_Astar() : m_Heuristic(nullptr) {}
 
-void sMultirobotSolver_Astar::setup_Solver(sAstarHeuristic *heuristic)
-{
-    m_Heuristic = heuristic;
-}
+void sMultirobotSolver_Astar::setup_Solver(sAstarHeuristic *heuristic) { m_Heuristic = heuristic; }
 
 void sMultirobotSolver_Astar::setup_Instance(const sMultirobotInstance &instance)
 {
@@ -195,9 +181,9 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
     {
         if (progress.count_Call())
         {
-            sPrintf("Open/close/exp size (steps): %lu/%lu/%lu (%llu)\n",
-                   (unsigned long)m_open_States.size(), (unsigned long)m_closed_States.size(),
-                   (unsigned long)m_expansion_Queue.size(), (unsigned long long)progress.search_Step_cnt);
+            sPrintf("Open/close/exp size (steps): %lu/%lu/%lu (%llu)\n", (unsigned long)m_open_States.size(),
+                    (unsigned long)m_closed_States.size(), (unsigned long)m_expansion_Queue.size(),
+                    (unsigned long long)progress.search_Step_cnt);
         }
         if (check_Deadline())
         {
@@ -255,7 +241,8 @@ bool sMultirobotSolver_Astar::expand_Arrangement(const StateRecord &state_record
             m_Production_moves.push_back(ProductionMove(state_record.m_production, move));
             int estimate = m_Heuristic != nullptr ? m_Heuristic->calc_Heuristic(m_generated_Arrangement, goal) : 0;
             int cost = state_record.m_cost + estimate;
-            States_set::const_iterator state = m_open_States.insert(StateRecord(cost, &m_Production_moves.back(), m_generated_Arrangement)).first;
+            States_set::const_iterator state =
+                m_open_States.insert(StateRecord(cost, &m_Production_moves.back(), m_generated_Arrangement)).first;
             m_expansion_Queue.insert(Expansion_queue::value_type(cost, state));
         }
     }
@@ -266,7 +253,8 @@ bool sMultirobotSolver_Astar::expand_Arrangement(const StateRecord &state_record
 int sMultirobotSolver_Astar::collect_Solution(const StateRecord &state_record, sMultirobotSolution &solution)
 {
     std::vector<const ProductionMove *> path;
-    for (const ProductionMove *production = state_record.m_production; production != nullptr; production = production->m_previous)
+    for (const ProductionMove *production = state_record.m_production; production != nullptr;
+         production = production->m_previous)
     {
         path.push_back(production);
     }

@@ -64,7 +64,8 @@ public:
 
     virtual void setup_Instance(const sMultirobotInstance &instance) = 0;
     virtual int calc_Heuristic(int vertex_id, int goal_vertex_id) const = 0;
-    virtual int calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const = 0;
+    virtual int calc_Heuristic(const sRobotArrangement &arrangement,
+                               const sRobotArrangement &goal_arrangement) const = 0;
 };
 
 class sAstarHeuristic_Trivial : public sAstarHeuristic
@@ -72,7 +73,8 @@ class sAstarHeuristic_Trivial : public sAstarHeuristic
 public:
     virtual void setup_Instance(const sMultirobotInstance &instance) override;
     virtual int calc_Heuristic(int vertex_id, int goal_vertex_id) const override;
-    virtual int calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const override;
+    virtual int calc_Heuristic(const sRobotArrangement &arrangement,
+                               const sRobotArrangement &goal_arrangement) const override;
 };
 
 class sAstarHeuristic_Placement : public sAstarHeuristic
@@ -80,7 +82,8 @@ class sAstarHeuristic_Placement : public sAstarHeuristic
 public:
     virtual void setup_Instance(const sMultirobotInstance &instance) override;
     virtual int calc_Heuristic(int vertex_id, int goal_vertex_id) const override;
-    virtual int calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const override;
+    virtual int calc_Heuristic(const sRobotArrangement &arrangement,
+                               const sRobotArrangement &goal_arrangement) const override;
 };
 
 class sAstarHeuristic_Distance : public sAstarHeuristic
@@ -88,7 +91,8 @@ class sAstarHeuristic_Distance : public sAstarHeuristic
 public:
     virtual void setup_Instance(const sMultirobotInstance &instance) override;
     virtual int calc_Heuristic(int vertex_id, int goal_vertex_id) const override;
-    virtual int calc_Heuristic(const sRobotArrangement &arrangement, const sRobotArrangement &goal_arrangement) const override;
+    virtual int calc_Heuristic(const sRobotArrangement &arrangement,
+                               const sRobotArrangement &goal_arrangement) const override;
 
     // Prints on standard output.
     void to_String_matrix(const std::string &indent = "") const;
@@ -147,8 +151,8 @@ public:
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
     virtual void setup_Solver(sAstarHeuristic *heuristic);
 
-    void conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id,
-                      const sRobotArrangement &from_arrangement, sRobotArrangement &to_arrangement);
+    void conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id, const sRobotArrangement &from_arrangement,
+                      sRobotArrangement &to_arrangement);
     bool expand_Arrangement(const StateRecord &state_record, sMultirobotSolution &solution);
     int collect_Solution(const StateRecord &state_record, sMultirobotSolution &solution);
 

@@ -11,8 +11,10 @@
 namespace sVarno
 {
 
-const sMultirobotSolver_Cooperative::ProductionMove sMultirobotSolver_HCAstar::UNDEFINED_PRODUCTION_MOVE(nullptr, sMultirobotSolution::Move(0, 0, 0));
-const sMultirobotSolver_Cooperative::ProductionMove sMultirobotSolver_WHCAstar::UNDEFINED_PRODUCTION_MOVE(nullptr, sMultirobotSolution::Move(0, 0, 0));
+const sMultirobotSolver_Cooperative::ProductionMove sMultirobotSolver_HCAstar::UNDEFINED_PRODUCTION_MOVE(
+    nullptr, sMultirobotSolution::Move(0, 0, 0));
+const sMultirobotSolver_Cooperative::ProductionMove sMultirobotSolver_WHCAstar::UNDEFINED_PRODUCTION_MOVE(
+    nullptr, sMultirobotSolution::Move(0, 0, 0));
 
 namespace
 {
@@ -25,7 +27,8 @@ const int MAX_WINDOW_SIZE = INT_MAX - 2;
 /*----------------------------------------------------------------------------*/
 // Records
 
-sMultirobotSolver_Cooperative::ProductionMove::ProductionMove(ProductionMove *previous, const sMultirobotSolution::Move &move)
+sMultirobotSolver_Cooperative::ProductionMove::ProductionMove(ProductionMove *previous,
+                                                              const sMultirobotSolution::Move &move)
     : m_previous(previous), m_move(move)
 {
 }
@@ -71,10 +74,7 @@ bool sMultirobotSolver_Cooperative::StateRecord::operator<(const StateRecord &st
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver_Cooperative
 
-sMultirobotSolver_Cooperative::sMultirobotSolver_Cooperative()
-    : m_Heuristic(nullptr)
-{
-}
+sMultirobotSolver_Cooperative::sMultirobotSolver_Cooperative() : m_Heuristic(nullptr) {}
 
 void sMultirobotSolver_Cooperative::setup_Instance(const sMultirobotInstance &instance)
 {
@@ -86,12 +86,14 @@ void sMultirobotSolver_Cooperative::setup_Instance(const sMultirobotInstance &in
     m_held_From.assign(m_Instance.m_environment.get_VertexCount(), INT_MAX);
 }
 
-void sMultirobotSolver_Cooperative::to_Screen(const std::set<ReservationRecord> &reservations, const std::string &indent) const
+void sMultirobotSolver_Cooperative::to_Screen(const std::set<ReservationRecord> &reservations,
+                                              const std::string &indent) const
 {
     to_Stream(sGet_Output(), reservations, indent);
 }
 
-void sMultirobotSolver_Cooperative::to_Stream(FILE *output, const std::set<ReservationRecord> &reservations, const std::string &indent) const
+void sMultirobotSolver_Cooperative::to_Stream(FILE *output, const std::set<ReservationRecord> &reservations,
+                                              const std::string &indent) const
 {
     fprintf(output, "%sReservation table [", indent.c_str());
     bool first = true;
@@ -124,7 +126,8 @@ bool sMultirobotSolver_Cooperative::is_FreeFrom(int vertex_id, int time) const
     {
         return false;
     }
-    for (Reservations_set::const_iterator reservation = m_reservation_Table.lower_bound(ReservationRecord(INT_MIN, time));
+    for (Reservations_set::const_iterator reservation =
+             m_reservation_Table.lower_bound(ReservationRecord(INT_MIN, time));
          reservation != m_reservation_Table.end(); ++reservation)
     {
         if (reservation->m_vertex_id == vertex_id)
@@ -143,14 +146,16 @@ bool sMultirobotSolver_Cooperative::is_Known(int vertex_id, int time) const
 
 void sMultirobotSolver_Cooperative::open_State(int robot_id, const StateRecord &from, int vertex_id, int cost)
 {
-    m_Production_moves.push_back(ProductionMove(from.m_production, sMultirobotSolution::Move(robot_id, from.m_vertex_id, vertex_id)));
+    m_Production_moves.push_back(
+        ProductionMove(from.m_production, sMultirobotSolution::Move(robot_id, from.m_vertex_id, vertex_id)));
     StateRecord state(vertex_id, from.m_time + 1);
     state.m_cost = cost;
     state.m_production = &m_Production_moves.back();
     m_expansion_Queue.insert(Expansion_queue::value_type(cost, m_open_States.insert(state).first));
 }
 
-bool sMultirobotSolver_Cooperative::search_Robot(int robot_id, int start_vertex_id, int window_size, sMultirobotSolution &solution)
+bool sMultirobotSolver_Cooperative::search_Robot(int robot_id, int start_vertex_id, int window_size,
+                                                 sMultirobotSolution &solution)
 {
     m_open_States.clear();
     m_closed_States.clear();
@@ -202,15 +207,16 @@ bool sMultirobotSolver_Cooperative::search_Robot(int robot_id, int start_vertex_
             {
                 ++search_steps;
             }
-            if (is_Reserved(neighbor_id, time) || is_Reserved(neighbor_id, time + 1) || is_Reserved(neighbor_id, time + 2)
-                || time + 1 > horizon || is_Known(neighbor_id, time + 1))
+            if (is_Reserved(neighbor_id, time) || is_Reserved(neighbor_id, time + 1)
+                || is_Reserved(neighbor_id, time + 2) || time + 1 > horizon || is_Known(neighbor_id, time + 1))
             {
                 continue;
             }
             int cost = state.m_cost + m_Heuristic->calc_Heuristic(neighbor_id, goal_vertex_id);
             if (!windowed && neighbor_id == goal_vertex_id && is_FreeFrom(goal_vertex_id, time + 1))
             {
-                m_Production_moves.push_back(ProductionMove(state.m_production, sMultirobotSolution::Move(robot_id, vertex_id, neighbor_id)));
+                m_Production_moves.push_back(
+                    ProductionMove(state.m_production, sMultirobotSolution::Move(robot_id, vertex_id, neighbor_id)));
                 StateRecord arrival(neighbor_id, time + 1);
                 arrival.m_production = &m_Production_moves.back();
                 int arrival_time = collect_Subsolution(arrival, solution, m_reservation_Table, true);
@@ -227,7 +233,8 @@ bool sMultirobotSolver_Cooperative::search_Robot(int robot_id, int start_vertex_
         if (!is_Reserved(vertex_id, time) && !is_Reserved(vertex_id, time + 1) && !is_Reserved(vertex_id, time + 2)
             && time + 1 <= horizon && !is_Known(vertex_id, time + 1))
         {
-            open_State(robot_id, state, vertex_id, state.m_cost + m_Heuristic->calc_Heuristic(vertex_id, goal_vertex_id));
+            open_State(robot_id, state, vertex_id,
+                       state.m_cost + m_Heuristic->calc_Heuristic(vertex_id, goal_vertex_id));
         }
         m_closed_States.insert(state);
         if (windowed)
@@ -248,7 +255,8 @@ int sMultirobotSolver_Cooperative::collect_Subsolution(const StateRecord &state_
                                                        std::set<ReservationRecord> &reservations, bool verbose)
 {
     std::vector<const ProductionMove *> path;
-    for (const ProductionMove *production = state_record.m_production; production != nullptr; production = production->m_previous)
+    for (const ProductionMove *production = state_record.m_production; production != nullptr;
+         production = production->m_previous)
     {
         path.push_back(production);
     }
@@ -289,14 +297,9 @@ int sMultirobotSolver_Cooperative::collect_Subsolution(const StateRecord &state_
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver_HCAstar
 
-sMultirobotSolver_HCAstar::sMultirobotSolver_HCAstar()
-{
-}
+sMultirobotSolver_HCAstar::sMultirobotSolver_HCAstar() {}
 
-void sMultirobotSolver_HCAstar::setup_Solver(sAstarHeuristic *heuristic)
-{
-    m_Heuristic = heuristic;
-}
+void sMultirobotSolver_HCAstar::setup_Solver(sAstarHeuristic *heuristic) { m_Heuristic = heuristic; }
 
 void sMultirobotSolver_HCAstar::setup_Instance(const sMultirobotInstance &instance)
 {
@@ -342,7 +345,7 @@ bool sMultirobotSolver_HCAstar::solve_Instance(sMultirobotSolution &solution)
                 return false;
             }
             return finish_Solve(is_GoalReachable(robot_id, m_Instance.m_initial_arrangement) ? sSEARCH_NOT_FOUND
-                                                                                              : sSEARCH_NO_PLAN_EXISTS);
+                                                                                             : sSEARCH_NO_PLAN_EXISTS);
         }
     }
     return finish_Solve(sRESULT_SUCCESS);
@@ -351,10 +354,7 @@ bool sMultirobotSolver_HCAstar::solve_Instance(sMultirobotSolution &solution)
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver_WHCAstar
 
-sMultirobotSolver_WHCAstar::sMultirobotSolver_WHCAstar()
-    : m_window_Size(0), m_window_Limit(0)
-{
-}
+sMultirobotSolver_WHCAstar::sMultirobotSolver_WHCAstar() : m_window_Size(0), m_window_Limit(0) {}
 
 void sMultirobotSolver_WHCAstar::setup_Solver(sAstarHeuristic *heuristic, int window_size, int window_limit)
 {
@@ -374,7 +374,8 @@ bool sMultirobotSolver_WHCAstar::solve_Robot(int robot_id, sMultirobotSolution &
     {
         return false;
     }
-    return search_Robot(robot_id, m_Instance.m_initial_arrangement.get_RobotLocation(robot_id), m_window_Size, solution);
+    return search_Robot(robot_id, m_Instance.m_initial_arrangement.get_RobotLocation(robot_id), m_window_Size,
+                        solution);
 }
 
 bool sMultirobotSolver_WHCAstar::solve_Window(sMultirobotSolution &solution)
@@ -386,7 +387,9 @@ bool sMultirobotSolver_WHCAstar::solve_Window(sMultirobotSolution &solution)
     {
         int vertex_id = current.get_RobotLocation(robot_id);
         m_reservation_Table.insert(ReservationRecord(vertex_id, 0));
-        int estimate = m_Heuristic != nullptr ? m_Heuristic->calc_Heuristic(vertex_id, m_Instance.m_goal_arrangement.get_RobotLocation(robot_id)) : 0;
+        int estimate = m_Heuristic != nullptr
+            ? m_Heuristic->calc_Heuristic(vertex_id, m_Instance.m_goal_arrangement.get_RobotLocation(robot_id))
+            : 0;
         order.push_back(std::make_pair(estimate, robot_id));
     }
     std::stable_sort(order.begin(), order.end(),
@@ -443,7 +446,8 @@ bool sMultirobotSolver_WHCAstar::plan_Windows(sMultirobotSolution &solution)
         m_Instance.m_initial_arrangement = reached;
         if (commit > 0)
         {
-            solution = sMultirobotSolution(solution, sMultirobotSolution(committed, window.extract_Subsolution(0, commit - 1)));
+            solution = sMultirobotSolution(solution,
+                                           sMultirobotSolution(committed, window.extract_Subsolution(0, commit - 1)));
         }
         committed += commit;
 

@@ -119,7 +119,8 @@ public:
     virtual void setup_Instance(const sMultirobotInstance &instance) override;
 
     virtual void to_Screen(const std::set<ReservationRecord> &reservations, const std::string &indent = "") const;
-    virtual void to_Stream(FILE *output, const std::set<ReservationRecord> &reservations, const std::string &indent = "") const;
+    virtual void to_Stream(FILE *output, const std::set<ReservationRecord> &reservations,
+                           const std::string &indent = "") const;
 
 protected:
     // The space-time search of one robot from start_vertex_id at time 0. A window size of

@@ -40,7 +40,8 @@ public:
         if (seconds > 3.0e9)
             deadline.m_set = false;
         else
-            deadline.m_at = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+            deadline.m_at = Clock::now()
+                + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         return deadline;
     }
 

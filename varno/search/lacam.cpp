@@ -39,14 +39,12 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_BOTH), m_refine(true), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
+    : m_mode(sLACAM_BOTH), m_refine(true), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
+      m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
 
-void sMultirobotSolver_LaCAM::setup_Solver(void)
-{
-    setup_Solver(sLACAM_BOTH, 0, 32);
-}
+void sMultirobotSolver_LaCAM::setup_Solver(void) { setup_Solver(sLACAM_BOTH, 0, 32); }
 
 void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int restarts)
 {
@@ -55,20 +53,14 @@ void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int r
     m_restarts = restarts < 0 ? 0 : restarts;
 }
 
-void sMultirobotSolver_LaCAM::setup_Refinement(bool enabled)
-{
-    m_refine = enabled;
-}
+void sMultirobotSolver_LaCAM::setup_Refinement(bool enabled) { m_refine = enabled; }
 
 void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
 {
     sMultirobotSolver::setup_Instance(instance);
 }
 
-int sMultirobotSolver_LaCAM::get_NodeCount(void) const
-{
-    return (int)m_nodes.size();
-}
+int sMultirobotSolver_LaCAM::get_NodeCount(void) const { return (int)m_nodes.size(); }
 
 void sMultirobotSolver_LaCAM::prepare_Graph(void)
 {
@@ -402,7 +394,7 @@ bool sMultirobotSolver_LaCAM::check_Successor(void) const
         {
             return false;
         }
-        if (closes_Cycle(occupant, m_next[occupant]) )
+        if (closes_Cycle(occupant, m_next[occupant]))
         {
             return false;
         }
@@ -445,7 +437,8 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
         {
             return false;
         }
-        if (m_stage == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot] && m_occupied_now[fixed.m_vertex] >= 0)
+        if (m_stage == sLACAM_EMPTY_ONLY && fixed.m_vertex != m_current[fixed.m_robot]
+            && m_occupied_now[fixed.m_vertex] >= 0)
         {
             return false;
         }
@@ -611,7 +604,8 @@ void sMultirobotSolver_LaCAM::build_Plan(const std::vector<int> &path, sMultirob
     }
 }
 
-int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan)
+int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed,
+                                       sMultirobotSolution &plan)
 {
     m_stage = stage;
     std::vector<int> path;

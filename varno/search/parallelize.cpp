@@ -31,9 +31,8 @@ bool is_Edge(const sUndirectedGraph &graph, int u, int v)
 
 // The moves grouped by the step they were given in (step_begin[i] … step_begin[i+1] - 1):
 // checks the rule step by step, then places every move as early as it may go.
-int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial,
-                   const std::vector<Move> &moves, const std::vector<size_t> &step_begin,
-                   sMultirobotSolution &parallel)
+int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial, const std::vector<Move> &moves,
+                   const std::vector<size_t> &step_begin, sMultirobotSolution &parallel)
 {
     const int N_Vertices = graph.get_VertexCount();
     const int N_Robots = initial.get_RobotCount();
@@ -154,7 +153,8 @@ void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertice
             return;
         }
         int i = robot_last[robot_id];
-        if (i >= 0 && moves[i].m_src_vrtx_id == b && moves[i].m_dest_vrtx_id == a && vertex_last[b] == i && vertex_last[a] == i)
+        if (i >= 0 && moves[i].m_src_vrtx_id == b && moves[i].m_dest_vrtx_id == a && vertex_last[b] == i
+            && vertex_last[a] == i)
         {
             kept[i] = kept[j] = 0;
             robot_last[robot_id] = before[i].robot;

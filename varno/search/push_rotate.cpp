@@ -795,7 +795,8 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
                 continue;
             }
             ++candidates;
-            bool better = best < 0 || settled[g] > settled[best] || (settled[g] == settled[best] && dist[g] > dist[best]);
+            bool better = best < 0 || settled[g] > settled[best]
+                || (settled[g] == settled[best] && dist[g] > dist[best]);
             if (random != nullptr ? (*random)() % candidates == 0 : better)
             {
                 best = g;
@@ -1117,17 +1118,12 @@ sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
 {
 }
 
-void sMultirobotSolver_PushRotate::setup_Solver(int exhaustive_limit)
-{
-    m_exhaustive_Limit = exhaustive_limit;
-}
+void sMultirobotSolver_PushRotate::setup_Solver(int exhaustive_limit) { m_exhaustive_Limit = exhaustive_limit; }
 
-int sMultirobotSolver_PushRotate::get_SequentialMoveCount(void) const
-{
-    return m_sequential_Moves;
-}
+int sMultirobotSolver_PushRotate::get_SequentialMoveCount(void) const { return m_sequential_Moves; }
 
-int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves)
+int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start,
+                                             std::vector<sMultirobotSolution::Move> &moves)
 {
     const sRobotArrangement &initial = start;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
@@ -1173,8 +1169,8 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
         {
             continue;
         }
-        if (vertices.size() == robots.size() || !keeps_Order(m_simple_Neighbors, vertices, initial, goal) ||
-            !keeps_Parity(m_simple_Neighbors, vertices, initial, goal))
+        if (vertices.size() == robots.size() || !keeps_Order(m_simple_Neighbors, vertices, initial, goal)
+            || !keeps_Parity(m_simple_Neighbors, vertices, initial, goal))
         {
             return sSEARCH_NO_PLAN_EXISTS;
         }
@@ -1211,8 +1207,8 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start, std
                 planner.m_finished[v] = 0;
             }
             std::vector<int> queue;
-            for (int g : order_Goals(m_simple_Neighbors, vertices, goals, is_goal, settled, attempt == 0 ? nullptr : &random,
-                                     m_Deadline))
+            for (int g : order_Goals(m_simple_Neighbors, vertices, goals, is_goal, settled,
+                                     attempt == 0 ? nullptr : &random, m_Deadline))
             {
                 queue.push_back(goal.get_VertexOccupancy(g));
             }
@@ -1317,9 +1313,10 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             }
             joined.insert(joined.end(), rest.begin(), rest.end());
             sMultirobotSolution combined;
-            if (pack_Moves(joined, combined) &&
-                (combined.get_StepCount() < best.get_StepCount() ||
-                 (combined.get_StepCount() == best.get_StepCount() && combined.get_MoveCount() < best.get_MoveCount())))
+            if (pack_Moves(joined, combined)
+                && (combined.get_StepCount() < best.get_StepCount()
+                    || (combined.get_StepCount() == best.get_StepCount()
+                        && combined.get_MoveCount() < best.get_MoveCount())))
             {
                 best = combined;
                 m_sequential_Moves = (int)joined.size();
@@ -1331,7 +1328,8 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     return finish_Solve(sRESULT_SUCCESS);
 }
 
-bool sMultirobotSolver_PushRotate::pack_Moves(std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &packed)
+bool sMultirobotSolver_PushRotate::pack_Moves(std::vector<sMultirobotSolution::Move> &moves,
+                                              sMultirobotSolution &packed)
 {
     const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;

@@ -88,7 +88,8 @@ bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolutio
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
-    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_limit(0), m_stamp(0), m_clock(0)
+    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
+      m_horizon(0), m_limit(0), m_stamp(0), m_clock(0)
 {
 }
 
@@ -238,8 +239,7 @@ bool sPlanRefiner::plan_Robot(int robot)
         }
     }
     const int limit = m_limit;
-    auto later = [](const Entry &a, const Entry &b)
-    {
+    auto later = [](const Entry &a, const Entry &b) {
         // Smallest f first; among equals the deeper state, which is closer to the goal.
         return a.m_f > b.m_f || (a.m_f == b.m_f && a.m_time < b.m_time);
     };
@@ -292,8 +292,7 @@ bool sPlanRefiner::plan_Robot(int robot)
             continue;
         }
         const size_t row = (size_t)(t + 1) * V;
-        auto visit = [&](int w, int from)
-        {
+        auto visit = [&](int w, int from) {
             if (t + 1 + distance[w] > limit || m_seen[row + w] == m_stamp)
             {
                 return;
@@ -338,8 +337,7 @@ void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
     std::shuffle(latest.begin(), latest.end(), m_random);
     const int size = std::min(m_N_Robots, 1 + (int)(m_random() % MAX_NEIGHBOURHOOD));
     std::vector<char> taken(m_N_Robots, 0);
-    auto take = [&](int r)
-    {
+    auto take = [&](int r) {
         if ((int)chosen.size() < size && !taken[r])
         {
             taken[r] = 1;
@@ -417,7 +415,8 @@ void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
     }
 }
 
-int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan, sMultirobotSolution &refined)
+int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan,
+                              sMultirobotSolution &refined)
 {
     m_rounds = m_accepted = 0;
     const sUndirectedGraph &graph = instance.m_environment;
@@ -461,8 +460,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
 
     size_t width = (size_t)m_horizon + 1;
-    auto score = [&](int &makespan, long long &cost)
-    {
+    auto score = [&](int &makespan, long long &cost) {
         makespan = 0;
         cost = 0;
         for (int r = 0; r < m_N_Robots; ++r)

@@ -89,7 +89,7 @@ private:
     int m_N_Robots;
     int m_N_Vertices;
     int m_horizon; // the makespan the paths must keep to
-    int m_limit; // no path may arrive later than this (the makespan in hand)
+    int m_limit;   // no path may arrive later than this (the makespan in hand)
     std::vector<int> m_adjacency_begin;
     std::vector<int> m_adjacency;
     std::vector<int> m_goals;

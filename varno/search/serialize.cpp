@@ -21,8 +21,7 @@ enum ChainMark
 } // namespace
 
 int serialize_Following(const sUndirectedGraph &graph, const sRobotArrangement &initial,
-                        const sMultirobotSolution &plan, sMultirobotSolution &serialized,
-                        int *bad_step)
+                        const sMultirobotSolution &plan, sMultirobotSolution &serialized, int *bad_step)
 {
     typedef sMultirobotSolution::Move Move;
 
@@ -56,8 +55,7 @@ int serialize_Following(const sUndirectedGraph &graph, const sRobotArrangement &
     for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
     {
         int stamp = step + 1;
-        auto fail = [&](int code)
-        {
+        auto fail = [&](int code) {
             if (bad_step != nullptr)
             {
                 *bad_step = step;
@@ -73,8 +71,8 @@ int serialize_Following(const sUndirectedGraph &graph, const sRobotArrangement &
             int robot_id = move.m_robot_id;
             if (robot_id < 1 || robot_id > N_Robots || robot_locs[robot_id] != move.m_src_vrtx_id
                 || move.m_dest_vrtx_id < 0 || move.m_dest_vrtx_id >= N_Vertices
-                || !graph.is_Adjacent(move.m_src_vrtx_id, move.m_dest_vrtx_id)
-                || robot_moved[robot_id] == stamp || vertex_entered[move.m_dest_vrtx_id] == stamp)
+                || !graph.is_Adjacent(move.m_src_vrtx_id, move.m_dest_vrtx_id) || robot_moved[robot_id] == stamp
+                || vertex_entered[move.m_dest_vrtx_id] == stamp)
             {
                 return fail(sSEARCH_FOLLOWING_ERROR);
             }

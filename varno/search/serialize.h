@@ -33,8 +33,7 @@ namespace sVarno
 {
 
 int serialize_Following(const sUndirectedGraph &graph, const sRobotArrangement &initial,
-                        const sMultirobotSolution &plan, sMultirobotSolution &serialized,
-                        int *bad_step = nullptr);
+                        const sMultirobotSolution &plan, sMultirobotSolution &serialized, int *bad_step = nullptr);
 
 } // namespace sVarno
 

@@ -14,10 +14,7 @@ namespace sVarno
 /*----------------------------------------------------------------------------*/
 // sSearchProgress
 
-sSearchProgress::sSearchProgress()
-    : verbose_period(65536), Verbose_cnt(0), search_Step_cnt(0)
-{
-}
+sSearchProgress::sSearchProgress() : verbose_period(65536), Verbose_cnt(0), search_Step_cnt(0) {}
 
 bool sSearchProgress::count_Call(void)
 {
@@ -49,8 +46,8 @@ void print_DepthProgress(int depth, int limit, uint64_t steps)
 }
 
 // The move both depth-first searches make in place: the goal counter follows the robot.
-void conduct_InPlaceMove(sRobotArrangement &arrangement, const sRobotArrangement &goal, int &goal_count,
-                         int robot_id, int src_vertex_id, int dest_vertex_id)
+void conduct_InPlaceMove(sRobotArrangement &arrangement, const sRobotArrangement &goal, int &goal_count, int robot_id,
+                         int src_vertex_id, int dest_vertex_id)
 {
     int goal_vertex_id = goal.get_RobotLocation(robot_id);
     if (src_vertex_id == goal_vertex_id && dest_vertex_id != goal_vertex_id)
@@ -107,10 +104,7 @@ bool is_ArrangementSound(const sRobotArrangement &arrangement, int N_Vertices, i
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver
 
-sMultirobotSolver::sMultirobotSolver()
-    : m_state_Limit(0), m_Result(sRESULT_SUCCESS), m_deadline_Clock(0)
-{
-}
+sMultirobotSolver::sMultirobotSolver() : m_state_Limit(0), m_Result(sRESULT_SUCCESS), m_deadline_Clock(0) {}
 
 void sMultirobotSolver::setup_Deadline(const sDeadline &deadline) { m_Deadline = deadline; }
 
@@ -120,13 +114,9 @@ int sMultirobotSolver::get_Result(void) const { return m_Result; }
 
 void sMultirobotSolver::own_Heuristic(sAstarHeuristic *heuristic) { m_owned_Heuristic.reset(heuristic); }
 
-sMultirobotSolver::~sMultirobotSolver()
-{
-}
+sMultirobotSolver::~sMultirobotSolver() {}
 
-void sMultirobotSolver::setup_Solver(void)
-{
-}
+void sMultirobotSolver::setup_Solver(void) {}
 
 void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
 {
@@ -169,10 +159,7 @@ void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
     }
 }
 
-int sMultirobotSolver::get_RobotCount(void) const
-{
-    return m_Instance.m_initial_arrangement.get_RobotCount();
-}
+int sMultirobotSolver::get_RobotCount(void) const { return m_Instance.m_initial_arrangement.get_RobotCount(); }
 
 bool sMultirobotSolver::is_InstanceSound(void) const
 {
@@ -184,7 +171,8 @@ bool sMultirobotSolver::is_InstanceSound(void) const
     }
     for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
     {
-        if ((int)m_neighbor_IDs[vertex_id].size() != m_Instance.m_environment.get_Vertex(vertex_id)->calc_NeighborCount())
+        if ((int)m_neighbor_IDs[vertex_id].size()
+            != m_Instance.m_environment.get_Vertex(vertex_id)->calc_NeighborCount())
         {
             return false;
         }
@@ -266,10 +254,7 @@ sMultirobotSolver_ID::sMultirobotSolver_ID()
 {
 }
 
-void sMultirobotSolver_ID::setup_Solver(int depth_limit)
-{
-    m_depth_Limit = depth_limit;
-}
+void sMultirobotSolver_ID::setup_Solver(int depth_limit) { m_depth_Limit = depth_limit; }
 
 void sMultirobotSolver_ID::setup_Instance(const sMultirobotInstance &instance)
 {
@@ -280,8 +265,8 @@ void sMultirobotSolver_ID::setup_Instance(const sMultirobotInstance &instance)
 
 void sMultirobotSolver_ID::conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id)
 {
-    conduct_InPlaceMove(m_current_Arrangement, m_Instance.m_goal_arrangement, m_goal_Count,
-                        robot_id, src_vertex_id, dest_vertex_id);
+    conduct_InPlaceMove(m_current_Arrangement, m_Instance.m_goal_arrangement, m_goal_Count, robot_id, src_vertex_id,
+                        dest_vertex_id);
 }
 
 bool sMultirobotSolver_ID::solve_Instance(sMultirobotSolution &solution)
@@ -411,8 +396,8 @@ void sMultirobotSolver_IDAstar::setup_Instance(const sMultirobotInstance &instan
 
 void sMultirobotSolver_IDAstar::conduct_Move(int robot_id, int src_vertex_id, int dest_vertex_id)
 {
-    conduct_InPlaceMove(m_current_Arrangement, m_Instance.m_goal_arrangement, m_goal_Count,
-                        robot_id, src_vertex_id, dest_vertex_id);
+    conduct_InPlaceMove(m_current_Arrangement, m_Instance.m_goal_arrangement, m_goal_Count, robot_id, src_vertex_id,
+                        dest_vertex_id);
 }
 
 bool sMultirobotSolver_IDAstar::solve_Instance(sMultirobotSolution &solution)
@@ -456,7 +441,8 @@ bool sMultirobotSolver_IDAstar::solve_Instance(sMultirobotSolution &solution)
     }
 }
 
-bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_threshold, sMultirobotSolution &solution)
+bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_threshold,
+                                            sMultirobotSolution &solution)
 {
     static sSearchProgress progress;
     if (progress.count_Call())

@@ -158,8 +158,8 @@ public:
     sRobotArrangement m_current_Arrangement;
 
 private:
-    bool m_cut_Off;   // the current iteration met its depth limit somewhere
-    bool m_stopped;   // the deadline or the state cap ended the search
+    bool m_cut_Off; // the current iteration met its depth limit somewhere
+    bool m_stopped; // the deadline or the state cap ended the search
     uint64_t m_visited_States;
 };
 

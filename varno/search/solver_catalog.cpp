@@ -19,12 +19,12 @@ struct CatalogRow
     const char *m_name;
     bool m_heuristic;
     // Builds the solver with the heuristic (null when m_heuristic is false); 0 or a code.
-    int (*m_build)(const sSearchSolverOptions &options, sAstarHeuristic *heuristic,
-                   sMultirobotSolver *&solver, std::string &description);
+    int (*m_build)(const sSearchSolverOptions &options, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
+                   std::string &description);
 };
 
-int build_WHCAstar(const sSearchSolverOptions &options, sAstarHeuristic *heuristic,
-                   sMultirobotSolver *&solver, std::string &description)
+int build_WHCAstar(const sSearchSolverOptions &options, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
+                   std::string &description)
 {
     if (options.m_window < 1 || options.m_window_Limit < 1)
     {
@@ -33,13 +33,13 @@ int build_WHCAstar(const sSearchSolverOptions &options, sAstarHeuristic *heurist
     sMultirobotSolver_WHCAstar *whca = new sMultirobotSolver_WHCAstar();
     whca->setup_Solver(heuristic, options.m_window, options.m_window_Limit);
     solver = whca;
-    description = "WHCA* (window " + std::to_string(options.m_window) + ", at most " +
-                  std::to_string(options.m_window_Limit) + " windows)";
+    description = "WHCA* (window " + std::to_string(options.m_window) + ", at most "
+        + std::to_string(options.m_window_Limit) + " windows)";
     return sRESULT_SUCCESS;
 }
 
-int build_HCAstar(const sSearchSolverOptions &, sAstarHeuristic *heuristic,
-                  sMultirobotSolver *&solver, std::string &description)
+int build_HCAstar(const sSearchSolverOptions &, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
+                  std::string &description)
 {
     sMultirobotSolver_HCAstar *hca = new sMultirobotSolver_HCAstar();
     hca->setup_Solver(heuristic);
@@ -48,8 +48,8 @@ int build_HCAstar(const sSearchSolverOptions &, sAstarHeuristic *heuristic,
     return sRESULT_SUCCESS;
 }
 
-int build_Astar(const sSearchSolverOptions &, sAstarHeuristic *heuristic,
-                sMultirobotSolver *&solver, std::string &description)
+int build_Astar(const sSearchSolverOptions &, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
+                std::string &description)
 {
     sMultirobotSolver_Astar *astar = new sMultirobotSolver_Astar();
     astar->setup_Solver(heuristic);
@@ -58,8 +58,8 @@ int build_Astar(const sSearchSolverOptions &, sAstarHeuristic *heuristic,
     return sRESULT_SUCCESS;
 }
 
-int build_IDAstar(const sSearchSolverOptions &options, sAstarHeuristic *heuristic,
-                  sMultirobotSolver *&solver, std::string &description)
+int build_IDAstar(const sSearchSolverOptions &options, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
+                  std::string &description)
 {
     sMultirobotSolver_IDAstar *idastar = new sMultirobotSolver_IDAstar();
     idastar->setup_Solver(options.m_limit, heuristic);
@@ -68,8 +68,8 @@ int build_IDAstar(const sSearchSolverOptions &options, sAstarHeuristic *heuristi
     return sRESULT_SUCCESS;
 }
 
-int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *,
-             sMultirobotSolver *&solver, std::string &description)
+int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobotSolver *&solver,
+             std::string &description)
 {
     sMultirobotSolver_ID *id = new sMultirobotSolver_ID();
     id->setup_Solver(options.m_limit);
@@ -78,31 +78,27 @@ int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *,
     return sRESULT_SUCCESS;
 }
 
-int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *,
-                     sMultirobotSolver *&solver, std::string &description)
+int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *, sMultirobotSolver *&solver,
+                     std::string &description)
 {
     solver = new sMultirobotSolver_PushRotate();
     description = "push and rotate";
     return sRESULT_SUCCESS;
 }
 
-int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *,
-                sMultirobotSolver *&solver, std::string &description)
+int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *, sMultirobotSolver *&solver, std::string &description)
 {
     sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
     lacam->setup_Solver();
     solver = lacam;
-    description = "LaCAM (moves into empty vertices within a budget, then following split into sub-steps; the shorter plan)";
+    description =
+        "LaCAM (moves into empty vertices within a budget, then following split into sub-steps; the shorter plan)";
     return sRESULT_SUCCESS;
 }
 
 const CatalogRow CATALOG[] = {
-    {"whca", true, build_WHCAstar},
-    {"hca", true, build_HCAstar},
-    {"astar", true, build_Astar},
-    {"idastar", true, build_IDAstar},
-    {"id", false, build_ID},
-    {"push-rotate", false, build_PushRotate},
+    {"whca", true, build_WHCAstar},   {"hca", true, build_HCAstar}, {"astar", true, build_Astar},
+    {"idastar", true, build_IDAstar}, {"id", false, build_ID},      {"push-rotate", false, build_PushRotate},
     {"lacam", false, build_LaCAM},
 };
 

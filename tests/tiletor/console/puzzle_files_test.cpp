@@ -17,9 +17,11 @@
 #include "tiletor/console/puzzle.h"
 #include "tiletor/console/random.h"
 
-namespace {
+namespace
+{
 
-class TiletorPuzzleFiles : public testing::Test {
+class TiletorPuzzleFiles : public testing::Test
+{
 protected:
     TiletorPuzzleFiles() : scratch("tiletor-files"), dir(scratch.path()) {}
     void SetUp() override { ASSERT_TRUE(scratch.is_Ready()); }
@@ -38,22 +40,20 @@ protected:
 // A board file with the given width and pieces (caption, line, col), in the layout "save" writes.
 std::string XmlBoard(const std::string &rootAttributes, const std::string &pieces)
 {
-    return "<?xml version=\"1.0\" ?>\n<SBPuzzle " + rootAttributes + ">\n" + pieces +
-           "</SBPuzzle>\n";
+    return "<?xml version=\"1.0\" ?>\n<SBPuzzle " + rootAttributes + ">\n" + pieces + "</SBPuzzle>\n";
 }
 
 std::string XmlPiece(const std::string &caption, const std::string &initial)
 {
-    return "<Piece Width=\"1\" Height=\"1\" Color=\"-16777201\" VSliding=\"True\" HSliding=\"True\" " +
-           caption + "><InitialPos " + initial + " /><GoalPos Line=\"0\" Col=\"0\" /></Piece>\n";
+    return "<Piece Width=\"1\" Height=\"1\" Color=\"-16777201\" VSliding=\"True\" HSliding=\"True\" " + caption
+        + "><InitialPos " + initial + " /><GoalPos Line=\"0\" Col=\"0\" /></Piece>\n";
 }
 
 // Pieces of the 2x2 goal board, tiles 1 .. 3.
 std::string GoalPieces2x2()
 {
-    return XmlPiece("Caption=\"1\"", "Line=\"0\" Col=\"0\"") +
-           XmlPiece("Caption=\"2\"", "Line=\"0\" Col=\"1\"") +
-           XmlPiece("Caption=\"3\"", "Line=\"1\" Col=\"0\"");
+    return XmlPiece("Caption=\"1\"", "Line=\"0\" Col=\"0\"") + XmlPiece("Caption=\"2\"", "Line=\"0\" Col=\"1\"")
+        + XmlPiece("Caption=\"3\"", "Line=\"1\" Col=\"0\"");
 }
 
 Puzzle Scrambled(uint32_t n, uint32_t seed)
@@ -71,7 +71,7 @@ void ExpectSameBoard(const Puzzle &a, const Puzzle &b)
     EXPECT_EQ(a.zeroPos, b.zeroPos);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(TiletorPuzzleFiles, SavedGoalBoardHasEveryField)
 {
@@ -93,20 +93,24 @@ TEST_F(TiletorPuzzleFiles, SavedGoalBoardHasEveryField)
     std::vector<std::pair<std::string, std::string>> attributes;
     for (const TiXmlAttribute *a = root->FirstAttribute(); a; a = a->Next())
         attributes.emplace_back(a->Name(), a->Value());
-    EXPECT_EQ(attributes, (std::vector<std::pair<std::string, std::string>>{
-                              {"Width", "3"}, {"Height", "3"}, {"IndirectPushAllowed", "False"},
-                              {"MultiDirectionalMoves", "False"}, {"CompactLines", "False"}}));
+    EXPECT_EQ(attributes,
+              (std::vector<std::pair<std::string, std::string>>{{"Width", "3"},
+                                                                {"Height", "3"},
+                                                                {"IndirectPushAllowed", "False"},
+                                                                {"MultiDirectionalMoves", "False"},
+                                                                {"CompactLines", "False"}}));
 
     int count = 0;
-    for (const TiXmlElement *piece = root->FirstChildElement(); piece;
-         piece = piece->NextSiblingElement()) {
+    for (const TiXmlElement *piece = root->FirstChildElement(); piece; piece = piece->NextSiblingElement())
+    {
         ++count;
         EXPECT_STREQ(piece->Value(), "Piece");
         std::string names;
         for (const TiXmlAttribute *a = piece->FirstAttribute(); a; a = a->Next())
             names += std::string(a->Name()) + "=" + a->Value() + " ";
-        EXPECT_EQ(names, "Width=1 Height=1 Color=-16777201 VSliding=True HSliding=True Caption=" +
-                             std::to_string(count) + " ");
+        EXPECT_EQ(names,
+                  "Width=1 Height=1 Color=-16777201 VSliding=True HSliding=True Caption=" + std::to_string(count)
+                      + " ");
         const TiXmlElement *initial = piece->FirstChildElement();
         ASSERT_NE(initial, nullptr);
         EXPECT_STREQ(initial->Value(), "InitialPos");
@@ -117,7 +121,8 @@ TEST_F(TiletorPuzzleFiles, SavedGoalBoardHasEveryField)
         EXPECT_EQ(initial->FirstChild(), nullptr);
         std::string expectedLine = std::to_string((count - 1) / 3);
         std::string expectedCol = std::to_string((count - 1) % 3);
-        for (const TiXmlElement *pos : {initial, goal}) {
+        for (const TiXmlElement *pos : {initial, goal})
+        {
             EXPECT_STREQ(pos->Attribute("Line"), expectedLine.c_str());
             EXPECT_STREQ(pos->Attribute("Col"), expectedCol.c_str());
             EXPECT_EQ(pos->FirstAttribute()->Name(), std::string("Line"));
@@ -134,8 +139,9 @@ TEST_F(TiletorPuzzleFiles, SavedScrambledBoardNamesStartAndGoalCells)
     TiXmlDocument doc;
     ASSERT_TRUE(doc.LoadFile(path.c_str()));
     int count = 0;
-    for (const TiXmlElement *piece = doc.FirstChildElement("SBPuzzle")->FirstChildElement("Piece");
-         piece; piece = piece->NextSiblingElement("Piece"), ++count) {
+    for (const TiXmlElement *piece = doc.FirstChildElement("SBPuzzle")->FirstChildElement("Piece"); piece;
+         piece = piece->NextSiblingElement("Piece"), ++count)
+    {
         int caption = atoi(piece->Attribute("Caption"));
         const TiXmlElement *initial = piece->FirstChildElement("InitialPos");
         const TiXmlElement *goal = piece->FirstChildElement("GoalPos");
@@ -148,8 +154,10 @@ TEST_F(TiletorPuzzleFiles, SavedScrambledBoardNamesStartAndGoalCells)
 
 TEST_F(TiletorPuzzleFiles, SaveThenLoadRestoresTheBoard)
 {
-    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 8u, 13u, 100u}) {
-        for (uint32_t seed = 1; seed <= 3; ++seed) {
+    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 8u, 13u, 100u})
+    {
+        for (uint32_t seed = 1; seed <= 3; ++seed)
+        {
             Puzzle original = Scrambled(n, seed * 17 + n);
             std::string path = Path("round" + std::to_string(n) + "_" + std::to_string(seed) + ".xml");
             ASSERT_TRUE(original.SaveXml(path));
@@ -190,7 +198,8 @@ TEST_F(TiletorPuzzleFiles, WidthOneWithoutPiecesIsTheSingleCellBoard)
 
 TEST_F(TiletorPuzzleFiles, BadXmlContentLeavesTheBoard)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string xml;
         const char *message;
@@ -242,7 +251,8 @@ TEST_F(TiletorPuzzleFiles, BadXmlContentLeavesTheBoard)
         {"missing tile", XmlBoard(w2, p1 + p3), "Failed to load from xml: tile 2 is missing"},
         {"no pieces", XmlBoard(w2, ""), "Failed to load from xml: tile 1 is missing"},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         std::string path = Write("bad.xml", c.xml);
         Puzzle p = Scrambled(3, 4);
         p.MakeMove('U') || p.MakeMove('D');
@@ -266,9 +276,9 @@ TEST_F(TiletorPuzzleFiles, LenientNumbersAndOtherElementsStillLoad)
     // Numbers are read like "%d": leading spaces and trailing text are fine; other elements
     // between the pieces are skipped.
     std::string xml = XmlBoard("Width=\" 2px\"",
-                               XmlPiece("Caption=\"1\"", "Line=\"0\" Col=\"0\"") + "<Note />\n" +
-                                   XmlPiece("Caption=\"3 \"", "Line=\"0\" Col=\"1\"") +
-                                   XmlPiece("Caption=\"2\"", "Line=\"1\" Col=\"1x\""));
+                               XmlPiece("Caption=\"1\"", "Line=\"0\" Col=\"0\"") + "<Note />\n"
+                                   + XmlPiece("Caption=\"3 \"", "Line=\"0\" Col=\"1\"")
+                                   + XmlPiece("Caption=\"2\"", "Line=\"1\" Col=\"1x\""));
     std::string path = Write("lenient.xml", xml);
     Puzzle p;
     EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_TRUE(p.LoadXml(path)); }), "");
@@ -284,9 +294,11 @@ TEST_F(TiletorPuzzleFiles, UnreadableXmlFiles)
     Puzzle before = p;
     const std::string paths[] = {Write("broken.xml", "<SBPuzzle Width=\"3\"><Piece></SBPuzzle>"),
                                  Write("empty.xml", ""), dir + "/missing.xml", dir};
-    for (const std::string &path : paths) {
+    for (const std::string &path : paths)
+    {
         bool parsed = true;
-        EXPECT_EQ(sTestSupport::capture_Stdout([&] { parsed = p.LoadXml(path); }), "Failed to load file: " + path + "\n");
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { parsed = p.LoadXml(path); }),
+                  "Failed to load file: " + path + "\n");
         EXPECT_FALSE(parsed);
         ExpectSameBoard(p, before);
     }
@@ -296,12 +308,12 @@ TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
 {
     auto nested = [](int depth, const std::string &inner) {
         std::string open, close;
-        for (int d = 0; d < depth; ++d) {
+        for (int d = 0; d < depth; ++d)
+        {
             open += "<x>";
             close += "</x>";
         }
-        return "<?xml version=\"1.0\" ?>\n<SBPuzzle Width=\"1\">" + open + inner + close +
-               "</SBPuzzle>\n";
+        return "<?xml version=\"1.0\" ?>\n<SBPuzzle Width=\"1\">" + open + inner + close + "</SBPuzzle>\n";
     };
     // comments, CDATA, quoted '>' and empty elements do not count as levels
     const std::string noise = "<!-- <x><x><x> --><![CDATA[<x><x>]]><y a=\"/>\" b='>'/><z/>";
@@ -313,7 +325,8 @@ TEST_F(TiletorPuzzleFiles, DeeplyNestedFilesAreRefusedNotCrashed)
 
     p.SetGoal(3);
     Puzzle before = p;
-    for (int depth : {1000, 300000}) {
+    for (int depth : {1000, 300000})
+    {
         std::string path = Write("deep.xml", nested(depth, ""));
         EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadXml(path)); }),
                   "Failed to load file: " + path + "\n");
@@ -351,7 +364,8 @@ TEST_F(TiletorPuzzleFiles, SaveOnAFullDiskKeepsTheOldFile)
     EXPECT_EQ(sTestSupport::read_File(board), before);
     // Only the board and the filler: no temporary file is left behind.
     int entries = 0;
-    if (DIR *directory = opendir(disk.path().c_str())) {
+    if (DIR *directory = opendir(disk.path().c_str()))
+    {
         while (struct dirent *entry = readdir(directory))
             entries += entry->d_name[0] != '.';
         closedir(directory);
@@ -431,10 +445,11 @@ TEST_F(TiletorPuzzleFiles, BadTextBoardsLeaveTheBoard)
     std::ostringstream tooMany;
     for (uint32_t v = 0; v < 10001; ++v)
         tooMany << v << '\n';
-    std::ostringstream sideAbove100;  // 101 * 101 values: a square, but too big
+    std::ostringstream sideAbove100; // 101 * 101 values: a square, but too big
     for (uint32_t v = 0; v < 101 * 101; ++v)
         sideAbove100 << v << ' ';
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string text;
         const char *message;
@@ -451,7 +466,8 @@ TEST_F(TiletorPuzzleFiles, BadTextBoardsLeaveTheBoard)
         {"10001 values", tooMany.str(), "Error - n must be <= 100"},
         {"side 101", sideAbove100.str(), "Error - n must be <= 100"},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         std::string path = Write("bad.txt", c.text);
         Puzzle p = Scrambled(4, 2);
         Puzzle before = p;

@@ -9,7 +9,8 @@
 #include "tests/support/capture.h"
 #include "tiletor/console/random.h"
 
-namespace {
+namespace
+{
 
 Puzzle Board(uint32_t n, std::vector<uint32_t> tiles)
 {
@@ -51,7 +52,7 @@ std::vector<uint32_t> ShuffledCells(uint32_t n, std::mt19937 &rng)
     return t;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TiletorPuzzleSetGoal, BuildsGoalBoards)
 {
@@ -119,26 +120,32 @@ TEST(TiletorPuzzleMoves, EachLetterFromEachCellOfA3x3Board)
 {
     // From every blank cell, every letter: legal exactly when the neighbour exists, and the
     // neighbour's tile then sits in the blank's old cell.
-    struct Letter {
+    struct Letter
+    {
         char c;
         int dr, dc;
     };
     const Letter letters[] = {{'U', -1, 0}, {'D', 1, 0}, {'L', 0, -1}, {'R', 0, 1}};
-    for (uint32_t blank = 0; blank < 9; ++blank) {
-        for (const Letter &l : letters) {
+    for (uint32_t blank = 0; blank < 9; ++blank)
+    {
+        for (const Letter &l : letters)
+        {
             std::vector<uint32_t> t{1, 2, 3, 4, 5, 6, 7, 8, 0};
             std::swap(t[blank], t[8]);
             Puzzle p = Board(3, t);
             int r = int(blank / 3) + l.dr, c = int(blank % 3) + l.dc;
             bool legal = r >= 0 && r < 3 && c >= 0 && c < 3;
             EXPECT_EQ(p.MakeMove(l.c), legal) << "blank " << blank << " move " << l.c;
-            if (legal) {
+            if (legal)
+            {
                 uint32_t other = uint32_t(r * 3 + c);
                 EXPECT_EQ(p.zeroPos, other);
                 EXPECT_EQ(p.tiles[blank], t[other]);
                 EXPECT_EQ(p.tiles[other], 0u);
                 EXPECT_TRUE(p.IsValidBoard());
-            } else {
+            }
+            else
+            {
                 EXPECT_EQ(p.tiles, t);
                 EXPECT_EQ(p.zeroPos, blank);
             }
@@ -193,7 +200,8 @@ TEST(TiletorPuzzleApplySequence, WarnsForEachIllegalLetterAndGoesOn)
 
 TEST(TiletorPuzzleSolvable, ParityCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         uint32_t n;
         std::vector<uint32_t> tiles;
@@ -220,8 +228,10 @@ TEST(TiletorPuzzleSolvable, ParityCases)
 TEST(TiletorPuzzleSolvable, MatchesReferenceOnShuffledBoards)
 {
     std::mt19937 rng(7);
-    for (uint32_t n = 1; n <= 12; ++n) {
-        for (int round = 0; round < 40; ++round) {
+    for (uint32_t n = 1; n <= 12; ++n)
+    {
+        for (int round = 0; round < 40; ++round)
+        {
             std::vector<uint32_t> t = ShuffledCells(n, rng);
             EXPECT_EQ(Board(n, t).IsSolvable(), ReferenceSolvable(t, n)) << "n=" << n;
         }
@@ -231,8 +241,10 @@ TEST(TiletorPuzzleSolvable, MatchesReferenceOnShuffledBoards)
 TEST(TiletorPuzzleSolvable, WalksFromGoalAreSolvableAndOneSwapIsNot)
 {
     SeedRandom(11);
-    for (uint32_t n = 2; n <= 9; ++n) {
-        for (int round = 0; round < 10; ++round) {
+    for (uint32_t n = 2; n <= 9; ++n)
+    {
+        for (int round = 0; round < 10; ++round)
+        {
             Puzzle p = Goal(n);
             for (int k = 0; k < 50 * round; ++k)
                 ASSERT_TRUE(p.RandomMove());
@@ -262,7 +274,7 @@ TEST(TiletorPuzzleSolvable, WarnsAboutAStaleBlankIndex)
     EXPECT_EQ(sTestSupport::capture_Stdout([&] { solvable = p.IsSolvable(); }),
               "Warning - in function IsSolvable: invalid zero position");
     EXPECT_TRUE(solvable);
-    p.zeroPos = 1000;  // outside the board: still no read outside tiles
+    p.zeroPos = 1000; // outside the board: still no read outside tiles
     EXPECT_EQ(sTestSupport::capture_Stdout([&] { solvable = p.IsSolvable(); }),
               "Warning - in function IsSolvable: invalid zero position");
     EXPECT_TRUE(solvable);
@@ -286,7 +298,8 @@ TEST(TiletorPuzzleRandomMove, OneLegalStepOrFalseWithoutMoves)
 {
     SeedRandom(3);
     Puzzle p = Goal(4);
-    for (int k = 0; k < 500; ++k) {
+    for (int k = 0; k < 500; ++k)
+    {
         uint32_t before = p.zeroPos;
         ASSERT_TRUE(p.RandomMove());
         uint32_t after = p.zeroPos;
@@ -306,16 +319,20 @@ TEST(TiletorPuzzleRandomize, FollowsThePoolDrawAndReportsTheBoardItLeaves)
 {
     // The draw: k = trunc(r / 32767 * (pool length - 1)), the pool keeping its order; up to 11
     // attempts until a solvable board.
-    for (uint32_t seed = 1; seed <= 20; ++seed) {
-        for (uint32_t size : {2u, 3u, 4u, 7u}) {
+    for (uint32_t seed = 1; seed <= 20; ++seed)
+    {
+        for (uint32_t size : {2u, 3u, 4u, 7u})
+        {
             SeedRandom(seed);
             std::vector<uint32_t> expected;
             bool expectedSolvable = false;
-            for (int attempt = 0; attempt < 11 && !expectedSolvable; ++attempt) {
+            for (int attempt = 0; attempt < 11 && !expectedSolvable; ++attempt)
+            {
                 std::vector<uint32_t> pool(size * size);
                 std::iota(pool.begin(), pool.end(), 0u);
                 expected.clear();
-                while (!pool.empty()) {
+                while (!pool.empty())
+                {
                     size_t k = size_t(NextRandom() / 32767.0 * double(pool.size() - 1));
                     expected.push_back(pool[k]);
                     pool.erase(pool.begin() + k);
@@ -373,7 +390,8 @@ TEST(TiletorPuzzleTrim, RenumbersTheRemainingTiles)
     // 5x5 board with row 0 and column 0 done, the rest shuffled: tile (r, c) becomes
     // (r-1)*4 + c on the 4x4 board.
     std::mt19937 rng(5);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 20; ++round)
+    {
         Puzzle p = Goal(5);
         std::vector<uint32_t> inner;
         for (uint32_t r = 1; r < 5; ++r)
@@ -388,7 +406,8 @@ TEST(TiletorPuzzleTrim, RenumbersTheRemainingTiles)
         ASSERT_TRUE(p.TrimBoard());
         ASSERT_EQ(p.n, 4u);
         ASSERT_TRUE(p.IsValidBoard());
-        for (size_t i = 0; i < inner.size(); ++i) {
+        for (size_t i = 0; i < inner.size(); ++i)
+        {
             uint32_t e = inner[i];
             uint32_t expected = e == 0 ? 0 : ((e - 1) / 5 - 1) * 4 + (e - 1) % 5;
             EXPECT_EQ(p.tiles[i], expected);
@@ -399,14 +418,14 @@ TEST(TiletorPuzzleTrim, RenumbersTheRemainingTiles)
 TEST(TiletorPuzzleTrim, RefusesUnfinishedBoards)
 {
     Puzzle p = Goal(4);
-    std::swap(p.tiles[4], p.tiles[5]);  // first column not in place
+    std::swap(p.tiles[4], p.tiles[5]); // first column not in place
     Puzzle before = p;
     EXPECT_FALSE(p.FirstRowAndColumnDone());
     EXPECT_FALSE(p.TrimBoard());
     EXPECT_EQ(p.tiles, before.tiles);
     EXPECT_EQ(p.n, 4u);
     Puzzle q = Goal(4);
-    std::swap(q.tiles[2], q.tiles[3]);  // first row not in place
+    std::swap(q.tiles[2], q.tiles[3]); // first row not in place
     EXPECT_FALSE(q.TrimBoard());
     Puzzle empty;
     EXPECT_FALSE(empty.FirstRowAndColumnDone());
@@ -426,7 +445,9 @@ TEST(TiletorPuzzlePrint, Layouts)
     EXPECT_EQ(sTestSupport::capture_Stdout([] { Goal(3).Print(); }),
               "\n\nSize: 3x3\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n"
               "\n   1   2   3\n   4   5   6\n   7   8   0");
-    EXPECT_EQ(sTestSupport::capture_Stdout([] { Board(2, {2, 1, 3, 0}).Print(); }),
+    EXPECT_EQ(sTestSupport::capture_Stdout([] {
+                  Board(2, {2, 1, 3, 0}).Print();
+              }),
               "\n\nSize: 2x2\nManhattan distance: 2\nSolvable: NO!\n\nTiles: \n"
               "\n   2   1\n   3   0");
     EXPECT_EQ(sTestSupport::capture_Stdout([] { Goal(0).Print(); }), "No puzzle to be print!");
@@ -463,7 +484,8 @@ TEST(TiletorRandom, SeededSequencesAndRange)
     // element only on 32767.
     SeedRandom(1);
     bool sawMin = false, sawMax = false;
-    for (int i = 0; i < 2000000; ++i) {
+    for (int i = 0; i < 2000000; ++i)
+    {
         int r = NextRandom();
         ASSERT_GE(r, 0);
         ASSERT_LE(r, RANDOM_MAX);

@@ -16,7 +16,8 @@ inline Puzzle RandomBoard(uint32_t n, uint32_t seed)
 {
     Puzzle p;
     SeedRandom(seed);
-    while (!p.Randomize(n)) {
+    while (!p.Randomize(n))
+    {
     }
     return p;
 }
@@ -58,8 +59,8 @@ inline testing::AssertionResult Solves(const Puzzle &start, const std::string &m
     if (!legal)
         return testing::AssertionFailure() << "illegal letters: " << warnings.substr(0, 200);
     if (!IsGoal(p))
-        return testing::AssertionFailure() << "the moves do not reach the goal (" << moves.size()
-                                           << " moves: " << moves.substr(0, 80) << ")";
+        return testing::AssertionFailure()
+            << "the moves do not reach the goal (" << moves.size() << " moves: " << moves.substr(0, 80) << ")";
     return testing::AssertionSuccess();
 }
 

@@ -15,13 +15,15 @@
 #include "tiletor/solvers/snake_solver.h"
 
 // Solves a copy of a board; the result and everything written on the way.
-struct SolveRun {
+struct SolveRun
+{
     std::string result;
     std::string output;
 };
 
 // The row-and-column solver.
-struct RowColumnSolve {
+struct RowColumnSolve
+{
     static SolveRun Run(const Puzzle &start)
     {
         PuzzleSolver solver;
@@ -43,7 +45,8 @@ inline std::unique_ptr<SnakeSolver> SnakeSolverFor(const Puzzle &board)
     return solver;
 }
 
-struct SnakeSolve {
+struct SnakeSolve
+{
     static SolveRun Run(const Puzzle &start)
     {
         std::unique_ptr<SnakeSolver> solver = SnakeSolverFor(start);

@@ -8,12 +8,15 @@
 #include "tests/tiletor/solvers/solver_boards.h"
 #include "tests/tiletor/solvers/solver_runs.h"
 
-namespace {
+namespace
+{
 
-template <typename Solve> class TiletorSolvers : public testing::Test {
+template <typename Solve> class TiletorSolvers : public testing::Test
+{
 };
 
-struct SolverNames {
+struct SolverNames
+{
     template <typename Solve> static std::string GetName(int)
     {
         return std::is_same<Solve, RowColumnSolve>::value ? "RowColumn" : "Snake";
@@ -23,7 +26,7 @@ struct SolverNames {
 typedef testing::Types<RowColumnSolve, SnakeSolve> BothSolvers;
 TYPED_TEST_SUITE(TiletorSolvers, BothSolvers, SolverNames);
 
-}  // namespace
+} // namespace
 
 TYPED_TEST(TiletorSolvers, SolvesRandomBoardsOfEverySide)
 {
@@ -40,6 +43,6 @@ TYPED_TEST(TiletorSolvers, SolvesBoardsNearTheGoal)
     for (uint32_t n = 3; n <= 10; ++n)
         for (int moves = 1; moves <= 40; ++moves)
             ExpectSolvedQuietly<TypeParam>(ScrambledGoal(n, moves, 1000 * n + moves),
-                                           std::to_string(n) + "x" + std::to_string(n) + " after " +
-                                               std::to_string(moves) + " moves");
+                                           std::to_string(n) + "x" + std::to_string(n) + " after "
+                                               + std::to_string(moves) + " moves");
 }

@@ -80,8 +80,8 @@ protected:
     // The example map and scenario under their own names, as a suite names them.
     nlohmann::json example_Maps(void) const
     {
-        return nlohmann::json::array({{{"map", EXAMPLES + "/random-32-32-10.map"},
-                                       {"scen", {EXAMPLES + "/random-32-32-10-gen-1.scen"}}}});
+        return nlohmann::json::array(
+            {{{"map", EXAMPLES + "/random-32-32-10.map"}, {"scen", {EXAMPLES + "/random-32-32-10-gen-1.scen"}}}});
     }
 };
 
@@ -246,7 +246,8 @@ TEST_F(VarnoToolBench, CompressedRowsCarryTheShorterPlanAndItsSatCalls)
         {"maps", {{{"map", "small.map"}, {"scen", {"small.scen"}}}}},
         {"agents", {3}},
         {"solvers", {"whca"}},
-        {"compress", {nullptr, {{"method", "shorten"}, {"timeout", 20}, {"sat_solver", "minisat"}, {"max_makespan", 3}}}}};
+        {"compress",
+         {nullptr, {{"method", "shorten"}, {"timeout", 20}, {"sat_solver", "minisat"}, {"max_makespan", 3}}}}};
     write_Suite("suite.json", suite);
     tool_OK({"--quiet", "bench", "suite.json", "-o", "rows.csv"});
     std::vector<std::vector<std::string>> rows = rows_Of(read_File(path("rows.csv")));
@@ -334,9 +335,11 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         {"", {"bench", "--collect", "rows"}, "needs -o"},
         {"", {"bench", "--collect", "no-such-dir", "-o", "out.csv"}, "cannot read directory"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}", {"bench", "suite.json"}, "needs -o RESULTS.csv"},
-        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}", {"bench", "suite.json", "-o", "x", "--jobs", "0"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}",
+         {"bench", "suite.json", "-o", "x", "--jobs", "0"},
          "--jobs must be 1 or more"},
-        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}", {"bench", "suite.json", "--emit-jobs", "j.txt"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}",
+         {"bench", "suite.json", "--emit-jobs", "j.txt"},
          "go together"},
         {"", {"bench-run", "{\"map\": 1}", "-o", "row.csv"}, "not a run description"},
         {"", {"plot", "missing.csv", "-o", "charts"}, "cannot read"},

@@ -22,15 +22,15 @@ protected:
     // imported as grid.inst.
     void make_Grid(const std::vector<std::string> &rows, const std::vector<std::vector<int>> &agents) const
     {
-        std::string map = "type octile\nheight " + std::to_string(rows.size()) + "\nwidth " +
-                          std::to_string(rows[0].size()) + "\nmap\n";
+        std::string map = "type octile\nheight " + std::to_string(rows.size()) + "\nwidth "
+            + std::to_string(rows[0].size()) + "\nmap\n";
         for (const std::string &row : rows)
             map += row + "\n";
         std::string scen = "version 1\n";
         for (const std::vector<int> &a : agents)
-            scen += "0\tgrid.map\t" + std::to_string(rows[0].size()) + "\t" + std::to_string(rows.size()) + "\t" +
-                    std::to_string(a[0]) + "\t" + std::to_string(a[1]) + "\t" + std::to_string(a[2]) + "\t" +
-                    std::to_string(a[3]) + "\t1\n";
+            scen += "0\tgrid.map\t" + std::to_string(rows[0].size()) + "\t" + std::to_string(rows.size()) + "\t"
+                + std::to_string(a[0]) + "\t" + std::to_string(a[1]) + "\t" + std::to_string(a[2]) + "\t"
+                + std::to_string(a[3]) + "\t1\n";
         write_File(path("grid.map"), map);
         write_File(path("grid.scen"), scen);
         tool_OK({"--quiet", "import", "grid.map", "grid.scen", "-o", "grid.inst"});
@@ -127,7 +127,12 @@ TEST_F(VarnoToolPlans, PlansBreakingTheRulesOrTheFormatAreRefused)
         {square, cycle, "visualizer", "agents=4\nsolution=\n0:(0,0),(1,0),(1,1),(0,1)\n1:(1,0),(1,1),(0,1),(0,0)\n",
          true, 1, "rotate around a cycle"},
         {row, two, "visualizer", "solution=\n0:(0,0),(1,0)\n1:(1,0),(0,0)\n", true, 1, "swap cells"},
-        {row, {{0, 0, 1, 0}, {2, 0, 3, 0}}, "visualizer", "solution=\n0:(0,0),(2,0)\n1:(1,0),(1,0)\n", true, 1,
+        {row,
+         {{0, 0, 1, 0}, {2, 0, 3, 0}},
+         "visualizer",
+         "solution=\n0:(0,0),(2,0)\n1:(1,0),(1,0)\n",
+         true,
+         1,
          "both end on (1,0)"},
         {row, one, "visualizer", "solution=\n0:(0,0)\n1:(2,0)\n", false, 1, "not adjacent"},
         {blocked, {{0, 0, 2, 0}}, "visualizer", "solution=\n0:(0,0)\n1:(1,0)\n", false, 1, "(1,0) is blocked"},
@@ -151,8 +156,8 @@ TEST_F(VarnoToolPlans, PlansBreakingTheRulesOrTheFormatAreRefused)
         SCOPED_TRACE(c.text);
         make_Grid(c.rows, c.agents);
         write_File(path("bad.txt"), c.text);
-        std::vector<std::string> arguments = {"import-plan", "grid.inst", "bad.txt", "--format", c.format, "-o",
-                                              "bad.sol"};
+        std::vector<std::string> arguments = {"import-plan", "grid.inst", "bad.txt", "--format",
+                                              c.format,      "-o",        "bad.sol"};
         if (c.serialize)
             arguments.push_back("--serialize");
         ProgramRun result = tool(arguments);

@@ -74,8 +74,8 @@ std::string solution_Text(const std::vector<std::vector<int>> &moves)
     // Each entry: robot, source, destination, step.
     std::string text = "Fine solution\nLength:" + std::to_string(moves.size()) + "\n";
     for (const std::vector<int> &m : moves)
-        text += std::to_string(m[0]) + " # " + std::to_string(m[1]) + " ---> " + std::to_string(m[2]) + " (" +
-                std::to_string(m[3]) + ")\n";
+        text += std::to_string(m[0]) + " # " + std::to_string(m[1]) + " ---> " + std::to_string(m[2]) + " ("
+            + std::to_string(m[3]) + ")\n";
     return text;
 }
 
@@ -173,20 +173,21 @@ TEST_F(VarnoTool, ImportWritesTheGridInstanceExactly)
     write_File(path("tiny.scen"), "version 1\n0\ttiny.map\t3\t2\t0\t0\t2\t0\t4\n0\ttiny.map\t3\t2\t2\t1\t0\t1\t2\n");
     ToolRun result = run_OK({"import", "tiny.map", "tiny.scen", "-o", "tiny.inst"});
     EXPECT_NE(result.out.find("vertices: 5\nedges: 4\nrobots: 2\n"), std::string::npos) << result.out;
-    EXPECT_EQ(read_File(path("tiny.inst")), "# varno-tool instance: 5 vertices, 4 edges, 2 robots\n"
-                                            "# grid 3x2\n"
-                                            "# imported from map tiny.map and scenario tiny.scen, 2 agents from entry 0\n"
-                                            "V =\n"
-                                            "(0:0)[1:0:-1]\n"
-                                            "(1:2)[0:1:-1]\n"
-                                            "(2:3)[0:2:-1]\n"
-                                            "(3:4)[0:0:-1]\n"
-                                            "(4:5)[2:0:-1]\n"
-                                            "E =\n"
-                                            "{2,0} (-1)\n"
-                                            "{4,1} (-1)\n"
-                                            "{3,2} (-1)\n"
-                                            "{4,3} (-1)\n");
+    EXPECT_EQ(read_File(path("tiny.inst")),
+              "# varno-tool instance: 5 vertices, 4 edges, 2 robots\n"
+              "# grid 3x2\n"
+              "# imported from map tiny.map and scenario tiny.scen, 2 agents from entry 0\n"
+              "V =\n"
+              "(0:0)[1:0:-1]\n"
+              "(1:2)[0:1:-1]\n"
+              "(2:3)[0:2:-1]\n"
+              "(3:4)[0:0:-1]\n"
+              "(4:5)[2:0:-1]\n"
+              "E =\n"
+              "{2,0} (-1)\n"
+              "{4,1} (-1)\n"
+              "{3,2} (-1)\n"
+              "{4,3} (-1)\n");
 
     // The library's own readers take the file as it is: geometry lines and cell numbers are
     // skipped, the two columns are the two arrangements.
@@ -338,10 +339,12 @@ TEST_F(VarnoTool, GenerateRejectsBadOptions)
     expect_Error({"generate", "--grid", "50000x50000", "--robots", "3", "-o", "g.inst"}, "not a usable size");
     expect_Error({"generate", "--grid", "3x3", "--robots", "10", "-o", "g.inst"}, "fewer than 10 robots");
     expect_Error({"generate", "--grid", "3x3", "--obstacles", "100", "--robots", "1", "-o", "g.inst"}, "--obstacles");
-    expect_Error({"generate", "--grid", "3x3", "--obstacles", "99", "--robots", "0", "-o", "g.inst"}, "every cell of the grid is blocked");
+    expect_Error({"generate", "--grid", "3x3", "--obstacles", "99", "--robots", "0", "-o", "g.inst"},
+                 "every cell of the grid is blocked");
     expect_Error({"generate", "--grid", "3x3", "--robots", "-2", "-o", "g.inst"}, "--robots");
     expect_Error({"generate", "--grid", "3x3", "--robots", "many", "-o", "g.inst"}, "--robots");
-    expect_Error({"generate", "--grid", "3x3", "--robots", "1", "-o", "no-such-dir/g.inst"}, "cannot create output file");
+    expect_Error({"generate", "--grid", "3x3", "--robots", "1", "-o", "no-such-dir/g.inst"},
+                 "cannot create output file");
     expect_Files({});
 }
 
@@ -374,8 +377,9 @@ TEST_F(VarnoTool, EverySolverPlansASmallInstance)
 TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
 {
     // Two components {0, 1} and {2, 3}; robot 1 must cross.
-    write_File(path("split.inst"), "V =\n(0:-1)[1:0:-1]\n(1:-1)[0:0:-1]\n(2:-1)[0:1:-1]\n(3:-1)[0:0:-1]\n"
-                                   "E =\n{1,0} (-1)\n{3,2} (-1)\n");
+    write_File(path("split.inst"),
+               "V =\n(0:-1)[1:0:-1]\n(1:-1)[0:0:-1]\n(2:-1)[0:1:-1]\n(3:-1)[0:0:-1]\n"
+               "E =\n{1,0} (-1)\n{3,2} (-1)\n");
     write_File(path("old.sol"), "kept");
     expect_Error({"solve", "split.inst", "-o", "old.sol"}, "robot 1 cannot reach its goal");
     expect_Error({"solve", "split.inst", "--solver", "hca", "-o", "old.sol"}, "robot 1 cannot reach its goal");
@@ -384,8 +388,8 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     expect_Error({"solve", "path.inst", "--heuristic", "magic", "-o", "old.sol"}, "--heuristic: magic not in");
     expect_Error({"solve", "path.inst", "--window", "0", "-o", "old.sol"}, "--window must be 1 or more");
     expect_Error({"solve", "path.inst", "--window", "two", "-o", "old.sol"}, "--window");
-    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"}, "found no plan within the limit 0",
-                 3);
+    expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"},
+                 "found no plan within the limit 0", 3);
     expect_Error({"solve", "missing.inst", "-o", "old.sol"}, "cannot open instance file 'missing.inst'");
     expect_Error({"solve", "path.inst"}, "--output is required");
     // Whole or nothing: the old file is untouched and no temporary file is left.
@@ -415,7 +419,8 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
                  "no plan within the time limit of 1 s", 3);
     expect_Error({"solve", "six.inst", "--solver", "id", "--max-states", "1000", "-o", "old.sol"},
                  "no plan within the cap of 1000 search states", 3);
-    expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"}, "--max-states must be 0 (no cap) or more");
+    expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"},
+                 "--max-states must be 0 (no cap) or more");
     EXPECT_EQ(read_File(path("old.sol")), "kept");
 }
 
@@ -554,10 +559,11 @@ TEST_F(VarnoTool, AnalyzePrintsTheFigures)
 TEST_F(VarnoTool, CnfWritesEveryEncodingWithTheCountsItPrints)
 {
     // Puzzle instances keep one vertex empty; this one has four vertices and three robots.
-    write_File(path("p.inst"), "V =\n(0:-1)[1:2:-1]\n(1:-1)[2:1:-1]\n(2:-1)[3:3:-1]\n(3:-1)[0:0:-1]\n"
-                               "E =\n{1,0} (-1)\n{2,1} (-1)\n{3,2} (-1)\n{3,0} (-1)\n");
-    const char *encodings[] = {"inverse", "advanced", "differential", "bijection",
-                               "heuristic-differential", "heuristic-bijection", "puzzle"};
+    write_File(path("p.inst"),
+               "V =\n(0:-1)[1:2:-1]\n(1:-1)[2:1:-1]\n(2:-1)[3:3:-1]\n(3:-1)[0:0:-1]\n"
+               "E =\n{1,0} (-1)\n{2,1} (-1)\n{3,2} (-1)\n{3,0} (-1)\n");
+    const char *encodings[] = {
+        "inverse", "advanced", "differential", "bijection", "heuristic-differential", "heuristic-bijection", "puzzle"};
     for (const char *encoding : encodings)
     {
         SCOPED_TRACE(encoding);
@@ -579,15 +585,17 @@ TEST_F(VarnoTool, CnfWritesEveryEncodingWithTheCountsItPrints)
         }
         ASSERT_TRUE(header);
         EXPECT_EQ(clause_lines, clauses);
-        EXPECT_NE(result.out.find("layers: 3\nmakespan: 2\nvariables: " + std::to_string(variables) +
-                                  "\nclauses: " + std::to_string(clauses) + "\n"),
+        EXPECT_NE(result.out.find("layers: 3\nmakespan: 2\nvariables: " + std::to_string(variables)
+                                  + "\nclauses: " + std::to_string(clauses) + "\n"),
                   std::string::npos)
             << result.out;
     }
     ToolRun named = run_OK({"cnf", "p.inst", "--encoding", "inverse", "--layers", "2", "--names", "-o", "n.cnf"});
     EXPECT_GT(read_File(path("n.cnf")).size(), 0u);
-    expect_Error({"cnf", "p.inst", "--encoding", "sideways", "--layers", "2", "-o", "x.cnf"}, "--encoding: sideways not in");
-    expect_Error({"cnf", "p.inst", "--encoding", "inverse", "--layers", "0", "-o", "x.cnf"}, "--layers must be 1 or more");
+    expect_Error({"cnf", "p.inst", "--encoding", "sideways", "--layers", "2", "-o", "x.cnf"},
+                 "--encoding: sideways not in");
+    expect_Error({"cnf", "p.inst", "--encoding", "inverse", "--layers", "0", "-o", "x.cnf"},
+                 "--layers must be 1 or more");
     expect_Error({"cnf", "p.inst", "--layers", "2", "-o", "x.cnf"}, "--encoding is required");
     expect_Files({"p.inst", "p.cnf", "n.cnf"});
 }
@@ -650,7 +658,8 @@ void check_Svg(const std::string &file, int robots, int steps)
             EXPECT_EQ(goals, robots);
         }
         if (id != nullptr && std::string(id) == "counter")
-            for (TiXmlElement *child = element->FirstChildElement("text"); child; child = child->NextSiblingElement("text"))
+            for (TiXmlElement *child = element->FirstChildElement("text"); child;
+                 child = child->NextSiblingElement("text"))
                 ++texts;
         for (TiXmlElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement())
             stack.push_back(child);
@@ -707,8 +716,9 @@ TEST_F(VarnoTool, CompressShortensASequentialPlanWithEveryMethod)
         {
             SCOPED_TRACE(std::string(method) + " on " + threads);
             const bool verbose = std::string(method) == "shorten";
-            std::vector<std::string> arguments = {"compress", "line.inst", "line.sol", "--method", method, "--threads",
-                                                  threads, "--max-makespan", "3", "-o", "short.sol"};
+            std::vector<std::string> arguments = {"compress", "line.inst", "line.sol", "--method",
+                                                  method,     "--threads", threads,    "--max-makespan",
+                                                  "3",        "-o",        "short.sol"};
             if (verbose)
                 arguments.insert(arguments.begin(), "--verbose");
             ToolRun result = run_OK(arguments, path("tmp"));
@@ -796,8 +806,8 @@ TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)
     ASSERT_EQ(before.from_File_multirobot(path("small.sol")), 0);
     ASSERT_EQ(after.from_File_multirobot(path("short.sol")), 0);
     EXPECT_LE(after.get_StepCount(), before.get_StepCount());
-    EXPECT_NE(result.out.find("makespan: " + std::to_string(before.get_StepCount()) + " -> " +
-                              std::to_string(after.get_StepCount()) + "\n"),
+    EXPECT_NE(result.out.find("makespan: " + std::to_string(before.get_StepCount()) + " -> "
+                              + std::to_string(after.get_StepCount()) + "\n"),
               std::string::npos);
     EXPECT_NE(result.out.find("phase deflation"), std::string::npos);
     run_OK({"verify", "small.inst", "short.sol"});
@@ -874,8 +884,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
     write_File(path("line.sol"), solution_Text(LINE_PLAN));
     mkdir(path("tmp").c_str(), 0700);
     // A solver that says it started, and who it is, and then takes its time.
-    write_File(path("slow"), "#!/bin/sh\necho $$ > '" + path("started.tmp") + "'\nmv '" + path("started.tmp") +
-                                 "' '" + path("started") + "'\nexec sleep 20\n");
+    write_File(path("slow"),
+               "#!/bin/sh\necho $$ > '" + path("started.tmp") + "'\nmv '" + path("started.tmp") + "' '"
+                   + path("started") + "'\nexec sleep 20\n");
     chmod(path("slow").c_str(), 0755);
     for (int signal_number : {SIGTERM, SIGINT})
     {
@@ -891,8 +902,8 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
             int null_fd = open("/dev/null", O_WRONLY);
             dup2(null_fd, 1);
             dup2(null_fd, 2);
-            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow",
-                  "-o", "out.sol", (char *)nullptr);
+            execl(VARNO_TOOL_PATH, VARNO_TOOL_PATH, "compress", "line.inst", "line.sol", "--sat-solver", "./slow", "-o",
+                  "out.sol", (char *)nullptr);
             _exit(127);
         }
         for (int wait = 0; wait < 1000 && !file_Exists(path("started")); ++wait)
@@ -1101,8 +1112,8 @@ TEST_F(VarnoTool, FailedWritesKeepTheOldFileAndExitOne)
         GTEST_SKIP() << "mounting a small file system needs root";
     const std::string old_cnf = disk.path() + "/k.cnf";
     write_File(old_cnf, "p cnf 1 1\n1 0\n");
-    ToolRun full = run({"cnf", "small.inst", "--encoding", "bijection", "--layers", "40", "--max-cnf-mb", "0", "-o",
-                        old_cnf});
+    ToolRun full = run(
+        {"cnf", "small.inst", "--encoding", "bijection", "--layers", "40", "--max-cnf-mb", "0", "-o", old_cnf});
     EXPECT_EQ(full.status, 1) << full.out;
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
     EXPECT_EQ(read_File(old_cnf), "p cnf 1 1\n1 0\n");
@@ -1133,8 +1144,8 @@ TEST_F(VarnoTool, OversizedCnfAndSvgAreRefusedBeforeWriting)
 {
     write_Small_Instance("small.inst", 5);
     // Far more layers than the limit allows: refused from the estimate, at once.
-    ToolRun huge = run({"cnf", "small.inst", "--encoding", "bijection", "--layers", "100000", "--max-cnf-mb", "10",
-                        "-o", "k.cnf"});
+    ToolRun huge = run(
+        {"cnf", "small.inst", "--encoding", "bijection", "--layers", "100000", "--max-cnf-mb", "10", "-o", "k.cnf"});
     EXPECT_EQ(huge.status, 1);
     EXPECT_NE(huge.err.find("100000 layers would take about "), std::string::npos) << huge.err;
     EXPECT_NE(huge.err.find("above --max-cnf-mb 10"), std::string::npos) << huge.err;
@@ -1198,8 +1209,8 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     // A solver that never answers, and says who it is.
     write_File(path("stuck"), "#!/bin/sh\necho $$ > '" + path("stuck.pid") + "'\nexec sleep 60\n");
     chmod(path("stuck").c_str(), 0755);
-    ToolRun bounded = run({"compress", "line.inst", "line.sol", "--sat-solver", "./stuck", "--timeout", "1", "-o",
-                           "out.sol"});
+    ToolRun bounded = run(
+        {"compress", "line.inst", "line.sol", "--sat-solver", "./stuck", "--timeout", "1", "-o", "out.sol"});
     EXPECT_EQ(bounded.status, 0) << bounded.err;
     EXPECT_NE(bounded.out.find("unfinished: "), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("unchanged: no shorter plan found"), std::string::npos) << bounded.out;
@@ -1223,9 +1234,9 @@ TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)
     for (const char *backend : {"program", "cadical"})
     {
         SCOPED_TRACE(backend);
-        ToolRun result = run({"compress", "big.inst", "big.sol", "--sat-backend", backend, "--timeout", "10", "-o",
-                              "short.sol"},
-                             "", rlim_t(200) << 20);
+        ToolRun result = run(
+            {"compress", "big.inst", "big.sol", "--sat-backend", backend, "--timeout", "10", "-o", "short.sol"}, "",
+            rlim_t(200) << 20);
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_NE(result.err.find("varno-tool: compress: out of memory during the pass"), std::string::npos)
             << result.err;
@@ -1243,8 +1254,8 @@ TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
     for (const char *method : {"shorten", "optimize", "deflate"})
     {
         SCOPED_TRACE(method);
-        ToolRun kept = run_OK({"compress", "line.inst", "line.sol", "--sat-solver", "./no", "--method", method, "-o",
-                               "out.sol"});
+        ToolRun kept = run_OK(
+            {"compress", "line.inst", "line.sol", "--sat-solver", "./no", "--method", method, "-o", "out.sol"});
         EXPECT_NE(kept.out.find("unchanged: no shorter plan found"), std::string::npos) << kept.out;
         EXPECT_NE(kept.out.find("makespan: 4 -> 4\nmoves: 4 -> 4\n"), std::string::npos) << kept.out;
         run_OK({"verify", "line.inst", "out.sol"});
@@ -1269,7 +1280,8 @@ TEST_F(VarnoTool, CompressThatCannotShortenKeepsTheInput)
         for (int k = 0; k < 32 && filler; ++k)
             filler << block;
     }
-    ToolRun full = run({"compress", "line.inst", "line.sol", "--sat-backend", "program", "-o", "full.sol"}, disk.path());
+    ToolRun full = run({"compress", "line.inst", "line.sol", "--sat-backend", "program", "-o", "full.sol"},
+                       disk.path());
     EXPECT_EQ(full.status, 1) << full.out;
     EXPECT_EQ(full.err.find("wrote no answer file"), std::string::npos) << full.err;
     EXPECT_TRUE(full.err.find("is full") != std::string::npos || full.err.find("No space left") != std::string::npos)

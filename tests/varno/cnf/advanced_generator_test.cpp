@@ -29,7 +29,8 @@ TEST_F(AdvancedGeneratorLines, ConditionVariableStandsForTheCondition)
     m_store.alloc_CNFVariables(20 - m_store.get_Last_CNFVariable());
 
     int64_t clauses = produced_Clauses();
-    EXPECT_EQ("3 -4 20 0\n-20 7 0\n", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 2, B, 1); }, 2));
+    EXPECT_EQ("3 -4 20 0\n-20 7 0\n",
+              run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 2, B, 1); }, 2));
     EXPECT_EQ(21, m_store.get_Last_CNFVariable());
     EXPECT_EQ(clauses + 2, produced_Clauses());
     // The condition variable belongs to no family.
@@ -54,11 +55,14 @@ TEST_F(AdvancedGeneratorLines, ConsequentShapes)
     EXPECT_EQ("1 7 0\n-7 -4 5 0\n-7 4 -5 0\n",
               run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 0, C, D); }, 3));
     // x = 8: B = 1, C = 0, D = 1, then C = D
-    EXPECT_EQ("-1 8 0\n-8 2 0\n-8 -3 0\n-8 -4 0\n-8 5 0\n-8 -4 5 0\n-8 4 -5 0\n",
-              run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, B, 1, C, 0, D, 1, C, D); }, 7));
+    EXPECT_EQ(
+        "-1 8 0\n-8 2 0\n-8 -3 0\n-8 -4 0\n-8 5 0\n-8 -4 5 0\n-8 4 -5 0\n",
+        run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, B, 1, C, 0, D, 1, C, D); }, 7));
     // A consequent no code meets forbids the condition; a condition no code meets is not written.
-    EXPECT_EQ("-1 9 0\n-9 0\n", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, B, 4); }, 2));
-    EXPECT_EQ("-10 2 0\n-10 3 0\n", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 2, B, 3); }, 2));
+    EXPECT_EQ("-1 9 0\n-9 0\n",
+              run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, B, 4); }, 2));
+    EXPECT_EQ("-10 2 0\n-10 3 0\n",
+              run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 2, B, 3); }, 2));
     EXPECT_EQ(11, m_store.get_Last_CNFVariable());
 }
 
@@ -80,8 +84,9 @@ TEST_F(AdvancedGeneratorLines, LargeConditionalEqualities)
     EXPECT_EQ("-1 7 0\n-7 -4 5 0\n-7 4 -5 0\n-7 -5 6 0\n-7 5 -6 0\n",
               run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, V1, V2); }, 5));
     // x = 8
-    EXPECT_EQ("-1 8 0\n-8 -2 0\n-8 3 0\n-8 -4 5 0\n-8 4 -5 0\n-8 -5 6 0\n-8 5 -6 0\n",
-              run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, B, 0, C, 1, V1, V2); }, 7));
+    EXPECT_EQ(
+        "-1 8 0\n-8 -2 0\n-8 3 0\n-8 -4 5 0\n-8 4 -5 0\n-8 -5 6 0\n-8 5 -6 0\n",
+        run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, B, 0, C, 1, V1, V2); }, 7));
     // Only the pairs both vectors hold are equated.
     EXPECT_EQ("-1 9 0\n-9 -4 5 0\n-9 4 -5 0\n",
               run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, V1, States{Q}); }, 3));
@@ -115,8 +120,9 @@ TEST_F(AdvancedGeneratorLines, AllDifferenceOfTwoThreeStateElements)
     EXPECT_EQ("-13 -7 0", lines[3]);
     EXPECT_EQ("-13 -1 9 0", lines[4]);
     // The order family of the slots is kept for translation, the permutation is not.
-    EXPECT_EQ("lex_less-3", m_generator.translate_AuxiliaryCNFVariable(m_store.get_Last_CNFVariable() - 1)
-                                .m_indexable_Identifier->m_base_Name);
+    EXPECT_EQ("lex_less-3",
+              m_generator.translate_AuxiliaryCNFVariable(m_store.get_Last_CNFVariable() - 1)
+                  .m_indexable_Identifier->m_base_Name);
     EXPECT_TRUE(m_generator.translate_AuxiliaryCNFVariable(5).is_Null());
 }
 
@@ -144,7 +150,8 @@ TEST_F(AdvancedGeneratorLines, AllDifferenceOfOneAndOfNoElement)
 TEST_F(AdvancedGeneratorLines, AllDifferenceInNamedModeNumbersOnlyTheAlignment)
 {
     S X = place("x", 3, 1);
-    std::string text = run([&](FILE *f) { return m_generator.generate_AllDifferenceConstraint(f, States{X}, true); }, 7);
+    std::string text = run([&](FILE *f) { return m_generator.generate_AllDifferenceConstraint(f, States{X}, true); },
+                           7);
     EXPECT_EQ("-3 -4  0\n"
               "auxiliary 0\n-auxiliary -x_0 ordered-2_0^0 0\n-auxiliary x_0 -ordered-2_0^0 0\n"
               "-auxiliary -x_1 ordered-2_0^1 0\n-auxiliary x_1 -ordered-2_0^1 0\n"
@@ -167,7 +174,9 @@ TEST(AdvancedClauseGenerator, InheritsTheOtherShapes)
     sAdvancedClauseGenerator without_Store;
     int aux = 0;
     EXPECT_EQ(0, without_Store.count_ConditionalEquality(aux, A, 1, B, 1));
-    EXPECT_EQ(0, cnf_check::capture_Stream([&](FILE *f) { EXPECT_EQ(0, without_Store.generate_ConditionalEquality(f, A, 1, B, 1)); }).size());
+    EXPECT_EQ(0, cnf_check::capture_Stream([&](FILE *f) {
+                     EXPECT_EQ(0, without_Store.generate_ConditionalEquality(f, A, 1, B, 1));
+                 }).size());
     EXPECT_EQ(0, aux);
 }
 

@@ -56,7 +56,8 @@ TEST_F(StateGeneratorLines, EqualityOfTwoVariables)
 {
     S X = place("x", 4, 1);
     S Y = place("y", 4, 3);
-    EXPECT_EQ("-1 3 0\n1 -3 0\n-2 4 0\n2 -4 0\n", run([&](FILE *f) { return m_generator.generate_Equality(f, X, Y); }, 4));
+    EXPECT_EQ("-1 3 0\n1 -3 0\n-2 4 0\n2 -4 0\n",
+              run([&](FILE *f) { return m_generator.generate_Equality(f, X, Y); }, 4));
 }
 
 TEST_F(StateGeneratorLines, ConditionalEqualityWithConstants)
@@ -70,7 +71,8 @@ TEST_F(StateGeneratorLines, ConditionalEqualityWithConstants)
 
     // A one-state condition has no literals: only the consequent's unit clauses remain.
     S single = place("s", 1, 9);
-    EXPECT_EQ("4 0\n-5 0\n", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, single, 0, C, 1); }, 2));
+    EXPECT_EQ("4 0\n-5 0\n",
+              run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, single, 0, C, 1); }, 2));
     // A condition no code meets needs nothing; a consequent no code meets forbids the condition.
     EXPECT_EQ("", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 4, C, 1); }, 0));
     EXPECT_EQ("-1 2 0\n", run([&](FILE *f) { return m_generator.generate_ConditionalEquality(f, A, 1, C, -2); }, 1));
@@ -147,7 +149,8 @@ TEST_F(StateGeneratorLines, DifferenceAndAllDifference)
     S X = place("x", 2, 1);
     S Y = place("y", 2, 2);
     States V = {Y};
-    EXPECT_EQ("3 0\n-1 -2 -3 0\n1 2 -3 0\n", run([&](FILE *f) { return m_generator.generate_DifferenceConstraint(f, X, V); }, 3));
+    EXPECT_EQ("3 0\n-1 -2 -3 0\n1 2 -3 0\n",
+              run([&](FILE *f) { return m_generator.generate_DifferenceConstraint(f, X, V); }, 3));
     EXPECT_EQ("", run([&](FILE *f) { return m_generator.generate_DifferenceConstraint(f, X, States()); }, 0));
 
     States both = {X, Y};
@@ -170,7 +173,8 @@ TEST_F(StateGeneratorLines, CaseSplitting)
 
     // A case no code meets can never hold.
     std::vector<int> impossible = {1, 7};
-    EXPECT_EQ("-9 -1 2 0\n-10 0\n9 10 0\n", run([&](FILE *f) { return m_generator.generate_CaseSplitting(f, V, impossible); }, 3));
+    EXPECT_EQ("-9 -1 2 0\n-10 0\n9 10 0\n",
+              run([&](FILE *f) { return m_generator.generate_CaseSplitting(f, V, impossible); }, 3));
 
     // Without elements, or with fewer values than elements, there is nothing to split.
     int before = m_store.get_Last_CNFVariable();
@@ -208,7 +212,8 @@ TEST_F(StateGeneratorLines, LargeConditionalEqualityIsLeftToTheAdvancedGenerator
     EXPECT_EQ(0, m_generator.count_LargeConditionalEquality(aux, A, 1, V, V));
     EXPECT_EQ(0, m_generator.count_LargeConditionalEquality(aux, A, 1, A, 1, A, 1, V, V));
     EXPECT_EQ("", run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, V, V); }, 0));
-    EXPECT_EQ("", run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, A, 1, A, 1, V, V); }, 0));
+    EXPECT_EQ(
+        "", run([&](FILE *f) { return m_generator.generate_LargeConditionalEquality(f, A, 1, A, 1, A, 1, V, V); }, 0));
     EXPECT_EQ(0, aux);
     EXPECT_EQ(before, m_store.get_Last_CNFVariable());
 }
@@ -242,7 +247,8 @@ TEST(StateClauseGenerator, WithoutAStoreNothingIsAllocated)
 
 TEST(StateClauseGenerator, CalcBit)
 {
-    const int cases[][3] = {{0, 5, 1}, {1, 5, 0}, {2, 5, 1}, {3, 5, 0}, {40, 7, 0}, {0, -3, -1}, {1, -3, -1}, {2, -3, 0}};
+    const int cases[][3] = {{0, 5, 1},  {1, 5, 0},   {2, 5, 1},   {3, 5, 0},
+                            {40, 7, 0}, {0, -3, -1}, {1, -3, -1}, {2, -3, 0}};
     for (const auto &c : cases)
     {
         EXPECT_EQ(c[2], sStateClauseGenerator::calc_Bit(c[0], c[1])) << c[0] << " " << c[1];

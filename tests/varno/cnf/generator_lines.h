@@ -24,8 +24,7 @@
 namespace cnf_check
 {
 
-template <typename Generator>
-class GeneratorLines : public ::testing::Test
+template <typename Generator> class GeneratorLines : public ::testing::Test
 {
 protected:
     typedef sVarno::sSpecifiedStateIdentifier S;

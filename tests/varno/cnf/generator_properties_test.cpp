@@ -39,8 +39,8 @@ public:
         }
         for (size_t i = 0; i < state_counts.size(); ++i)
         {
-            m_families.emplace_back(new sIndexableStateIdentifier(&m_store, "x" + std::to_string(i),
-                                                                  state_counts[i], sIntegerScope(0, 1)));
+            m_families.emplace_back(
+                new sIndexableStateIdentifier(&m_store, "x" + std::to_string(i), state_counts[i], sIntegerScope(0, 1)));
             m_ops.push_back(S(m_families.back().get(), sIntegerIndex(1)));
         }
     }
@@ -60,10 +60,7 @@ struct Args
     const std::vector<int> &k;
     const std::vector<int> &sizes;
 
-    States slice(size_t from, size_t count) const
-    {
-        return States(ops.begin() + from, ops.begin() + from + count);
-    }
+    States slice(size_t from, size_t count) const { return States(ops.begin() + from, ops.begin() + from + count); }
 };
 
 struct Config
@@ -92,10 +89,7 @@ struct Member
 const int STATE_CHOICES[] = {1, 2, 3, 4, 5, 6, 8, 9, 12, 16};
 const int MAX_VISIBLE_BITS = 10;
 
-int pick_States(std::mt19937 &rng)
-{
-    return STATE_CHOICES[rng() % (sizeof(STATE_CHOICES) / sizeof(STATE_CHOICES[0]))];
-}
+int pick_States(std::mt19937 &rng) { return STATE_CHOICES[rng() % (sizeof(STATE_CHOICES) / sizeof(STATE_CHOICES[0]))]; }
 
 // Mostly a state of the variable, sometimes an unused code or no code at all.
 int pick_Constant(std::mt19937 &rng, int states)
@@ -149,27 +143,43 @@ std::vector<Member> all_Members()
 {
     std::vector<Member> members;
 
-    members.push_back({"Alignment", true, [](std::mt19937 &rng) { return make_Config(rng, {0}, {}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Alignment(aux, a.ops[0]); },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) { return g.generate_Alignment(f, a.ops[0], n); },
-                       [](const std::vector<int> &x, const std::vector<int> &s, const Args &, bool) { return x[0] < s[0]; }});
+    members.push_back(
+        {"Alignment", true, [](std::mt19937 &rng) { return make_Config(rng, {0}, {}); },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Alignment(aux, a.ops[0]); },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) { return g.generate_Alignment(f, a.ops[0], n); },
+         [](const std::vector<int> &x, const std::vector<int> &s, const Args &, bool) { return x[0] < s[0]; }});
 
-    members.push_back({"Equality(X,c)", true, [](std::mt19937 &rng) { return make_Config(rng, {0}, {0}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Equality(aux, a.ops[0], a.k[0]); },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) { return g.generate_Equality(f, a.ops[0], a.k[0], n); },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) { return x[0] == a.k[0]; }});
+    members.push_back(
+        {"Equality(X,c)", true, [](std::mt19937 &rng) { return make_Config(rng, {0}, {0}); },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Equality(aux, a.ops[0], a.k[0]); },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_Equality(f, a.ops[0], a.k[0], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) { return x[0] == a.k[0]; }});
 
-    members.push_back({"Disequality", true, [](std::mt19937 &rng) { return make_Config(rng, {0}, {0}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Disequality(aux, a.ops[0], a.k[0]); },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) { return g.generate_Disequality(f, a.ops[0], a.k[0], n); },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) { return x[0] != a.k[0]; }});
+    members.push_back(
+        {"Disequality", true, [](std::mt19937 &rng) { return make_Config(rng, {0}, {0}); },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Disequality(aux, a.ops[0], a.k[0]); },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_Disequality(f, a.ops[0], a.k[0], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) { return x[0] != a.k[0]; }});
 
-    members.push_back({"Equality(X,Y)", true, [](std::mt19937 &rng) { return make_Config(rng, {0, 0}, {}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Equality(aux, a.ops[0], a.ops[1]); },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) { return g.generate_Equality(f, a.ops[0], a.ops[1], n); },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &, bool) { return x[0] == x[1]; }});
+    members.push_back(
+        {"Equality(X,Y)", true,
+         [](std::mt19937 &rng) {
+             return make_Config(rng, {0, 0}, {});
+         },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) { return g.count_Equality(aux, a.ops[0], a.ops[1]); },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_Equality(f, a.ops[0], a.ops[1], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &, bool) { return x[0] == x[1]; }});
 
-    members.push_back({"ConditionalEquality(A,B,C,D)", true, [](std::mt19937 &rng) { return make_Config(rng, {0, 0, 1, 1}, {}); },
+    members.push_back({"ConditionalEquality(A,B,C,D)", true,
+                       [](std::mt19937 &rng) {
+                           return make_Config(rng, {0, 0, 1, 1}, {});
+                       },
                        [](sStateClauseGenerator &g, int &aux, const Args &a) {
                            return g.count_ConditionalEquality(aux, a.ops[0], a.ops[1], a.ops[2], a.ops[3]);
                        },
@@ -180,7 +190,10 @@ std::vector<Member> all_Members()
                            return x[0] != x[1] || x[2] == x[3];
                        }});
 
-    members.push_back({"ConditionalEquality(A,a,B,C)", true, [](std::mt19937 &rng) { return make_Config(rng, {0, 1, 1}, {0}); },
+    members.push_back({"ConditionalEquality(A,a,B,C)", true,
+                       [](std::mt19937 &rng) {
+                           return make_Config(rng, {0, 1, 1}, {0});
+                       },
                        [](sStateClauseGenerator &g, int &aux, const Args &a) {
                            return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.ops[2]);
                        },
@@ -191,7 +204,10 @@ std::vector<Member> all_Members()
                            return x[0] != a.k[0] || x[1] == x[2];
                        }});
 
-    members.push_back({"ConditionalEquality(A,a,B,b)", true, [](std::mt19937 &rng) { return make_Config(rng, {0, 1}, {0, 1}); },
+    members.push_back({"ConditionalEquality(A,a,B,b)", true,
+                       [](std::mt19937 &rng) {
+                           return make_Config(rng, {0, 1}, {0, 1});
+                       },
                        [](sStateClauseGenerator &g, int &aux, const Args &a) {
                            return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1]);
                        },
@@ -202,69 +218,82 @@ std::vector<Member> all_Members()
                            return x[0] != a.k[0] || x[1] == a.k[1];
                        }});
 
-    members.push_back({"ConditionalEquality(A,B,C,D,E,F)", true,
-                       [](std::mt19937 &rng) { return make_Config(rng, {0, 0, 1, 1, 2, 2}, {}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) {
-                           return g.count_ConditionalEquality(aux, a.ops[0], a.ops[1], a.ops[2], a.ops[3], a.ops[4], a.ops[5]);
-                       },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           return g.generate_ConditionalEquality(f, a.ops[0], a.ops[1], a.ops[2], a.ops[3], a.ops[4], a.ops[5], n);
-                       },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &, bool) {
-                           return x[0] != x[1] || (x[2] == x[3] && x[4] == x[5]);
-                       }});
+    members.push_back(
+        {"ConditionalEquality(A,B,C,D,E,F)", true,
+         [](std::mt19937 &rng) {
+             return make_Config(rng, {0, 0, 1, 1, 2, 2}, {});
+         },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) {
+             return g.count_ConditionalEquality(aux, a.ops[0], a.ops[1], a.ops[2], a.ops[3], a.ops[4], a.ops[5]);
+         },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_ConditionalEquality(f, a.ops[0], a.ops[1], a.ops[2], a.ops[3], a.ops[4], a.ops[5], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &, bool) {
+             return x[0] != x[1] || (x[2] == x[3] && x[4] == x[5]);
+         }});
 
-    members.push_back({"ConditionalEquality(A,a,B,b,C,c)", true,
-                       [](std::mt19937 &rng) { return make_Config(rng, {0, 1, 2}, {0, 1, 2}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) {
-                           return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2]);
-                       },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2], n);
-                       },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) {
-                           return x[0] != a.k[0] || (x[1] == a.k[1] && x[2] == a.k[2]);
-                       }});
+    members.push_back(
+        {"ConditionalEquality(A,a,B,b,C,c)", true,
+         [](std::mt19937 &rng) {
+             return make_Config(rng, {0, 1, 2}, {0, 1, 2});
+         },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) {
+             return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2]);
+         },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) {
+             return x[0] != a.k[0] || (x[1] == a.k[1] && x[2] == a.k[2]);
+         }});
 
-    members.push_back({"ConditionalEquality(A,a,B,b,C,D)", true,
-                       [](std::mt19937 &rng) { return make_Config(rng, {0, 1, 2, 2}, {0, 1}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) {
-                           return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.ops[3]);
-                       },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.ops[3], n);
-                       },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) {
-                           return x[0] != a.k[0] || (x[1] == a.k[1] && x[2] == x[3]);
-                       }});
+    members.push_back(
+        {"ConditionalEquality(A,a,B,b,C,D)", true,
+         [](std::mt19937 &rng) {
+             return make_Config(rng, {0, 1, 2, 2}, {0, 1});
+         },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) {
+             return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.ops[3]);
+         },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.ops[3], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) {
+             return x[0] != a.k[0] || (x[1] == a.k[1] && x[2] == x[3]);
+         }});
 
     members.push_back({"ConditionalEquality(A,a,B,b,C,c,D,E)", true,
-                       [](std::mt19937 &rng) { return make_Config(rng, {0, 1, 2, 3, 3}, {0, 1, 2}); },
+                       [](std::mt19937 &rng) {
+                           return make_Config(rng, {0, 1, 2, 3, 3}, {0, 1, 2});
+                       },
                        [](sStateClauseGenerator &g, int &aux, const Args &a) {
                            return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2],
                                                               a.ops[3], a.ops[4]);
                        },
                        [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2],
-                                                                 a.ops[3], a.ops[4], n);
+                           return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2],
+                                                                 a.k[2], a.ops[3], a.ops[4], n);
                        },
                        [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) {
                            return x[0] != a.k[0] || (x[1] == a.k[1] && x[2] == a.k[2] && x[3] == x[4]);
                        }});
 
     members.push_back({"ConditionalEquality(A,a,B,b,C,c,D,d,E,F)", true,
-                       [](std::mt19937 &rng) { return make_Config(rng, {0, 1, 2, 3, 4, 4}, {0, 1, 2, 3}); },
+                       [](std::mt19937 &rng) {
+                           return make_Config(rng, {0, 1, 2, 3, 4, 4}, {0, 1, 2, 3});
+                       },
                        [](sStateClauseGenerator &g, int &aux, const Args &a) {
                            return g.count_ConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2],
                                                               a.ops[3], a.k[3], a.ops[4], a.ops[5]);
                        },
                        [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2],
-                                                                 a.ops[3], a.k[3], a.ops[4], a.ops[5], n);
+                           return g.generate_ConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2],
+                                                                 a.k[2], a.ops[3], a.k[3], a.ops[4], a.ops[5], n);
                        },
                        [](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool) {
-                           return x[0] != a.k[0] ||
-                                  (x[1] == a.k[1] && x[2] == a.k[2] && x[3] == a.k[3] && x[4] == x[5]);
+                           return x[0] != a.k[0]
+                               || (x[1] == a.k[1] && x[2] == a.k[2] && x[3] == a.k[3] && x[4] == x[5]);
                        }});
 
     members.push_back({"DifferenceConstraint", false,
@@ -428,32 +457,35 @@ std::vector<Member> all_Members()
                            return large_Meaning(x, a, 1, advanced);
                        }});
 
-    members.push_back({"LargeConditionalEquality(A,a,B,b,C,c,V1,V2)", true,
-                       [=](std::mt19937 &rng) { return large_Make(3, rng); },
-                       [=](sStateClauseGenerator &g, int &aux, const Args &a) {
-                           States V1, V2;
-                           large_Vectors(a, 3, V1, V2);
-                           return g.count_LargeConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2],
-                                                                   a.k[2], V1, V2);
-                       },
-                       [=](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           States V1, V2;
-                           large_Vectors(a, 3, V1, V2);
-                           return g.generate_LargeConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2],
-                                                                      a.k[2], V1, V2, n);
-                       },
-                       [=](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool advanced) {
-                           return large_Meaning(x, a, 3, advanced);
-                       }});
+    members.push_back(
+        {"LargeConditionalEquality(A,a,B,b,C,c,V1,V2)", true, [=](std::mt19937 &rng) { return large_Make(3, rng); },
+         [=](sStateClauseGenerator &g, int &aux, const Args &a) {
+             States V1, V2;
+             large_Vectors(a, 3, V1, V2);
+             return g.count_LargeConditionalEquality(aux, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2], V1, V2);
+         },
+         [=](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             States V1, V2;
+             large_Vectors(a, 3, V1, V2);
+             return g.generate_LargeConditionalEquality(f, a.ops[0], a.k[0], a.ops[1], a.k[1], a.ops[2], a.k[2], V1, V2,
+                                                        n);
+         },
+         [=](const std::vector<int> &x, const std::vector<int> &, const Args &a, bool advanced) {
+             return large_Meaning(x, a, 3, advanced);
+         }});
 
-    members.push_back({"LEXLess_Constraint", false, [](std::mt19937 &rng) { return make_Config(rng, {0, 0}, {}); },
-                       [](sStateClauseGenerator &g, int &aux, const Args &a) {
-                           return g.count_LEXLess_Constraint(aux, a.ops[0], a.ops[1]);
-                       },
-                       [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
-                           return g.generate_LEXLess_Constraint(f, a.ops[0], a.ops[1], n);
-                       },
-                       [](const std::vector<int> &x, const std::vector<int> &, const Args &, bool) { return x[0] < x[1]; }});
+    members.push_back(
+        {"LEXLess_Constraint", false,
+         [](std::mt19937 &rng) {
+             return make_Config(rng, {0, 0}, {});
+         },
+         [](sStateClauseGenerator &g, int &aux, const Args &a) {
+             return g.count_LEXLess_Constraint(aux, a.ops[0], a.ops[1]);
+         },
+         [](sStateClauseGenerator &g, FILE *f, const Args &a, bool n) {
+             return g.generate_LEXLess_Constraint(f, a.ops[0], a.ops[1], n);
+         },
+         [](const std::vector<int> &x, const std::vector<int> &, const Args &, bool) { return x[0] < x[1]; }});
 
     return members;
 }
@@ -500,7 +532,8 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
         cnf_check::capture_Stream([&](FILE *f) {
             if (w % 2 == 0)
             {
-                generator->generate_ConditionalEquality(f, universe.m_warm[0], 1, universe.m_warm[1], universe.m_warm[2]);
+                generator->generate_ConditionalEquality(f, universe.m_warm[0], 1, universe.m_warm[1],
+                                                        universe.m_warm[2]);
             }
             else
             {
@@ -541,7 +574,8 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
     std::unique_ptr<sStateClauseGenerator> named_Generator = copy_Generator(advanced, *generator, &named_Store);
 
     int written = 0;
-    std::string text = cnf_check::capture_Stream([&](FILE *f) { written = member.generate(*generator, f, args, false); });
+    std::string text = cnf_check::capture_Stream(
+        [&](FILE *f) { written = member.generate(*generator, f, args, false); });
     int after = universe.m_store.get_Last_CNFVariable();
 
     bool ok = false;
@@ -580,7 +614,8 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
 
     // Named mode: the same clauses, literal by literal, by name.
     int named_Written = 0;
-    std::string named = cnf_check::capture_Stream([&](FILE *f) { named_Written = member.generate(*named_Generator, f, args, true); });
+    std::string named = cnf_check::capture_Stream(
+        [&](FILE *f) { named_Written = member.generate(*named_Generator, f, args, true); });
     ASSERT_EQ(written, named_Written);
     ASSERT_EQ(after, named_Store.get_Last_CNFVariable());
     std::vector<std::string> number_Lines = cnf_check::split_Lines(text);
@@ -609,9 +644,8 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
             else if (advanced && member.name == "AllDifferenceConstraint")
             {
                 // The permutation families are local to the call; their alignment is numbered.
-                bool local = name.compare(0, 12, "bijection_A-") == 0 || name.compare(0, 12, "bijection_B-") == 0 ||
-                             name.compare(0, 8, "ordered-") == 0 || name == "auxiliary" ||
-                             name == std::to_string(v);
+                bool local = name.compare(0, 12, "bijection_A-") == 0 || name.compare(0, 12, "bijection_B-") == 0
+                    || name.compare(0, 8, "ordered-") == 0 || name == "auxiliary" || name == std::to_string(v);
                 ASSERT_TRUE(local) << name;
                 continue;
             }
@@ -649,7 +683,8 @@ void check_Member(const Member &member, bool advanced, const Config &config, std
             shift += bits[i];
         }
         bool expected = member.meaning(codes, config.states, args, advanced);
-        ASSERT_EQ(expected, solver.is_Satisfiable(fixed)) << "codes " << ::testing::PrintToString(codes) << "\n" << text;
+        ASSERT_EQ(expected, solver.is_Satisfiable(fixed)) << "codes " << ::testing::PrintToString(codes) << "\n"
+                                                          << text;
     }
 }
 
@@ -676,6 +711,8 @@ TEST_P(GeneratorProperties, CountsMatchOutputAndClausesMeanTheConstraint)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerators, GeneratorProperties, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Advanced" : "Standard"; });
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "Advanced" : "Standard";
+                         });
 
 } // namespace

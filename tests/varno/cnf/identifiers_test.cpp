@@ -48,7 +48,8 @@ TEST(IntegerIndex, StepsComparesAndPrints)
     // Names carry the value as an unsigned 32-bit number.
     EXPECT_EQ("17", sIntegerIndex(17).to_String());
     EXPECT_EQ("4294967295", sIntegerIndex(-1).to_String());
-    EXPECT_EQ("Integer index (value = -2)\n", cnf_check::capture_Stream([](FILE *f) { sIntegerIndex(-2).to_Stream(f); }));
+    EXPECT_EQ("Integer index (value = -2)\n",
+              cnf_check::capture_Stream([](FILE *f) { sIntegerIndex(-2).to_Stream(f); }));
 }
 
 TEST(IntegerScope, SizeAndIteration)
@@ -257,8 +258,7 @@ TEST(IndexableIdentifier, BadScopesAllocateNothing)
     // Too few or too many indices do not read past the scopes.
     sIndexableIdentifier two(&store, "T", sIntegerScope(0, 2), sIntegerScope(0, 2));
     EXPECT_EQ(two.m_first_CNFVariable + 6, two.calc_CNF(sIntegerIndex(2)));
-    EXPECT_EQ(two.m_first_CNFVariable + 7,
-              two.calc_CNF(sIntegerIndex(2), sIntegerIndex(1), sIntegerIndex(1)));
+    EXPECT_EQ(two.m_first_CNFVariable + 7, two.calc_CNF(sIntegerIndex(2), sIntegerIndex(1), sIntegerIndex(1)));
 }
 
 /*----------------------------------------------------------------------------*/

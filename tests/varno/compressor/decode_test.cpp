@@ -47,8 +47,8 @@ std::string steps_Text(const sMultirobotSolution &solution)
     {
         text += std::to_string(i) + ":";
         for (const sMultirobotSolution::Move &move : solution.m_Steps[i].m_Moves)
-            text += " " + std::to_string(move.m_robot_id) + "#" + std::to_string(move.m_src_vrtx_id) + "->" +
-                    std::to_string(move.m_dest_vrtx_id);
+            text += " " + std::to_string(move.m_robot_id) + "#" + std::to_string(move.m_src_vrtx_id) + "->"
+                + std::to_string(move.m_dest_vrtx_id);
         text += ";";
     }
     return text;
@@ -111,7 +111,8 @@ protected:
 
     std::string answer_Name(Compressor::Encoding encoding, int N_layers, int thread_id = -1)
     {
-        return Compressor::build_Filename(Compressor::get_Output_Prefix(encoding), N_layers, getpid(), thread_id, ".txt");
+        return Compressor::build_Filename(Compressor::get_Output_Prefix(encoding), N_layers, getpid(), thread_id,
+                                          ".txt");
     }
 
     int decode(Compressor::Encoding encoding, int makespan, const sMultirobotEncodingContext_CNFsat &context,
@@ -121,17 +122,23 @@ protected:
         switch (encoding)
         {
         case Compressor::ENCODING_INVERSE:
-            return compressor.extract_ComputedInverseSolution(path.start, path.graph, makespan, context, solution, thread_id);
+            return compressor.extract_ComputedInverseSolution(path.start, path.graph, makespan, context, solution,
+                                                              thread_id);
         case Compressor::ENCODING_ADVANCED:
-            return compressor.extract_ComputedAdvancedSolution(path.start, path.graph, makespan, context, solution, thread_id);
+            return compressor.extract_ComputedAdvancedSolution(path.start, path.graph, makespan, context, solution,
+                                                               thread_id);
         case Compressor::ENCODING_DIFFERENTIAL:
-            return compressor.extract_ComputedDifferentialSolution(path.start, path.graph, makespan, context, solution, thread_id);
+            return compressor.extract_ComputedDifferentialSolution(path.start, path.graph, makespan, context, solution,
+                                                                   thread_id);
         case Compressor::ENCODING_BIJECTION:
-            return compressor.extract_ComputedBijectionSolution(path.start, path.graph, makespan, context, solution, thread_id);
+            return compressor.extract_ComputedBijectionSolution(path.start, path.graph, makespan, context, solution,
+                                                                thread_id);
         case Compressor::ENCODING_HEURISTIC_DIFFERENTIAL:
-            return compressor.extract_ComputedHeuristicDifferentialSolution(path.start, path.graph, makespan, context, solution, thread_id);
+            return compressor.extract_ComputedHeuristicDifferentialSolution(path.start, path.graph, makespan, context,
+                                                                            solution, thread_id);
         case Compressor::ENCODING_HEURISTIC_BIJECTION:
-            return compressor.extract_ComputedHeuristicBijectionSolution(path.start, path.graph, makespan, context, solution, thread_id);
+            return compressor.extract_ComputedHeuristicBijectionSolution(path.start, path.graph, makespan, context,
+                                                                         solution, thread_id);
         }
         return -1;
     }
@@ -328,9 +335,11 @@ TEST_F(CompressorDecode, SatisfiableAnswerThatMissesTheGoalIsNoMakespan)
         int makespan = 0;
         EXPECT_EQ(compressor.compute_OptimalSolution(path.start, path.goal, path.graph, 3, makespan, solution, -1), 0);
         EXPECT_EQ(makespan, -1);
-        EXPECT_EQ(compressor.compute_OptimalSolution(path.start, path.goal, path.graph, 2, 3, makespan, solution, 1), 0);
+        EXPECT_EQ(compressor.compute_OptimalSolution(path.start, path.goal, path.graph, 2, 3, makespan, solution, 1),
+                  0);
         EXPECT_EQ(makespan, -1);
-        EXPECT_EQ(compressor.compute_SuboptimalSolution(path.start, path.goal, path.graph, 3, 5, makespan, solution, -1), 0);
+        EXPECT_EQ(
+            compressor.compute_SuboptimalSolution(path.start, path.goal, path.graph, 3, 5, makespan, solution, -1), 0);
         EXPECT_EQ(makespan, -1);
         EXPECT_EQ(solution.get_MoveCount(), 1);
         EXPECT_TRUE(list_Compress().empty()) << encoding;
@@ -374,12 +383,12 @@ TEST(CompressorUnfolding, VerifyStopsAtTheFirstIllegalMove)
         {{}, true},
         {{{0, Move(1, 0, 1)}, {2, Move(1, 1, 2)}, {3, Move(2, 3, 2)}}, false}, // 2 is occupied at step 3
         {{{0, Move(1, 0, 1)}, {2, Move(1, 1, 2)}, {4, Move(1, 2, 1)}}, true},
-        {{{0, Move(1, 0, 2)}}, false},                      // not adjacent
-        {{{0, Move(1, 0, 1)}, {0, Move(1, 1, 0)}}, true},   // replayed move by move
+        {{{0, Move(1, 0, 2)}}, false},                    // not adjacent
+        {{{0, Move(1, 0, 1)}, {0, Move(1, 1, 0)}}, true}, // replayed move by move
         {{{0, Move(2, 3, 2)}, {1, Move(1, 0, 1)}, {1, Move(2, 2, 1)}}, false},
-        {{{0, Move(3, 0, 1)}}, false},                      // no such robot
+        {{{0, Move(3, 0, 1)}}, false}, // no such robot
         {{{0, Move(0, 0, 1)}}, false},
-        {{{0, Move(1, 0, 7)}}, false},                      // no such vertex
+        {{{0, Move(1, 0, 7)}}, false}, // no such vertex
         {{{0, Move(1, 0, -1)}}, false},
     };
     int row_number = 0;

@@ -101,14 +101,16 @@ TEST_P(CompressorMinisat, AllThreeFormsDecodeLegalPlansToTheGoal)
         int makespan = 0;
         sMultirobotSolution descent;
         ASSERT_EQ(compressor.compute_OptimalSolution(instance.start, instance.goal, instance.graph, optimum + 1,
-                                                     makespan, descent, -1), 0);
+                                                     makespan, descent, -1),
+                  0);
         EXPECT_EQ(makespan, optimum) << instance.name;
         EXPECT_EQ(descent.get_StepCount(), optimum) << instance.name;
         check_Plan(instance, descent, makespan, "linear descent");
 
         sMultirobotSolution bisection;
         ASSERT_EQ(compressor.compute_OptimalSolution(instance.start, instance.goal, instance.graph, 1, optimum + 2,
-                                                     makespan, bisection, -1), 0);
+                                                     makespan, bisection, -1),
+                  0);
         EXPECT_EQ(makespan, optimum) << instance.name;
         EXPECT_EQ(bisection.get_StepCount(), optimum) << instance.name;
         check_Plan(instance, bisection, makespan, "optimal bisection");
@@ -116,7 +118,8 @@ TEST_P(CompressorMinisat, AllThreeFormsDecodeLegalPlansToTheGoal)
         // In a worker: the same plan quality, its own file names.
         sMultirobotSolution first_success;
         ASSERT_EQ(compressor.compute_SuboptimalSolution(instance.start, instance.goal, instance.graph, 1, optimum + 2,
-                                                        makespan, first_success, 3), 0);
+                                                        makespan, first_success, 3),
+                  0);
         EXPECT_GE(makespan, optimum) << instance.name;
         EXPECT_LE(makespan, optimum + 2) << instance.name;
         check_Plan(instance, first_success, makespan, "first-success bisection");
@@ -125,7 +128,8 @@ TEST_P(CompressorMinisat, AllThreeFormsDecodeLegalPlansToTheGoal)
         sMultirobotSolution none;
         none.add_Move(0, sMultirobotSolution::Move(1, 7, 8));
         ASSERT_EQ(compressor.compute_OptimalSolution(instance.start, instance.goal, instance.graph, 1, optimum - 1,
-                                                     makespan, none, -1), 0);
+                                                     makespan, none, -1),
+                  0);
         EXPECT_EQ(makespan, -1);
         EXPECT_EQ(none.get_MoveCount(), 1);
         EXPECT_TRUE(list_Compress().empty());
@@ -140,12 +144,16 @@ TEST_P(CompressorMinisat, StartEqualToGoalNeedsNoMove)
 
     int makespan = 0;
     sMultirobotSolution descent;
-    ASSERT_EQ(compressor.compute_OptimalSolution(instance.start, instance.start, instance.graph, 1, makespan, descent, -1), 0);
+    ASSERT_EQ(
+        compressor.compute_OptimalSolution(instance.start, instance.start, instance.graph, 1, makespan, descent, -1),
+        0);
     EXPECT_EQ(makespan, 1); // the descent never asks for makespan 0
     EXPECT_EQ(descent.get_MoveCount(), 0);
 
     sMultirobotSolution bisection;
-    ASSERT_EQ(compressor.compute_OptimalSolution(instance.start, instance.start, instance.graph, 0, 2, makespan, bisection, -1), 0);
+    ASSERT_EQ(compressor.compute_OptimalSolution(instance.start, instance.start, instance.graph, 0, 2, makespan,
+                                                 bisection, -1),
+              0);
     EXPECT_EQ(makespan, 0);
     EXPECT_EQ(bisection.get_MoveCount(), 0);
     EXPECT_TRUE(list_Compress().empty());
@@ -153,7 +161,7 @@ TEST_P(CompressorMinisat, StartEqualToGoalNeedsNoMove)
 
 std::string encoding_Name(const ::testing::TestParamInfo<Compressor::Encoding> &info)
 {
-    const char *names[] = {"Inverse", "Advanced", "Differential", "Bijection", "HeuristicDifferential",
+    const char *names[] = {"Inverse",           "Advanced", "Differential", "Bijection", "HeuristicDifferential",
                            "HeuristicBijection"};
     return names[info.param];
 }

@@ -22,8 +22,6 @@ using namespace sPassTest;
 namespace
 {
 
-
-
 // Every encoding the compressor takes, as the table lists them.
 std::vector<Compressor::Encoding> compressor_Encodings(void)
 {
@@ -160,8 +158,8 @@ TEST_P(SatBackends, SearchesFindTheOptimumOnEveryBackEnd)
     {
         for (const Setup &setup : setups)
         {
-            SCOPED_TRACE(std::string(sSATBackend_Name(setup.backend)) + (setup.incremental ? " incremental" : "") +
-                         ", optimum " + std::to_string(c.optimum));
+            SCOPED_TRACE(std::string(sSATBackend_Name(setup.backend)) + (setup.incremental ? " incremental" : "")
+                         + ", optimum " + std::to_string(c.optimum));
             Compressor compressor(MINISAT_PATH, -1, 60, 8, 1, encoding);
             compressor.setup_SATBackend(setup.backend);
             compressor.setup_Incremental(setup.incremental);
@@ -171,11 +169,13 @@ TEST_P(SatBackends, SearchesFindTheOptimumOnEveryBackEnd)
             ASSERT_EQ(compressor.compute_OptimalSolution(p.start, p.goal, p.graph, c.optimum + 3, makespan, linear), 0);
             EXPECT_EQ(makespan, c.optimum);
             expect_Plan(p, linear, c.optimum);
-            ASSERT_EQ(compressor.compute_OptimalSolution(p.start, p.goal, p.graph, 0, c.optimum + 5, makespan, optimal), 0);
+            ASSERT_EQ(compressor.compute_OptimalSolution(p.start, p.goal, p.graph, 0, c.optimum + 5, makespan, optimal),
+                      0);
             EXPECT_EQ(makespan, c.optimum);
             expect_Plan(p, optimal, c.optimum);
             // The first success lies at or above the optimum.
-            ASSERT_EQ(compressor.compute_SuboptimalSolution(p.start, p.goal, p.graph, 0, c.optimum + 5, makespan, first), 0);
+            ASSERT_EQ(
+                compressor.compute_SuboptimalSolution(p.start, p.goal, p.graph, 0, c.optimum + 5, makespan, first), 0);
             EXPECT_GE(makespan, c.optimum);
             expect_Plan(p, first, makespan);
             // Below the optimum there is nothing to find.
@@ -384,10 +384,14 @@ pid_t read_Pid(const std::string &path)
 // flag rises; the query is indeterminate and leaves no file.
 TEST_F(SatBounds, HangingSolverIsKilledWithItsWholeGroup)
 {
-    std::string solver = write_Script("hang.sh", "echo $$ > '" + m_scratch + "/solver.pid'\n"
-                                                 "sleep 300 &\n"
-                                                 "echo $! > '" + m_scratch + "/child.pid'\n"
-                                                 "wait\n");
+    std::string solver = write_Script("hang.sh",
+                                      "echo $$ > '" + m_scratch
+                                          + "/solver.pid'\n"
+                                            "sleep 300 &\n"
+                                            "echo $! > '"
+                                          + m_scratch
+                                          + "/child.pid'\n"
+                                            "wait\n");
     Problem p = small_Problem();
     std::atomic<bool> stop(false);
     sDeadline deadline;
@@ -455,8 +459,8 @@ TEST_F(SatBounds, UnreadableAnswersAreCounted)
     int expected = 0;
     for (const char *text : answers)
     {
-        std::string solver = write_Script("answer.sh", "for a in \"$@\"; do out=$a; done\nprintf '%s' '" +
-                                                           std::string(text) + "' > \"$out\"\n");
+        std::string solver = write_Script(
+            "answer.sh", "for a in \"$@\"; do out=$a; done\nprintf '%s' '" + std::string(text) + "' > \"$out\"\n");
         Compressor compressor(solver, -1, 60, 8, 1, Compressor::ENCODING_DIFFERENTIAL);
         Compressor::Answer answer;
         sMultirobotSolution plan;
@@ -488,8 +492,7 @@ TEST_F(SatBounds, ShellWordsInTheSolverPathAreRefusedBeforeAnyFile)
     Problem p = small_Problem();
     Compressor compressor(counting_Minisat() + "; touch pwned", -1, 60, 8, 1, Compressor::ENCODING_INVERSE);
     int makespan = 0;
-    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 4, makespan),
-              sCOMPRESSOR_SOLVER_PATH_ERROR);
+    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 4, makespan), sCOMPRESSOR_SOLVER_PATH_ERROR);
     EXPECT_EQ(count_Runs(), 0);
     EXPECT_NE(access("pwned", F_OK), 0);
     EXPECT_TRUE(list_Compress().empty());

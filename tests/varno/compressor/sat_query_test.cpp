@@ -20,10 +20,7 @@ namespace
 
 typedef sMultirobotSolutionCompressor Compressor;
 
-std::string pid_Text(void)
-{
-    return std::to_string(getpid());
-}
+std::string pid_Text(void) { return std::to_string(getpid()); }
 
 // A path 0-1-2-3 with one robot from 0 to 3; the stand-in ignores the formula anyway.
 struct PathInstance
@@ -52,7 +49,8 @@ protected:
     std::string output_Name(int N_layers, int thread_id = -1,
                             Compressor::Encoding encoding = Compressor::ENCODING_INVERSE) const
     {
-        return Compressor::build_Filename(Compressor::get_Output_Prefix(encoding), N_layers, getpid(), thread_id, ".txt")
+        return Compressor::build_Filename(Compressor::get_Output_Prefix(encoding), N_layers, getpid(), thread_id,
+                                          ".txt")
             .substr(std::string("compress/").size());
     }
 
@@ -84,12 +82,18 @@ TEST(CompressorConfiguration, PrefixesAreTheFixedRelativePaths)
         const char *cnf;
         const char *output;
     } table[] = {
-        {Compressor::ENCODING_INVERSE, "compress/makespan_compression_input.inv", "compress/makespan_compression_output.inv"},
-        {Compressor::ENCODING_ADVANCED, "compress/makespan_compression_input.adv", "compress/makespan_compression_output.adv"},
-        {Compressor::ENCODING_DIFFERENTIAL, "compress/makespan_compression_input.dif", "compress/makespan_compression_output.dif"},
-        {Compressor::ENCODING_BIJECTION, "compress/makespan_compression_input.bij", "compress/makespan_compression_output.bij"},
-        {Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, "compress/makespan_compression_input.hdif", "compress/makespan_compression_output.hdif"},
-        {Compressor::ENCODING_HEURISTIC_BIJECTION, "compress/makespan_compression_input.hbij", "compress/makespan_compression_output.hbij"},
+        {Compressor::ENCODING_INVERSE, "compress/makespan_compression_input.inv",
+         "compress/makespan_compression_output.inv"},
+        {Compressor::ENCODING_ADVANCED, "compress/makespan_compression_input.adv",
+         "compress/makespan_compression_output.adv"},
+        {Compressor::ENCODING_DIFFERENTIAL, "compress/makespan_compression_input.dif",
+         "compress/makespan_compression_output.dif"},
+        {Compressor::ENCODING_BIJECTION, "compress/makespan_compression_input.bij",
+         "compress/makespan_compression_output.bij"},
+        {Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, "compress/makespan_compression_input.hdif",
+         "compress/makespan_compression_output.hdif"},
+        {Compressor::ENCODING_HEURISTIC_BIJECTION, "compress/makespan_compression_input.hbij",
+         "compress/makespan_compression_output.hbij"},
     };
     for (const auto &row : table)
     {
@@ -116,7 +120,8 @@ TEST(CompressorConfiguration, FileNamesCarryLayersProcessAndWorker)
 
     Compressor compressor("minisat", -1, 0, 3, 1, Compressor::ENCODING_DIFFERENTIAL);
     EXPECT_EQ(compressor.build_CNF_Filename(3, -1), "compress/makespan_compression_input.dif_3-" + pid_Text() + ".cnf");
-    EXPECT_EQ(compressor.build_Output_Filename(3, 1), "compress/makespan_compression_output.dif_3-" + pid_Text() + "#1.txt");
+    EXPECT_EQ(compressor.build_Output_Filename(3, 1),
+              "compress/makespan_compression_output.dif_3-" + pid_Text() + "#1.txt");
 }
 
 TEST(CompressorConfiguration, CommandWithAndWithoutCPULimit)
@@ -232,10 +237,12 @@ TEST_F(CompressorQuery, DescentAsksDownwardAndStopsAtFirstUnsat)
     // The exact argument lists: the limit, the CNF file, the answer file.
     std::vector<std::string> calls = read_Calls();
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0], "-cpu-lim=7 compress/makespan_compression_input.inv_6-" + pid_Text() +
-                            ".cnf compress/makespan_compression_output.inv_6-" + pid_Text() + ".txt");
-    EXPECT_EQ(calls[3], "-cpu-lim=7 compress/makespan_compression_input.inv_3-" + pid_Text() +
-                            ".cnf compress/makespan_compression_output.inv_3-" + pid_Text() + ".txt");
+    EXPECT_EQ(calls[0],
+              "-cpu-lim=7 compress/makespan_compression_input.inv_6-" + pid_Text()
+                  + ".cnf compress/makespan_compression_output.inv_6-" + pid_Text() + ".txt");
+    EXPECT_EQ(calls[3],
+              "-cpu-lim=7 compress/makespan_compression_input.inv_3-" + pid_Text()
+                  + ".cnf compress/makespan_compression_output.inv_3-" + pid_Text() + ".txt");
 
     // Only the answer that the context belongs to is left, for the decoder.
     EXPECT_EQ(list_Compress(), (std::vector<std::string>{output_Name(4)}));
@@ -254,8 +261,9 @@ TEST_F(CompressorQuery, DescentWithoutContextLeavesNothing)
     EXPECT_EQ(asked_Makespans(), (std::vector<int>{3, 2, 1}));
     std::vector<std::string> calls = read_Calls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "compress/makespan_compression_input.inv_4-" + pid_Text() +
-                            ".cnf compress/makespan_compression_output.inv_4-" + pid_Text() + ".txt");
+    EXPECT_EQ(calls[0],
+              "compress/makespan_compression_input.inv_4-" + pid_Text()
+                  + ".cnf compress/makespan_compression_output.inv_4-" + pid_Text() + ".txt");
     EXPECT_TRUE(list_Compress().empty());
 }
 
@@ -357,15 +365,9 @@ TEST_F(CompressorQuery, OptimalBisectionOrdersAndResults)
         std::vector<int> asked;
         int makespan;
     } table[] = {
-        {1, 10, 4, {6, 3, 5, 4}, 4},
-        {1, 10, 1, {6, 3, 2, 1}, 1},
-        {1, 10, 10, {6, 9, 10}, 10},
-        {1, 10, 0, {6, 9, 10}, -1},
-        {3, 3, 3, {3}, 3},
-        {3, 3, 0, {3}, -1},
-        {0, 2, 0, {1, 2}, -1},
-        {0, 2, 1, {1, 0}, 1},
-        {4, 3, 1, {}, -1},
+        {1, 10, 4, {6, 3, 5, 4}, 4}, {1, 10, 1, {6, 3, 2, 1}, 1}, {1, 10, 10, {6, 9, 10}, 10},
+        {1, 10, 0, {6, 9, 10}, -1},  {3, 3, 3, {3}, 3},           {3, 3, 0, {3}, -1},
+        {0, 2, 0, {1, 2}, -1},       {0, 2, 1, {1, 0}, 1},        {4, 3, 1, {}, -1},
     };
     Compressor compressor = make_Compressor();
     for (const auto &row : table)
@@ -466,10 +468,12 @@ TEST_F(CompressorQuery, WorkerQueriesCarryTheWorkerIndex)
     EXPECT_EQ(makespan, 2);
     std::vector<std::string> calls = read_Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "-cpu-lim=3 compress/makespan_compression_input.bij_3-" + pid_Text() +
-                            "#2.cnf compress/makespan_compression_output.bij_3-" + pid_Text() + "#2.txt");
-    EXPECT_EQ(calls[1], "-cpu-lim=3 compress/makespan_compression_input.bij_2-" + pid_Text() +
-                            "#2.cnf compress/makespan_compression_output.bij_2-" + pid_Text() + "#2.txt");
+    EXPECT_EQ(calls[0],
+              "-cpu-lim=3 compress/makespan_compression_input.bij_3-" + pid_Text()
+                  + "#2.cnf compress/makespan_compression_output.bij_3-" + pid_Text() + "#2.txt");
+    EXPECT_EQ(calls[1],
+              "-cpu-lim=3 compress/makespan_compression_input.bij_2-" + pid_Text()
+                  + "#2.cnf compress/makespan_compression_output.bij_2-" + pid_Text() + "#2.txt");
     EXPECT_EQ(list_Compress(), (std::vector<std::string>{output_Name(3, 2, Compressor::ENCODING_BIJECTION)}));
 }
 
@@ -507,7 +511,8 @@ TEST_F(CompressorQuery, ErrorsKeepTheMakespanReachedSoFar)
     // The solver writes nothing for makespan 2.
     int makespan = 0;
     sMultirobotEncodingContext_CNFsat context;
-    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, makespan, context, -1), sCOMPRESSOR_OPEN_ERROR);
+    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, makespan, context, -1),
+              sCOMPRESSOR_OPEN_ERROR);
     EXPECT_EQ(makespan, 3);
     EXPECT_EQ(asked_Makespans(), (std::vector<int>{3, 2}));
     // Nobody decodes after an error: the kept answer goes too.
@@ -542,14 +547,16 @@ TEST_F(CompressorQuery, UnremovableFilesGiveUnlinkError)
 
     // An UNSAT answer that cannot be removed.
     set_AnswerDirectory(4);
-    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, -1), sCOMPRESSOR_UNLINK_ERROR);
+    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, -1),
+              sCOMPRESSOR_UNLINK_ERROR);
     remove_Tree("compress/" + output_Name(4));
     remove_Tree(m_scratch + "/answers/4.dir");
 
     // A CNF file that cannot be removed.
     set_Answer(4, "UNSAT\n");
     set_CNFDirectory(4);
-    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, -1), sCOMPRESSOR_UNLINK_ERROR);
+    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, -1),
+              sCOMPRESSOR_UNLINK_ERROR);
     EXPECT_EQ(list_Compress(), (std::vector<std::string>{"makespan_compression_input.inv_4-" + pid_Text() + ".cnf"}));
     remove_Tree("compress/makespan_compression_input.inv_4-" + pid_Text() + ".cnf");
     remove_Tree(m_scratch + "/answers/4.cnfdir");
@@ -557,7 +564,8 @@ TEST_F(CompressorQuery, UnremovableFilesGiveUnlinkError)
     // A stale answer that cannot be removed before the run: the solver is not started.
     remove_Tree(m_scratch + "/calls.log");
     ASSERT_EQ(mkdir(("compress/" + output_Name(4)).c_str(), 0755), 0);
-    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, -1), sCOMPRESSOR_UNLINK_ERROR);
+    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, 3, makespan, -1),
+              sCOMPRESSOR_UNLINK_ERROR);
     EXPECT_TRUE(read_Calls().empty());
     EXPECT_EQ(list_Compress(), (std::vector<std::string>{output_Name(4)}));
 }
@@ -569,9 +577,12 @@ TEST_F(CompressorQuery, MissingCompressDirectoryPassesWriterErrorThrough)
     {
         Compressor compressor = make_Compressor(5, (Compressor::Encoding)encoding);
         int makespan = 0;
-        EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, makespan, -1), sINSTANCE_CNF_OPEN_ERROR);
-        EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 1, 3, makespan, -1), sINSTANCE_CNF_OPEN_ERROR);
-        EXPECT_EQ(compressor.compute_SuboptimalMakespan(p.start, p.goal, p.graph, 1, 3, makespan, -1), sINSTANCE_CNF_OPEN_ERROR);
+        EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, makespan, -1),
+                  sINSTANCE_CNF_OPEN_ERROR);
+        EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 1, 3, makespan, -1),
+                  sINSTANCE_CNF_OPEN_ERROR);
+        EXPECT_EQ(compressor.compute_SuboptimalMakespan(p.start, p.goal, p.graph, 1, 3, makespan, -1),
+                  sINSTANCE_CNF_OPEN_ERROR);
         EXPECT_EQ(makespan, -1);
     }
     EXPECT_TRUE(read_Calls().empty());
@@ -581,7 +592,8 @@ TEST_F(CompressorQuery, UnknownEncodingIsRejected)
 {
     Compressor compressor = make_Compressor(5, (Compressor::Encoding)9);
     int makespan = 0;
-    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, makespan, -1), sCOMPRESSOR_ENCODING_ERROR);
+    EXPECT_EQ(compressor.compute_OptimalMakespan(p.start, p.goal, p.graph, 3, makespan, -1),
+              sCOMPRESSOR_ENCODING_ERROR);
     EXPECT_TRUE(read_Calls().empty());
     EXPECT_TRUE(list_Compress().empty());
 }

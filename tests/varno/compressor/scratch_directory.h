@@ -54,8 +54,8 @@ struct Counters
 
 inline std::ostream &operator<<(std::ostream &out, const Counters &counters)
 {
-    return out << "{total " << counters.total << ", SAT " << counters.sat << ", UNSAT " << counters.unsat
-               << ", INDET " << counters.indet << "}";
+    return out << "{total " << counters.total << ", SAT " << counters.sat << ", UNSAT " << counters.unsat << ", INDET "
+               << counters.indet << "}";
 }
 
 class ScratchDirectory : public ::testing::Test
@@ -71,18 +71,21 @@ protected:
         ASSERT_TRUE(m_directory->enter());
 
         m_solver = m_scratch + "/solver.sh";
-        ASSERT_TRUE(write_File(m_solver,
-                   "#!/bin/sh\n"
-                   "dir='" + m_scratch + "'\n"
-                   "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
-                   "cnf=; out=\n"
-                   "for a in \"$@\"; do cnf=$out; out=$a; done\n"
-                   "if [ -f \"$cnf\" ]; then echo present >> \"$dir/cnf.log\"; else echo missing >> \"$dir/cnf.log\"; fi\n"
-                   "L=${cnf##*_}; L=${L%%-*}\n"
-                   "if [ -f \"$dir/answers/$L.dir\" ]; then mkdir \"$out\"; fi\n"
-                   "if [ -f \"$dir/answers/$L.cnfdir\" ]; then rm -f \"$cnf\"; mkdir \"$cnf\"; fi\n"
-                   "if [ -f \"$dir/answers/$L\" ]; then cp \"$dir/answers/$L\" \"$out\"; fi\n"
-                   "exit 0\n"));
+        ASSERT_TRUE(write_File(
+            m_solver,
+            "#!/bin/sh\n"
+            "dir='"
+                + m_scratch
+                + "'\n"
+                  "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
+                  "cnf=; out=\n"
+                  "for a in \"$@\"; do cnf=$out; out=$a; done\n"
+                  "if [ -f \"$cnf\" ]; then echo present >> \"$dir/cnf.log\"; else echo missing >> \"$dir/cnf.log\"; fi\n"
+                  "L=${cnf##*_}; L=${L%%-*}\n"
+                  "if [ -f \"$dir/answers/$L.dir\" ]; then mkdir \"$out\"; fi\n"
+                  "if [ -f \"$dir/answers/$L.cnfdir\" ]; then rm -f \"$cnf\"; mkdir \"$cnf\"; fi\n"
+                  "if [ -f \"$dir/answers/$L\" ]; then cp \"$dir/answers/$L\" \"$out\"; fi\n"
+                  "exit 0\n"));
         ASSERT_EQ(chmod(m_solver.c_str(), 0755), 0);
     }
 
@@ -140,10 +143,7 @@ protected:
         return text.find("missing") == std::string::npos;
     }
 
-    std::vector<std::string> list_Compress(void) const
-    {
-        return list_Directory(m_scratch + "/compress");
-    }
+    std::vector<std::string> list_Compress(void) const { return list_Directory(m_scratch + "/compress"); }
 
     std::unique_ptr<sTestSupport::ScratchDirectory> m_directory;
     std::string m_scratch;

@@ -44,14 +44,24 @@ TEST_F(CNFSize, CountsEqualTheHeaderAndBytesBoundTheFile)
             int result = -1;
             switch (encoding)
             {
-            case Compressor::ENCODING_INVERSE: result = instance.to_File_InverseCNFsat(path, context); break;
-            case Compressor::ENCODING_ADVANCED: result = instance.to_File_AdvancedCNFsat(path, context); break;
-            case Compressor::ENCODING_DIFFERENTIAL: result = instance.to_File_DifferentialCNFsat(path, context); break;
-            case Compressor::ENCODING_BIJECTION: result = instance.to_File_BijectionCNFsat(path, context); break;
+            case Compressor::ENCODING_INVERSE:
+                result = instance.to_File_InverseCNFsat(path, context);
+                break;
+            case Compressor::ENCODING_ADVANCED:
+                result = instance.to_File_AdvancedCNFsat(path, context);
+                break;
+            case Compressor::ENCODING_DIFFERENTIAL:
+                result = instance.to_File_DifferentialCNFsat(path, context);
+                break;
+            case Compressor::ENCODING_BIJECTION:
+                result = instance.to_File_BijectionCNFsat(path, context);
+                break;
             case Compressor::ENCODING_HEURISTIC_DIFFERENTIAL:
                 result = instance.to_File_HeuristicDifferentialCNFsat(path, context);
                 break;
-            default: result = instance.to_File_HeuristicBijectionCNFsat(path, context); break;
+            default:
+                result = instance.to_File_HeuristicBijectionCNFsat(path, context);
+                break;
             }
             ASSERT_EQ(result, 0);
             std::string text = read_File(path);

@@ -35,8 +35,8 @@ TEST_F(Improve, ShortensPaddedPlansAndThreadsAgree)
                 settings.m_max_Window = 16;
                 sImproveReport report;
                 sMultirobotSolution improved;
-                SCOPED_TRACE("seed " + std::to_string(seed) + ", variant " + std::to_string(variant) + ", threads " +
-                             std::to_string(threads));
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", variant " + std::to_string(variant) + ", threads "
+                             + std::to_string(threads));
                 ASSERT_EQ(sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, settings,
                                             sDeadline::after_Seconds(60), improved, &report),
                           0);
@@ -74,9 +74,9 @@ TEST_F(Improve, RefusesBadInputAndKeepsThePlanAtADeadline)
         settings.m_max_Window = c.max;
         settings.m_N_Threads = c.threads;
         sMultirobotSolution result = untouched;
-        EXPECT_EQ(sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, settings, sDeadline(),
-                                    result),
-                  c.result);
+        EXPECT_EQ(
+            sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, settings, sDeadline(), result),
+            c.result);
         EXPECT_EQ(result.get_MoveCount(), 1);
     }
 
@@ -85,9 +85,9 @@ TEST_F(Improve, RefusesBadInputAndKeepsThePlanAtADeadline)
     int from = problem.start.get_RobotLocation(1);
     broken.add_Move(0, sMultirobotSolution::Move(1, from, (from + 12) % 25));
     sMultirobotSolution result = untouched;
-    EXPECT_EQ(sImprove_Solution(compressor, problem.start, broken, problem.graph, sImproveSettings(), sDeadline(),
-                                result),
-              sCOMPRESSOR_PLAN_ERROR);
+    EXPECT_EQ(
+        sImprove_Solution(compressor, problem.start, broken, problem.graph, sImproveSettings(), sDeadline(), result),
+        sCOMPRESSOR_PLAN_ERROR);
     EXPECT_EQ(result.get_MoveCount(), 1);
 
     // A deadline that has passed asks nothing and returns the input without its empty steps.

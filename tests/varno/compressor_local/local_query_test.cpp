@@ -71,14 +71,13 @@ TEST_P(LocalGroups, RobotsAndRegions)
 // Cells of a 7-wide grid: row * 7 + column.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalGroups,
-    ::testing::Values(
-        GroupCase{"far_apart_split", 7, 1, {0, 6}, {1, 5}, 1, true, {{1}, {2}}},
-        GroupCase{"regions_meet", 7, 1, {0, 4}, {2, 3}, 3, true, {{1, 2}}},
-        GroupCase{"balls_meet_regions_do_not", 7, 1, {0, 4}, {1, 3}, 2, true, {{1}, {2}}},
-        GroupCase{"nobody_moves", 7, 1, {0, 6}, {0, 6}, 3, true, {}},
-        GroupCase{"idle_blocks", 7, 1, {0, 2, 6}, {1, 2, 6}, 3, false, {{1}}},
-        GroupCase{"idle_joins", 7, 1, {0, 2, 6}, {1, 2, 6}, 3, true, {{1, 2}}},
-        GroupCase{"idle_out_of_reach", 7, 3, {0, 17, 13}, {1, 17, 12}, 1, true, {{1}, {3}}}),
+    ::testing::Values(GroupCase{"far_apart_split", 7, 1, {0, 6}, {1, 5}, 1, true, {{1}, {2}}},
+                      GroupCase{"regions_meet", 7, 1, {0, 4}, {2, 3}, 3, true, {{1, 2}}},
+                      GroupCase{"balls_meet_regions_do_not", 7, 1, {0, 4}, {1, 3}, 2, true, {{1}, {2}}},
+                      GroupCase{"nobody_moves", 7, 1, {0, 6}, {0, 6}, 3, true, {}},
+                      GroupCase{"idle_blocks", 7, 1, {0, 2, 6}, {1, 2, 6}, 3, false, {{1}}},
+                      GroupCase{"idle_joins", 7, 1, {0, 2, 6}, {1, 2, 6}, 3, true, {{1, 2}}},
+                      GroupCase{"idle_out_of_reach", 7, 3, {0, 17, 13}, {1, 17, 12}, 1, true, {{1}, {3}}}),
     [](const ::testing::TestParamInfo<GroupCase> &info) { return std::string(info.param.name); });
 
 TEST(LocalQuery, GoalBehindABlockingRobotHasNoPlan)

@@ -110,9 +110,11 @@ TEST_F(OptimalSolver, EmptyPlanAtTheGoalAndUnprovedAboveAnUndecidedQuery)
     EXPECT_EQ(count_Runs(), 0);
 
     // Undecided at 3 (the lower bound), satisfiable at 4: found, but not proved optimal.
-    std::string solver_path = write_Script("indet-at-3.sh", "for a in \"$@\"; do cnf=$out; out=$a; done\n"
-                                                            "case \"$cnf\" in *_4-*) echo INDET > \"$out\";;\n"
-                                                            "*) exec " + std::string(MINISAT_PATH) + " \"$@\";; esac\n");
+    std::string solver_path = write_Script("indet-at-3.sh",
+                                           "for a in \"$@\"; do cnf=$out; out=$a; done\n"
+                                           "case \"$cnf\" in *_4-*) echo INDET > \"$out\";;\n"
+                                           "*) exec "
+                                               + std::string(MINISAT_PATH) + " \"$@\";; esac\n");
     sMultirobotSolver_SAT unproved;
     unproved.setup_Solver(make_Compressor(solver_path), -1);
     unproved.setup_Instance(sMultirobotInstance(path, arrangement_Of(4, {0}), arrangement_Of(4, {3})));

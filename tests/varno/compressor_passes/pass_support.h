@@ -117,26 +117,23 @@ protected:
     // Every run appends its argument list to runs.log, then the real solver answers.
     std::string counting_Minisat(void)
     {
-        return write_Script("minisat.sh", "echo \"$*\" >> '" + m_scratch + "/runs.log'\nexec " +
-                                              std::string(MINISAT_PATH) + " \"$@\"\n");
+        return write_Script("minisat.sh",
+                            "echo \"$*\" >> '" + m_scratch + "/runs.log'\nexec " + std::string(MINISAT_PATH)
+                                + " \"$@\"\n");
     }
 
     // A solver that answers UNSAT to everything and logs each run.
     std::string unsat_Solver(void)
     {
-        return write_Script("unsat.sh", "echo \"$*\" >> '" + m_scratch + "/runs.log'\n"
-                                        "for a in \"$@\"; do out=$a; done\necho UNSAT > \"$out\"\n");
+        return write_Script("unsat.sh",
+                            "echo \"$*\" >> '" + m_scratch
+                                + "/runs.log'\n"
+                                  "for a in \"$@\"; do out=$a; done\necho UNSAT > \"$out\"\n");
     }
 
-    int count_Runs(void) const
-    {
-        return count_Lines(read_File(m_scratch + "/runs.log"));
-    }
+    int count_Runs(void) const { return count_Lines(read_File(m_scratch + "/runs.log")); }
 
-    std::vector<std::string> list_Compress(void) const
-    {
-        return list_Directory(m_scratch + "/compress");
-    }
+    std::vector<std::string> list_Compress(void) const { return list_Directory(m_scratch + "/compress"); }
 
     std::unique_ptr<sTestSupport::ScratchDirectory> m_directory;
     std::string m_scratch;
@@ -219,10 +216,7 @@ inline sRobotArrangement final_Arrangement(const sRobotArrangement &start, const
     return result;
 }
 
-inline int count_EmptySteps(const sMultirobotSolution &solution)
-{
-    return solution.calc_EmptySteps();
-}
+inline int count_EmptySteps(const sMultirobotSolution &solution) { return solution.calc_EmptySteps(); }
 
 /*----------------------------------------------------------------------------*/
 // A problem and its checks.
@@ -236,7 +230,8 @@ struct Problem
 };
 
 // A padded plan: a seeded random walk of several robots on a w x h grid.
-inline void make_Padded(Problem &problem, int width, int height, int N_robots, int N_steps, int max_moves, unsigned seed)
+inline void make_Padded(Problem &problem, int width, int height, int N_robots, int N_steps, int max_moves,
+                        unsigned seed)
 {
     std::mt19937 random(seed);
     build_Grid(width, height, problem.graph);
@@ -262,7 +257,8 @@ inline bool same_Moves(const sMultirobotSolution &a, const sMultirobotSolution &
     {
         auto x = a.m_Steps[i].m_Moves.begin(), y = b.m_Steps[i].m_Moves.begin();
         for (; x != a.m_Steps[i].m_Moves.end() && y != b.m_Steps[i].m_Moves.end(); ++x, ++y)
-            if (x->m_robot_id != y->m_robot_id || x->m_src_vrtx_id != y->m_src_vrtx_id || x->m_dest_vrtx_id != y->m_dest_vrtx_id)
+            if (x->m_robot_id != y->m_robot_id || x->m_src_vrtx_id != y->m_src_vrtx_id
+                || x->m_dest_vrtx_id != y->m_dest_vrtx_id)
                 return false;
         if (x != a.m_Steps[i].m_Moves.end() || y != b.m_Steps[i].m_Moves.end())
             return false;

@@ -35,18 +35,24 @@ struct NamedPass
 const std::vector<NamedPass> &mt_Passes(void)
 {
     static const std::vector<NamedPass> passes = {
-        {"shorten_mt", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                          sMultirobotSolution &r) { return c.shorten_Solution_mt(s, p, g, r); }},
-        {"primeShorten_mt2", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p,
-                                const sUndirectedGraph &g, sMultirobotSolution &r) { return c.primeShorten_Solution_mt2(s, p, g, r); }},
-        {"primeShorten_mt", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p,
-                               const sUndirectedGraph &g, sMultirobotSolution &r) { return c.primeShorten_Solution_mt(s, p, g, r); }},
-        {"optimize_mt", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                           sMultirobotSolution &r) { return c.optimize_Solution_mt(s, p, g, r); }},
-        {"primeOptimize_mt", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p,
-                                const sUndirectedGraph &g, sMultirobotSolution &r) { return c.primeOptimize_Solution_mt(s, p, g, r); }},
-        {"deflate_mt", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                          sMultirobotSolution &r) { return c.deflate_Solution_mt(s, p, g, r); }},
+        {"shorten_mt",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.shorten_Solution_mt(s, p, g, r); }},
+        {"primeShorten_mt2",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.primeShorten_Solution_mt2(s, p, g, r); }},
+        {"primeShorten_mt",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.primeShorten_Solution_mt(s, p, g, r); }},
+        {"optimize_mt",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.optimize_Solution_mt(s, p, g, r); }},
+        {"primeOptimize_mt",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.primeOptimize_Solution_mt(s, p, g, r); }},
+        {"deflate_mt",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.deflate_Solution_mt(s, p, g, r); }},
     };
     return passes;
 }
@@ -121,7 +127,8 @@ TEST_F(PassesMt, ConfigurationWithoutThreadsOrCapIsRefused)
             sMultirobotSolution result;
             result.add_Move(0, sMultirobotSolution::Move(7, 7, 7));
             sTestSupport::StdoutCapture capture;
-            EXPECT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result), sCOMPRESSOR_CONFIGURATION_ERROR)
+            EXPECT_EQ(named.pass(compressor, problem.start, problem.plan, problem.graph, result),
+                      sCOMPRESSOR_CONFIGURATION_ERROR)
                 << named.name << " threads " << c.threads << " cap " << c.cap;
             EXPECT_EQ(capture.text(), "") << named.name;
             EXPECT_EQ(result.get_MoveCount(), 1) << named.name;
@@ -155,15 +162,17 @@ TEST_F(PassesMt, FixedSplitChunks)
             long long calls_before = sub_PhaseCalls(phase);
             sMultirobotSolution result;
             sTestSupport::StdoutCapture capture;
-            int status = prime ? compressor.primeShorten_Solution_mt2(problem.start, problem.plan, problem.graph, result)
-                               : compressor.shorten_Solution_mt(problem.start, problem.plan, problem.graph, result);
+            int status = prime
+                ? compressor.primeShorten_Solution_mt2(problem.start, problem.plan, problem.graph, result)
+                : compressor.shorten_Solution_mt(problem.start, problem.plan, problem.graph, result);
             std::string output = capture.text();
             ASSERT_EQ(status, 0);
 
             std::vector<std::string> lines = split_Lines(output);
             ASSERT_GE(lines.size(), 2u);
             EXPECT_EQ(lines.front(), "Solution shortening(mt) commenced ...");
-            EXPECT_EQ(lines.back(), prime ? "Solution prime shortening(mt) finished" : "Solution shortening(mt) finished");
+            EXPECT_EQ(lines.back(),
+                      prime ? "Solution prime shortening(mt) finished" : "Solution shortening(mt) finished");
             for (int j = 0; j < (int)c.chunks.size(); ++j)
             {
                 std::string thread = "Thread " + std::to_string(j) + " ";
@@ -219,9 +228,9 @@ TEST_F(PassesMt, WindowDispatchInBatches)
     ASSERT_EQ(compressor.primeShorten_Solution_mt(problem.start, problem.plan, problem.graph, result), 0);
     std::string output = capture.text();
 
-    std::string heading = "Solution shortening(mt) commenced ...\n" +
-                          sTestSupport::capture_Stream([&](FILE *stream) { problem.plan.to_Stream(stream, ""); }) +
-                          sTestSupport::capture_Stream([&](FILE *stream) { problem.start.to_Stream(stream, ""); });
+    std::string heading = "Solution shortening(mt) commenced ...\n"
+        + sTestSupport::capture_Stream([&](FILE *stream) { problem.plan.to_Stream(stream, ""); })
+        + sTestSupport::capture_Stream([&](FILE *stream) { problem.start.to_Stream(stream, ""); });
     EXPECT_EQ(output.compare(0, heading.size(), heading), 0) << output;
     std::vector<std::string> lines = split_Lines(output);
     EXPECT_EQ(lines.back(), "Solution prime shortening(mt) finished");
@@ -260,9 +269,12 @@ TEST_F(PassesMt, WorkerErrorIsReturnedAfterItsBatchIsJoined)
                                       "case \"$out\" in\n"
                                       "  *#0.txt) exit 0 ;;\n"
                                       "esac\n"
-                                      "if [ ! -f '" + m_scratch + "/slept' ]; then sleep 1; touch '" + m_scratch + "/slept'; fi\n"
-                                      "echo UNSAT > \"$out\"\n"
-                                      "echo done >> '" + m_scratch + "/done.log'\n");
+                                      "if [ ! -f '"
+                                          + m_scratch + "/slept' ]; then sleep 1; touch '" + m_scratch
+                                          + "/slept'; fi\n"
+                                            "echo UNSAT > \"$out\"\n"
+                                            "echo done >> '"
+                                          + m_scratch + "/done.log'\n");
     Compressor compressor(solver, -1, 60, 3, 2, Compressor::ENCODING_INVERSE);
     sPhaseStatistics::Phase *caller_phase = s_GlobalPhaseStatistics.get_CurrentPhase();
     sMultirobotSolution result;
@@ -324,8 +336,8 @@ TEST_F(PassesMt, SolverErrorOfWorkersReachesTheCaller)
         EXPECT_EQ(count_Lines(output, " started ..."), c.started) << c.name << "\n" << output;
         EXPECT_EQ(count_Lines(output, " finished with ratio"), 0) << c.name;
         EXPECT_EQ(s_GlobalPhaseStatistics.get_CurrentPhase()->m_name, c.phase) << c.name;
-        while (s_GlobalPhaseStatistics.get_CurrentPhase() != caller_phase &&
-               s_GlobalPhaseStatistics.get_CurrentPhase() != s_GlobalPhaseStatistics.m_root_Phase)
+        while (s_GlobalPhaseStatistics.get_CurrentPhase() != caller_phase
+               && s_GlobalPhaseStatistics.get_CurrentPhase() != s_GlobalPhaseStatistics.m_root_Phase)
             s_GlobalPhaseStatistics.leave_Phase();
         EXPECT_EQ(s_GlobalPhaseStatistics.get_CurrentPhase(), caller_phase) << c.name;
         EXPECT_TRUE(list_Compress().empty()) << c.name;
@@ -383,9 +395,9 @@ TEST_F(PassesMt, LoopsOnSearchedAndPaddedPlans)
         solver.setup_Solver(&heuristic, 8, 64);
         sTestSupport::StdoutCapture capture;
         solver.setup_Instance(instance);
-        solved = solver.solve_Instance(searched.plan) &&
-                 final_Arrangement(searched.start, searched.plan).m_robot_Locs == searched.goal.m_robot_Locs &&
-                 searched.plan.get_StepCount() >= 6;
+        solved = solver.solve_Instance(searched.plan)
+            && final_Arrangement(searched.start, searched.plan).m_robot_Locs == searched.goal.m_robot_Locs
+            && searched.plan.get_StepCount() >= 6;
         capture.text();
     }
     ASSERT_TRUE(solved);
@@ -402,7 +414,8 @@ TEST_F(PassesMt, LoopsOnSearchedAndPaddedPlans)
         ASSERT_EQ(compressor.optimize_Solution_mt(problem->start, problem->plan, problem->graph, optimized), 0);
         std::string optimize_output = capture.text();
         sTestSupport::StdoutCapture prime_Capture;
-        ASSERT_EQ(compressor.primeOptimize_Solution_mt(problem->start, problem->plan, problem->graph, prime_optimized), 0);
+        ASSERT_EQ(compressor.primeOptimize_Solution_mt(problem->start, problem->plan, problem->graph, prime_optimized),
+                  0);
         std::string prime_output = prime_Capture.text();
         expect_Sound(*problem, optimized);
         expect_Sound(*problem, prime_optimized);
@@ -499,8 +512,9 @@ TEST_F(PassesMt, TwoCompressorsAtOnceMatchTheirRunsAlone)
     make_Padded(problems[1], 3, 4, 3, 10, 2, 312);
     const NamedPass &single = mt_Passes()[3];
     const NamedPass passes[2] = {
-        {"optimize", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                        sMultirobotSolution &r) { return c.optimize_Solution(s, p, g, r); }},
+        {"optimize",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.optimize_Solution(s, p, g, r); }},
         single,
     };
     auto make = []() {

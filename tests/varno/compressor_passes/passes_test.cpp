@@ -33,23 +33,29 @@ struct NamedPass
 const std::vector<NamedPass> &single_Passes(void)
 {
     static const std::vector<NamedPass> passes = {
-        {"shorten", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                       sMultirobotSolution &r) { return c.shorten_Solution(s, p, g, r); },
+        {"shorten",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.shorten_Solution(s, p, g, r); },
          "shortening"},
-        {"primeShorten", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p,
-                            const sUndirectedGraph &g, sMultirobotSolution &r) { return c.primeShorten_Solution(s, p, g, r); },
+        {"primeShorten",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.primeShorten_Solution(s, p, g, r); },
          "prime_shortening"},
-        {"optimize", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                        sMultirobotSolution &r) { return c.optimize_Solution(s, p, g, r); },
+        {"optimize",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.optimize_Solution(s, p, g, r); },
          "shortening"},
-        {"primeOptimize", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p,
-                             const sUndirectedGraph &g, sMultirobotSolution &r) { return c.primeOptimize_Solution(s, p, g, r); },
+        {"primeOptimize",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.primeOptimize_Solution(s, p, g, r); },
          "prime_shortening"},
-        {"compress", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                        sMultirobotSolution &r) { return c.compress_Solution(s, p, g, r); },
+        {"compress",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.compress_Solution(s, p, g, r); },
          "compression"},
-        {"deflate", [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
-                       sMultirobotSolution &r) { return c.deflate_Solution(s, p, g, r); },
+        {"deflate",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.deflate_Solution(s, p, g, r); },
          "shortening"},
     };
     return passes;
@@ -193,8 +199,9 @@ TEST_F(Passes, OneStepSolutionMakesOneQueryAndKeepsTheStepOnFailure)
     std::string output = capture.text();
 
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(output, "Makespan lower:upper 1:2\n"
-                      "Shortening progress = 100.00% (current ratio = 100.00%)\n");
+    EXPECT_EQ(output,
+              "Makespan lower:upper 1:2\n"
+              "Shortening progress = 100.00% (current ratio = 100.00%)\n");
     // The bisection over makespans 1 … 2 asks for 2 only; UNSAT ends it.
     std::vector<std::string> runs = split_Lines(read_File(m_scratch + "/runs.log"));
     ASSERT_EQ(runs.size(), 1u);
@@ -236,10 +243,11 @@ TEST_F(Passes, ProgressLinesOfAnUnimprovablePlan)
     std::string output = capture.text();
     // A straight walk: every window's bound reaches its length, so no query at all.
     EXPECT_EQ(count_Runs(), 0);
-    EXPECT_EQ(output, "Thread 3 shortening progress = 25.00% (current ratio = 100.00%)\n"
-                      "Thread 3 shortening progress = 50.00% (current ratio = 100.00%)\n"
-                      "Thread 3 shortening progress = 75.00% (current ratio = 100.00%)\n"
-                      "Thread 3 shortening progress = 100.00% (current ratio = 100.00%)\n");
+    EXPECT_EQ(output,
+              "Thread 3 shortening progress = 25.00% (current ratio = 100.00%)\n"
+              "Thread 3 shortening progress = 50.00% (current ratio = 100.00%)\n"
+              "Thread 3 shortening progress = 75.00% (current ratio = 100.00%)\n"
+              "Thread 3 shortening progress = 100.00% (current ratio = 100.00%)\n");
     EXPECT_TRUE(same_Moves(result, plan));
 }
 
@@ -255,9 +263,11 @@ TEST_F(Passes, SolverErrorsPassThroughEveryPass)
         const char *what;
         int expected;
     };
-    for (const Case &error : {Case{"no answer file", sCOMPRESSOR_OPEN_ERROR}, Case{"shell not waited for", sCOMPRESSOR_SAT_SOLVER_ERROR}})
+    for (const Case &error :
+         {Case{"no answer file", sCOMPRESSOR_OPEN_ERROR}, Case{"shell not waited for", sCOMPRESSOR_SAT_SOLVER_ERROR}})
     {
-        std::string solver = error.expected == sCOMPRESSOR_OPEN_ERROR ? write_Script("silent.sh", "exit 0\n") : unsat_Solver();
+        std::string solver = error.expected == sCOMPRESSOR_OPEN_ERROR ? write_Script("silent.sh", "exit 0\n")
+                                                                      : unsat_Solver();
         for (const NamedPass &named : single_Passes())
         {
             Compressor compressor(solver, -1, 60, 4, 1, Compressor::ENCODING_INVERSE);

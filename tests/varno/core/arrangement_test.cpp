@@ -32,10 +32,7 @@ sRobotArrangement make_Arrangement(int vertices, int robots, const std::vector<s
     return arrangement;
 }
 
-int64_t move_Executions(void)
-{
-    return s_GlobalPhaseStatistics.get_CurrentPhase()->m_move_Executions;
-}
+int64_t move_Executions(void) { return s_GlobalPhaseStatistics.get_CurrentPhase()->m_move_Executions; }
 
 } // namespace
 
@@ -203,13 +200,12 @@ TEST(ArrangementReader, RoundTripAndColumns)
 TEST(ArrangementReader, Cases)
 {
     // Three arrangements in one file; the robot goes where the line's own number says.
-    const std::string three_columns =
-        "header\n\n"
-        "V =\n"
-        "(0:7)[1:0:1]\n"
-        "(2:7)[0:2:0]\n"
-        "(1:7)[2:1:-1]\n"
-        "E =\n{0,1} (-1)\n";
+    const std::string three_columns = "header\n\n"
+                                      "V =\n"
+                                      "(0:7)[1:0:1]\n"
+                                      "(2:7)[0:2:0]\n"
+                                      "(1:7)[2:1:-1]\n"
+                                      "E =\n{0,1} (-1)\n";
     struct Case
     {
         const char *name;

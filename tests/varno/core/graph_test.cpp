@@ -256,20 +256,27 @@ TEST(GraphWriters, DumpTexts)
     const std::string V1 = pointer_Text(graph.get_Vertex(1));
     const std::string V2 = pointer_Text(graph.get_Vertex(2));
 
-    std::string expected_full =
-        "  Undirected graph: (|V|=3 |E|=2) [\n"
-        "      Vertex: (id = 0) {1 }\n"
-        "      Vertex: (id = 1) {0 2 }\n"
-        "      Vertex: (id = 2) {1 }\n"
-        "      Edge  0:0 <-> 1 [\n"
-        "          Arc: (edge = " + pointer_Text(&e0) + ", target = " + V1 + ")\n"
-        "          Arc: (edge = " + pointer_Text(&e0) + ", target = " + V0 + ")\n"
-        "      ]\n"
-        "      Edge  1:1 <-> 2 [\n"
-        "          Arc: (edge = " + pointer_Text(&e1) + ", target = " + V2 + ")\n"
-        "          Arc: (edge = " + pointer_Text(&e1) + ", target = " + V1 + ")\n"
-        "      ]\n"
-        "  ]\n";
+    std::string expected_full = "  Undirected graph: (|V|=3 |E|=2) [\n"
+                                "      Vertex: (id = 0) {1 }\n"
+                                "      Vertex: (id = 1) {0 2 }\n"
+                                "      Vertex: (id = 2) {1 }\n"
+                                "      Edge  0:0 <-> 1 [\n"
+                                "          Arc: (edge = "
+        + pointer_Text(&e0) + ", target = " + V1
+        + ")\n"
+          "          Arc: (edge = "
+        + pointer_Text(&e0) + ", target = " + V0
+        + ")\n"
+          "      ]\n"
+          "      Edge  1:1 <-> 2 [\n"
+          "          Arc: (edge = "
+        + pointer_Text(&e1) + ", target = " + V2
+        + ")\n"
+          "          Arc: (edge = "
+        + pointer_Text(&e1) + ", target = " + V1
+        + ")\n"
+          "      ]\n"
+          "  ]\n";
     EXPECT_EQ(capture_Stream([&](FILE *out) { graph.to_Stream(out, "  "); }), expected_full);
 
     EXPECT_EQ(capture_Stream([&](FILE *out) { graph.to_Stream_vertices(out, ""); }),

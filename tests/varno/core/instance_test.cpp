@@ -45,10 +45,7 @@ const char DOMAIN_PDDL[] =
     ")\n";
 
 // The domain under an indentation.
-std::string expected_Domain(const std::string &indent)
-{
-    return sTestSupport::prefix_Lines(DOMAIN_PDDL, indent);
-}
+std::string expected_Domain(const std::string &indent) { return sTestSupport::prefix_Lines(DOMAIN_PDDL, indent); }
 
 } // namespace
 
@@ -81,7 +78,8 @@ TEST(InstanceWriters, DomainPDDL)
     sMultirobotInstance instance = make_PathInstance();
     for (const std::string indent : {"", "  ", "\t"})
     {
-        EXPECT_EQ(capture_Stream([&](FILE *out) { instance.to_Stream_domainPDDL(out, indent); }), expected_Domain(indent));
+        EXPECT_EQ(capture_Stream([&](FILE *out) { instance.to_Stream_domainPDDL(out, indent); }),
+                  expected_Domain(indent));
     }
     std::string domain = capture_Stream([&](FILE *out) { instance.to_Stream_domainPDDL(out, ""); });
     EXPECT_NE(domain.find("\n        (adjacent ?u ?v)\n"), std::string::npos);
@@ -150,7 +148,8 @@ TEST(InstanceWriters, UnplacedRobotIsWrittenAtVertexMinusOne)
     initial.place_Robot(1, 0);
     sMultirobotInstance instance(graph, initial, sRobotArrangement(1, 1));
     std::string problem = capture_Stream([&](FILE *out) { instance.to_Stream_problemPDDL(out, ""); });
-    EXPECT_NE(problem.find("    (:goal (and \n        (robot_location r1 v-1)\n        (no_robot v0)\n"), std::string::npos);
+    EXPECT_NE(problem.find("    (:goal (and \n        (robot_location r1 v-1)\n        (no_robot v0)\n"),
+              std::string::npos);
 }
 
 TEST(InstanceBasics, CopiesAreIndependent)
@@ -184,8 +183,10 @@ TEST(InstanceFiles, FilesHoldTheStreamTextsAndOpenFailuresCreateNothing)
     };
     const Case cases[] = {
         {"dump", &sMultirobotInstance::to_File, &sMultirobotInstance::to_Stream, sINSTANCE_OPEN_ERROR},
-        {"domain", &sMultirobotInstance::to_File_domainPDDL, &sMultirobotInstance::to_Stream_domainPDDL, sINSTANCE_PDDL_OPEN_ERROR},
-        {"problem", &sMultirobotInstance::to_File_problemPDDL, &sMultirobotInstance::to_Stream_problemPDDL, sINSTANCE_PDDL_OPEN_ERROR},
+        {"domain", &sMultirobotInstance::to_File_domainPDDL, &sMultirobotInstance::to_Stream_domainPDDL,
+         sINSTANCE_PDDL_OPEN_ERROR},
+        {"problem", &sMultirobotInstance::to_File_problemPDDL, &sMultirobotInstance::to_Stream_problemPDDL,
+         sINSTANCE_PDDL_OPEN_ERROR},
     };
     for (const Case &c : cases)
     {

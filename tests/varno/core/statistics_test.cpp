@@ -52,9 +52,8 @@ std::string phase_Block(const std::string &in, const std::string &name, const st
 {
     const std::string I = "    ";
     const char *labels[] = {
-        "Total SAT solver calls         = ", "Satisfiable SAT solver calls   = ",
-        "Unsatisfiable SAT solver calls = ", "Indeterminate SAT solver calls = ",
-        "Move executions                = ", "Produced CNF variables         = ",
+        "Total SAT solver calls         = ", "Satisfiable SAT solver calls   = ", "Unsatisfiable SAT solver calls = ",
+        "Indeterminate SAT solver calls = ", "Move executions                = ", "Produced CNF variables         = ",
         "Produced CNF clauses           = ", "Search steps                   = ",
     };
     std::string block = in + I + "Phase (name = '" + name + "') [\n";
@@ -87,7 +86,8 @@ TEST(PhaseStatistics, FreshObjectPrintsTheRootOnly)
     EXPECT_EQ(without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); })),
               "Phase statistics (current phase = 'root_phase') [\n" + phase_Block("    ", "root_phase", zeros) + "]\n");
     EXPECT_EQ(without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, "  "); })),
-              "  Phase statistics (current phase = 'root_phase') [\n" + phase_Block("      ", "root_phase", zeros) + "  ]\n");
+              "  Phase statistics (current phase = 'root_phase') [\n" + phase_Block("      ", "root_phase", zeros)
+                  + "  ]\n");
     EXPECT_EQ(sPhaseStatistics::ROOT_PHASE_NAME, "root_phase");
     EXPECT_EQ(sPhaseStatistics::SECONDS_UNDEFINED, 1.0);
 }
@@ -106,16 +106,10 @@ TEST(PhaseStatistics, TreeLayoutWithCountersAndSubPhases)
     statistics.increment_Counter(&Phase::m_search_Steps, 8000000000LL);
     statistics.enter_Phase("inner");
     const std::string I = "    ";
-    std::string expected =
-        "Phase statistics (current phase = 'inner') [\n" +
-        phase_Block(I, "root_phase", {3, 0, 0, 0, 0, 0, 0, 0}) +
-        I + I + "Sub-phases {\n" +
-        phase_Block(I + I, "compression", {0, 1, 2, 4, 5, 6, 7, 8000000000L}) +
-        I + I + I + "Sub-phases {\n" +
-        phase_Block(I + I + I, "inner", {0, 0, 0, 0, 0, 0, 0, 0}) +
-        I + I + I + "}\n" +
-        I + I + "}\n" +
-        "]\n";
+    std::string expected = "Phase statistics (current phase = 'inner') [\n"
+        + phase_Block(I, "root_phase", {3, 0, 0, 0, 0, 0, 0, 0}) + I + I + "Sub-phases {\n"
+        + phase_Block(I + I, "compression", {0, 1, 2, 4, 5, 6, 7, 8000000000L}) + I + I + I + "Sub-phases {\n"
+        + phase_Block(I + I + I, "inner", {0, 0, 0, 0, 0, 0, 0, 0}) + I + I + I + "}\n" + I + I + "}\n" + "]\n";
     EXPECT_EQ(without_Times(capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); })), expected);
 }
 
@@ -186,12 +180,14 @@ TEST(PhaseStatistics, LeavingTheRootKeepsTheRoot)
 TEST(PhaseStatistics, ChildrenPrintInByteWiseOrder)
 {
     sPhaseStatistics statistics;
-    for (const char *name : {"prime_shortening_MT", "deflation", "prime_shortening", "compression", "Zeta", "WHCA*_solving"})
+    for (const char *name :
+         {"prime_shortening_MT", "deflation", "prime_shortening", "compression", "Zeta", "WHCA*_solving"})
     {
         statistics.enter_Phase(name);
         statistics.leave_Phase();
     }
-    const std::vector<std::string> expected = {"WHCA*_solving", "Zeta", "compression", "deflation", "prime_shortening", "prime_shortening_MT"};
+    const std::vector<std::string> expected = {
+        "WHCA*_solving", "Zeta", "compression", "deflation", "prime_shortening", "prime_shortening_MT"};
     EXPECT_EQ(child_Names(statistics.m_root_Phase), expected);
 
     std::string text = capture_Stream([&](FILE *out) { statistics.to_Stream(out, ""); });

@@ -30,8 +30,7 @@ inline FILE *input_from(const std::string &text)
 }
 
 // Runs read(stream) on a seekable stream holding text and returns its result.
-template <typename Reader>
-int read_from(const std::string &text, Reader read)
+template <typename Reader> int read_from(const std::string &text, Reader read)
 {
     FILE *stream = input_from(text);
     int result = read(stream);

@@ -12,10 +12,7 @@
 
 using namespace sVarno;
 
-TEST(Types, IndentIsFourBlanks)
-{
-    EXPECT_EQ(sVARNO_INDENT, "    ");
-}
+TEST(Types, IndentIsFourBlanks) { EXPECT_EQ(sVARNO_INDENT, "    "); }
 
 TEST(Conversions, ToString)
 {
@@ -98,9 +95,9 @@ TEST(Conversions, BoolFromString)
         bool expected;
     };
     const Case cases[] = {
-        {"True", true}, {"true", true}, {"TRUE", true},
-        {"tRUE", false}, {"TrUe", false}, {"False", false}, {"false", false}, {"FALSE", false},
-        {"", false}, {" True", false}, {"True ", false}, {"1", false}, {"yes", false},
+        {"True", true},   {"true", true},   {"TRUE", true},   {"tRUE", false}, {"TrUe", false},
+        {"False", false}, {"false", false}, {"FALSE", false}, {"", false},     {" True", false},
+        {"True ", false}, {"1", false},     {"yes", false},
     };
     for (const Case &c : cases)
     {

@@ -52,9 +52,7 @@ void expect_SameFigures(const sMultirobotSolutionAnalyzer &expected, const sMult
 // empty; step 2: robot 1 back to 0.
 struct AwayAndBack
 {
-    AwayAndBack()
-        : graph(make_Path(4))
-        , start(4, 2)
+    AwayAndBack() : graph(make_Path(4)), start(4, 2)
     {
         start.place_Robot(1, 0);
         start.place_Robot(2, 3);
@@ -89,7 +87,8 @@ TEST(SolutionAnalyzer, DistributionsPrintAsDenseLists)
     const sMultirobotSolutionAnalyzer analyzer;
     for (const auto &c : cases)
     {
-        EXPECT_EQ(c.text, capture_Stream([&](FILE *f) { analyzer.to_Stream_distribution(f, c.distribution, c.indent); }));
+        EXPECT_EQ(c.text,
+                  capture_Stream([&](FILE *f) { analyzer.to_Stream_distribution(f, c.distribution, c.indent); }));
     }
 }
 
@@ -147,18 +146,17 @@ TEST(SolutionAnalyzer, OnlyTheSecondRobotMoves)
 
 TEST(SolutionAnalyzer, AveragesOverNothingAreZero)
 {
-    const char *const nothing =
-        "Multirobot solution analysis: (\n"
-        "    total makespan           = 0\n"
-        "    total distance           = 0\n"
-        "    total trajectory         = 0\n"
-        "    average parallelism      = 0.000\n"
-        "    average distance         = 0.000\n"
-        "    average trajectory       = 0.000\n"
-        "    parallelism distribution  = [ ]\n"
-        "    distance distribution     = [ ]\n"
-        "    trajectory distribution   = [ ]\n"
-        ")\n";
+    const char *const nothing = "Multirobot solution analysis: (\n"
+                                "    total makespan           = 0\n"
+                                "    total distance           = 0\n"
+                                "    total trajectory         = 0\n"
+                                "    average parallelism      = 0.000\n"
+                                "    average distance         = 0.000\n"
+                                "    average trajectory       = 0.000\n"
+                                "    parallelism distribution  = [ ]\n"
+                                "    distance distribution     = [ ]\n"
+                                "    trajectory distribution   = [ ]\n"
+                                ")\n";
     sMultirobotSolutionAnalyzer analyzer;
     EXPECT_EQ(nothing, analysis_Text(analyzer));
 
@@ -327,8 +325,9 @@ TEST(SolutionAnalyzer, ReusedAnalyzerEqualsAFreshOneOnGeneratedPlans)
         for (const auto &entry : robot_Moves)
         {
             ++trajectories[entry.second];
-            EXPECT_LE(graph.calc_ShortestPath(start.get_RobotLocation(entry.first), current.get_RobotLocation(entry.first)),
-                      entry.second);
+            EXPECT_LE(
+                graph.calc_ShortestPath(start.get_RobotLocation(entry.first), current.get_RobotLocation(entry.first)),
+                entry.second);
         }
         EXPECT_EQ(trajectories, fresh.m_trajectory_Distribution);
         if (HasFailure())

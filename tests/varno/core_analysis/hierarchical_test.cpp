@@ -305,9 +305,11 @@ TEST(HierarchicalArrangement, CombinedMovesWithoutAPartnerChangeNothing)
                                 : arrangement.move_ObjectCombined(c.entity, c.target);
         EXPECT_FALSE(moved) << c.what;
         EXPECT_EQ(before.m_object_Arrangement.m_entity_Locs, arrangement.m_object_Arrangement.m_entity_Locs) << c.what;
-        EXPECT_EQ(before.m_object_Arrangement.m_vertex_Occups, arrangement.m_object_Arrangement.m_vertex_Occups) << c.what;
+        EXPECT_EQ(before.m_object_Arrangement.m_vertex_Occups, arrangement.m_object_Arrangement.m_vertex_Occups)
+            << c.what;
         EXPECT_EQ(before.m_agent_Arrangement.m_entity_Locs, arrangement.m_agent_Arrangement.m_entity_Locs) << c.what;
-        EXPECT_EQ(before.m_agent_Arrangement.m_vertex_Occups, arrangement.m_agent_Arrangement.m_vertex_Occups) << c.what;
+        EXPECT_EQ(before.m_agent_Arrangement.m_vertex_Occups, arrangement.m_agent_Arrangement.m_vertex_Occups)
+            << c.what;
     }
 
     // An unplaced object has the location -1, which must not be read as a vertex.
@@ -444,41 +446,40 @@ sHierarchicalRelocationInstance make_Instance(void)
     return sHierarchicalRelocationInstance(make_Path(3), initial, goal);
 }
 
-const char *const INSTANCE_DUMP =
-    "Hierarchical relocation instance: [\n"
-    "    Environment:\n"
-    "        Undirected graph: (|V|=3, |E|=2) [\n"
-    "            Vertex: (id = 0) {1 }\n"
-    "            Vertex: (id = 1) {0 2 }\n"
-    "            Vertex: (id = 2) {1 }\n"
-    "        ]\n"
-    "    Initial arrangement:\n"
-    "        Hierarchical arrangement: [\n"
-    "            Objects:\n"
-    "                Entity arrangement: (|R| = 1, |V| = 3) [\n"
-    "                     entity locations: {1#0 }\n"
-    "                     vertex occupancy: {1#0 0#1 0#2 }\n"
-    "                ]\n"
-    "            Agents:\n"
-    "                Entity arrangement: (|R| = 2, |V| = 3) [\n"
-    "                     entity locations: {1#0 2#2 }\n"
-    "                     vertex occupancy: {1#0 0#1 2#2 }\n"
-    "                ]\n"
-    "        ]\n"
-    "    Goal arrangement:\n"
-    "        Hierarchical arrangement: [\n"
-    "            Objects:\n"
-    "                Entity arrangement: (|R| = 1, |V| = 3) [\n"
-    "                     entity locations: {1#2 }\n"
-    "                     vertex occupancy: {0#0 0#1 1#2 }\n"
-    "                ]\n"
-    "            Agents:\n"
-    "                Entity arrangement: (|R| = 2, |V| = 3) [\n"
-    "                     entity locations: {1#2 2#1 }\n"
-    "                     vertex occupancy: {0#0 2#1 1#2 }\n"
-    "                ]\n"
-    "        ]\n"
-    "]\n";
+const char *const INSTANCE_DUMP = "Hierarchical relocation instance: [\n"
+                                  "    Environment:\n"
+                                  "        Undirected graph: (|V|=3, |E|=2) [\n"
+                                  "            Vertex: (id = 0) {1 }\n"
+                                  "            Vertex: (id = 1) {0 2 }\n"
+                                  "            Vertex: (id = 2) {1 }\n"
+                                  "        ]\n"
+                                  "    Initial arrangement:\n"
+                                  "        Hierarchical arrangement: [\n"
+                                  "            Objects:\n"
+                                  "                Entity arrangement: (|R| = 1, |V| = 3) [\n"
+                                  "                     entity locations: {1#0 }\n"
+                                  "                     vertex occupancy: {1#0 0#1 0#2 }\n"
+                                  "                ]\n"
+                                  "            Agents:\n"
+                                  "                Entity arrangement: (|R| = 2, |V| = 3) [\n"
+                                  "                     entity locations: {1#0 2#2 }\n"
+                                  "                     vertex occupancy: {1#0 0#1 2#2 }\n"
+                                  "                ]\n"
+                                  "        ]\n"
+                                  "    Goal arrangement:\n"
+                                  "        Hierarchical arrangement: [\n"
+                                  "            Objects:\n"
+                                  "                Entity arrangement: (|R| = 1, |V| = 3) [\n"
+                                  "                     entity locations: {1#2 }\n"
+                                  "                     vertex occupancy: {0#0 0#1 1#2 }\n"
+                                  "                ]\n"
+                                  "            Agents:\n"
+                                  "                Entity arrangement: (|R| = 2, |V| = 3) [\n"
+                                  "                     entity locations: {1#2 2#1 }\n"
+                                  "                     vertex occupancy: {0#0 2#1 1#2 }\n"
+                                  "                ]\n"
+                                  "        ]\n"
+                                  "]\n";
 
 const char *const DOMAIN_PDDL =
     "(define (domain hierarchical_relocation)\n"
@@ -509,38 +510,37 @@ const char *const DOMAIN_PDDL =
     "    )\n"
     ")\n";
 
-const char *const PROBLEM_PDDL =
-    "(define (problem hierarchical_relocation_instance)\n"
-    "    (:domain hierarchical_relocation)\n"
-    "    (:objects\n"
-    "        v0\n"
-    "        v1\n"
-    "        v2\n"
-    "        o1\n"
-    "        a1\n"
-    "        a2\n"
-    "    )\n"
-    "    (:init\n"
-    "        (adjacent v0 v1)\n"
-    "        (adjacent v1 v0)\n"
-    "        (adjacent v1 v2)\n"
-    "        (adjacent v2 v1)\n"
-    "        (object_location o1 v0)\n"
-    "        (agent_location a1 v0)\n"
-    "        (agent_location a2 v2)\n"
-    "        (no_object v1)\n"
-    "        (no_agent v1)\n"
-    "        (no_object v2)\n"
-    "    )\n"
-    "    (:goal (and \n"
-    "        (object_location o1 v2)\n"
-    "        (agent_location a1 v2)\n"
-    "        (agent_location a2 v1)\n"
-    "        (no_object v0)\n"
-    "        (no_agent v0)\n"
-    "        (no_object v1)\n"
-    "    ))\n"
-    ")\n";
+const char *const PROBLEM_PDDL = "(define (problem hierarchical_relocation_instance)\n"
+                                 "    (:domain hierarchical_relocation)\n"
+                                 "    (:objects\n"
+                                 "        v0\n"
+                                 "        v1\n"
+                                 "        v2\n"
+                                 "        o1\n"
+                                 "        a1\n"
+                                 "        a2\n"
+                                 "    )\n"
+                                 "    (:init\n"
+                                 "        (adjacent v0 v1)\n"
+                                 "        (adjacent v1 v0)\n"
+                                 "        (adjacent v1 v2)\n"
+                                 "        (adjacent v2 v1)\n"
+                                 "        (object_location o1 v0)\n"
+                                 "        (agent_location a1 v0)\n"
+                                 "        (agent_location a2 v2)\n"
+                                 "        (no_object v1)\n"
+                                 "        (no_agent v1)\n"
+                                 "        (no_object v2)\n"
+                                 "    )\n"
+                                 "    (:goal (and \n"
+                                 "        (object_location o1 v2)\n"
+                                 "        (agent_location a1 v2)\n"
+                                 "        (agent_location a2 v1)\n"
+                                 "        (no_object v0)\n"
+                                 "        (no_agent v0)\n"
+                                 "        (no_object v1)\n"
+                                 "    ))\n"
+                                 ")\n";
 
 } // namespace
 
@@ -549,8 +549,7 @@ TEST(HierarchicalInstance, WritersAreExactAtEveryIndentation)
     const sHierarchicalRelocationInstance instance = make_Instance();
     for (const std::string indent : {"", "  ", "\t"})
     {
-        EXPECT_EQ(prefix_Lines(INSTANCE_DUMP, indent),
-                  capture_Stream([&](FILE *f) { instance.to_Stream(f, indent); }));
+        EXPECT_EQ(prefix_Lines(INSTANCE_DUMP, indent), capture_Stream([&](FILE *f) { instance.to_Stream(f, indent); }));
         EXPECT_EQ(prefix_Lines(DOMAIN_PDDL, indent),
                   capture_Stream([&](FILE *f) { instance.to_Stream_domainPDDL(f, indent); }));
         EXPECT_EQ(prefix_Lines(PROBLEM_PDDL, indent),
@@ -567,12 +566,13 @@ TEST(HierarchicalInstance, ProblemEdgesFollowTheEdgeOrderAndEndpointRoles)
     sHierarchicalArrangement arrangement(3, 0, 0);
     const sHierarchicalRelocationInstance instance(graph, arrangement, arrangement);
     const std::string text = capture_Stream([&](FILE *f) { instance.to_Stream_problemPDDL(f, ""); });
-    EXPECT_NE(std::string::npos, text.find("    (:init\n"
-                                           "        (adjacent v2 v0)\n"
-                                           "        (adjacent v0 v2)\n"
-                                           "        (adjacent v1 v2)\n"
-                                           "        (adjacent v2 v1)\n"
-                                           "        (no_object v0)\n"))
+    EXPECT_NE(std::string::npos,
+              text.find("    (:init\n"
+                        "        (adjacent v2 v0)\n"
+                        "        (adjacent v0 v2)\n"
+                        "        (adjacent v1 v2)\n"
+                        "        (adjacent v2 v1)\n"
+                        "        (no_object v0)\n"))
         << text;
 }
 

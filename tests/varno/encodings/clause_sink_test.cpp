@@ -30,7 +30,7 @@ public:
         }
     }
 
-    std::vector<std::vector<int> > m_clauses;
+    std::vector<std::vector<int>> m_clauses;
     std::vector<int> m_open;
 };
 
@@ -60,8 +60,8 @@ TEST(ClauseSink, GetsTheFileClausesOfEveryEncoding)
         {
             for (int layers = 1; layers <= 4; ++layers)
             {
-                SCOPED_TRACE(std::string(entry.m_name) + ", instance " + std::to_string(k) + ", layers " +
-                             std::to_string(layers));
+                SCOPED_TRACE(std::string(entry.m_name) + ", instance " + std::to_string(k) + ", layers "
+                             + std::to_string(layers));
                 sMultirobotEncodingContext_CNFsat file_context(layers);
                 Counts before = current_Counts();
                 char *buffer = nullptr;

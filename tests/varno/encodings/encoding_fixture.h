@@ -28,7 +28,7 @@ using namespace sVarno;
 /*----------------------------------------------------------------------------*/
 // Instances.
 
-inline sUndirectedGraph make_Graph(int N_Vertices, const std::vector<std::pair<int, int> > &edges)
+inline sUndirectedGraph make_Graph(int N_Vertices, const std::vector<std::pair<int, int>> &edges)
 {
     sUndirectedGraph graph;
     graph.add_Vertices(N_Vertices);
@@ -41,7 +41,7 @@ inline sUndirectedGraph make_Graph(int N_Vertices, const std::vector<std::pair<i
 
 inline sUndirectedGraph make_Path(int n)
 {
-    std::vector<std::pair<int, int> > edges;
+    std::vector<std::pair<int, int>> edges;
     for (int v = 0; v + 1 < n; ++v)
         edges.push_back(std::make_pair(v, v + 1));
     return make_Graph(n, edges);
@@ -49,7 +49,7 @@ inline sUndirectedGraph make_Path(int n)
 
 inline sUndirectedGraph make_Cycle(int n)
 {
-    std::vector<std::pair<int, int> > edges;
+    std::vector<std::pair<int, int>> edges;
     for (int v = 0; v < n; ++v)
         edges.push_back(std::make_pair(v, (v + 1) % n));
     return make_Graph(n, edges);
@@ -58,7 +58,7 @@ inline sUndirectedGraph make_Cycle(int n)
 // Vertex 0 is the centre.
 inline sUndirectedGraph make_Star(int leaves)
 {
-    std::vector<std::pair<int, int> > edges;
+    std::vector<std::pair<int, int>> edges;
     for (int v = 1; v <= leaves; ++v)
         edges.push_back(std::make_pair(0, v));
     return make_Graph(leaves + 1, edges);
@@ -67,7 +67,7 @@ inline sUndirectedGraph make_Star(int leaves)
 // A width x height grid, row-major; cells in holes keep their vertex but lose their edges.
 inline sUndirectedGraph make_Grid(int width, int height, const std::set<int> &holes = std::set<int>())
 {
-    std::vector<std::pair<int, int> > edges;
+    std::vector<std::pair<int, int>> edges;
     for (int y = 0; y < height; ++y)
     {
         for (int x = 0; x < width; ++x)
@@ -103,8 +103,10 @@ inline sMultirobotInstance make_Instance(const sUndirectedGraph &graph, const st
 /*----------------------------------------------------------------------------*/
 // The seven writers.
 
-typedef void (sMultirobotInstance::*StreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const;
-typedef int (sMultirobotInstance::*FileWriter)(const std::string &, sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const;
+typedef void (sMultirobotInstance::*StreamWriter)(FILE *, sMultirobotEncodingContext_CNFsat &, const std::string &,
+                                                  bool) const;
+typedef int (sMultirobotInstance::*FileWriter)(const std::string &, sMultirobotEncodingContext_CNFsat &,
+                                               const std::string &, bool) const;
 typedef void (sMultirobotInstance::*ScreenWriter)(sMultirobotEncodingContext_CNFsat &, const std::string &, bool) const;
 
 enum Family
@@ -133,16 +135,17 @@ inline const std::vector<EncodingKind> &all_Encodings()
          &sMultirobotInstance::to_Screen_InverseCNFsat, OCCUPANCY, "inverse", false, false},
         {"advanced", &sMultirobotInstance::to_Stream_AdvancedCNFsat, &sMultirobotInstance::to_File_AdvancedCNFsat,
          &sMultirobotInstance::to_Screen_AdvancedCNFsat, OCCUPANCY, "inverse", true, false},
-        {"differential", &sMultirobotInstance::to_Stream_DifferentialCNFsat, &sMultirobotInstance::to_File_DifferentialCNFsat,
-         &sMultirobotInstance::to_Screen_DifferentialCNFsat, LOCATION, "differential", false, false},
+        {"differential", &sMultirobotInstance::to_Stream_DifferentialCNFsat,
+         &sMultirobotInstance::to_File_DifferentialCNFsat, &sMultirobotInstance::to_Screen_DifferentialCNFsat, LOCATION,
+         "differential", false, false},
         {"bijection", &sMultirobotInstance::to_Stream_BijectionCNFsat, &sMultirobotInstance::to_File_BijectionCNFsat,
          &sMultirobotInstance::to_Screen_BijectionCNFsat, LOCATION, "differential", true, false},
         {"heuristic_differential", &sMultirobotInstance::to_Stream_HeuristicDifferentialCNFsat,
-         &sMultirobotInstance::to_File_HeuristicDifferentialCNFsat, &sMultirobotInstance::to_Screen_HeuristicDifferentialCNFsat,
-         LOCATION, "differential", false, false},
+         &sMultirobotInstance::to_File_HeuristicDifferentialCNFsat,
+         &sMultirobotInstance::to_Screen_HeuristicDifferentialCNFsat, LOCATION, "differential", false, false},
         {"heuristic_bijection", &sMultirobotInstance::to_Stream_HeuristicBijectionCNFsat,
-         &sMultirobotInstance::to_File_HeuristicBijectionCNFsat, &sMultirobotInstance::to_Screen_HeuristicBijectionCNFsat,
-         LOCATION, "differential", true, false},
+         &sMultirobotInstance::to_File_HeuristicBijectionCNFsat,
+         &sMultirobotInstance::to_Screen_HeuristicBijectionCNFsat, LOCATION, "differential", true, false},
         {"puzzle", &sMultirobotInstance::to_Stream_PuzzleCNFsat, &sMultirobotInstance::to_File_PuzzleCNFsat,
          &sMultirobotInstance::to_Screen_PuzzleCNFsat, PUZZLE, "inverse", true, true},
     };
@@ -175,7 +178,7 @@ struct Formula
     bool has_problem_line = false;
     int declared_variables = -1;
     int declared_clauses = -1;
-    std::vector<std::vector<int> > clauses;
+    std::vector<std::vector<int>> clauses;
     bool well_formed = true; // every clause line is integers ending with a single 0
     int highest_variable = 0;
 };
@@ -287,7 +290,7 @@ inline SolverAnswer run_Solver(const ScratchDirectory &scratch, const std::strin
 /*----------------------------------------------------------------------------*/
 // Decoding a model through the context: value[family name][indices without the bit].
 
-typedef std::map<std::string, std::map<std::vector<int>, int> > StateValues;
+typedef std::map<std::string, std::map<std::vector<int>, int>> StateValues;
 
 inline int index_Value(const sIndex *index)
 {
@@ -339,7 +342,8 @@ struct PlanMove
 
 // Applies one step of moves to where (robot -> vertex), checking each move against the
 // arrangement at the start of the step. Returns an empty string or what is wrong.
-inline std::string apply_Step(const sUndirectedGraph &graph, std::vector<int> &where, const std::vector<PlanMove> &moves)
+inline std::string apply_Step(const sUndirectedGraph &graph, std::vector<int> &where,
+                              const std::vector<PlanMove> &moves)
 {
     std::set<int> occupied(where.begin() + 1, where.end());
     std::set<int> targets;
@@ -371,7 +375,7 @@ inline std::string check_Plan(const sMultirobotInstance &instance, const Encodin
     int m = graph.get_EdgeCount();
 
     // where[t][r]: robot r's vertex at layer t as the states say.
-    std::vector<std::vector<int> > where(N_Layers, std::vector<int>(N + 1, -1));
+    std::vector<std::vector<int>> where(N_Layers, std::vector<int>(N + 1, -1));
     for (int t = 0; t < N_Layers; ++t)
     {
         if (kind.family == LOCATION)
@@ -439,7 +443,8 @@ inline std::string check_Plan(const sMultirobotInstance &instance, const Encodin
             {
                 int e = action % m;
                 const sEdge *edge = nullptr;
-                for (sUndirectedGraph::Edges_list::const_iterator it = graph.m_Edges.begin(); it != graph.m_Edges.end(); ++it)
+                for (sUndirectedGraph::Edges_list::const_iterator it = graph.m_Edges.begin(); it != graph.m_Edges.end();
+                     ++it)
                     if (it->m_id == e)
                         edge = &*it;
                 int first = edge->m_arc_vu.m_target->m_id, second = edge->m_arc_uv.m_target->m_id;

@@ -117,10 +117,19 @@ std::vector<int> random_Placement(Lcg &random, int n, int N)
 std::vector<sMultirobotInstance> make_Instances()
 {
     std::vector<sUndirectedGraph> graphs = {
-        make_Path(1), make_Path(2), make_Path(4), make_Cycle(3), make_Cycle(5), make_Star(3), make_Star(4),
-        make_Grid(2, 2), make_Grid(3, 3, {4}), make_Grid(3, 2, {0}), make_Graph(0, {}),
-        make_Graph(4, {{0, 1}, {1, 2}}),          // an isolated vertex
-        make_Graph(5, {{0, 1}, {2, 3}, {3, 4}}),  // two components
+        make_Path(1),
+        make_Path(2),
+        make_Path(4),
+        make_Cycle(3),
+        make_Cycle(5),
+        make_Star(3),
+        make_Star(4),
+        make_Grid(2, 2),
+        make_Grid(3, 3, {4}),
+        make_Grid(3, 2, {0}),
+        make_Graph(0, {}),
+        make_Graph(4, {{0, 1}, {1, 2}}),         // an isolated vertex
+        make_Graph(5, {{0, 1}, {2, 3}, {3, 4}}), // two components
     };
     std::vector<sMultirobotInstance> instances;
     Lcg random(2026);
@@ -131,7 +140,8 @@ std::vector<sMultirobotInstance> make_Instances()
         {
             if (N > n)
                 continue;
-            instances.push_back(make_Instance(graphs[g], random_Placement(random, n, N), random_Placement(random, n, N)));
+            instances.push_back(
+                make_Instance(graphs[g], random_Placement(random, n, N), random_Placement(random, n, N)));
         }
     }
     return instances;
@@ -199,7 +209,8 @@ TEST(EncodingFormat, HeaderAndProblemLineAreExactOnManyInstances)
 
                 int visible = calc_VisibleVariables(instance, kind.family, L);
                 ASSERT_GE(formula.comments.size(), 6u);
-                EXPECT_EQ("c vaRNO 0.06-quorvel : multirobot " + std::string(kind.title) + " SAT encoding", formula.comments[0]);
+                EXPECT_EQ("c vaRNO 0.06-quorvel : multirobot " + std::string(kind.title) + " SAT encoding",
+                          formula.comments[0]);
                 EXPECT_GT(formula.comments[1].size(), 2u);
                 EXPECT_EQ("c ", formula.comments[1].substr(0, 2));
                 EXPECT_EQ("c number of layers = " + std::to_string(L), formula.comments[2]);
@@ -227,58 +238,57 @@ TEST(EncodingFormat, InverseFileOfTwoVertexPathIsExact)
 
     Formula formula = parse_Formula(text);
     ASSERT_GE(formula.comments.size(), 2u);
-    std::string expected =
-        "c vaRNO 0.06-quorvel : multirobot inverse SAT encoding\n" + formula.comments[1] + "\n" +
-        "c number of layers = 2\n"
-        "c number of clauses / number of variables = 2.375\n"
-        "c number of visible variables = 12\n"
-        "c number of hidden variables = 4\n" +
-        dump_Instance(instance, "c ") +
-        "p cnf 16 38\n"
-        // action domains at layer 0 (code 3 unused)
-        "-5 -6  0\n"
-        "-9 -10  0\n"
-        // vertex 0 sends to 1: 1 receives, 1 was empty, 0 becomes empty, robot carried over
-        "5 6 9 0\n"
-        "5 6 -10 0\n"
-        "5 6 -3 0\n"
-        "5 6 -2 0\n"
-        "5 6 13 0\n"
-        "4 1 13 0\n"
-        "-4 -1 13 0\n"
-        "-4 1 -13 0\n"
-        "4 -1 -13 0\n"
-        // vertex 0 receives from 1: 1 sends to 0
-        "-5 6 -9 0\n"
-        "-5 6 -10 0\n"
-        // vertex 0 keeps its content
-        "5 -6 14 0\n"
-        "2 1 14 0\n"
-        "-2 -1 14 0\n"
-        "-2 1 -14 0\n"
-        "2 -1 -14 0\n"
-        // the same three for vertex 1
-        "9 10 5 0\n"
-        "9 10 -6 0\n"
-        "9 10 -1 0\n"
-        "9 10 -4 0\n"
-        "9 10 15 0\n"
-        "2 3 15 0\n"
-        "-2 -3 15 0\n"
-        "-2 3 -15 0\n"
-        "2 -3 -15 0\n"
-        "-9 10 -5 0\n"
-        "-9 10 -6 0\n"
-        "9 -10 16 0\n"
-        "4 3 16 0\n"
-        "-4 -3 16 0\n"
-        "-4 3 -16 0\n"
-        "4 -3 -16 0\n"
-        // initial and goal arrangements
-        "1 0\n"
-        "-3 0\n"
-        "-2 0\n"
-        "4 0\n";
+    std::string expected = "c vaRNO 0.06-quorvel : multirobot inverse SAT encoding\n" + formula.comments[1] + "\n"
+        + "c number of layers = 2\n"
+          "c number of clauses / number of variables = 2.375\n"
+          "c number of visible variables = 12\n"
+          "c number of hidden variables = 4\n"
+        + dump_Instance(instance, "c ")
+        + "p cnf 16 38\n"
+          // action domains at layer 0 (code 3 unused)
+          "-5 -6  0\n"
+          "-9 -10  0\n"
+          // vertex 0 sends to 1: 1 receives, 1 was empty, 0 becomes empty, robot carried over
+          "5 6 9 0\n"
+          "5 6 -10 0\n"
+          "5 6 -3 0\n"
+          "5 6 -2 0\n"
+          "5 6 13 0\n"
+          "4 1 13 0\n"
+          "-4 -1 13 0\n"
+          "-4 1 -13 0\n"
+          "4 -1 -13 0\n"
+          // vertex 0 receives from 1: 1 sends to 0
+          "-5 6 -9 0\n"
+          "-5 6 -10 0\n"
+          // vertex 0 keeps its content
+          "5 -6 14 0\n"
+          "2 1 14 0\n"
+          "-2 -1 14 0\n"
+          "-2 1 -14 0\n"
+          "2 -1 -14 0\n"
+          // the same three for vertex 1
+          "9 10 5 0\n"
+          "9 10 -6 0\n"
+          "9 10 -1 0\n"
+          "9 10 -4 0\n"
+          "9 10 15 0\n"
+          "2 3 15 0\n"
+          "-2 -3 15 0\n"
+          "-2 3 -15 0\n"
+          "2 -3 -15 0\n"
+          "-9 10 -5 0\n"
+          "-9 10 -6 0\n"
+          "9 -10 16 0\n"
+          "4 3 16 0\n"
+          "-4 -3 16 0\n"
+          "-4 3 -16 0\n"
+          "4 -3 -16 0\n"
+          // initial and goal arrangements
+          "1 0\n"
+          "-3 0\n"
+          "-2 0\n"
+          "4 0\n";
     EXPECT_EQ(expected, text);
 }
 
@@ -310,7 +320,8 @@ TEST(EncodingFormat, NamedModeWritesTheTranslatedNames)
             {
                 after_header = true;
                 char expected_line[64];
-                snprintf(expected_line, sizeof(expected_line), "p cnf %d %d", numbered.declared_variables, numbered.declared_clauses);
+                snprintf(expected_line, sizeof(expected_line), "p cnf %d %d", numbered.declared_variables,
+                         numbered.declared_clauses);
                 EXPECT_EQ(expected_line, line); // the header still carries numbers
             }
         }
@@ -326,7 +337,8 @@ TEST(EncodingFormat, NamedModeWritesTheTranslatedNames)
             for (size_t l = 0; l < numbered.clauses[c].size(); ++l)
             {
                 int literal = numbered.clauses[c][l];
-                sSpecifiedIdentifier identifier = numbered_context.translate_CNF_Variable(literal < 0 ? -literal : literal);
+                sSpecifiedIdentifier identifier = numbered_context.translate_CNF_Variable(literal < 0 ? -literal
+                                                                                                      : literal);
                 std::string name = identifier.is_Null() ? "auxiliary" : identifier.calc_String();
                 EXPECT_EQ((literal < 0 ? "-" : "") + name, words[l]) << named_clauses[c];
             }
@@ -366,7 +378,8 @@ TEST(EncodingFiles, FileWritersWriteTheStreamFormOrNothing)
             written.append(buffer, size);
         fclose(file);
         EXPECT_EQ(expected, written);
-        EXPECT_EQ(kind.advanced_after, file_context.get_GeneratingMode() == sMultirobotEncodingContext_CNFsat::GENERATING_ADVANCED);
+        EXPECT_EQ(kind.advanced_after,
+                  file_context.get_GeneratingMode() == sMultirobotEncodingContext_CNFsat::GENERATING_ADVANCED);
     }
 }
 
@@ -561,7 +574,8 @@ TEST(EncodingContext, CopiesTranslateIdentically)
         }
         EXPECT_EQ(&assigned.m_variable_Store, assigned.m_standard_Generator.m_variable_Store);
         EXPECT_EQ(&assigned.m_variable_Store, assigned.m_advanced_Generator.m_variable_Store);
-        EXPECT_EQ(kind.advanced_after ? static_cast<sStateClauseGenerator *>(&assigned.m_advanced_Generator) : &assigned.m_standard_Generator,
+        EXPECT_EQ(kind.advanced_after ? static_cast<sStateClauseGenerator *>(&assigned.m_advanced_Generator)
+                                      : &assigned.m_standard_Generator,
                   assigned.m_clause_Generator);
 
         // A second formula in the copy continues its numbering.

@@ -24,7 +24,8 @@ TEST(SearchHeuristic, EstimatesOfTheThreeKinds)
     sAstarHeuristic_Trivial trivial;
     sAstarHeuristic_Placement placement;
     sAstarHeuristic_Distance distance;
-    for (sAstarHeuristic *heuristic : {(sAstarHeuristic *)&trivial, (sAstarHeuristic *)&placement, (sAstarHeuristic *)&distance})
+    for (sAstarHeuristic *heuristic :
+         {(sAstarHeuristic *)&trivial, (sAstarHeuristic *)&placement, (sAstarHeuristic *)&distance})
     {
         heuristic->setup_Instance(instance);
     }
@@ -61,9 +62,9 @@ TEST(SearchHeuristic, DistanceRowsFollowTheLastGraphAndUnknownEntriesAreMinusOne
         EXPECT_EQ(row.size(), 3u);
     }
     EXPECT_EQ(distance.calc_Heuristic(0, 1), 1);
-    EXPECT_EQ(distance.calc_Heuristic(0, 2), -1);           // unreachable
-    EXPECT_EQ(distance.calc_Heuristic(3, 0), -1);           // no such row
-    EXPECT_EQ(distance.calc_Heuristic(0, 3), -1);           // no such column
+    EXPECT_EQ(distance.calc_Heuristic(0, 2), -1); // unreachable
+    EXPECT_EQ(distance.calc_Heuristic(3, 0), -1); // no such row
+    EXPECT_EQ(distance.calc_Heuristic(0, 3), -1); // no such column
     EXPECT_EQ(distance.calc_Heuristic(-1, 0), -1);
     // The -1 of an unreachable goal enters the sum unchanged.
     EXPECT_EQ(distance.calc_Heuristic(make_Arrangement(3, {0, 1}), make_Arrangement(3, {1, 2})), 1 - 1);

@@ -15,7 +15,8 @@ namespace
 
 typedef sMultirobotSolver_Cooperative::ReservationRecord Reservation;
 
-std::string table_Text(const sMultirobotSolver_Cooperative &solver, const std::set<Reservation> &table, const std::string &indent)
+std::string table_Text(const sMultirobotSolver_Cooperative &solver, const std::set<Reservation> &table,
+                       const std::string &indent)
 {
     return sTestSupport::capture_Stream([&](FILE *stream) { solver.to_Stream(stream, table, indent); });
 }
@@ -151,8 +152,10 @@ TEST(SearchHCAstar, WaitsArePrintedAndAddNoMove)
     std::string printed = capture_Stdout([&] { solved = hca.solve_Instance(solution); });
     ASSERT_TRUE(solved);
     EXPECT_NE(printed.find("0-0\n1-1\n2-2\nReservation table size:4\n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("4-0\nWaiting...\n3-1\n3-2\n1-3\n0-4\nReservation table size:8\n"), std::string::npos) << printed;
-    EXPECT_EQ(moves_Of(solution), (std::vector<std::vector<int>>{{0, 1, 0, 1}, {0, 2, 4, 3}, {1, 1, 1, 2}, {2, 2, 3, 1}, {3, 2, 1, 0}}));
+    EXPECT_NE(printed.find("4-0\nWaiting...\n3-1\n3-2\n1-3\n0-4\nReservation table size:8\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(moves_Of(solution),
+              (std::vector<std::vector<int>>{{0, 1, 0, 1}, {0, 2, 4, 3}, {1, 1, 1, 2}, {2, 2, 3, 1}, {3, 2, 1, 0}}));
     EXPECT_EQ(check_Parallel(instance, solution), "");
 }
 

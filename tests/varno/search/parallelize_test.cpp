@@ -14,8 +14,8 @@ typedef sMultirobotSolution::Move Move;
 
 // A random legal plan from the arrangement: random walks of random robots into empty
 // neighbours, one move per step, and sometimes several moves packed into one parallel step.
-sMultirobotSolution random_Plan(const sUndirectedGraph &graph, sRobotArrangement arrangement, int steps,
-                                bool pack, std::mt19937 &random)
+sMultirobotSolution random_Plan(const sUndirectedGraph &graph, sRobotArrangement arrangement, int steps, bool pack,
+                                std::mt19937 &random)
 {
     sMultirobotSolution plan;
     int R = arrangement.get_RobotCount();
@@ -89,7 +89,8 @@ TEST(Parallelize, NeverBreaksNorLengthensAGeneratedPlan)
         int R = 1 + (int)(random() % (n - 1));
         sMultirobotInstance start = random_Instance(graph, R, random);
         bool pack = round % 2 == 1;
-        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 40), pack, random);
+        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 40), pack,
+                                               random);
         sMultirobotInstance instance(graph, start.m_initial_arrangement, end_Of(start.m_initial_arrangement, plan));
         ASSERT_EQ(check_Parallel(instance, plan), "");
 
@@ -143,7 +144,8 @@ TEST(RemoveReturns, GeneratedWalksStayLegalAndEndTheSame)
     {
         int R = 1 + (int)(random() % 12);
         sMultirobotInstance start = random_Instance(graph, R, random);
-        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 60), false, random);
+        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 60), false,
+                                               random);
         std::vector<Move> moves;
         for (const sMultirobotSolution::Step &step : plan.m_Steps)
         {
@@ -188,7 +190,8 @@ TEST(Parallelize, PlansThatBreakTheRuleAreRefusedAndTheOutputKept)
         {"destination occupied", {{Move(1, 0, 1)}}},
         {"following into a vertex being left", {{Move(2, 1, 2), Move(1, 0, 1)}}},
         {"robot moving twice in a step", {{Move(2, 1, 2), Move(2, 2, 3)}}},
-        {"two robots entering one vertex", {{Move(2, 1, 2)}, {Move(2, 2, 3), Move(1, 0, 1)}, {Move(1, 1, 2), Move(2, 3, 2)}}},
+        {"two robots entering one vertex",
+         {{Move(2, 1, 2)}, {Move(2, 2, 3), Move(1, 0, 1)}, {Move(1, 1, 2), Move(2, 3, 2)}}},
     };
     for (const Case &c : cases)
     {

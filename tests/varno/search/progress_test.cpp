@@ -88,6 +88,7 @@ TEST(SearchProgress, AstarLinesShowTheContainerSizes)
         }
     });
     // Call 65537 is the first of solve 1025; call 183503 the 15th of solve 2868.
-    EXPECT_EQ(printed, "Open/close/exp size (steps): 1/0/1 (65537)\n"
-                       "Open/close/exp size (steps): 1/14/1 (183503)\n");
+    EXPECT_EQ(printed,
+              "Open/close/exp size (steps): 1/0/1 (65537)\n"
+              "Open/close/exp size (steps): 1/14/1 (183503)\n");
 }

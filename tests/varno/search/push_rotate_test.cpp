@@ -52,7 +52,8 @@ std::vector<Shape> small_Shapes(void)
         {"triangle with two tails", make_Graph(7, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {1, 5}, {5, 6}}), false},
         {"long T of 7", make_Graph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {3, 6}}), false},
         {"cycle of 5 with a leaf", make_Graph(6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 5}}), false},
-        {"grid 3x2 and an isolated pair", make_Graph(7, {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}}), false},
+        {"grid 3x2 and an isolated pair", make_Graph(7, {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}}),
+         false},
         {"path and a triangle apart", make_Graph(7, {{0, 1}, {1, 2}, {2, 3}, {4, 5}, {5, 6}, {6, 4}}), false},
     };
 }

@@ -193,7 +193,8 @@ TEST(PlanRefiner, CrowdedPlansImprove)
         ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, refined));
         ASSERT_EQ("", check_Parallel(instance, refined)) << "trial " << trial;
         ASSERT_LE(refined.get_StepCount(), packed.get_StepCount());
-        better += refined.get_StepCount() < packed.get_StepCount() || cost_Of(instance, refined) < cost_Of(instance, packed);
+        better += refined.get_StepCount() < packed.get_StepCount()
+            || cost_Of(instance, refined) < cost_Of(instance, packed);
     }
     EXPECT_GE(runs, 10);
     EXPECT_GE(better * 4, runs * 3);
@@ -252,7 +253,8 @@ TEST(PlanRefiner, BadPlansAndInstancesAreRefused)
     sMultirobotInstance partial(make_Grid(3, 3), make_Arrangement(9, {0, 8}), make_Arrangement(9, {2}));
     sPlanRefiner refiner;
     sMultirobotSolution refined;
-    EXPECT_EQ(sSEARCH_INSTANCE_ERROR, refiner.refine_Plan(partial, plan_Of({{Move(1, 0, 1)}, {Move(1, 1, 2)}}), refined));
+    EXPECT_EQ(sSEARCH_INSTANCE_ERROR,
+              refiner.refine_Plan(partial, plan_Of({{Move(1, 0, 1)}, {Move(1, 1, 2)}}), refined));
 }
 
 // A deadline already passed (or a stop flag raised) leaves the plan as it came, packed and

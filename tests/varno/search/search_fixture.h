@@ -103,7 +103,8 @@ inline sRobotArrangement make_Arrangement(int n_vertices, const std::vector<int>
     return arrangement;
 }
 
-inline sMultirobotInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts, const std::vector<int> &goals)
+inline sMultirobotInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts,
+                                         const std::vector<int> &goals)
 {
     int n = graph.get_VertexCount();
     return sMultirobotInstance(graph, make_Arrangement(n, starts), make_Arrangement(n, goals));
@@ -178,7 +179,8 @@ inline std::string check_Sequential(const sMultirobotInstance &instance, const s
 // Empty when in every step each moving robot moves once, from its vertex to an adjacent vertex
 // that is empty at the start of the step and that no other robot enters, and the plan ends in
 // the goal arrangement (when to_goal is set); else what went wrong.
-inline std::string check_Parallel(const sMultirobotInstance &instance, const sMultirobotSolution &solution, bool to_goal = true)
+inline std::string check_Parallel(const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                                  bool to_goal = true)
 {
     const sUndirectedGraph &graph = instance.m_environment;
     std::vector<int> locations = instance.m_initial_arrangement.m_robot_Locs;

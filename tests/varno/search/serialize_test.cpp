@@ -42,8 +42,8 @@ std::string text_Of(const sMultirobotSolution &plan)
         bool first = true;
         for (const Move &move : plan.m_Steps[s].m_Moves)
         {
-            text += (first ? "" : " ") + std::to_string(move.m_robot_id) + ":" + std::to_string(move.m_src_vrtx_id) + ">" +
-                    std::to_string(move.m_dest_vrtx_id);
+            text += (first ? "" : " ") + std::to_string(move.m_robot_id) + ":" + std::to_string(move.m_src_vrtx_id)
+                + ">" + std::to_string(move.m_dest_vrtx_id);
             first = false;
         }
     }
@@ -64,17 +64,19 @@ TEST(SerializeFollowing, SplitsChainsHeadsFirst)
     };
     std::vector<Case> cases = {
         // A convoy of three on a path: the head, then the one behind it, then the last.
-        {"convoy", make_Path(5), {2, 1, 0},
-         {{Move(3, 0, 1), Move(2, 1, 2), Move(1, 2, 3)}},
-         "1:2>3 | 2:1>2 | 3:0>1"},
+        {"convoy", make_Path(5), {2, 1, 0}, {{Move(3, 0, 1), Move(2, 1, 2), Move(1, 2, 3)}}, "1:2>3 | 2:1>2 | 3:0>1"},
         // A chain of two beside two single moves: each sub-step holds the moves of its level
         // in list order.
-        {"two chains", make_Grid(5, 2), {1, 0, 5, 9},
+        {"two chains",
+         make_Grid(5, 2),
+         {1, 0, 5, 9},
          {{Move(1, 1, 2), Move(2, 0, 1), Move(3, 5, 6), Move(4, 9, 8)}},
          "1:1>2 3:5>6 4:9>8 | 2:0>1"},
         // A following step between steps that keep the rule: those stay as they are, empty
         // steps included.
-        {"mixed", make_Path(6), {1, 0},
+        {"mixed",
+         make_Path(6),
+         {1, 0},
          {{Move(1, 1, 2)}, {Move(2, 0, 1)}, {}, {Move(2, 1, 2), Move(1, 2, 3)}, {Move(1, 3, 4)}},
          "1:1>2 | 2:0>1 |  | 1:2>3 | 2:1>2 | 1:3>4"},
     };
@@ -111,15 +113,24 @@ TEST(SerializeFollowing, RefusesRotationsAndBrokenSteps)
         int bad_step;
     };
     std::vector<Case> cases = {
-        {"rotation on a cycle", make_Cycle(3), {0, 1, 2},
-         {{}, {Move(1, 0, 1), Move(2, 1, 2), Move(3, 2, 0)}}, sSEARCH_ROTATION, 1},
+        {"rotation on a cycle",
+         make_Cycle(3),
+         {0, 1, 2},
+         {{}, {Move(1, 0, 1), Move(2, 1, 2), Move(3, 2, 0)}},
+         sSEARCH_ROTATION,
+         1},
         {"swap", make_Path(3), {0, 1}, {{Move(1, 0, 1), Move(2, 1, 0)}}, sSEARCH_ROTATION, 0},
         {"robot not at the source", make_Path(3), {0}, {{Move(1, 1, 2)}}, sSEARCH_FOLLOWING_ERROR, 0},
         {"not an edge", make_Path(4), {0}, {{}, {Move(1, 0, 2)}}, sSEARCH_FOLLOWING_ERROR, 1},
         {"robot number outside", make_Path(3), {0}, {{Move(2, 1, 2)}}, sSEARCH_FOLLOWING_ERROR, 0},
         {"vertex outside", make_Path(3), {0}, {{Move(1, 0, 7)}}, sSEARCH_FOLLOWING_ERROR, 0},
         {"robot moves twice", make_Path(4), {1}, {{Move(1, 1, 2), Move(1, 2, 3)}}, sSEARCH_FOLLOWING_ERROR, 0},
-        {"two robots enter one vertex", make_Path(3), {0, 2}, {{Move(1, 0, 1), Move(2, 2, 1)}}, sSEARCH_FOLLOWING_ERROR, 0},
+        {"two robots enter one vertex",
+         make_Path(3),
+         {0, 2},
+         {{Move(1, 0, 1), Move(2, 2, 1)}},
+         sSEARCH_FOLLOWING_ERROR,
+         0},
         {"entering a vertex whose robot stays", make_Path(3), {0, 1}, {{Move(1, 0, 1)}}, sSEARCH_FOLLOWING_ERROR, 0},
     };
     for (const Case &c : cases)

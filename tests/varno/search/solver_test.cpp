@@ -17,7 +17,7 @@ namespace
 // The generated instances the one-move-per-step solvers are compared on.
 std::vector<sMultirobotInstance> small_Instances(int max_optimum)
 {
-    std::vector<sUndirectedGraph> graphs = {make_Path(4), make_Path(6), make_Cycle(5), make_Cycle(6),
+    std::vector<sUndirectedGraph> graphs = {make_Path(4),    make_Path(6),    make_Cycle(5),       make_Cycle(6),
                                             make_Grid(2, 3), make_Grid(3, 3), make_Grid(3, 3, {4})};
     std::mt19937 random(20261222);
     std::vector<sMultirobotInstance> instances;
@@ -77,7 +77,10 @@ TEST(SearchOneMovePerStep, EverySolverFindsValidPlansAndTheExactOnesTheFewestMov
         {
             const char *name;
             sMultirobotSolver *solver;
-        } exact[] = {{"ID", &id}, {"IDA* placement", &ida_placement}, {"IDA* distance", &ida_distance}, {"A* trivial", &astar_trivial}};
+        } exact[] = {{"ID", &id},
+                     {"IDA* placement", &ida_placement},
+                     {"IDA* distance", &ida_distance},
+                     {"A* trivial", &astar_trivial}};
         for (const Exact &entry : exact)
         {
             SCOPED_TRACE(entry.name);
