@@ -61,6 +61,8 @@ std::string compress_Error(int code, const std::string &private_directory)
         return "the SAT solver path holds a character the shell would interpret";
     case sCOMPRESSOR_BACKEND_ERROR:
         return "the in-process SAT solver could not be set up";
+    case sCOMPRESSOR_MEMORY_ERROR:
+        return "out of memory during the pass";
     case sINSTANCE_CNF_OPEN_ERROR:
         if (full)
             return where + " is full";

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -124,7 +125,15 @@ void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirecte
         {
             if (deadline.is_Passed())
                 break;
-            ask_Window(own, graph, N_threads > 1 ? thread_id : -1, windows[i]);
+            // An exception that leaves a worker thread ends the whole process.
+            try
+            {
+                ask_Window(own, graph, N_threads > 1 ? thread_id : -1, windows[i]);
+            }
+            catch (const std::bad_alloc &)
+            {
+                windows[i].m_result = sCOMPRESSOR_MEMORY_ERROR;
+            }
             if (windows[i].m_result < 0)
                 break;
         }

@@ -4,6 +4,7 @@
 #include "varno/core/statistics.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <pthread.h>
 
@@ -28,10 +29,19 @@ void *run_Worker(void *argument, bool prime)
     sPrintf("Thread %d started ...\n", slot.m_thread_id);
 
     sMultirobotSolutionCompressor &compressor = *slot.m_compressor;
-    int result = prime ? compressor.primeShorten_Solution(slot.m_initial_arrangement, slot.m_solution, *slot.m_graph,
+    int result;
+    // An exception that leaves a thread's start routine ends the whole process.
+    try
+    {
+        result = prime ? compressor.primeShorten_Solution(slot.m_initial_arrangement, slot.m_solution, *slot.m_graph,
                                                           slot.m_shortened_Solution, slot.m_thread_id)
                        : compressor.shorten_Solution(slot.m_initial_arrangement, slot.m_solution, *slot.m_graph,
                                                      slot.m_shortened_Solution, slot.m_thread_id);
+    }
+    catch (const std::bad_alloc &)
+    {
+        result = sCOMPRESSOR_MEMORY_ERROR;
+    }
     slot.m_result = result;
     if (result >= 0)
     {

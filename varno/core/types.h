@@ -87,6 +87,8 @@ const int sCOMPRESSOR_SOLVER_PATH_ERROR = -6010;
 // The in-process SAT solver could not be set up or fed (an unknown encoding family, a formula
 // that cannot be built).
 const int sCOMPRESSOR_BACKEND_ERROR = -6011;
+// A worker thread of a pass ran out of memory; the pass stops as after any worker's error.
+const int sCOMPRESSOR_MEMORY_ERROR = -6012;
 // A query's formula would be larger than the configured limit, so it was not written.
 const int sCOMPRESSOR_CNF_SIZE_LIMIT = -6030;
 // A plan handed to the improvement pass does not replay on its graph from its start.

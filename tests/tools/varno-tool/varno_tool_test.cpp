@@ -1231,16 +1231,18 @@ TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)
     // the process by abort, with no message.
     run_OK({"generate", "--grid", "30x30", "--robots", "300", "--seed", "1", "-o", "big.inst"});
     run_OK({"solve", "big.inst", "--solver", "push-rotate", "-o", "big.sol"});
+    // Worker threads too: an exception that leaves one used to abort the process as well.
     for (const char *backend : {"program", "cadical"})
-    {
-        SCOPED_TRACE(backend);
-        ToolRun result = run(
-            {"compress", "big.inst", "big.sol", "--sat-backend", backend, "--timeout", "10", "-o", "short.sol"}, "",
-            rlim_t(200) << 20);
-        EXPECT_EQ(result.status, 1) << result.err;
-        EXPECT_NE(result.err.find("varno-tool: compress: out of memory during the pass"), std::string::npos)
-            << result.err;
-    }
+        for (const char *threads : {"1", "2"})
+        {
+            SCOPED_TRACE(std::string(backend) + " on " + threads);
+            ToolRun result = run({"compress", "big.inst", "big.sol", "--sat-backend", backend, "--threads", threads,
+                                  "--scope", "full", "--max-cnf-mb", "0", "--timeout", "10", "-o", "short.sol"},
+                                 "", rlim_t(200) << 20);
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(result.err.find("varno-tool: compress: out of memory during the pass"), std::string::npos)
+                << result.err;
+        }
     expect_Files({"big.inst", "big.sol"});
 }
 
