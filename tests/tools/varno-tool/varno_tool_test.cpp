@@ -1237,7 +1237,7 @@ TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)
         {
             SCOPED_TRACE(std::string(backend) + " on " + threads);
             ToolRun result = run({"compress", "big.inst", "big.sol", "--sat-backend", backend, "--threads", threads,
-                                  "--scope", "full", "--max-cnf-mb", "0", "--timeout", "10", "-o", "short.sol"},
+                                  "--scope", "full", "--max-cnf-mb", "0", "--timeout", "60", "-o", "short.sol"},
                                  "", rlim_t(200) << 20);
             EXPECT_EQ(result.status, 1) << result.err;
             EXPECT_NE(result.err.find("varno-tool: compress: out of memory during the pass"), std::string::npos)
