@@ -11,7 +11,6 @@
 #include "tools/varno-tool/tool_io.h"
 #include "tools/varno-tool/workdir.h"
 
-#include "varno/compressor/encoding_table.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/statistics.h"
 
@@ -128,10 +127,6 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 int run_Compress(const CompressOptions &options)
 {
     const CompressMethod method = choose(METHODS, options.m_method, "--method");
-    const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
-    if (encoding == nullptr || !encoding->is_Compressible())
-        throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of " + sEncoding_Names(true)
-                        + ")");
     if (options.m_threads < 1)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)
@@ -141,11 +136,9 @@ int run_Compress(const CompressOptions &options)
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
     check_Output(options.m_output, {options.m_instance, options.m_solution});
-    sSATBackend backend;
-    if (!sFind_SATBackend(options.m_sat_backend, backend))
-        throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend) + " (one of program, cadical)");
-    const std::string solver_path = backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver)
-                                                                    : options.m_sat_solver;
+    const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
+    const sSATBackend backend = sat.m_backend;
+    const std::string &solver_path = sat.m_solver_path;
 
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
@@ -155,7 +148,7 @@ int run_Compress(const CompressOptions &options)
     input.remove_EmptySteps();
 
     sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
-                                             options.m_max_makespan, options.m_threads, encoding->get_Encoding());
+                                             options.m_max_makespan, options.m_threads, sat.m_encoding->get_Encoding());
     compressor.setup_SATBackend(backend);
     if (options.m_scope != "local" && options.m_scope != "full")
         throw ToolError("--scope: unknown value " + quoted(options.m_scope) + " (one of local, full)");

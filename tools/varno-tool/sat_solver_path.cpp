@@ -62,4 +62,17 @@ std::string resolve_SatSolver(const std::string &name)
     return path;
 }
 
+SatChoice read_SatChoice(const std::string &encoding, const std::string &backend, const std::string &solver)
+{
+    SatChoice choice;
+    choice.m_encoding = sVarno::sFind_Encoding(encoding);
+    if (choice.m_encoding == nullptr || !choice.m_encoding->is_Compressible())
+        throw ToolError("--encoding: unknown value " + quoted(encoding) + " (one of " + sVarno::sEncoding_Names(true)
+                        + ")");
+    if (!sVarno::sFind_SATBackend(backend, choice.m_backend))
+        throw ToolError("--sat-backend: unknown value " + quoted(backend) + " (one of program, cadical)");
+    choice.m_solver_path = choice.m_backend == sVarno::sSAT_BACKEND_PROGRAM ? resolve_SatSolver(solver) : solver;
+    return choice;
+}
+
 } // namespace varno_tool

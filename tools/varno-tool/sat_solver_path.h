@@ -1,13 +1,20 @@
 /*
- * The SAT solver program that compress hands to the library.
+ * The SAT solver that compress and solve --solver sat hand to the library.
  *
  *   resolve_SatSolver(name)   an absolute path of an executable regular file: a name with a
  *                             slash is taken relative to the working directory, one without
  *                             is looked up on PATH; a ToolError otherwise, and for a path
  *                             with a character the shell would interpret
+ *   read_SatChoice(encoding, backend, solver)
+ *                             the checked --encoding, --sat-backend and --sat-solver; the
+ *                             program is resolved only for the program back end; a ToolError
+ *                             naming the option otherwise
  */
 #ifndef VARNO_TOOL_SAT_SOLVER_PATH_H
 #define VARNO_TOOL_SAT_SOLVER_PATH_H
+
+#include "varno/compressor/encoding_table.h"
+#include "varno/compressor/sat_backend.h"
 
 #include <string>
 
@@ -15,6 +22,15 @@ namespace varno_tool
 {
 
 std::string resolve_SatSolver(const std::string &name);
+
+struct SatChoice
+{
+    const sVarno::sEncodingEntry *m_encoding = nullptr;
+    sVarno::sSATBackend m_backend = sVarno::sSAT_BACKEND_CADICAL;
+    std::string m_solver_path;
+};
+
+SatChoice read_SatChoice(const std::string &encoding, const std::string &backend, const std::string &solver);
 
 } // namespace varno_tool
 

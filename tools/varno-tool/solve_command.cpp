@@ -8,7 +8,6 @@
 #include "tools/varno-tool/tool_io.h"
 #include "tools/varno-tool/workdir.h"
 
-#include "varno/compressor/encoding_table.h"
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/search/solver.h"
@@ -76,19 +75,11 @@ struct SatSolver
 {
     explicit SatSolver(const SolveOptions &options)
     {
-        const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
-        if (encoding == nullptr || !encoding->is_Compressible())
-            throw ToolError("--encoding: unknown value " + quoted(options.m_encoding) + " (one of "
-                            + sEncoding_Names(true) + ")");
-        sSATBackend backend;
-        if (!sFind_SATBackend(options.m_sat_backend, backend))
-            throw ToolError("--sat-backend: unknown value " + quoted(options.m_sat_backend)
-                            + " (one of program, cadical)");
-        std::string path = backend == sSAT_BACKEND_PROGRAM ? resolve_SatSolver(options.m_sat_solver)
-                                                           : options.m_sat_solver;
-        m_compressor.reset(new sMultirobotSolutionCompressor(path, -1, INT_MAX, 1, 1, encoding->get_Encoding()));
-        m_compressor->setup_SATBackend(backend);
-        if (backend == sSAT_BACKEND_PROGRAM)
+        const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
+        m_compressor.reset(
+            new sMultirobotSolutionCompressor(sat.m_solver_path, -1, INT_MAX, 1, 1, sat.m_encoding->get_Encoding()));
+        m_compressor->setup_SATBackend(sat.m_backend);
+        if (sat.m_backend == sSAT_BACKEND_PROGRAM)
             m_directory.reset(new PrivateWorkingDirectory());
         m_solver = new sMultirobotSolver_SAT();
         m_solver->setup_Solver(*m_compressor, -1);
