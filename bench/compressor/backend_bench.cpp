@@ -15,6 +15,7 @@
 // The plan: WHCA* (window 16) from a random arrangement to another on a side x side grid. Runs in
 // a scratch directory of its own (compress/ for the program's files). The passes' own output is
 // dropped; the table goes to standard output.
+#include "tests/support/arrangements.h"
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/output.h"
@@ -36,19 +37,9 @@ using namespace sVarno;
 namespace
 {
 
-typedef sMultirobotSolutionCompressor Compressor;
+using sTestSupport::random_Arrangement;
 
-sRobotArrangement random_Arrangement(int N_vertices, int N_robots, std::mt19937 &random)
-{
-    std::vector<int> vertices(N_vertices);
-    for (int v = 0; v < N_vertices; ++v)
-        vertices[v] = v;
-    std::shuffle(vertices.begin(), vertices.end(), random);
-    sRobotArrangement arrangement(N_vertices, N_robots);
-    for (int r = 1; r <= N_robots; ++r)
-        arrangement.place_Robot(r, vertices[r - 1]);
-    return arrangement;
-}
+typedef sMultirobotSolutionCompressor Compressor;
 
 bool build_Plan(const sUndirectedGraph &grid, int N_robots, unsigned seed, sRobotArrangement &start,
                 sRobotArrangement &goal, sMultirobotSolution &plan)

@@ -18,6 +18,7 @@
 //
 // Every query is held under query_MB (default 50) MB of CNF by the size guard. Runs in a scratch directory of its
 // own (compress/ for the program back end); the library's texts are dropped.
+#include "tests/support/arrangements.h"
 #include "tools/varno-tool/grid_generator.h"
 #include "tools/varno-tool/movingai.h"
 #include "tools/varno-tool/tool_io.h"
@@ -44,6 +45,8 @@ using namespace sVarno;
 namespace
 {
 
+using sTestSupport::random_Arrangement;
+
 typedef std::chrono::steady_clock Clock;
 long long MAX_QUERY_BYTES = 50LL << 20;
 const long long FULL_QUERY_BYTES = 128LL << 20;
@@ -65,18 +68,6 @@ sMultirobotSolutionCompressor make_Compressor(sSATBackend backend, sMultirobotSo
     compressor.m_local_Settings.m_scope = scope;
     compressor.m_local_Settings.m_max_CNF_Bytes = MAX_QUERY_BYTES;
     return compressor;
-}
-
-sRobotArrangement random_Arrangement(int N_vertices, int N_robots, std::mt19937 &random)
-{
-    std::vector<int> vertices(N_vertices);
-    for (int v = 0; v < N_vertices; ++v)
-        vertices[v] = v;
-    std::shuffle(vertices.begin(), vertices.end(), random);
-    sRobotArrangement arrangement(N_vertices, N_robots);
-    for (int r = 1; r <= N_robots; ++r)
-        arrangement.place_Robot(r, vertices[r - 1]);
-    return arrangement;
 }
 
 void build_Grid(int side, sUndirectedGraph &graph)

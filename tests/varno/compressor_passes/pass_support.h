@@ -21,6 +21,7 @@
 #ifndef TESTS_VARNO_COMPRESSOR_PASSES_PASS_SUPPORT_H
 #define TESTS_VARNO_COMPRESSOR_PASSES_PASS_SUPPORT_H
 
+#include "tests/support/arrangements.h"
 #include "tests/support/files.h"
 #include "tests/support/optimum.h"
 #include "tests/support/scratch.h"
@@ -49,6 +50,7 @@ const char MINISAT_PATH[] = "/usr/bin/minisat";
 
 using sTestSupport::calc_OptimalMakespan;
 using sTestSupport::list_Directory;
+using sTestSupport::random_Arrangement;
 using sTestSupport::read_File;
 using sTestSupport::remove_Tree;
 
@@ -154,18 +156,6 @@ inline void build_Grid(int width, int height, sUndirectedGraph &graph)
                 graph.add_Edge(y * width + x, (y + 1) * width + x);
         }
     }
-}
-
-inline sRobotArrangement random_Arrangement(int N_vertices, int N_robots, std::mt19937 &random)
-{
-    std::vector<int> vertices(N_vertices);
-    for (int v = 0; v < N_vertices; ++v)
-        vertices[v] = v;
-    std::shuffle(vertices.begin(), vertices.end(), random);
-    sRobotArrangement arrangement(N_vertices, N_robots);
-    for (int r = 1; r <= N_robots; ++r)
-        arrangement.place_Robot(r, vertices[r - 1]);
-    return arrangement;
 }
 
 // N_steps steps, each moving between 1 and max_moves robots (as far as possible) into
