@@ -40,57 +40,6 @@ Outcome run_LaCAM(const sMultirobotInstance &instance, sLaCAMMode mode, const sD
     return outcome;
 }
 
-// Every arrangement reachable from the start by single moves into empty vertices (parallel
-// steps of the rule decompose into such moves, so this decides whether a plan exists).
-std::set<std::vector<int>> reachable_From(const sUndirectedGraph &graph, const std::vector<int> &start)
-{
-    std::set<std::vector<int>> seen;
-    std::deque<std::vector<int>> queue;
-    seen.insert(start);
-    queue.push_back(start);
-    while (!queue.empty())
-    {
-        std::vector<int> state = queue.front();
-        queue.pop_front();
-        std::set<int> occupied(state.begin(), state.end());
-        for (size_t r = 0; r < state.size(); ++r)
-        {
-            for (int u : neighbors_of(graph, state[r]))
-            {
-                if (occupied.count(u) == 0)
-                {
-                    std::vector<int> next = state;
-                    next[r] = u;
-                    if (seen.insert(next).second)
-                    {
-                        queue.push_back(next);
-                    }
-                }
-            }
-        }
-    }
-    return seen;
-}
-
-// All ordered placements of k robots on n vertices.
-void placements(int n, int k, std::vector<int> &current, std::vector<std::vector<int>> &out)
-{
-    if ((int)current.size() == k)
-    {
-        out.push_back(current);
-        return;
-    }
-    for (int v = 0; v < n; ++v)
-    {
-        if (std::find(current.begin(), current.end(), v) == current.end())
-        {
-            current.push_back(v);
-            placements(n, k, current, out);
-            current.pop_back();
-        }
-    }
-}
-
 sUndirectedGraph make_Star(int leaves)
 {
     sUndirectedGraph graph;
@@ -148,10 +97,10 @@ TEST(LaCAM, DecidesSolvabilityLikeExhaustiveSearch)
         int n = c.graph.get_VertexCount();
         std::vector<std::vector<int>> all;
         std::vector<int> scratch;
-        placements(n, c.robots, scratch, all);
+        list_Arrangements(n, c.robots, scratch, all);
         for (size_t s = 0; s < all.size(); s += c.stride)
         {
-            std::set<std::vector<int>> reachable = reachable_From(c.graph, all[s]);
+            std::set<std::vector<int>> reachable = reachable_From(c.graph, all[s], 0);
             for (const std::vector<int> &goal : all)
             {
                 sMultirobotInstance instance = make_Instance(c.graph, all[s], goal);

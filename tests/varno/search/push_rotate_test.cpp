@@ -58,54 +58,6 @@ std::vector<Shape> small_Shapes(void)
     };
 }
 
-// Every arrangement of k robots on n vertices, as location lists.
-void list_Arrangements(int n, int k, std::vector<int> &current, std::vector<std::vector<int>> &result)
-{
-    if ((int)current.size() == k)
-    {
-        result.push_back(current);
-        return;
-    }
-    for (int v = 0; v < n; ++v)
-    {
-        if (std::find(current.begin(), current.end(), v) == current.end())
-        {
-            current.push_back(v);
-            list_Arrangements(n, k, current, result);
-            current.pop_back();
-        }
-    }
-}
-
-// The arrangements reachable from start (robot locations, index 0 unused) by single moves.
-std::set<std::vector<int>> reachable_From(const sUndirectedGraph &graph, const std::vector<int> &start)
-{
-    std::set<std::vector<int>> seen = {start};
-    std::deque<std::vector<int>> queue = {start};
-    while (!queue.empty())
-    {
-        std::vector<int> state = queue.front();
-        queue.pop_front();
-        std::set<int> occupied(state.begin() + 1, state.end());
-        for (size_t r = 1; r < state.size(); ++r)
-        {
-            for (int u : neighbors_of(graph, state[r]))
-            {
-                if (occupied.count(u) == 0)
-                {
-                    std::vector<int> next = state;
-                    next[r] = u;
-                    if (seen.insert(next).second)
-                    {
-                        queue.push_back(next);
-                    }
-                }
-            }
-        }
-    }
-    return seen;
-}
-
 int solve(const sMultirobotInstance &instance, int exhaustive_limit, sMultirobotSolution &solution)
 {
     sMultirobotSolver_PushRotate solver;
@@ -137,7 +89,7 @@ TEST(PushRotate, SolvabilityAgreesWithExhaustiveSearch)
                 const std::vector<int> &start = arrangements[random() % arrangements.size()];
                 std::vector<int> start_locations(1, -1);
                 start_locations.insert(start_locations.end(), start.begin(), start.end());
-                std::set<std::vector<int>> reachable = reachable_From(shape.graph, start_locations);
+                std::set<std::vector<int>> reachable = reachable_From(shape.graph, start_locations, 1);
                 for (int pick = 0; pick < 40; ++pick)
                 {
                     const std::vector<int> &goal = arrangements[random() % arrangements.size()];
@@ -209,7 +161,7 @@ TEST(PushRotate, OneEmptyVertexOnABipartiteGraphKeepsItsParity)
         const std::vector<int> &start = arrangements[random() % arrangements.size()];
         std::vector<int> start_locations(1, -1);
         start_locations.insert(start_locations.end(), start.begin(), start.end());
-        std::set<std::vector<int>> reachable = reachable_From(c.graph, start_locations);
+        std::set<std::vector<int>> reachable = reachable_From(c.graph, start_locations, 1);
         int proved = 0;
         for (const std::vector<int> &goal : arrangements)
         {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <random>
@@ -118,6 +119,57 @@ inline std::vector<int> neighbors_of(const sUndirectedGraph &graph, int v)
         result.push_back(arc->m_target->m_id);
     }
     return result;
+}
+
+// Every arrangement of k robots on n vertices, as location lists.
+inline void list_Arrangements(int n, int k, std::vector<int> &current, std::vector<std::vector<int>> &result)
+{
+    if ((int)current.size() == k)
+    {
+        result.push_back(current);
+        return;
+    }
+    for (int v = 0; v < n; ++v)
+    {
+        if (std::find(current.begin(), current.end(), v) == current.end())
+        {
+            current.push_back(v);
+            list_Arrangements(n, k, current, result);
+            current.pop_back();
+        }
+    }
+}
+
+// Every arrangement reachable from start by single moves into empty vertices (parallel steps of
+// the rule decompose into such moves, so this decides whether a plan exists). An arrangement is
+// the robots' vertices from index first on (0, or 1 for robot numbers as indices).
+inline std::set<std::vector<int>> reachable_From(const sUndirectedGraph &graph, const std::vector<int> &start,
+                                                 size_t first)
+{
+    std::set<std::vector<int>> seen = {start};
+    std::deque<std::vector<int>> queue = {start};
+    while (!queue.empty())
+    {
+        std::vector<int> state = queue.front();
+        queue.pop_front();
+        std::set<int> occupied(state.begin() + first, state.end());
+        for (size_t r = first; r < state.size(); ++r)
+        {
+            for (int u : neighbors_of(graph, state[r]))
+            {
+                if (occupied.count(u) == 0)
+                {
+                    std::vector<int> next = state;
+                    next[r] = u;
+                    if (seen.insert(next).second)
+                    {
+                        queue.push_back(next);
+                    }
+                }
+            }
+        }
+    }
+    return seen;
 }
 
 // Every move of a plan as {step time, robot, source, destination}, in plan order.
