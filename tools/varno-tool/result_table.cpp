@@ -86,12 +86,16 @@ std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, 
     while (std::getline(input, line))
     {
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // A quoted field may hold a line end.
+        // A quoted field may hold a line end, and a carriage return is then part of its text;
+        // only the one that ends a whole record is the line end of a CRLF file.
         record += record.empty() ? line : "\n" + line;
         if (!parse_CsvLine(record, fields))
             continue;
+        if (!record.empty() && record.back() == '\r')
+        {
+            record.pop_back();
+            parse_CsvLine(record, fields);
+        }
         record.clear();
         if (header)
         {
