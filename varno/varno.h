@@ -14,6 +14,8 @@
 #include "varno/core/hierarchical.h"
 #include "varno/core/analyzer.h"
 #include "varno/core/plan_figures.h"
+#include "varno/core/rule.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/gecode_test.h"
 #include "varno/search/solver.h"
 #include "varno/search/astar.h"

@@ -11,4 +11,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hierarchical.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analyzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plan_figures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plan_check.cpp
 )
