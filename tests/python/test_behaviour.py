@@ -159,5 +159,31 @@ class Documentation(unittest.TestCase):
                     self.assertRegex(text, r"def %s\b" % name, cls.__name__ + "." + name)
 
 
+
+class ImportFromTheRepository(unittest.TestCase):
+    """The repository's root holds the C++ folder varno/; from there the import still reaches
+    the compiled module, or fails saying why, never yielding an empty package."""
+
+    ROOT = os.path.dirname(os.path.abspath(os.environ.get("VARNO_EXAMPLES", os.path.join(os.path.dirname(__file__), "..", "..", "examples"))))
+
+    def run_in_root(self, pythonpath):
+        env = dict(os.environ)
+        env.pop("PYTHONPATH", None)
+        if pythonpath:
+            env["PYTHONPATH"] = pythonpath
+        return subprocess.run([sys.executable, "-c", "import varno; print(varno.Instance.__name__)"], cwd=self.ROOT,
+                              env=env, capture_output=True, text=True, timeout=60)
+
+    def test_the_compiled_module_is_found_past_the_source_folder(self):
+        run = self.run_in_root(os.path.dirname(varno.__file__))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.strip(), "Instance")
+
+    def test_without_the_module_the_import_says_so(self):
+        run = self.run_in_root("")
+        if run.returncode == 0:
+            self.skipTest("a varno module is installed on this machine")
+        self.assertIn("ImportError: the varno module is not installed", run.stderr)
+
 if __name__ == "__main__":
     unittest.main()
