@@ -2,7 +2,10 @@
 
 #include "tiletor/solvers/macros.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <type_traits>
 #include <iostream>
 
 // Tested in this order, by exact comparison.
@@ -48,28 +51,51 @@ bool Console::Dispatch(const std::string &word)
 
 bool Console::ReadFileName(std::string &name)
 {
-    // The rest of the line, blanks and all: a name is not cut at its first blank, and no part of
-    // it is left over to be run as a command.
+    // The rest of the command's line, blanks and all, or else the next line: a name is not cut at
+    // its first blank, and no part of it is left over to be run as a command. An empty answer
+    // names no file; the word after it is a command again, never a file name.
     std::cout << "\nInsert file name : ";
-    while (in && (in.peek() == ' ' || in.peek() == '\t' || in.peek() == '\n' || in.peek() == '\r'))
+    while (in && (in.peek() == ' ' || in.peek() == '\t'))
+        in.get();
+    if (in.peek() == '\r')
+        in.get();
+    if (in.peek() == '\n')
         in.get();
     if (!std::getline(in, name))
         return false;
     while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t'))
         name.pop_back();
+    name.erase(0, std::min(name.size(), name.find_first_not_of(" \t")));
+    if (name.empty())
+        std::cout << "No file name given";
     return true;
 }
 
-template <typename Number> bool Console::ReadNumber(const char *prompt, Number &value)
+namespace
 {
-    // A word that is not a number is refused and asked for again; only the end of the input ends
-    // the run.
+
+template <typename Number> bool IsNegative(Number value)
+{
+    if constexpr (std::is_signed<Number>::value)
+        return value < 0;
+    else
+        return false;
+}
+
+} // namespace
+
+template <typename Number> bool Console::ReadNumber(const char *prompt, Number &value, bool negativeAllowed)
+{
+    // A word that is not wholly a number (letters, "3.5"), or a negative count where none is
+    // meant, is refused with the rest of its line and asked for again; only the end of the input
+    // ends the run.
     while (true)
     {
         std::cout << prompt;
-        if (in >> value)
+        bool read = bool(in >> value);
+        if (read && (in.eof() || std::isspace(in.peek())) && (negativeAllowed || !IsNegative(value)))
             return true;
-        if (in.eof())
+        if (!read && in.eof())
             return false;
         in.clear();
         std::string rest;
@@ -111,7 +137,8 @@ bool Console::Load()
     std::string name;
     if (!ReadFileName(name))
         return false;
-    puzzle.LoadXml(name);
+    if (!name.empty())
+        puzzle.LoadXml(name);
     return true;
 }
 
@@ -121,7 +148,7 @@ bool Console::Save()
     if (!ReadFileName(name))
         return false;
     // A board the user believes saved must not be lost without a word.
-    if (!puzzle.SaveXml(name))
+    if (!name.empty() && !puzzle.SaveXml(name))
         printf("Failed to save file: %s\n", name.c_str());
     return true;
 }
@@ -132,7 +159,7 @@ bool Console::New()
     if (!ReadNumber("\nInsert n : ", size))
         return false;
     if (SizeAllowed(size))
-        puzzle.SetGoal(size);
+        NewBoard(size, false);
     return true;
 }
 
@@ -142,8 +169,19 @@ bool Console::Rand()
     if (!ReadNumber("\nInsert n : ", size))
         return false;
     if (SizeAllowed(size))
-        puzzle.Randomize(size);
+        NewBoard(size, true);
     return true;
+}
+
+void Console::NewBoard(uint32_t size, bool random)
+{
+    if (random)
+        puzzle.Randomize(size);
+    else
+        puzzle.SetGoal(size);
+    // Nothing else would tell that the board is gone.
+    if (size == 0)
+        std::cout << "Empty board (n = 0)";
 }
 
 bool Console::Print()
@@ -155,14 +193,14 @@ bool Console::Print()
 bool Console::RandomMoves()
 {
     int32_t count;
-    if (!ReadNumber("\nInsert number of moves: ", count))
+    if (!ReadNumber("\nInsert number of moves: ", count, false))
         return false;
     // A board without a legal move (empty or 1x1) stops the run at once, and the count then
     // says how many moves were really made.
     int32_t done = 0;
     while (done < count && puzzle.RandomMove())
         ++done;
-    std::cout << (count <= 0 ? count : done) << " random moves done";
+    std::cout << done << " random moves done";
     return true;
 }
 
@@ -228,7 +266,8 @@ bool Console::LoadText()
     std::string name;
     if (!ReadFileName(name))
         return false;
-    puzzle.LoadText(name);
+    if (!name.empty())
+        puzzle.LoadText(name);
     return true;
 }
 

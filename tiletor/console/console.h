@@ -48,9 +48,12 @@ private:
     // Runs the row of `word`, or reports a bad command. False when the input ended.
     bool Dispatch(const std::string &word);
 
-    // Argument readers: write the prompt, read; false when the input ended.
+    // Argument readers: write the prompt, read; false when the input ended. An empty file name
+    // is said and left empty: the command then does nothing.
     bool ReadFileName(std::string &name);
-    template <typename Number> bool ReadNumber(const char *prompt, Number &value);
+    template <typename Number> bool ReadNumber(const char *prompt, Number &value, bool negativeAllowed = true);
+    // "new" and "rand" once the size is allowed.
+    void NewBoard(uint32_t size, bool random);
     // True for a board side the console accepts; otherwise says so.
     static bool SizeAllowed(uint32_t size);
 

@@ -4,6 +4,7 @@
 // Both readers build the new board aside and take it over only when it is a whole board (n*n
 // cells, each of 0 .. n*n-1 once): the solvers rely on that and would otherwise fail or search
 // without end, and a bad file must not cost the user the board they had.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -56,7 +57,17 @@ bool WriteWhole(const TiXmlDocument &document, const std::string &linkName)
     {
         if (S_ISDIR(status.st_mode))
             return false;
-        FILE *file = fopen(fileName.c_str(), "w");
+        // Without a reader a FIFO would block the console for good: refuse it instead.
+        int fd = open(fileName.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        {
+            if (fd >= 0)
+                close(fd);
+            return false;
+        }
+        FILE *file = fdopen(fd, "w");
+        if (file == nullptr)
+            close(fd);
         return file != nullptr && WriteAndClose(document, file);
     }
     std::string::size_type slash = fileName.rfind('/');
@@ -179,6 +190,10 @@ bool DepthWithinLimit(const std::string &text)
 
 FILE *OpenRegularFile(const std::string &fileName)
 {
+    // Asked before opening: opening a FIFO for reading waits for a writer.
+    struct stat path;
+    if (stat(fileName.c_str(), &path) != 0 || !S_ISREG(path.st_mode))
+        return nullptr;
     FILE *file = fopen(fileName.c_str(), "r");
     if (file == nullptr)
         return nullptr;
@@ -358,8 +373,12 @@ bool Puzzle::SaveXml(const std::string &fileName) const
 
 bool Puzzle::LoadText(const std::string &fileName)
 {
-    std::ifstream file(fileName);
-    if (!file)
+    // Only a regular file is a board: a directory would read as no numbers, a FIFO would block.
+    struct stat info;
+    std::ifstream file;
+    if (stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        file.open(fileName);
+    if (!file.is_open() || !file)
     {
         printf("Failed to load file: %s\n", fileName.c_str());
         return false;

@@ -130,7 +130,8 @@ TEST_F(TiletorConsoleTranscript, BoardCommands)
     const std::string tooBig = "Error - n must be <= 100\n";
     const Case cases[] = {
         {"new 3 print", "new 3 print exit", INSERT_N + PROMPT + GOAL3 + PROMPT},
-        {"new 0 print", "new 0 print exit", INSERT_N + PROMPT + "No puzzle to be print!" + PROMPT},
+        {"new 0 print", "new 0 print exit",
+         INSERT_N + "Empty board (n = 0)" + PROMPT + "No puzzle to be print!" + PROMPT},
         {"print at start", "print exit", "No puzzle to be print!" + PROMPT},
         {"new 101", "new 3 new 101 print exit", INSERT_N + PROMPT + INSERT_N + tooBig + PROMPT + GOAL3 + PROMPT},
         {"negative size wraps and is refused", "new -1 rand -5 exit",
@@ -143,11 +144,13 @@ TEST_F(TiletorConsoleTranscript, BoardCommands)
          INSERT_N + PROMPT + "\n\nSize: 1x1\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n\n   0" + PROMPT},
         {"rmove 0", "new 3 rmove 0 print exit",
          INSERT_N + PROMPT + "\nInsert number of moves: 0 random moves done" + PROMPT + GOAL3 + PROMPT},
-        {"rmove negative", "new 3 rmove -4 exit",
-         INSERT_N + PROMPT + "\nInsert number of moves: -4 random moves done" + PROMPT},
+        // A negative count is no count of moves: asked for again, as a word that is not a number.
+        {"rmove negative", "new 3 rmove -4\n2\nexit",
+         INSERT_N + PROMPT + "\nInsert number of moves: Bad number\nInsert number of moves: 2 random moves done"
+             + PROMPT},
         {"rmove without moves", "new 1 rmove 5 rmove 2147483647 new 0 rmove 3 exit",
          INSERT_N + PROMPT + "\nInsert number of moves: 0 random moves done" + PROMPT
-             + "\nInsert number of moves: 0 random moves done" + PROMPT + INSERT_N + PROMPT
+             + "\nInsert number of moves: 0 random moves done" + PROMPT + INSERT_N + "Empty board (n = 0)" + PROMPT
              + "\nInsert number of moves: 0 random moves done" + PROMPT},
         {"test echoes", "test hello test 42 exit", "hello" + PROMPT + "42" + PROMPT},
         {"bad command", "Help EXIT Solve print. exit",
@@ -160,9 +163,15 @@ TEST_F(TiletorConsoleTranscript, BoardCommands)
         {"letters for a count", "new 3 rmove many\n0\nexit",
          INSERT_N + PROMPT + "\nInsert number of moves: Bad number\nInsert number of moves: 0 random moves done"
              + PROMPT},
+        // A number must be the whole word: "3.5" is not 3 followed by a command ".5".
+        {"a fraction for a size", "new 3.5 print\n2\nexit", INSERT_N + "Bad number" + INSERT_N + PROMPT},
         {"size too large to read", "new 99999999999\n101\nexit", INSERT_N + "Bad number" + INSERT_N + tooBig + PROMPT},
         {"end of input after a bad number", "new abc", INSERT_N + "Bad number" + INSERT_N},
         {"end of input at a file name", "load", INSERT_FILE},
+        // An empty answer to the file prompt names no file; the next word is a command again.
+        {"no file name", "new 1 save\n\nprint exit",
+         INSERT_N + PROMPT + INSERT_FILE + "No file name given" + PROMPT
+             + "\n\nSize: 1x1\nManhattan distance: 0\nSolvable: Yes\n\nTiles: \n\n   0" + PROMPT},
         {"end of input at test", "test", ""},
     };
     for (const Case &c : cases)

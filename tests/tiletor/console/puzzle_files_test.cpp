@@ -476,10 +476,30 @@ TEST_F(TiletorPuzzleFiles, BadTextBoardsLeaveTheBoard)
         EXPECT_FALSE(ok) << c.name;
         ExpectSameBoard(p, before);
     }
-    Puzzle p = Scrambled(4, 2);
-    Puzzle before = p;
-    std::string missing = dir + "/missing.txt";
-    EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadText(missing)); }),
-              "Failed to load file: " + missing + "\n");
-    ExpectSameBoard(p, before);
+    // What is not a regular file is not read: a directory reads as no numbers, and opening a
+    // FIFO without a writer would wait for good.
+    std::string fifo = Path("board.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {dir + "/missing.txt", dir, fifo})
+    {
+        Puzzle p = Scrambled(4, 2);
+        Puzzle before = p;
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadText(path)); }),
+                  "Failed to load file: " + path + "\n");
+        EXPECT_EQ(sTestSupport::capture_Stdout([&] { EXPECT_FALSE(p.LoadXml(path)); }),
+                  "Failed to load file: " + path + "\n");
+        ExpectSameBoard(p, before);
+    }
+}
+
+TEST_F(TiletorPuzzleFiles, SaveOntoAFifoWithoutAReaderFailsAtOnce)
+{
+    Puzzle puzzle;
+    puzzle.SetGoal(3);
+    std::string fifo = Path("save.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(puzzle.SaveXml(fifo));
+    struct stat status;
+    ASSERT_EQ(stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
