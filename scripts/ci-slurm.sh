@@ -20,6 +20,19 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# A directory name that would run code through the documented eval, or break slurm.conf, is
+# refused before anything starts.
+for bad in 'c$(touch PWNS)' 'with space'; do
+  if (cd "$work" && "$root/scripts/slurm-local.sh" start "$bad" 2>/dev/null); then
+    echo "ci-slurm: slurm-local.sh started a cluster in $(printf %q "$bad")" >&2
+    exit 1
+  fi
+  if [ -e "$work/PWNS" ] || [ -e "$work/$bad" ]; then
+    echo "ci-slurm: slurm-local.sh acted on $(printf %q "$bad")" >&2
+    exit 1
+  fi
+done
+
 since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
 start=$(date +%s.%N)
 environment=$("$root/scripts/slurm-local.sh" start "$cluster")
@@ -37,10 +50,21 @@ cat >"$work/suite.json" <<SUITE
 SUITE
 
 "$tool" --quiet bench "$work/suite.json" -o "$work/local.csv" --jobs 2 >/dev/null
-"$tool" --quiet bench "$work/suite.json" --emit-jobs "$work/jobs.txt" --results-dir "$work/rows" >/dev/null
+# A % in the jobs path is no file name pattern for Slurm.
+jobs_dir="$work/jobs%1"
+mkdir -p "$jobs_dir"
+"$tool" --quiet bench "$work/suite.json" --emit-jobs "$jobs_dir/jobs.txt" --results-dir "$work/rows" >/dev/null
 array_start=$(date +%s.%N)
-"$root/scripts/slurm-array.sh" "$work/jobs.txt" --wait --time=5
-echo "ci-slurm: array of $(wc -l <"$work/jobs.txt") tasks done in $(since "$array_start") s"
+"$root/scripts/slurm-array.sh" "$jobs_dir/jobs.txt" --wait --time=5
+echo "ci-slurm: array of $(wc -l <"$jobs_dir/jobs.txt") tasks done in $(since "$array_start") s"
+
+# --wait reports a failed task.
+printf 'true\nfalse\n' >"$work/failing.txt"
+if "$root/scripts/slurm-array.sh" "$work/failing.txt" --wait --time=5 >/dev/null 2>"$work/failing.err"; then
+  echo "ci-slurm: an array with a failing task ended with status 0" >&2
+  exit 1
+fi
+grep -q '1 of 2 tasks failed' "$work/failing.err" || { cat "$work/failing.err" >&2; exit 1; }
 "$tool" --quiet bench --collect "$work/rows" -o "$work/slurm.csv" >/dev/null
 
 python3 - "$work/local.csv" "$work/slurm.csv" <<'PY'

@@ -3,7 +3,9 @@
 #
 #   scripts/slurm-local.sh start DIR   start munged, slurmctld and slurmd with their state,
 #                                      logs and configuration under DIR (created, must not
-#                                      exist); prints the line "export SLURM_CONF=DIR/slurm.conf"
+#                                      exist; its path of letters, digits and . _ / + - only);
+#                                      prints the line "export SLURM_CONF=DIR/slurm.conf", quoted
+#                                      for eval
 #   scripts/slurm-local.sh stop DIR    stop every daemon started for DIR and remove DIR
 #
 # Needs root (the daemons run as root, munged as the munge user) and Debian's slurm-wlm and
@@ -75,6 +77,16 @@ start_cluster() {
       exit 1
     }
   done
+  # The path goes into slurm.conf and into the line the caller evaluates: only characters that
+  # mean nothing to either are taken.
+  local absolute=$d
+  case "$absolute" in /*) ;; *) absolute=$PWD/$d ;; esac
+  case "$absolute" in
+    *[!A-Za-z0-9._/+-]*)
+      echo "$0: the directory's path may hold only letters, digits and . _ / + - (Slurm's configuration takes no others): $(printf %q "$absolute")" >&2
+      exit 1
+      ;;
+  esac
   if [ -e "$d" ]; then
     echo "$0: '$d' exists already; give a new directory" >&2
     exit 1
@@ -164,7 +176,7 @@ CONF
     exit 1
   fi
   trap - ERR INT TERM
-  echo "export SLURM_CONF=$d/slurm.conf"
+  printf 'export SLURM_CONF=%q\n' "$d/slurm.conf"
 }
 
 case "$action" in
