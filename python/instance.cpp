@@ -135,17 +135,17 @@ int read_Int(const py::handle &value, const std::string &what)
     return int(number);
 }
 
-// Positions given as (x, y) pairs, one per agent.
-std::vector<std::pair<int, int>> read_Cells(const py::object &cells, const char *what)
+// Positions given as (x, y) pairs, one per agent; errors name the call and the argument.
+std::vector<std::pair<int, int>> read_Cells(const py::object &cells, const char *call, const char *what)
 {
     if (py::isinstance<py::str>(cells) || !py::isinstance<py::sequence>(cells))
-        throw py::type_error(std::string("from_grid: ") + what + " must be a sequence of (x, y) pairs");
+        throw py::type_error(std::string(call) + ": " + what + " must be a sequence of (x, y) pairs");
     std::vector<std::pair<int, int>> result;
     py::sequence sequence = py::reinterpret_borrow<py::sequence>(cells);
     for (size_t k = 0; k < sequence.size(); ++k)
     {
         py::object item = sequence[k];
-        std::string name = std::string("from_grid: ") + what + "[" + std::to_string(k) + "]";
+        std::string name = std::string(call) + ": " + what + "[" + std::to_string(k) + "]";
         if (py::isinstance<py::str>(item) || !py::isinstance<py::sequence>(item) || py::len(item) != 2)
             throw py::type_error(name + " must be an (x, y) pair");
         py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
@@ -282,8 +282,8 @@ Instance Instance::from_Grid(const std::vector<std::string> &rows, const py::obj
             passable[size_t(y) * width + x] = kind == 1;
         }
     }
-    std::vector<std::pair<int, int>> start_cells = read_Cells(starts, "starts");
-    std::vector<std::pair<int, int>> goal_cells = read_Cells(goals, "goals");
+    std::vector<std::pair<int, int>> start_cells = read_Cells(starts, "from_grid", "starts");
+    std::vector<std::pair<int, int>> goal_cells = read_Cells(goals, "from_grid", "goals");
 
     ToolInstance grid_instance;
     std::vector<int> vertex_of_cell;
@@ -508,7 +508,9 @@ int Instance::vertex_Of(const py::object &position) const
         cell_Of(vertex);
         return vertex;
     }
-    std::vector<std::pair<int, int>> cells = read_Cells(py::make_tuple(position), "position");
+    if (py::isinstance<py::str>(position) || !py::isinstance<py::sequence>(position) || py::len(position) != 2)
+        throw py::type_error("vertex_of: the position must be an (x, y) pair");
+    std::vector<std::pair<int, int>> cells = read_Cells(py::make_tuple(position), "vertex_of", "the position");
     const varno_tool::GridGeometry &grid = m_data->m_grid;
     int x = cells[0].first, y = cells[0].second;
     if (x >= 0 && x < grid.m_width && y >= 0 && y < grid.m_height)

@@ -43,6 +43,10 @@ class GridInstance(unittest.TestCase):
                 inst.vertex_of(position)
         with self.assertRaises(ValueError):
             inst.cell_of(5)
+        # What is no position at all is a TypeError that names this call, not another.
+        for position in [None, "ab", (1, 2, 3), ((1, 2),)]:
+            with self.subTest(position=position), self.assertRaisesRegex(TypeError, "^vertex_of: "):
+                inst.vertex_of(position)
 
     def test_bad_grids_and_agents_raise(self):
         cases = [
