@@ -6,7 +6,7 @@
 #include "python/instance.h"
 #include "python/plan.h"
 
-#include "tools/varno-tool/tool_io.h"
+#include "varno/io/output_file.h"
 
 #include "varno/search/solver_catalog.h"
 
@@ -78,7 +78,7 @@ Errors
 PYBIND11_MODULE(varno, m)
 {
     m.doc() = MODULE_DOC;
-    varno_tool::init_FileMode();
+    sVarno::init_NewFileMode();
 
     static py::exception<std::exception> error(m, "Error", PyExc_RuntimeError);
     g_varno_error = error.ptr();
