@@ -2,7 +2,7 @@
  * An instance file read whole as varno-tool reads it (graph, initial arrangement in column 0,
  * goal in column 1, optional grid geometry), and the same bytes read as its solution file.
  *
- * Promises checked: the reader either refuses the file with a ToolError or hands back an
+ * Promises checked: the reader either refuses the file with a code and a message or hands back an
  * instance the library can work on: a consistent graph without loops or repeated edges, two
  * arrangements of the graph's vertices with the same robots 1 … k each placed once, and a grid
  * geometry that gives every vertex its own cell of the grid; the instance is written and read
@@ -11,10 +11,10 @@
  */
 #include "fuzz/fuzz_support.h"
 #include "fuzz/tool_checks.h"
-#include "tools/varno-tool/instance_file.h"
-#include "tools/varno-tool/plan_check.h"
-#include "tools/varno-tool/tool_io.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
+#include "varno/io/instance_file.h"
+#include "varno/io/solution_file.h"
 
 #include <unistd.h>
 
@@ -24,7 +24,6 @@
 #include <utility>
 
 using namespace sVarno;
-using namespace varno_tool;
 using fuzz::check_Instance;
 using fuzz::same_Instance;
 
@@ -53,15 +52,13 @@ bool has_LargeStep(const uint8_t *data, size_t size)
     return false;
 }
 
-void check_Solution(const std::string &path, const ToolInstance &tool_instance)
+void check_Solution(const std::string &path, const sGridInstance &tool_instance)
 {
     sMultirobotSolution solution;
-    try
+    std::string error;
+    if (read_SolutionFile(path, solution, &error) < 0)
     {
-        solution = read_Solution(path);
-    }
-    catch (const ToolError &)
-    {
+        FUZZ_CHECK(!error.empty());
         return;
     }
     const sMultirobotInstance &instance = tool_instance.m_instance;
@@ -95,19 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static fuzz::MemoryFile file("instance.txt");
     file.write(data, size);
 
-    ToolInstance instance;
-    try
+    sGridInstance instance;
+    std::string error;
+    if (read_InstanceFile(file.path(), instance, &error) < 0)
     {
-        instance = read_Instance(file.path());
-    }
-    catch (const ToolError &)
-    {
+        FUZZ_CHECK(!error.empty());
         return 0;
     }
     check_Instance(instance);
 
-    write_Instance(g_Written, instance, {"fuzz\nround trip"});
-    ToolInstance reread = read_Instance(g_Written);
+    FUZZ_CHECK(write_InstanceFile(g_Written, instance, {"fuzz\nround trip"}, {}, &error) == 0);
+    sGridInstance reread;
+    FUZZ_CHECK(read_InstanceFile(g_Written, reread, &error) == 0);
     unlink(g_Written.c_str());
     FUZZ_CHECK(same_Instance(instance, reread));
 

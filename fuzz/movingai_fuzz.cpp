@@ -1,21 +1,20 @@
 /*
- * varno-tool's import of a MovingAI map and scenario. The input is the map, a line "----",
+ * The import of a MovingAI map and scenario. The input is the map, a line "----",
  * then the scenario (without that line, all of it is the map and the scenario is empty).
  *
- * Promises checked: the import either refuses the files with a ToolError or hands back an
+ * Promises checked: the import either refuses the files with a code and a message or hands back an
  * instance the library can work on (fuzz/tool_checks.h) whose robots stand on distinct cells of
  * the grid; the instance file written from it reads back as the same instance.
  */
 #include "fuzz/fuzz_support.h"
 #include "fuzz/tool_checks.h"
-#include "tools/varno-tool/movingai.h"
-#include "tools/varno-tool/tool_io.h"
+#include "varno/io/movingai.h"
 
 #include <unistd.h>
 
 #include <string>
 
-using namespace varno_tool;
+using namespace sVarno;
 
 namespace
 {
@@ -41,13 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     map.write(text.substr(0, split));
     scenario.write(split == std::string::npos ? std::string() : text.substr(split + 6));
 
-    ToolInstance instance;
-    try
+    sGridInstance instance;
+    std::string error;
+    if (import_MovingAI(map.path(), scenario.path(), -1, 0, instance, &error) < 0)
     {
-        instance = import_MovingAI(map.path(), scenario.path(), -1, 0);
-    }
-    catch (const ToolError &)
-    {
+        FUZZ_CHECK(!error.empty());
         return 0;
     }
     // A map without a passable cell is refused: an instance without vertices could be written
@@ -56,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::check_Instance(instance);
     FUZZ_CHECK(instance.m_grid.is_Grid());
 
-    write_Instance(g_Written, instance, {});
-    ToolInstance reread = read_Instance(g_Written);
+    FUZZ_CHECK(write_InstanceFile(g_Written, instance, {}, {}, &error) == 0);
+    sGridInstance reread;
+    FUZZ_CHECK(read_InstanceFile(g_Written, reread, &error) == 0);
     unlink(g_Written.c_str());
     FUZZ_CHECK(fuzz::same_Instance(instance, reread));
     return 0;

@@ -1,5 +1,5 @@
 /*
- * varno-tool's readers of plans from other MAPF tools (the visualiser result file and the move
+ * The readers of plans from other MAPF tools (the visualiser result file and the move
  * strings) on one fixed 4x3 grid with a blocked cell and three robots. The first byte chooses
  * the format (bit 0) and whether following steps are split (bit 1); the rest is the file.
  *
@@ -8,9 +8,8 @@
  * same format to the same text.
  */
 #include "fuzz/fuzz_support.h"
-#include "tools/varno-tool/plan_check.h"
-#include "tools/varno-tool/plan_formats.h"
-#include "tools/varno-tool/tool_io.h"
+#include "varno/core/plan_check.h"
+#include "varno/io/plan_formats.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +17,11 @@
 #include <vector>
 
 using namespace sVarno;
-using namespace varno_tool;
 
 namespace
 {
 
-ToolInstance make_Instance()
+sGridInstance make_Instance()
 {
     // . . . .
     // . @ . .
@@ -31,7 +29,7 @@ ToolInstance make_Instance()
     const int width = 4, height = 3;
     std::vector<bool> passable(width * height, true);
     passable[1 * width + 1] = false;
-    ToolInstance instance;
+    sGridInstance instance;
     std::vector<int> vertex_of_cell;
     build_GridGraph(width, height, passable, instance.m_instance.m_environment, instance.m_grid, vertex_of_cell);
     const int vertices = instance.m_instance.m_environment.get_VertexCount();
@@ -47,26 +45,31 @@ ToolInstance make_Instance()
     return instance;
 }
 
-std::string written(const ToolInstance &instance, const sMultirobotSolution &solution, bool moves)
+std::string written(const sGridInstance &instance, const sMultirobotSolution &solution, bool moves)
 {
     char *text = nullptr;
     size_t size = 0;
     FILE *output = open_memstream(&text, &size);
     if (output == nullptr)
         abort();
-    if (moves)
-        write_MovePlan(output, instance, solution);
-    else
-        write_VisualizerPlan(output, instance, solution, "grid.map", "fuzz");
+    std::string error;
+    FUZZ_CHECK((moves ? write_MovePlan(output, instance, solution, &error)
+                      : write_VisualizerPlan(output, instance, solution, "grid.map", "fuzz", &error))
+               == 0);
     fclose(output);
     std::string result(text, size);
     free(text);
     return result;
 }
 
-Timeline read(const std::string &path, const ToolInstance &instance, bool moves)
+// The plan of the file, or a negative code with its message.
+int read(const std::string &path, const sGridInstance &instance, bool moves, bool serialize,
+         sMultirobotSolution &solution, std::string &error)
 {
-    return moves ? read_MovePlan(path, instance) : read_VisualizerPlan(path, instance);
+    sTimeline timeline;
+    int code = moves ? read_MovePlan(path, instance, timeline, &error)
+                     : read_VisualizerPlan(path, instance, timeline, &error);
+    return code < 0 ? code : solution_Of(instance, timeline, serialize, solution, &error);
 }
 
 } // namespace
@@ -79,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const ToolInstance instance = make_Instance();
+    static const sGridInstance instance = make_Instance();
     static fuzz::MemoryFile file("plan");
     if (size == 0)
         return 0;
@@ -87,22 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.write(data + 1, size - 1);
 
     sMultirobotSolution solution;
-    try
+    std::string error;
+    if (read(file.path(), instance, moves, serialize, solution, error) < 0)
     {
-        solution = solution_Of(instance, read(file.path(), instance, moves), serialize);
-    }
-    catch (const ToolError &)
-    {
+        FUZZ_CHECK(!error.empty());
         return 0;
     }
-    PlanCheck check = check_Plan(instance.m_instance, solution);
+    sPlanCheck check = check_Plan(instance.m_instance, solution);
     FUZZ_CHECK(check.m_valid || check.m_step < 0);
     if (!check.m_valid)
         return 0;
 
     std::string text = written(instance, solution, moves);
     file.write(text);
-    sMultirobotSolution again = solution_Of(instance, read(file.path(), instance, moves), false);
+    sMultirobotSolution again;
+    FUZZ_CHECK(read(file.path(), instance, moves, false, again, error) == 0);
     FUZZ_CHECK(written(instance, again, moves) == text);
     return 0;
 }

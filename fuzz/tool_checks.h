@@ -1,6 +1,6 @@
 /*
- * Checks shared by the fuzz targets of varno-tool's readers: what an instance the tool hands
- * back must be for the library to work on it.
+ * Checks shared by the fuzz targets of the grid instance readers (varno/io): what an instance
+ * they hand back must be for the library to work on it.
  *
  *   check_Instance(instance)   consistent graph without loops or repeated edges, two
  *                              arrangements of its vertices with the same robots 1 … k each
@@ -11,7 +11,7 @@
 #define VARNO_FUZZ_TOOL_CHECKS_H
 
 #include "fuzz/fuzz_support.h"
-#include "tools/varno-tool/instance_file.h"
+#include "varno/io/instance_file.h"
 
 #include <algorithm>
 #include <set>
@@ -21,7 +21,6 @@ namespace fuzz
 {
 
 using namespace sVarno;
-using namespace varno_tool;
 
 inline void check_Arrangement(const sRobotArrangement &arrangement, int vertices, int robots)
 {
@@ -42,7 +41,7 @@ inline void check_Arrangement(const sRobotArrangement &arrangement, int vertices
     FUZZ_CHECK(occupied == robots);
 }
 
-inline void check_Instance(const ToolInstance &tool_instance)
+inline void check_Instance(const sGridInstance &tool_instance)
 {
     const sMultirobotInstance &instance = tool_instance.m_instance;
     const sUndirectedGraph &graph = instance.m_environment;
@@ -62,7 +61,7 @@ inline void check_Instance(const ToolInstance &tool_instance)
     check_Arrangement(instance.m_initial_arrangement, vertices, robots);
     check_Arrangement(instance.m_goal_arrangement, vertices, robots);
 
-    const GridGeometry &grid = tool_instance.m_grid;
+    const sGridGeometry &grid = tool_instance.m_grid;
     if (grid.is_Grid())
     {
         FUZZ_CHECK(grid.m_height >= 1 && (long long)grid.m_width * grid.m_height <= MAX_GRID_CELLS);
@@ -77,7 +76,7 @@ inline void check_Instance(const ToolInstance &tool_instance)
     }
 }
 
-inline bool same_Instance(const ToolInstance &a, const ToolInstance &b)
+inline bool same_Instance(const sGridInstance &a, const sGridInstance &b)
 {
     const sUndirectedGraph &ga = a.m_instance.m_environment, &gb = b.m_instance.m_environment;
     if (ga.get_VertexCount() != gb.get_VertexCount() || ga.get_EdgeCount() != gb.get_EdgeCount())

@@ -4,13 +4,12 @@
 #include "python/plan.h"
 #include "python/sat_setup.h"
 
-#include "tools/varno-tool/movingai.h"
-#include "tools/varno-tool/plan_check.h"
-#include "tools/varno-tool/tool_io.h"
-
 #include "varno/compressor/optimal.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/plan_figures.h"
 #include "varno/core/types.h"
+#include "varno/io/movingai.h"
+#include "varno/io/output_file.h"
 #include "varno/search/solver_catalog.h"
 
 #include <algorithm>
@@ -22,8 +21,6 @@
 
 namespace py = pybind11;
 using namespace sVarno;
-using varno_tool::ToolError;
-using varno_tool::ToolInstance;
 
 namespace varno_python
 {
@@ -171,14 +168,14 @@ void place_Agents(const std::vector<int> &vertices, const char *what, int vertex
     }
 }
 
-ToolInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts, const std::vector<int> &goals,
-                           const std::function<std::string(int)> &start_text,
-                           const std::function<std::string(int)> &goal_text, const char *function)
+sGridInstance make_Instance(const sUndirectedGraph &graph, const std::vector<int> &starts,
+                            const std::vector<int> &goals, const std::function<std::string(int)> &start_text,
+                            const std::function<std::string(int)> &goal_text, const char *function)
 {
     if (starts.size() != goals.size())
         throw py::value_error(std::string(function) + ": " + std::to_string(starts.size()) + " starts but "
                               + std::to_string(goals.size()) + " goals");
-    ToolInstance result;
+    sGridInstance result;
     result.m_instance.m_environment = graph;
     const int vertices = graph.get_VertexCount();
     if (int(starts.size()) > vertices)
@@ -229,32 +226,30 @@ Instance Instance::from_MovingAI(const std::string &map_path, const std::string 
         throw py::value_error("from_movingai: first must be 0 or more");
     require_Readable(map_path);
     require_Readable(scenario_path);
-    std::shared_ptr<ToolInstance> data;
-    try
+    std::shared_ptr<sGridInstance> data = std::make_shared<sGridInstance>();
+    std::string error;
+    int code;
     {
         py::gil_scoped_release release;
-        data = std::make_shared<ToolInstance>(varno_tool::import_MovingAI(map_path, scenario_path, agents, first));
+        code = import_MovingAI(map_path, scenario_path, agents, first, *data, &error);
     }
-    catch (const ToolError &error)
-    {
-        raise_Error(g_format_error, error.what());
-    }
+    if (code < 0)
+        raise_Error(g_format_error, error);
     return Instance(data);
 }
 
 Instance Instance::from_File(const std::string &path)
 {
     require_Readable(path);
-    std::shared_ptr<ToolInstance> data;
-    try
+    std::shared_ptr<sGridInstance> data = std::make_shared<sGridInstance>();
+    std::string error;
+    int code;
     {
         py::gil_scoped_release release;
-        data = std::make_shared<ToolInstance>(varno_tool::read_Instance(path));
+        code = read_InstanceFile(path, *data, &error);
     }
-    catch (const ToolError &error)
-    {
-        raise_Error(g_format_error, error.what());
-    }
+    if (code < 0)
+        raise_Error(g_format_error, error);
     return Instance(data);
 }
 
@@ -263,9 +258,8 @@ Instance Instance::from_Grid(const std::vector<std::string> &rows, const py::obj
     if (rows.empty() || rows[0].empty())
         throw py::value_error("from_grid: the grid has no cells");
     const int width = int(rows[0].size());
-    if ((long long)width * (long long)rows.size() > varno_tool::MAX_GRID_CELLS)
-        throw py::value_error("from_grid: the grid has more than " + std::to_string(varno_tool::MAX_GRID_CELLS)
-                              + " cells");
+    if ((long long)width * (long long)rows.size() > MAX_GRID_CELLS)
+        throw py::value_error("from_grid: the grid has more than " + std::to_string(MAX_GRID_CELLS) + " cells");
     const int height = int(rows.size());
     std::vector<bool> passable(size_t(width) * size_t(height), false);
     for (int y = 0; y < height; ++y)
@@ -285,10 +279,10 @@ Instance Instance::from_Grid(const std::vector<std::string> &rows, const py::obj
     std::vector<std::pair<int, int>> start_cells = read_Cells(starts, "from_grid", "starts");
     std::vector<std::pair<int, int>> goal_cells = read_Cells(goals, "from_grid", "goals");
 
-    ToolInstance grid_instance;
+    sGridInstance grid_instance;
     std::vector<int> vertex_of_cell;
-    varno_tool::build_GridGraph(width, height, passable, grid_instance.m_instance.m_environment, grid_instance.m_grid,
-                                vertex_of_cell);
+    build_GridGraph(width, height, passable, grid_instance.m_instance.m_environment, grid_instance.m_grid,
+                    vertex_of_cell);
     if (grid_instance.m_instance.m_environment.get_VertexCount() == 0)
         throw py::value_error("from_grid: the grid has no free cell");
     auto to_Vertices = [&](const std::vector<std::pair<int, int>> &cells) {
@@ -300,19 +294,18 @@ Instance Instance::from_Grid(const std::vector<std::string> &rows, const py::obj
         }
         return vertices;
     };
-    ToolInstance result = make_Instance(
+    sGridInstance result = make_Instance(
         grid_instance.m_instance.m_environment, to_Vertices(start_cells), to_Vertices(goal_cells),
         [&](int k) { return cell_Text(start_cells[k]); }, [&](int k) { return cell_Text(goal_cells[k]); }, "from_grid");
     result.m_grid = grid_instance.m_grid;
-    return Instance(std::make_shared<ToolInstance>(std::move(result)));
+    return Instance(std::make_shared<sGridInstance>(std::move(result)));
 }
 
 Instance Instance::from_Graph(int vertex_count, const std::vector<std::pair<int, int>> &edges,
                               const std::vector<int> &starts, const std::vector<int> &goals)
 {
-    if (vertex_count < 1 || vertex_count > varno_tool::MAX_GRID_CELLS)
-        throw py::value_error("from_graph: vertex_count must be between 1 and "
-                              + std::to_string(varno_tool::MAX_GRID_CELLS));
+    if (vertex_count < 1 || vertex_count > MAX_GRID_CELLS)
+        throw py::value_error("from_graph: vertex_count must be between 1 and " + std::to_string(MAX_GRID_CELLS));
     sUndirectedGraph graph;
     graph.add_Vertices(vertex_count);
     std::set<std::pair<int, int>> seen;
@@ -329,23 +322,22 @@ Instance Instance::from_Graph(int vertex_count, const std::vector<std::pair<int,
             throw py::value_error(name + " repeats an edge");
         graph.add_Edge(u, v);
     }
-    ToolInstance result = make_Instance(
+    sGridInstance result = make_Instance(
         graph, starts, goals, [&](int k) { return "(vertex " + std::to_string(starts[k]) + ")"; },
         [&](int k) { return "(vertex " + std::to_string(goals[k]) + ")"; }, "from_graph");
-    return Instance(std::make_shared<ToolInstance>(std::move(result)));
+    return Instance(std::make_shared<sGridInstance>(std::move(result)));
 }
 
 void Instance::to_File(const std::string &path) const
 {
-    try
+    std::string error;
+    int code;
     {
         py::gil_scoped_release release;
-        varno_tool::write_Instance(path, *m_data, std::vector<std::string>());
+        code = write_InstanceFile(path, *m_data, std::vector<std::string>(), std::vector<std::string>(), &error);
     }
-    catch (const ToolError &error)
-    {
-        raise_Error(PyExc_OSError, error.what());
-    }
+    if (code < 0)
+        raise_Error(PyExc_OSError, error);
 }
 
 std::vector<std::string> list_Solvers(void)
@@ -409,7 +401,7 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
     bool solved = false, proved = false, stopped = false;
     double seconds = 0.0;
     std::string directory_error;
-    std::shared_ptr<const ToolInstance> data = m_data;
+    std::shared_ptr<const sGridInstance> data = m_data;
     run_Released([&](const std::atomic<bool> &stop) {
         double start = sGet_WC_Seconds();
         std::unique_ptr<sMultirobotSolver> search;
@@ -420,7 +412,7 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
             {
                 workplace.reset(new SatWorkplace(choice));
             }
-            catch (const ToolError &error)
+            catch (const std::runtime_error &error)
             {
                 directory_error = error.what();
                 return;
@@ -468,7 +460,7 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
             return py::none();
         raise_Error(g_varno_error, "solve(): " + describe_Code(result));
     }
-    varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, solution);
+    sPlanCheck check = check_Plan(data->m_instance, solution);
     if (!check.m_valid)
         raise_Error(g_varno_error,
                     "solve(): the " + solver + " solver returned a plan that does not hold: " + check.to_String());
@@ -511,7 +503,7 @@ int Instance::vertex_Of(const py::object &position) const
     if (py::isinstance<py::str>(position) || !py::isinstance<py::sequence>(position) || py::len(position) != 2)
         throw py::type_error("vertex_of: the position must be an (x, y) pair");
     std::vector<std::pair<int, int>> cells = read_Cells(py::make_tuple(position), "vertex_of", "the position");
-    const varno_tool::GridGeometry &grid = m_data->m_grid;
+    const sGridGeometry &grid = m_data->m_grid;
     int x = cells[0].first, y = cells[0].second;
     if (x >= 0 && x < grid.m_width && y >= 0 && y < grid.m_height)
     {

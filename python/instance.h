@@ -21,7 +21,7 @@
 #ifndef VARNO_PYTHON_INSTANCE_H
 #define VARNO_PYTHON_INSTANCE_H
 
-#include "tools/varno-tool/instance_file.h"
+#include "varno/io/instance_file.h"
 
 #include <pybind11/pybind11.h>
 
@@ -38,7 +38,7 @@ class Plan;
 class Instance
 {
 public:
-    explicit Instance(std::shared_ptr<const varno_tool::ToolInstance> data) : m_data(std::move(data)) {}
+    explicit Instance(std::shared_ptr<const sVarno::sGridInstance> data) : m_data(std::move(data)) {}
 
     static Instance from_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents, int first);
     static Instance from_File(const std::string &path);
@@ -65,10 +65,10 @@ public:
     // goal cannot be reached.
     pybind11::object get_Bound(bool sum) const;
 
-    const std::shared_ptr<const varno_tool::ToolInstance> &data(void) const { return m_data; }
+    const std::shared_ptr<const sVarno::sGridInstance> &data(void) const { return m_data; }
 
 private:
-    std::shared_ptr<const varno_tool::ToolInstance> m_data;
+    std::shared_ptr<const sVarno::sGridInstance> m_data;
 };
 
 // The solvers of the catalog, then "sat": makespan-optimal through SAT queries.

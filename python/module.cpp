@@ -6,7 +6,7 @@
 #include "python/instance.h"
 #include "python/plan.h"
 
-#include "tools/varno-tool/tool_io.h"
+#include "varno/io/output_file.h"
 
 #include "varno/search/solver_catalog.h"
 
@@ -73,13 +73,9 @@ Errors
     varno.Error failures of the library.
 )";
 
-} // namespace
-
-PYBIND11_MODULE(varno, m)
+// varno.Error for failures of the library, varno.FormatError (also a ValueError) for files.
+void define_Errors(py::module_ &m)
 {
-    m.doc() = MODULE_DOC;
-    varno_tool::init_FileMode();
-
     static py::exception<std::exception> error(m, "Error", PyExc_RuntimeError);
     g_varno_error = error.ptr();
     py::object format_error = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
@@ -90,7 +86,11 @@ PYBIND11_MODULE(varno, m)
     m.attr("FormatError") = format_error;
     g_format_error = format_error.release().ptr();
     error.attr("__doc__") = "A failure of the library (a solver or the compressor).";
+}
 
+// The lists of names and the output target.
+void define_Functions(py::module_ &m)
+{
     m.def("solvers", &list_Solvers, "The names solve() accepts: the search solvers, then 'sat'.");
     m.def("heuristics", &sVarno::list_SearchHeuristics, "The names of the heuristic option of solve().");
     m.def("compress_methods", &list_CompressMethods, "The names of the method argument of Plan.compress().");
@@ -100,7 +100,10 @@ PYBIND11_MODULE(varno, m)
           "a callable receives each piece as a str; an object with write() (sys.stdout, a file,\n"
           "io.StringIO) is written to. The text arrives on the thread that made the call.");
     m.def("get_output", &get_OutputTarget, "The target set by set_output (None by default).");
+}
 
+void define_Instance(py::module_ &m)
+{
     py::class_<Instance>(m, "Instance",
                          "A graph with one start and one goal vertex per agent; immutable.\n\n"
                          "Build one with from_movingai, from_file, from_grid or from_graph.")
@@ -189,7 +192,10 @@ PYBIND11_MODULE(varno, m)
         .def("vertex_of", &Instance::vertex_Of, py::arg("position"),
              "The vertex of a free (x, y) cell (of a vertex number on other graphs); ValueError otherwise.")
         .def("__repr__", &Instance::to_String);
+}
 
+void define_Plan(py::module_ &m)
+{
     py::class_<Plan>(m, "Plan",
                      "A plan of an instance: parallel steps in which each agent moves at most once, along\n"
                      "an edge, into a vertex that is empty when the step starts and that no other agent\n"
@@ -237,4 +243,17 @@ PYBIND11_MODULE(varno, m)
              "goals), then solution= and one t:(x,y),... line per time from t = 0. Grid instances\n"
              "only.")
         .def("__repr__", &Plan::to_String);
+}
+
+} // namespace
+
+PYBIND11_MODULE(varno, m)
+{
+    m.doc() = MODULE_DOC;
+    sVarno::init_NewFileMode();
+
+    define_Errors(m);
+    define_Functions(m);
+    define_Instance(m);
+    define_Plan(m);
 }

@@ -6,14 +6,15 @@
 
 #include "tools/varno-tool/commands.h"
 #include "tools/varno-tool/compress_pass.h"
-#include "tools/varno-tool/plan_check.h"
-#include "tools/varno-tool/tool_io.h"
 
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/plan_figures.h"
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
+#include "varno/io/output_file.h"
+#include "varno/io/solution_file.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,8 +22,6 @@
 
 namespace py = pybind11;
 using namespace sVarno;
-using varno_tool::ToolError;
-using varno_tool::ToolInstance;
 
 namespace varno_python
 {
@@ -59,8 +58,8 @@ std::vector<std::string> list_CompressEncodings(void)
     return names;
 }
 
-Plan::Plan(std::shared_ptr<const ToolInstance> instance, const sMultirobotSolution &solution, const std::string &solver,
-           double seconds)
+Plan::Plan(std::shared_ptr<const sGridInstance> instance, const sMultirobotSolution &solution,
+           const std::string &solver, double seconds)
     : m_instance(std::move(instance)), m_solution(solution), m_solver(solver), m_seconds(seconds)
 {
 }
@@ -69,14 +68,9 @@ Plan Plan::from_File(const Instance &instance, const std::string &path)
 {
     require_Readable(path);
     sMultirobotSolution solution;
-    try
-    {
-        solution = varno_tool::read_Solution(path);
-    }
-    catch (const ToolError &error)
-    {
-        raise_Error(g_format_error, error.what());
-    }
+    std::string error;
+    if (read_SolutionFile(path, solution, &error) < 0)
+        raise_Error(g_format_error, error);
     // Every later replay indexes by robot and vertex, so those must exist; whether the moves
     // are legal is for verify().
     const sMultirobotInstance &model = instance.data()->m_instance;
@@ -93,11 +87,11 @@ Plan Plan::from_File(const Instance &instance, const std::string &path)
     return Plan(instance.data(), solution, "file", 0.0);
 }
 
-bool Plan::verify(void) const { return varno_tool::check_Plan(m_instance->m_instance, m_solution).m_valid; }
+bool Plan::verify(void) const { return check_Plan(m_instance->m_instance, m_solution).m_valid; }
 
 py::object Plan::check(void) const
 {
-    varno_tool::PlanCheck check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
+    sPlanCheck check = check_Plan(m_instance->m_instance, m_solution);
     if (check.m_valid)
         return py::none();
     return py::str(check.to_String());
@@ -181,7 +175,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     const int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
     const int total_seconds = total >= 0.0 ? whole_Seconds(total) : INT_MAX;
 
-    varno_tool::PlanCheck input_check = varno_tool::check_Plan(m_instance->m_instance, m_solution);
+    sPlanCheck input_check = check_Plan(m_instance->m_instance, m_solution);
     if (!input_check.m_valid)
         throw py::value_error("compress(): the plan does not hold: " + input_check.to_String());
 
@@ -191,7 +185,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     int code = 0;
     double seconds = 0.0;
     std::string directory_error;
-    std::shared_ptr<const ToolInstance> data = m_instance;
+    std::shared_ptr<const sGridInstance> data = m_instance;
     run_Released([&](const std::atomic<bool> &stop) {
         double start = sGet_WC_Seconds();
         sMultirobotSolutionCompressor compressor(choice.m_solver_path, call_seconds, total_seconds, max_makespan,
@@ -206,7 +200,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
             SatWorkplace workplace(choice);
             code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
         }
-        catch (const ToolError &error)
+        catch (const std::runtime_error &error)
         {
             directory_error = error.what();
             return;
@@ -227,7 +221,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         raise_Error(PyExc_OSError, "compress(): " + directory_error);
     if (code < 0)
         raise_Error(g_varno_error, "compress(): the compressor failed: " + describe_Code(code));
-    varno_tool::PlanCheck check = varno_tool::check_Plan(data->m_instance, result);
+    sPlanCheck check = check_Plan(data->m_instance, result);
     if (!check.m_valid
         || !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
                                                             data->m_instance.m_environment))
@@ -241,14 +235,9 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
 
 void Plan::to_File(const std::string &path) const
 {
-    try
-    {
-        varno_tool::write_Solution(path, m_solution);
-    }
-    catch (const ToolError &error)
-    {
-        raise_Error(PyExc_OSError, error.what());
-    }
+    std::string error;
+    if (write_SolutionFile(path, m_solution, std::vector<std::string>(), &error) < 0)
+        raise_Error(PyExc_OSError, error);
 }
 
 void Plan::to_Visualizer(const std::string &path, const std::string &map_file) const
@@ -258,7 +247,7 @@ void Plan::to_Visualizer(const std::string &path, const std::string &map_file) c
     for (char c : map_file)
         if (c == '\n' || c == '\r')
             throw py::value_error("to_visualizer: map_file must be one line");
-    const varno_tool::GridGeometry &grid = m_instance->m_grid;
+    const sGridGeometry &grid = m_instance->m_grid;
     auto cell = [&](int vertex) {
         int index = grid.m_cells[vertex];
         return "(" + std::to_string(index % grid.m_width) + "," + std::to_string(index / grid.m_width) + "),";
@@ -291,16 +280,9 @@ void Plan::to_Visualizer(const std::string &path, const std::string &map_file) c
             text += cell(vertex);
         text += "\n";
     }
-    try
-    {
-        varno_tool::OutputFile file(path);
-        fwrite(text.data(), 1, text.size(), file.stream());
-        file.commit();
-    }
-    catch (const ToolError &error)
-    {
-        raise_Error(PyExc_OSError, error.what());
-    }
+    std::string error;
+    if (write_TextFile(path, text, std::vector<std::string>(), &error) < 0)
+        raise_Error(PyExc_OSError, error);
 }
 
 std::string Plan::to_String(void) const

@@ -19,7 +19,7 @@
 #ifndef VARNO_PYTHON_PLAN_H
 #define VARNO_PYTHON_PLAN_H
 
-#include "tools/varno-tool/instance_file.h"
+#include "varno/io/instance_file.h"
 
 #include "varno/core/solution.h"
 
@@ -41,7 +41,7 @@ std::vector<std::string> list_CompressEncodings(void);
 class Plan
 {
 public:
-    Plan(std::shared_ptr<const varno_tool::ToolInstance> instance, const sVarno::sMultirobotSolution &solution,
+    Plan(std::shared_ptr<const sVarno::sGridInstance> instance, const sVarno::sMultirobotSolution &solution,
          const std::string &solver, double seconds);
 
     static Plan from_File(const Instance &instance, const std::string &path);
@@ -76,7 +76,7 @@ private:
     // The vertex of every robot (index robot - 1) after each step, starting with t = 0.
     std::vector<std::vector<int>> replay(void) const;
 
-    std::shared_ptr<const varno_tool::ToolInstance> m_instance;
+    std::shared_ptr<const sVarno::sGridInstance> m_instance;
     sVarno::sMultirobotSolution m_solution;
     std::string m_solver;
     double m_seconds;

@@ -30,5 +30,13 @@
 #include "varno/cnf/advanced_generator.h"
 #include "varno/encodings/context.h"
 #include "varno/compressor/compressor.h"
+#include "varno/io/file_text.h"
+#include "varno/io/output_file.h"
+#include "varno/io/instance_file.h"
+#include "varno/io/solution_file.h"
+#include "varno/io/movingai.h"
+#include "varno/io/grid_generator.h"
+#include "varno/io/plan_formats.h"
+#include "varno/io/result_table.h"
 
 #endif

@@ -19,13 +19,12 @@
 // Every query is held under query_MB (default 50) MB of CNF by the size guard. Runs in a scratch directory of its
 // own (compress/ for the program back end); the library's texts are dropped.
 #include "tests/support/arrangements.h"
-#include "tools/varno-tool/grid_generator.h"
-#include "tools/varno-tool/movingai.h"
-#include "tools/varno-tool/tool_io.h"
 #include "varno/compressor/cnf_size.h"
 #include "varno/compressor/improve.h"
 #include "varno/compressor/optimal.h"
 #include "varno/core/output.h"
+#include "varno/io/grid_generator.h"
+#include "varno/io/movingai.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
 #include "varno/search/push_rotate.h"
@@ -223,7 +222,13 @@ void run_Big(double seconds, int threads, bool sequential)
 {
     printf("\n## 100x100 grid, 10%% obstacles, 1000 robots (%s plan, cadical, %d threads)\n\n",
            sequential ? "push-and-rotate moves one a step" : "push-and-rotate", threads);
-    varno_tool::ToolInstance generated = varno_tool::generate_Grid(100, 100, 10, 1000, 1);
+    sGridInstance generated;
+    std::string error;
+    if (generate_Grid(100, 100, 10, 1000, 1, generated, &error) < 0)
+    {
+        printf("generate failed: %s\n", error.c_str());
+        return;
+    }
     const sMultirobotInstance &instance = generated.m_instance;
     sMultirobotSolution plan;
     double plan_seconds = 0;
@@ -277,15 +282,13 @@ void run_MovingAI(double seconds, int threads, const std::string &directory)
     {
         for (int agents : {100, 200})
         {
-            varno_tool::ToolInstance imported;
-            try
+            sGridInstance imported;
+            std::string error;
+            if (import_MovingAI(directory + "/" + map + ".map", directory + "/" + map + "-gen-1.scen", agents, 0,
+                                imported, &error)
+                < 0)
             {
-                imported = varno_tool::import_MovingAI(directory + "/" + map + ".map",
-                                                       directory + "/" + map + "-gen-1.scen", agents, 0);
-            }
-            catch (const std::exception &error)
-            {
-                printf("| %s | %d | import failed: %s |\n", map, agents, error.what());
+                printf("| %s | %d | import failed: %s |\n", map, agents, error.c_str());
                 continue;
             }
             const sMultirobotInstance &instance = imported.m_instance;
@@ -332,15 +335,13 @@ void run_Small(double seconds, const std::string &directory)
     const char *maps[] = {"room-32-32-4", "random-32-32-10"};
     for (const char *map : maps)
     {
-        varno_tool::ToolInstance imported;
-        try
+        sGridInstance imported;
+        std::string error;
+        if (import_MovingAI(directory + "/" + map + ".map", directory + "/" + map + "-random-1.scen", 10, 0, imported,
+                            &error)
+            < 0)
         {
-            imported = varno_tool::import_MovingAI(directory + "/" + map + ".map",
-                                                   directory + "/" + map + "-random-1.scen", 10, 0);
-        }
-        catch (const std::exception &error)
-        {
-            printf("| %s | import failed: %s |\n", map, error.what());
+            printf("| %s | import failed: %s |\n", map, error.c_str());
             continue;
         }
         const sMultirobotInstance &instance = imported.m_instance;

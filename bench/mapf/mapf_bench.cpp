@@ -15,12 +15,11 @@
 // Columns: solved (yes / no / error), result (the solver's code or what went wrong), time_s,
 // makespan / makespan_lb (largest shortest distance of a robot), soc (per robot the step after
 // which it never moves again, summed) / soc_lb (sum of shortest distances), moves, peak_mb.
-#include "tools/varno-tool/movingai.h"
-#include "tools/varno-tool/plan_check.h"
-#include "tools/varno-tool/tool_io.h"
 
 #include "varno/core/output.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
+#include "varno/io/movingai.h"
 #include "varno/search/lacam.h"
 #include "varno/search/solver_catalog.h"
 
@@ -188,15 +187,13 @@ std::string result_Name(int code)
 Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
 {
     Figures figures;
-    varno_tool::ToolInstance imported;
-    try
+    sGridInstance imported;
+    std::string error;
+    if (import_MovingAI(dir + "/" + run.m_map + ".map", dir + "/" + run.m_map + "-" + run.m_scen + ".scen",
+                        run.m_agents, 0, imported, &error)
+        < 0)
     {
-        imported = varno_tool::import_MovingAI(dir + "/" + run.m_map + ".map",
-                                               dir + "/" + run.m_map + "-" + run.m_scen + ".scen", run.m_agents, 0);
-    }
-    catch (const std::exception &error)
-    {
-        figures.m_result = std::string("import: ") + error.what();
+        figures.m_result = "import: " + error;
         return figures;
     }
     const sMultirobotInstance &instance = imported.m_instance;
@@ -260,7 +257,7 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
         }
         return figures;
     }
-    varno_tool::PlanCheck check = varno_tool::check_Plan(instance, plan);
+    sPlanCheck check = check_Plan(instance, plan);
     if (!check.m_valid)
     {
         figures.m_result = "invalid plan: " + check.to_String();

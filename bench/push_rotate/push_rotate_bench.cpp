@@ -5,8 +5,8 @@
 //   varno_push_rotate_bench DIR [seconds [agent counts...]]
 //   (default: every scenario DIR/MAP-*.scen of every DIR/MAP.map, 50 100 200 and the full count
 //   (-1), 60 s; a count above the scenario's agents is skipped)
-#include "tools/varno-tool/movingai.h"
 #include "varno/core/output.h"
+#include "varno/io/movingai.h"
 #include "varno/search/push_rotate.h"
 
 #include <algorithm>
@@ -122,19 +122,16 @@ int main(int argc, char **argv)
             int full = -1;
             for (int count : counts)
             {
-                varno_tool::ToolInstance tool;
-                try
-                {
-                    tool = varno_tool::import_MovingAI(dir + "/" + map + ".map", dir + "/" + scenario + ".scen", count,
-                                                       0);
-                }
-                catch (const std::exception &error)
+                sGridInstance tool;
+                std::string error;
+                if (import_MovingAI(dir + "/" + map + ".map", dir + "/" + scenario + ".scen", count, 0, tool, &error)
+                    < 0)
                 {
                     if (count >= 0 && full >= 0 && count > full)
                     {
                         continue;
                     }
-                    printf("%-36s %6d import failed: %s\n", scenario.c_str(), count, error.what());
+                    printf("%-36s %6d import failed: %s\n", scenario.c_str(), count, error.c_str());
                     continue;
                 }
                 const sMultirobotInstance &instance = tool.m_instance;

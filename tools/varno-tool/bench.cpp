@@ -2,7 +2,7 @@
 
 #include "tools/varno-tool/bench_run.h"
 #include "tools/varno-tool/bench_suite.h"
-#include "tools/varno-tool/result_table.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include <algorithm>

@@ -1,9 +1,7 @@
 #include "tools/varno-tool/bench_run.h"
 
 #include "tools/varno-tool/figures.h"
-#include "tools/varno-tool/instance_file.h"
-#include "tools/varno-tool/movingai.h"
-#include "tools/varno-tool/result_table.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include <algorithm>
@@ -186,7 +184,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
     const std::string tool = tool_Path();
     try
     {
-        ToolInstance instance = import_MovingAI(run.m_map_path, run.m_scen_path, run.m_agents, run.m_first);
+        sGridInstance instance = import_MovingAI(run.m_map_path, run.m_scen_path, run.m_agents, run.m_first);
         write_Instance(directory.file("instance.txt"), instance,
                        std::vector<std::string>(1, "benchmark run: " + csv_Line(run.key())));
     }

@@ -1,7 +1,7 @@
 #include "tools/varno-tool/bench_suite.h"
 
 #include "tools/varno-tool/commands.h"
-#include "tools/varno-tool/result_table.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/search/solver_catalog.h"

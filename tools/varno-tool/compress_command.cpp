@@ -1,9 +1,8 @@
 #include "tools/varno-tool/commands.h"
 
 #include "tools/varno-tool/compress_pass.h"
-#include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/interrupt.h"
-#include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/process_tree.h"
 #include "tools/varno-tool/figures.h"
 #include "tools/varno-tool/report.h"
@@ -140,7 +139,7 @@ int run_Compress(const CompressOptions &options)
     const sSATBackend backend = sat.m_backend;
     const std::string &solver_path = sat.m_solver_path;
 
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     sMultirobotSolution input = read_Solution(options.m_solution);
     require_Plan(instance, input, "solution " + quoted(options.m_solution));

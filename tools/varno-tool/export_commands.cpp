@@ -2,8 +2,7 @@
 
 #include "tools/varno-tool/counting_stream.h"
 #include "tools/varno-tool/figures.h"
-#include "tools/varno-tool/instance_file.h"
-#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/report.h"
 #include "tools/varno-tool/svg_render.h"
 #include "tools/varno-tool/tool_io.h"
@@ -72,7 +71,7 @@ int run_Cnf(const CnfOptions &options)
     if (options.m_max_cnf_mb < -1)
         throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
     refuse_InputAsOutput(options.m_output, {options.m_instance});
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
 
     Stopwatch clock;
@@ -120,7 +119,7 @@ int run_Cnf(const CnfOptions &options)
 int run_Pddl(const PddlOptions &options)
 {
     Stopwatch clock;
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     const std::string &directory = options.m_directory;
     if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST)
@@ -147,7 +146,7 @@ int run_Pddl(const PddlOptions &options)
 int run_Render(const PlanOptions &options)
 {
     Stopwatch clock;
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
     require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution));
     // The figures of the plan as read, before its empty steps go.

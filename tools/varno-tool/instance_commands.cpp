@@ -1,8 +1,6 @@
 #include "tools/varno-tool/commands.h"
 
-#include "tools/varno-tool/grid_generator.h"
-#include "tools/varno-tool/instance_file.h"
-#include "tools/varno-tool/movingai.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/core/types.h"
@@ -44,7 +42,7 @@ int run_Import(const ImportOptions &options)
 {
     Stopwatch clock;
     progress("import: reading map '%s' and scenario '%s'", options.m_map.c_str(), options.m_scenario.c_str());
-    ToolInstance instance = import_MovingAI(options.m_map, options.m_scenario, options.m_agents, options.m_first);
+    sGridInstance instance = import_MovingAI(options.m_map, options.m_scenario, options.m_agents, options.m_first);
     std::vector<std::string> comments;
     comments.push_back("imported from map " + options.m_map + " and scenario " + options.m_scenario + ", "
                        + std::to_string(instance.m_instance.m_initial_arrangement.get_RobotCount())
@@ -65,7 +63,7 @@ int run_Generate(const GenerateOptions &options)
     if (!parse_Size(options.m_grid, width, height))
         throw ToolError("--grid: expected WxH with two positive numbers, read " + quoted(options.m_grid));
     uint32_t seed = options.m_seed_given ? options.m_seed : static_cast<uint32_t>(std::random_device{}());
-    ToolInstance instance = generate_Grid(width, height, options.m_obstacles, options.m_robots, seed);
+    sGridInstance instance = generate_Grid(width, height, options.m_obstacles, options.m_robots, seed);
     char line[160];
     snprintf(line, sizeof(line), "generated: --grid %dx%d --obstacles %g --robots %d --seed %u", width, height,
              options.m_obstacles, options.m_robots, seed);

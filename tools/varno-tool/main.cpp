@@ -41,208 +41,239 @@ const char *const EXIT_STATUSES = "Exit status: 0 done; 1 bad input, bad options
                                   "cannot shorten the plan writes it unchanged and exits 0; interrupted (SIGINT,\n"
                                   "SIGTERM, SIGHUP) it writes the best valid plan so far and exits 128 + N.";
 
-} // namespace
-
-int main(int argc, char **argv)
+// Every subcommand with its options, in the order of the help text.
+struct Commands
 {
-    CLI::App app{"Multirobot relocation on graphs: import or generate instances, solve them, shorten the\n"
-                 "plans through a SAT solver, export CNF and PDDL, analyse, verify and render plans.",
-                 "varno-tool"};
-    app.require_subcommand(1);
-    app.fallthrough();
-    app.footer(EXIT_STATUSES);
-    app.set_version_flag("--version", std::string("varno-tool ") + VARNO_TOOL_VERSION);
-    bool quiet = false, verbose = false;
-    app.add_flag("-q,--quiet", quiet, "No progress lines (the figures are still printed)");
-    app.add_flag("-v,--verbose", verbose, "Also the library's own progress texts (dropped otherwise)");
-
     ImportOptions import_options;
-    CLI::App *import = app.add_subcommand("import", "Instance from a MovingAI map and scenario");
-    import->add_option("MAP", import_options.m_map, "MovingAI grid map (.map)")->required();
-    import->add_option("SCEN", import_options.m_scenario, "MovingAI scenario (.scen)")->required();
-    import->add_option("--agents", import_options.m_agents, "Number of agents to take (default: all from --first on)");
-    import->add_option("--first", import_options.m_first, "Scenario entry of the first agent, counting from 0")
-        ->capture_default_str();
-    import->add_option("-o,--output", import_options.m_output, "Instance file to write")->required();
-
     GenerateOptions generate_options;
-    CLI::App *generate = app.add_subcommand("generate", "Random grid instance");
-    generate->add_option("--grid", generate_options.m_grid, "Grid size WxH, e.g. 12x12")->required();
-    generate->add_option("--obstacles", generate_options.m_obstacles, "Percentage of blocked cells, 0 to 100")
-        ->capture_default_str();
-    generate->add_option("--robots", generate_options.m_robots, "Number of robots")->required();
-    CLI::Option *seed = generate->add_option("--seed", generate_options.m_seed,
-                                             "Random seed (default: a random one; printed either way)");
-    generate->add_option("-o,--output", generate_options.m_output, "Instance file to write")->required();
-
     SolveOptions solve_options;
-    CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
-    solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
+    CompressOptions compress_options;
+    CnfOptions cnf_options;
+    PddlOptions pddl_options;
+    PlanOptions analyze_options, verify_options, render_options;
+    ExportOptions export_options;
+    ImportPlanOptions import_plan_options;
+    BenchOptions bench_options;
+    BenchRunOptions bench_run_options;
+    PlotOptions plot_options;
+    CLI::App *import, *generate, *solve, *compress, *cnf, *pddl, *analyze, *verify, *render, *export_plan, *import_plan,
+        *bench, *bench_run, *plot;
+    // Options whose presence, not only their value, matters.
+    CLI::Option *seed, *time_limit, *max_states, *sat_solver, *sat_backend;
+};
+
+// Import and generate.
+void add_InstanceCommands(CLI::App &app, Commands &c)
+{
+    c.import = app.add_subcommand("import", "Instance from a MovingAI map and scenario");
+    c.import->add_option("MAP", c.import_options.m_map, "MovingAI grid map (.map)")->required();
+    c.import->add_option("SCEN", c.import_options.m_scenario, "MovingAI scenario (.scen)")->required();
+    c.import->add_option("--agents", c.import_options.m_agents,
+                         "Number of agents to take (default: all from --first on)");
+    c.import->add_option("--first", c.import_options.m_first, "Scenario entry of the first agent, counting from 0")
+        ->capture_default_str();
+    c.import->add_option("-o,--output", c.import_options.m_output, "Instance file to write")->required();
+
+    c.generate = app.add_subcommand("generate", "Random grid instance");
+    c.generate->add_option("--grid", c.generate_options.m_grid, "Grid size WxH, e.g. 12x12")->required();
+    c.generate->add_option("--obstacles", c.generate_options.m_obstacles, "Percentage of blocked cells, 0 to 100")
+        ->capture_default_str();
+    c.generate->add_option("--robots", c.generate_options.m_robots, "Number of robots")->required();
+    c.seed = c.generate->add_option("--seed", c.generate_options.m_seed,
+                                    "Random seed (default: a random one; printed either way)");
+    c.generate->add_option("-o,--output", c.generate_options.m_output, "Instance file to write")->required();
+}
+
+// Solve.
+void add_SolveCommand(CLI::App &app, Commands &c)
+{
+    c.solve = app.add_subcommand("solve", "Plan an instance with a search solver");
+    c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file")->required();
     std::vector<std::string> solve_names = sVarno::list_SearchSolvers();
     solve_names.push_back("sat");
-    solve
-        ->add_option("--solver", solve_options.m_solver,
+    c.solve
+        ->add_option("--solver", c.solve_options.m_solver,
                      "Solver: lacam (fast, large dense instances), push-rotate (complete), sat (makespan-optimal "
                      "through SAT, small instances), whca, hca, astar, idastar, id")
         ->check(CLI::IsMember(solve_names))
         ->capture_default_str();
-    solve->add_option("--encoding", solve_options.m_encoding, "sat: the SAT encoding of the queries")
+    c.solve->add_option("--encoding", c.solve_options.m_encoding, "sat: the SAT encoding of the queries")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
-    solve
-        ->add_option("--sat-backend", solve_options.m_sat_backend,
+    c.solve
+        ->add_option("--sat-backend", c.solve_options.m_sat_backend,
                      "sat: cadical (in process, default) or program (the --sat-solver program on CNF files)")
         ->check(CLI::IsMember({"program", "cadical"}))
         ->capture_default_str();
-    solve->add_option("--sat-solver", solve_options.m_sat_solver, "sat: the SAT solver program of the program back end")
+    c.solve
+        ->add_option("--sat-solver", c.solve_options.m_sat_solver,
+                     "sat: the SAT solver program of the program back end")
         ->capture_default_str();
-    solve->add_option("--heuristic", solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
+    c.solve->add_option("--heuristic", c.solve_options.m_heuristic, "Heuristic of whca, hca, astar and idastar")
         ->check(CLI::IsMember(sVarno::list_SearchHeuristics()))
         ->capture_default_str();
-    solve->add_option("--window", solve_options.m_window, "WHCA*: time steps planned per window")
+    c.solve->add_option("--window", c.solve_options.m_window, "WHCA*: time steps planned per window")
         ->capture_default_str();
-    solve->add_option("--window-limit", solve_options.m_window_limit, "WHCA*: largest number of windows")
+    c.solve->add_option("--window-limit", c.solve_options.m_window_limit, "WHCA*: largest number of windows")
         ->capture_default_str();
-    solve->add_option("--limit", solve_options.m_limit, "id: depth limit, idastar: threshold limit (-1: none)")
+    c.solve->add_option("--limit", c.solve_options.m_limit, "id: depth limit, idastar: threshold limit (-1: none)")
         ->capture_default_str();
-    CLI::Option *time_limit = solve->add_option("--time-limit", solve_options.m_time_limit,
-                                                "Wall-clock seconds the search may take (default: none); "
-                                                "exit status 3 when it ends without a plan");
-    CLI::Option *max_states = solve->add_option(
-        "--max-states", solve_options.m_max_states,
+    c.time_limit = c.solve->add_option("--time-limit", c.solve_options.m_time_limit,
+                                       "Wall-clock seconds the search may take (default: none); "
+                                       "exit status 3 when it ends without a plan");
+    c.max_states = c.solve->add_option(
+        "--max-states", c.solve_options.m_max_states,
         "Search states astar and lacam may store, id and idastar may visit (0: no cap; default for astar and "
         "lacam: what fits in a quarter of the memory, at most 4096 MB; none for id and idastar); exit status 3 "
         "when the cap ends the search");
-    solve->add_option("-o,--output", solve_options.m_output, "Solution file to write")->required();
-    solve->add_option("--json", solve_options.m_json, "Also write the figures as one JSON object to this file");
+    c.solve->add_option("-o,--output", c.solve_options.m_output, "Solution file to write")->required();
+    c.solve->add_option("--json", c.solve_options.m_json, "Also write the figures as one JSON object to this file");
+}
 
-    CompressOptions compress_options;
-    CLI::App *compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
-    compress->add_option("INSTANCE", compress_options.m_instance, "Instance file")->required();
-    compress->add_option("SOLUTION", compress_options.m_solution, "Solution file of the instance")->required();
-    compress->add_option("--method", compress_options.m_method, "The pass to run")
+// Compress.
+void add_CompressCommand(CLI::App &app, Commands &c)
+{
+    c.compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
+    c.compress->add_option("INSTANCE", c.compress_options.m_instance, "Instance file")->required();
+    c.compress->add_option("SOLUTION", c.compress_options.m_solution, "Solution file of the instance")->required();
+    c.compress->add_option("--method", c.compress_options.m_method, "The pass to run")
         ->check(CLI::IsMember(names_Of(METHODS)))
         ->capture_default_str();
-    compress
-        ->add_option("--threads", compress_options.m_threads,
+    c.compress
+        ->add_option("--threads", c.compress_options.m_threads,
                      "Worker threads of the shortening passes (compress runs on one)")
         ->capture_default_str();
-    compress->add_option("--encoding", compress_options.m_encoding, "SAT encoding of every query")
+    c.compress->add_option("--encoding", c.compress_options.m_encoding, "SAT encoding of every query")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
-    CLI::Option *sat_solver = compress
-                                  ->add_option("--sat-solver", compress_options.m_sat_solver,
-                                               "SAT solver program of the program back end, a path or a name "
-                                               "looked up on PATH")
-                                  ->capture_default_str();
-    CLI::Option *sat_backend =
-        compress
-            ->add_option("--sat-backend", compress_options.m_sat_backend,
-                         "cadical: CaDiCaL in this process, no files (default; 2-5 times faster than a program); "
-                         "program: the --sat-solver program on CNF files (default when --sat-solver is given)")
-            ->check(CLI::IsMember({"program", "cadical"}));
-    compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
+    c.sat_solver = c.compress
+                       ->add_option("--sat-solver", c.compress_options.m_sat_solver,
+                                    "SAT solver program of the program back end, a path or a name "
+                                    "looked up on PATH")
+                       ->capture_default_str();
+    c.sat_backend = c.compress
+                        ->add_option(
+                            "--sat-backend", c.compress_options.m_sat_backend,
+                            "cadical: CaDiCaL in this process, no files (default; 2-5 times faster than a program); "
+                            "program: the --sat-solver program on CNF files (default when --sat-solver is given)")
+                        ->check(CLI::IsMember({"program", "cadical"}));
+    c.compress->add_option("--sat-timeout", c.compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
-    compress
-        ->add_option("--timeout", compress_options.m_timeout,
+    c.compress
+        ->add_option("--timeout", c.compress_options.m_timeout,
                      "Wall-clock seconds of the pass; a little past it the best valid plan so far is written")
         ->capture_default_str();
-    compress->add_option("--max-makespan", compress_options.m_max_makespan, "Largest makespan of one SAT query")
+    c.compress->add_option("--max-makespan", c.compress_options.m_max_makespan, "Largest makespan of one SAT query")
         ->capture_default_str();
-    compress
-        ->add_option("--scope", compress_options.m_scope,
+    c.compress
+        ->add_option("--scope", c.compress_options.m_scope,
                      "local: a query encodes only the robots that move in its window, over the vertices they "
                      "can reach (default; small queries on large instances); full: every robot over the whole "
                      "graph")
         ->check(CLI::IsMember({"local", "full"}))
         ->capture_default_str();
-    compress
-        ->add_option("--max-cnf-mb", compress_options.m_max_cnf_mb,
+    c.compress
+        ->add_option("--max-cnf-mb", c.compress_options.m_max_cnf_mb,
                      "A query whose formula would be larger is skipped, never written (0: no limit)")
         ->capture_default_str();
-    compress->add_option("-o,--output", compress_options.m_output, "Solution file to write")->required();
-    compress->add_option("--json", compress_options.m_json, "Also write the figures as one JSON object to this file");
+    c.compress->add_option("-o,--output", c.compress_options.m_output, "Solution file to write")->required();
+    c.compress->add_option("--json", c.compress_options.m_json,
+                           "Also write the figures as one JSON object to this file");
+}
 
-    CnfOptions cnf_options;
-    CLI::App *cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
-    cnf->add_option("INSTANCE", cnf_options.m_instance, "Instance file")->required();
-    cnf->add_option("--encoding", cnf_options.m_encoding, "SAT encoding")
+// Cnf and pddl.
+void add_ModelCommands(CLI::App &app, Commands &c)
+{
+    c.cnf = app.add_subcommand("cnf", "DIMACS CNF of an instance");
+    c.cnf->add_option("INSTANCE", c.cnf_options.m_instance, "Instance file")->required();
+    c.cnf->add_option("--encoding", c.cnf_options.m_encoding, "SAT encoding")
         ->check(CLI::IsMember(encoding_Names(false)))
         ->required();
-    cnf->add_option("--layers", cnf_options.m_layers, "Time layers (makespan + 1)")->required();
-    cnf->add_flag("--names", cnf_options.m_names, "Variable names in place of numbers (readable, not DIMACS)");
-    cnf->add_option("--max-cnf-mb", cnf_options.m_max_cnf_mb,
-                    "Largest file in MB, refused before writing when the estimate is above it (0: no limit; "
-                    "default: 4096 or the free space, whichever is less)");
-    cnf->add_option("-o,--output", cnf_options.m_output, "CNF file to write")->required();
+    c.cnf->add_option("--layers", c.cnf_options.m_layers, "Time layers (makespan + 1)")->required();
+    c.cnf->add_flag("--names", c.cnf_options.m_names, "Variable names in place of numbers (readable, not DIMACS)");
+    c.cnf->add_option("--max-cnf-mb", c.cnf_options.m_max_cnf_mb,
+                      "Largest file in MB, refused before writing when the estimate is above it (0: no limit; "
+                      "default: 4096 or the free space, whichever is less)");
+    c.cnf->add_option("-o,--output", c.cnf_options.m_output, "CNF file to write")->required();
 
-    PddlOptions pddl_options;
-    CLI::App *pddl = app.add_subcommand("pddl", "PDDL domain and problem of an instance");
-    pddl->add_option("INSTANCE", pddl_options.m_instance, "Instance file")->required();
-    pddl->add_option("-o,--output", pddl_options.m_directory, "Directory for domain.pddl and problem.pddl")->required();
-
-    PlanOptions analyze_options, verify_options, render_options;
-    CLI::App *analyze = app.add_subcommand("analyze", "Makespan, distances, trajectories and parallelism of a plan");
-    analyze->add_option("INSTANCE", analyze_options.m_instance, "Instance file")->required();
-    analyze->add_option("SOLUTION", analyze_options.m_solution, "Solution file")->required();
-    analyze->add_option("--json", analyze_options.m_json, "Also write the figures as one JSON object to this file");
-
-    CLI::App *verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
-    verify->add_option("INSTANCE", verify_options.m_instance, "Instance file")->required();
-    verify->add_option("SOLUTION", verify_options.m_solution, "Solution file")->required();
-    verify->add_option("--json", verify_options.m_json, "Also write the figures of a valid plan as JSON to this file");
-
-    CLI::App *render = app.add_subcommand("render", "SVG animation of a plan");
-    render->add_option("INSTANCE", render_options.m_instance, "Instance file")->required();
-    render->add_option("SOLUTION", render_options.m_solution, "Solution file")->required();
-    render->add_option("-o,--output", render_options.m_output, "SVG file to write")->required();
-
-    ExportOptions export_options;
-    CLI::App *export_plan = app.add_subcommand("export",
-                                               "A grid plan for other MAPF tools: visualiser file or move strings");
-    export_plan->add_option("INSTANCE", export_options.m_instance, "Instance file (a grid)")->required();
-    export_plan->add_option("SOLUTION", export_options.m_solution, "Solution file")->required();
-    export_plan
-        ->add_option("--format", export_options.m_format, "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent")
-        ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
-        ->capture_default_str();
-    export_plan->add_option("--map-file", export_options.m_map_file, "visualizer: the map_file= value (the .map file)");
-    export_plan->add_option("--solver", export_options.m_solver, "visualizer: the solver= value")
-        ->capture_default_str();
-    export_plan->add_option("-o,--output", export_options.m_output, "File to write")->required();
-
-    ImportPlanOptions import_plan_options;
-    CLI::App *import_plan = app.add_subcommand("import-plan", "A grid plan of another MAPF tool -> solution file");
-    import_plan->add_option("INSTANCE", import_plan_options.m_instance, "Instance file (a grid)")->required();
-    import_plan->add_option("FILE", import_plan_options.m_plan, "Plan in the visualiser or move-string format")
+    c.pddl = app.add_subcommand("pddl", "PDDL domain and problem of an instance");
+    c.pddl->add_option("INSTANCE", c.pddl_options.m_instance, "Instance file")->required();
+    c.pddl->add_option("-o,--output", c.pddl_options.m_directory, "Directory for domain.pddl and problem.pddl")
         ->required();
-    import_plan->add_option("--format", import_plan_options.m_format, "visualizer or moves")
+}
+
+// Analyze, verify and render.
+void add_PlanCommands(CLI::App &app, Commands &c)
+{
+    c.analyze = app.add_subcommand("analyze", "Makespan, distances, trajectories and parallelism of a plan");
+    c.analyze->add_option("INSTANCE", c.analyze_options.m_instance, "Instance file")->required();
+    c.analyze->add_option("SOLUTION", c.analyze_options.m_solution, "Solution file")->required();
+    c.analyze->add_option("--json", c.analyze_options.m_json, "Also write the figures as one JSON object to this file");
+
+    c.verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
+    c.verify->add_option("INSTANCE", c.verify_options.m_instance, "Instance file")->required();
+    c.verify->add_option("SOLUTION", c.verify_options.m_solution, "Solution file")->required();
+    c.verify->add_option("--json", c.verify_options.m_json,
+                         "Also write the figures of a valid plan as JSON to this file");
+
+    c.render = app.add_subcommand("render", "SVG animation of a plan");
+    c.render->add_option("INSTANCE", c.render_options.m_instance, "Instance file")->required();
+    c.render->add_option("SOLUTION", c.render_options.m_solution, "Solution file")->required();
+    c.render->add_option("-o,--output", c.render_options.m_output, "SVG file to write")->required();
+}
+
+// Export and import-plan.
+void add_PlanFormatCommands(CLI::App &app, Commands &c)
+{
+    c.export_plan = app.add_subcommand("export", "A grid plan for other MAPF tools: visualiser file or move strings");
+    c.export_plan->add_option("INSTANCE", c.export_options.m_instance, "Instance file (a grid)")->required();
+    c.export_plan->add_option("SOLUTION", c.export_options.m_solution, "Solution file")->required();
+    c.export_plan
+        ->add_option("--format", c.export_options.m_format, "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent")
         ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
         ->capture_default_str();
-    import_plan->add_flag("--serialize", import_plan_options.m_serialize,
-                          "Split steps where robots follow each other into sub-steps, chain heads first");
-    import_plan->add_option("-o,--output", import_plan_options.m_output, "Solution file to write")->required();
+    c.export_plan->add_option("--map-file", c.export_options.m_map_file,
+                              "visualizer: the map_file= value (the .map file)");
+    c.export_plan->add_option("--solver", c.export_options.m_solver, "visualizer: the solver= value")
+        ->capture_default_str();
+    c.export_plan->add_option("-o,--output", c.export_options.m_output, "File to write")->required();
 
-    BenchOptions bench_options;
-    CLI::App *bench = app.add_subcommand("bench", "Run a benchmark suite into a CSV table (locally, or as job lines)");
-    bench->add_option("SUITE", bench_options.m_suite, "Suite file (JSON; paths relative to it)");
-    bench->add_option("-o,--output", bench_options.m_output, "Result table (CSV) to append to or collect into");
-    bench->add_option("--jobs", bench_options.m_jobs, "Runs at once")->capture_default_str();
-    bench->add_option("--emit-jobs", bench_options.m_emit_jobs, "Write one shell command line per run to this file");
-    bench->add_option("--results-dir", bench_options.m_results_dir, "Directory where each job line writes its row");
-    bench->add_option("--collect", bench_options.m_collect, "Merge the row files of this directory into -o");
+    c.import_plan = app.add_subcommand("import-plan", "A grid plan of another MAPF tool -> solution file");
+    c.import_plan->add_option("INSTANCE", c.import_plan_options.m_instance, "Instance file (a grid)")->required();
+    c.import_plan->add_option("FILE", c.import_plan_options.m_plan, "Plan in the visualiser or move-string format")
+        ->required();
+    c.import_plan->add_option("--format", c.import_plan_options.m_format, "visualizer or moves")
+        ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
+        ->capture_default_str();
+    c.import_plan->add_flag("--serialize", c.import_plan_options.m_serialize,
+                            "Split steps where robots follow each other into sub-steps, chain heads first");
+    c.import_plan->add_option("-o,--output", c.import_plan_options.m_output, "Solution file to write")->required();
+}
 
-    BenchRunOptions bench_run_options;
-    CLI::App *bench_run = app.add_subcommand("bench-run", "One run of a suite (what bench and its job lines call)");
-    bench_run->add_option("RUN", bench_run_options.m_run, "The run, as bench writes it (JSON)")->required();
-    bench_run->add_option("-o,--output", bench_run_options.m_output, "Row file to write")->required();
+// Bench, bench-run and plot.
+void add_BenchCommands(CLI::App &app, Commands &c)
+{
+    c.bench = app.add_subcommand("bench", "Run a benchmark suite into a CSV table (locally, or as job lines)");
+    c.bench->add_option("SUITE", c.bench_options.m_suite, "Suite file (JSON; paths relative to it)");
+    c.bench->add_option("-o,--output", c.bench_options.m_output, "Result table (CSV) to append to or collect into");
+    c.bench->add_option("--jobs", c.bench_options.m_jobs, "Runs at once")->capture_default_str();
+    c.bench->add_option("--emit-jobs", c.bench_options.m_emit_jobs,
+                        "Write one shell command line per run to this file");
+    c.bench->add_option("--results-dir", c.bench_options.m_results_dir, "Directory where each job line writes its row");
+    c.bench->add_option("--collect", c.bench_options.m_collect, "Merge the row files of this directory into -o");
 
-    PlotOptions plot_options;
-    CLI::App *plot = app.add_subcommand("plot", "SVG charts of a result table: success, makespan ratio, runtime");
-    plot->add_option("CSV", plot_options.m_table, "Result table of bench")->required();
-    plot->add_option("-o,--output", plot_options.m_directory, "Directory for the SVG files")->required();
+    c.bench_run = app.add_subcommand("bench-run", "One run of a suite (what bench and its job lines call)");
+    c.bench_run->add_option("RUN", c.bench_run_options.m_run, "The run, as bench writes it (JSON)")->required();
+    c.bench_run->add_option("-o,--output", c.bench_run_options.m_output, "Row file to write")->required();
 
-    // CLI11 would report a misspelt subcommand as a missing one.
+    c.plot = app.add_subcommand("plot", "SVG charts of a result table: success, makespan ratio, runtime");
+    c.plot->add_option("CSV", c.plot_options.m_table, "Result table of bench")->required();
+    c.plot->add_option("-o,--output", c.plot_options.m_directory, "Directory for the SVG files")->required();
+}
+
+// CLI11 would report a misspelt subcommand as a missing one: false after saying so.
+bool is_KnownSubcommand(const CLI::App &app, int argc, char **argv)
+{
     for (int k = 1; k < argc; ++k)
         if (argv[k][0] != '-')
         {
@@ -252,11 +283,16 @@ int main(int argc, char **argv)
             if (!known)
             {
                 fprintf(stderr, "varno-tool: unknown subcommand '%s' (see varno-tool --help)\n", argv[k]);
-                return 1;
+                return false;
             }
             break;
         }
+    return true;
+}
 
+// -1 when the command line parsed, else the exit status (help and version included).
+int parse_CommandLine(CLI::App &app, int argc, char **argv)
+{
     try
     {
         app.parse(argc, argv);
@@ -282,47 +318,42 @@ int main(int argc, char **argv)
         fprintf(stderr, "varno-tool: %s (see varno-tool --help)\n", message.c_str());
         return 1;
     }
+    return -1;
+}
 
-    set_Quiet(quiet);
-    set_Verbose(verbose);
-    init_FileMode();
-    install_InterruptCleanup();
-    generate_options.m_seed_given = seed->count() > 0;
-    solve_options.m_time_limit_given = time_limit->count() > 0;
-    // A solver program named on the command line is meant to be used.
-    if (sat_backend->count() == 0)
-        compress_options.m_sat_backend = sat_solver->count() > 0 ? "program" : "cadical";
-    solve_options.m_max_states_given = max_states->count() > 0;
+// The chosen subcommand; a failure becomes one line on standard error and its exit status.
+int run_Chosen(const Commands &c)
+{
     try
     {
-        if (*import)
-            return run_Import(import_options);
-        if (*generate)
-            return run_Generate(generate_options);
-        if (*solve)
-            return run_Solve(solve_options);
-        if (*compress)
-            return run_Compress(compress_options);
-        if (*cnf)
-            return run_Cnf(cnf_options);
-        if (*pddl)
-            return run_Pddl(pddl_options);
-        if (*analyze)
-            return run_Analyze(analyze_options);
-        if (*verify)
-            return run_Verify(verify_options);
-        if (*render)
-            return run_Render(render_options);
-        if (*export_plan)
-            return run_Export(export_options);
-        if (*import_plan)
-            return run_ImportPlan(import_plan_options);
-        if (*bench)
-            return run_Bench(bench_options);
-        if (*bench_run)
-            return run_BenchRun(bench_run_options);
-        if (*plot)
-            return run_Plot(plot_options);
+        if (*c.import)
+            return run_Import(c.import_options);
+        if (*c.generate)
+            return run_Generate(c.generate_options);
+        if (*c.solve)
+            return run_Solve(c.solve_options);
+        if (*c.compress)
+            return run_Compress(c.compress_options);
+        if (*c.cnf)
+            return run_Cnf(c.cnf_options);
+        if (*c.pddl)
+            return run_Pddl(c.pddl_options);
+        if (*c.analyze)
+            return run_Analyze(c.analyze_options);
+        if (*c.verify)
+            return run_Verify(c.verify_options);
+        if (*c.render)
+            return run_Render(c.render_options);
+        if (*c.export_plan)
+            return run_Export(c.export_options);
+        if (*c.import_plan)
+            return run_ImportPlan(c.import_plan_options);
+        if (*c.bench)
+            return run_Bench(c.bench_options);
+        if (*c.bench_run)
+            return run_BenchRun(c.bench_run_options);
+        if (*c.plot)
+            return run_Plot(c.plot_options);
     }
     catch (const ToolError &e)
     {
@@ -343,4 +374,45 @@ int main(int argc, char **argv)
         return 1;
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Multirobot relocation on graphs: import or generate instances, solve them, shorten the\n"
+                 "plans through a SAT solver, export CNF and PDDL, analyse, verify and render plans.",
+                 "varno-tool"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.footer(EXIT_STATUSES);
+    app.set_version_flag("--version", std::string("varno-tool ") + VARNO_TOOL_VERSION);
+    bool quiet = false, verbose = false;
+    app.add_flag("-q,--quiet", quiet, "No progress lines (the figures are still printed)");
+    app.add_flag("-v,--verbose", verbose, "Also the library's own progress texts (dropped otherwise)");
+    Commands c;
+    add_InstanceCommands(app, c);
+    add_SolveCommand(app, c);
+    add_CompressCommand(app, c);
+    add_ModelCommands(app, c);
+    add_PlanCommands(app, c);
+    add_PlanFormatCommands(app, c);
+    add_BenchCommands(app, c);
+    if (!is_KnownSubcommand(app, argc, argv))
+        return 1;
+    int status = parse_CommandLine(app, argc, argv);
+    if (status >= 0)
+        return status;
+
+    set_Quiet(quiet);
+    set_Verbose(verbose);
+    init_FileMode();
+    install_InterruptCleanup();
+    c.generate_options.m_seed_given = c.seed->count() > 0;
+    c.solve_options.m_time_limit_given = c.time_limit->count() > 0;
+    // A solver program named on the command line is meant to be used.
+    if (c.sat_backend->count() == 0)
+        c.compress_options.m_sat_backend = c.sat_solver->count() > 0 ? "program" : "cadical";
+    c.solve_options.m_max_states_given = c.max_states->count() > 0;
+    return run_Chosen(c);
 }

@@ -1,8 +1,7 @@
 #include "tools/varno-tool/commands.h"
 
 #include "tools/varno-tool/figures.h"
-#include "tools/varno-tool/instance_file.h"
-#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/report.h"
 #include "tools/varno-tool/tool_io.h"
 
@@ -14,7 +13,7 @@ namespace varno_tool
 int run_Analyze(const PlanOptions &options)
 {
     Stopwatch clock;
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
     require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution));
     report_Figures("analyze", tool_instance.m_instance, solution, clock.seconds(), options.m_json);
@@ -25,9 +24,9 @@ int run_Analyze(const PlanOptions &options)
 int run_Verify(const PlanOptions &options)
 {
     Stopwatch clock;
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
-    PlanCheck check = check_Plan(tool_instance.m_instance, solution);
+    sPlanCheck check = check_Plan(tool_instance.m_instance, solution);
     if (!check.m_valid)
         throw ToolError("solution " + quoted(options.m_solution)
                             + " is not a plan of the instance: " + check.to_String(),

@@ -1,6 +1,6 @@
 #include "tools/varno-tool/plot.h"
 
-#include "tools/varno-tool/result_table.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include <algorithm>

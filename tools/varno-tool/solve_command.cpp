@@ -1,8 +1,7 @@
 #include "tools/varno-tool/commands.h"
 
 #include "tools/varno-tool/figures.h"
-#include "tools/varno-tool/instance_file.h"
-#include "tools/varno-tool/plan_check.h"
+#include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/report.h"
 #include "tools/varno-tool/sat_solver_path.h"
 #include "tools/varno-tool/tool_io.h"
@@ -126,7 +125,7 @@ int run_Solve(const SolveOptions &options)
         throw ToolError("--max-states must be 0 (no cap) or more");
 
     check_Output(options.m_output, {options.m_instance});
-    ToolInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     check_GoalsReachable(instance);
     if (is_Frozen(instance))

@@ -72,10 +72,10 @@ std::string colour_Of(int robot)
     return text;
 }
 
-Layout make_Layout(const ToolInstance &tool_instance)
+Layout make_Layout(const sGridInstance &tool_instance)
 {
     const sUndirectedGraph &graph = tool_instance.m_instance.m_environment;
-    const GridGeometry &grid = tool_instance.m_grid;
+    const sGridGeometry &grid = tool_instance.m_grid;
     Layout layout;
     if (grid.is_Grid())
     {
@@ -102,9 +102,9 @@ Layout make_Layout(const ToolInstance &tool_instance)
     return layout;
 }
 
-void draw_Grid(FILE *output, const ToolInstance &tool_instance, const Layout &layout)
+void draw_Grid(FILE *output, const sGridInstance &tool_instance, const Layout &layout)
 {
-    const GridGeometry &grid = tool_instance.m_grid;
+    const sGridGeometry &grid = tool_instance.m_grid;
     std::vector<bool> free_cell(size_t(grid.m_width) * grid.m_height, false);
     for (int cell : grid.m_cells)
         free_cell[cell] = true;
@@ -142,7 +142,7 @@ void draw_Grid(FILE *output, const ToolInstance &tool_instance, const Layout &la
     fprintf(output, "  </g>\n");
 }
 
-void draw_Graph(FILE *output, const ToolInstance &tool_instance, const Layout &layout)
+void draw_Graph(FILE *output, const sGridInstance &tool_instance, const Layout &layout)
 {
     const sUndirectedGraph &graph = tool_instance.m_instance.m_environment;
     fprintf(output, "  <g id=\"map\">\n    <g stroke=\"#9a9a90\" stroke-width=\"1.5\">\n");
@@ -172,7 +172,7 @@ std::string key_Times(int segments)
 
 } // namespace
 
-void render_Svg(FILE *output, const ToolInstance &tool_instance, const sMultirobotSolution &solution)
+void render_Svg(FILE *output, const sGridInstance &tool_instance, const sMultirobotSolution &solution)
 {
     const sMultirobotInstance &instance = tool_instance.m_instance;
     const Layout layout = make_Layout(tool_instance);

@@ -10,14 +10,14 @@
 #ifndef VARNO_TOOL_SVG_RENDER_H
 #define VARNO_TOOL_SVG_RENDER_H
 
-#include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/tool_files.h"
 
 #include <cstdio>
 
 namespace varno_tool
 {
 
-void render_Svg(FILE *output, const ToolInstance &instance, const sVarno::sMultirobotSolution &solution);
+void render_Svg(FILE *output, const sGridInstance &instance, const sVarno::sMultirobotSolution &solution);
 
 } // namespace varno_tool
 

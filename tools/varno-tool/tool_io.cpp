@@ -23,90 +23,6 @@ namespace
 {
 bool s_quiet = false;
 bool s_verbose = false;
-mode_t s_new_file_mode = 0644;
-
-std::string directory_Of(const std::string &path)
-{
-    std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("") : path.substr(0, slash + 1);
-}
-
-// "/dev/stdout", "/dev/fd/N", "/proc/self/fd/N": names of a descriptor this process already
-// holds; -1 for any other path.
-int descriptor_Named(const std::string &path)
-{
-    if (path == "/dev/stdout")
-        return 1;
-    if (path == "/dev/stderr")
-        return 2;
-    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                    "/proc/" + std::to_string(getpid()) + "/fd/"};
-    for (const std::string &prefix : prefixes)
-    {
-        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()
-            || path.size() > prefix.size() + 9)
-            continue;
-        int number = 0;
-        for (std::string::size_type at = prefix.size(); at < path.size(); ++at)
-        {
-            if (path[at] < '0' || path[at] > '9')
-                return -1;
-            number = number * 10 + (path[at] - '0');
-        }
-        return number;
-    }
-    return -1;
-}
-
-// Where an output really goes.
-struct OutputPlace
-{
-    // The target with its symbolic links followed, as far as they lead: a link to a file that
-    // does not exist yet resolves to that file, so that writing creates it where the link points.
-    std::string m_path;
-    // An open descriptor of this process that the target names (-o /dev/stdout), or -1. Its
-    // link leads to no path of its own (a pipe, a terminal) or to a file the shell opened for
-    // appending, so the output goes through it rather than beside it.
-    int m_descriptor = -1;
-};
-
-OutputPlace locate_Output(const std::string &target)
-{
-    if (target.empty())
-        throw ToolError("no output file name given");
-    if (target.back() == '/')
-        throw ToolError("output file name " + quoted(target) + " names a directory");
-    OutputPlace place;
-    std::string current = target;
-    // The kernel's own bound on a chain of links.
-    for (int hop = 0; hop < 40; ++hop)
-    {
-        int descriptor = descriptor_Named(current);
-        if (descriptor >= 0 && fcntl(descriptor, F_GETFL) >= 0)
-        {
-            place.m_path = current;
-            place.m_descriptor = descriptor;
-            return place;
-        }
-        struct stat status;
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-        {
-            place.m_path = current;
-            return place;
-        }
-        std::vector<char> text(PATH_MAX + 1);
-        ssize_t length = readlink(current.c_str(), text.data(), PATH_MAX);
-        if (length < 0)
-        {
-            place.m_path = current;
-            return place;
-        }
-        std::string link(text.data(), size_t(length));
-        current = link[0] == '/' ? link : directory_Of(current) + link;
-    }
-    throw ToolError("cannot write " + quoted(target) + ": too many levels of symbolic links");
-}
-
 } // namespace
 
 void set_Quiet(bool quiet) { s_quiet = quiet; }
@@ -124,33 +40,6 @@ void progress(const char *format, ...)
     va_end(arguments);
     printf("\n");
     fflush(stdout);
-}
-
-std::string errno_Text(void) { return strerror(errno); }
-
-std::string quoted(const std::string &path)
-{
-    std::string text = "'";
-    for (unsigned char c : path)
-    {
-        if (c == '\\')
-            text += "\\\\";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\t')
-            text += "\\t";
-        else if (c == '\r')
-            text += "\\r";
-        else if (c < 0x20 || c == 0x7f)
-        {
-            char escape[8];
-            snprintf(escape, sizeof(escape), "\\x%02x", c);
-            text += escape;
-        }
-        else
-            text += char(c);
-    }
-    return text + "'";
 }
 
 std::string absolute_Path(const std::string &path)
@@ -177,194 +66,62 @@ LibraryOutput::~LibraryOutput() {}
 
 /*----------------------------------------------------------------------------*/
 
-void init_FileMode(void)
-{
-    mode_t mask = umask(0);
-    umask(mask);
-    s_new_file_mode = 0666 & ~mask;
-}
+void init_FileMode(void) { sVarno::init_NewFileMode(); }
 
 void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs)
 {
-    // stat follows links, so any spelling of the same file is caught.
-    struct stat status;
-    if (stat(target.c_str(), &status) != 0)
-        return;
-    for (const std::string &input : inputs)
-    {
-        struct stat input_status;
-        if (stat(input.c_str(), &input_status) == 0 && input_status.st_dev == status.st_dev
-            && input_status.st_ino == status.st_ino)
-            throw ToolError("the output " + quoted(target) + " is the input " + quoted(input)
-                            + "; choose another output file");
-    }
+    std::string error;
+    if (sVarno::refuse_InputAsOutput(target, inputs, &error) < 0)
+        throw ToolError(error);
 }
-
-struct OutputFile::Cleanup
-{
-    explicit Cleanup(const std::string &path) : m_file(path) {}
-    CleanupFile m_file;
-};
-
-namespace
-{
-
-// A stream on a descriptor just opened (-1: the open failed, errno says why).
-FILE *stream_On(int fd, const std::string &target)
-{
-    FILE *stream = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (stream == nullptr)
-    {
-        std::string reason = errno_Text();
-        if (fd >= 0)
-            close(fd);
-        throw ToolError("cannot write " + quoted(target) + ": " + reason);
-    }
-    return stream;
-}
-
-} // namespace
 
 void check_Output(const std::string &target, const std::vector<std::string> &inputs)
 {
-    OutputPlace place = locate_Output(target);
-    refuse_InputAsOutput(target, inputs);
-    if (place.m_descriptor >= 0)
-        return;
-    struct stat status;
-    bool exists = stat(place.m_path.c_str(), &status) == 0;
-    if (exists && S_ISDIR(status.st_mode))
-        throw ToolError("cannot write " + quoted(target) + ": it is a directory");
-    // A FIFO would block on opening; a device shows its faults when written.
-    if (exists && !S_ISREG(status.st_mode))
-        return;
-    // The temporary the real write makes beside the target, made and removed at once.
-    std::string directory = directory_Of(place.m_path);
-    std::string pattern = directory + "." + place.m_path.substr(directory.size()) + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    SignalsHeld held;
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text() + "; nothing was run");
-    close(fd);
-    unlink(name.data());
+    std::string error;
+    int code;
+    {
+        // The library makes and removes a temporary beside the target at once.
+        SignalsHeld held;
+        code = sVarno::check_OutputPath(target, inputs, &error);
+    }
+    if (code < 0)
+        throw ToolError(error);
 }
 
 OutputFile::OutputFile(const std::string &target, const std::vector<std::string> &inputs)
-    : m_target(target), m_stream(nullptr), m_committed(false)
 {
-    OutputPlace place = locate_Output(target);
-    m_resolved = place.m_path;
-    refuse_InputAsOutput(target, inputs);
-    if (place.m_descriptor >= 0)
+    std::string error;
+    int code;
     {
-        m_stream = stream_On(dup(place.m_descriptor), target);
-        return;
-    }
-
-    struct stat status;
-    bool exists = stat(m_resolved.c_str(), &status) == 0;
-    if (exists && S_ISDIR(status.st_mode))
-        throw ToolError("cannot write " + quoted(target) + ": it is a directory");
-
-    if (exists && !S_ISREG(status.st_mode))
-    {
-        // A device, FIFO or socket is written to, never replaced by a regular file.
-        m_stream = stream_On(open(m_resolved.c_str(), O_WRONLY | O_NOCTTY), target);
-        return;
-    }
-
-    std::string directory = directory_Of(m_resolved);
-    std::string base = m_resolved.substr(directory.size());
-    std::string pattern = directory + "." + base + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd;
-    {
+        // A temporary created and then registered is never missed in between.
         SignalsHeld held;
-        fd = mkstemp(name.data());
-        if (fd < 0)
-            throw ToolError("cannot create output file " + quoted(target) + ": " + errno_Text());
-        m_temporary = name.data();
-        m_cleanup.reset(new Cleanup(m_temporary));
+        code = m_file.open(target, inputs, &error);
+        if (code >= 0 && !m_file.temporary_Path().empty())
+            m_cleanup.reset(new CleanupFile(m_file.temporary_Path()));
     }
-    fchmod(fd, s_new_file_mode);
-    m_stream = fdopen(fd, "w");
-    if (m_stream == nullptr)
-    {
-        std::string reason = errno_Text();
-        close(fd);
-        discard();
-        throw ToolError("cannot write " + quoted(target) + ": " + reason);
-    }
+    if (code < 0)
+        throw ToolError(error);
 }
 
-OutputFile::~OutputFile()
-{
-    if (!m_committed)
-        discard();
-}
-
-void OutputFile::discard(void)
-{
-    if (m_stream != nullptr)
-        fclose(m_stream);
-    m_stream = nullptr;
-    if (!m_temporary.empty())
-        unlink(m_temporary.c_str());
-    m_cleanup.reset();
-}
-
-long long OutputFile::free_Bytes(void) const
-{
-    if (m_temporary.empty())
-        return -1;
-    struct statvfs status;
-    if (statvfs(m_temporary.c_str(), &status) != 0)
-        return -1;
-    return (long long)status.f_bavail * (long long)status.f_frsize;
-}
+OutputFile::~OutputFile() {}
 
 void OutputFile::finish(void)
 {
-    if (m_stream == nullptr)
-        return;
-    FILE *stream = m_stream;
-    m_stream = nullptr;
-    bool failed = fflush(stream) != 0 || ferror(stream) != 0;
-    int saved = errno;
-    // Data that reaches the disk only at close (network file systems) fails there.
-    if (!failed && !m_temporary.empty() && fsync(fileno(stream)) != 0 && errno != EINVAL && errno != EROFS)
+    std::string error;
+    if (m_file.finish(&error) < 0)
     {
-        failed = true;
-        saved = errno;
-    }
-    if (fclose(stream) != 0 && !failed)
-    {
-        failed = true;
-        saved = errno;
-    }
-    if (failed)
-    {
-        discard();
-        errno = saved != 0 ? saved : EIO;
-        throw ToolError("cannot write " + quoted(m_target) + ": " + errno_Text()
-                        + (m_temporary.empty() ? "" : " (the old file is unchanged)"));
+        m_cleanup.reset();
+        throw ToolError(error);
     }
 }
 
 void OutputFile::commit(void)
 {
-    finish();
-    if (!m_temporary.empty() && rename(m_temporary.c_str(), m_resolved.c_str()) != 0)
-    {
-        std::string reason = errno_Text();
-        discard();
-        throw ToolError("cannot write " + quoted(m_target) + ": " + reason);
-    }
-    m_committed = true;
+    std::string error;
+    int code = m_file.commit(&error);
     m_cleanup.reset();
+    if (code < 0)
+        throw ToolError(error);
 }
 
 /*----------------------------------------------------------------------------*/

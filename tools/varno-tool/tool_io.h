@@ -9,12 +9,9 @@
  *   quoted(path)              'path' with control characters written as escapes, for messages
  *   absolute_Path(path)       the path from the root, for use after a change of directory
  *   LibraryOutput             for its lifetime, the library's texts go nowhere unless verbose
- *   OutputFile                the output of a command: for a regular file (or a new one) a
- *                             temporary beside it, renamed over it by commit() only after a
- *                             checked write; a device or FIFO is written through, and so is a
- *                             descriptor the tool holds (/dev/stdout, /dev/fd/N), as the shell
- *                             opened it; a symbolic link is followed; a path naming one of the
- *                             inputs is refused
+ *   OutputFile                the output of a command: the library's sOutputFile (checked,
+ *                             complete writes), its temporary removed on an interrupting
+ *                             signal, a ToolError for any failure
  *   refuse_InputAsOutput      a ToolError when the output names one of the inputs, for a
  *                             command that would otherwise learn it only after its work
  *   check_Output              refuse_InputAsOutput, and a ToolError when the output could not
@@ -28,6 +25,9 @@
  */
 #ifndef VARNO_TOOL_TOOL_IO_H
 #define VARNO_TOOL_TOOL_IO_H
+
+#include "varno/io/file_text.h"
+#include "varno/io/output_file.h"
 
 #include <cstdio>
 #include <memory>
@@ -68,9 +68,9 @@ bool is_Verbose(void);
 void progress(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The text of errno, for messages.
-std::string errno_Text(void);
+using sVarno::errno_Text;
 
-std::string quoted(const std::string &path);
+inline std::string quoted(const std::string &path) { return sVarno::quote_Path(path); }
 std::string absolute_Path(const std::string &path);
 
 class LibraryOutput
@@ -89,6 +89,8 @@ private:
 void refuse_InputAsOutput(const std::string &target, const std::vector<std::string> &inputs);
 void check_Output(const std::string &target, const std::vector<std::string> &inputs);
 
+class CleanupFile;
+
 class OutputFile
 {
 public:
@@ -99,12 +101,12 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    FILE *stream(void) const { return m_stream; }
-    const std::string &target_Path(void) const { return m_target; }
+    FILE *stream(void) const { return m_file.stream(); }
+    const std::string &target_Path(void) const { return m_file.target_Path(); }
     // Written through to a device or FIFO rather than replaced.
-    bool is_WrittenThrough(void) const { return m_temporary.empty(); }
+    bool is_WrittenThrough(void) const { return m_file.is_WrittenThrough(); }
     // Free bytes on the file system that receives a regular file; -1 when unknown or not one.
-    long long free_Bytes(void) const;
+    long long free_Bytes(void) const { return m_file.free_Bytes(); }
     // Flushes, checks every write and closes; on any failure the target is as it was, the
     // temporary is gone, and a ToolError says why. Outputs that go together are all finished
     // before the first is committed.
@@ -113,16 +115,9 @@ public:
     void commit(void);
 
 private:
-    void discard(void);
-
-    std::string m_target;
-    // The file that is really written: the target with its symbolic links followed.
-    std::string m_resolved;
-    std::string m_temporary;
-    FILE *m_stream;
-    bool m_committed;
-    struct Cleanup;
-    std::unique_ptr<Cleanup> m_cleanup;
+    // Declared first, so that it is given up only after the file is gone.
+    std::unique_ptr<CleanupFile> m_cleanup;
+    sVarno::sOutputFile m_file;
 };
 
 class Stopwatch

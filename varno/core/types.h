@@ -23,7 +23,8 @@ extern const std::string sVARNO_INDENT;
 
 /*----------------------------------------------------------------------------*/
 // Result codes. The thousands digit names the group: 1 graph, 2 arrangement, 3 solution,
-// 4 multirobot instance, 5 hierarchical instance, 6 compressor, 7 search solvers. 0 is success.
+// 4 multirobot instance, 5 hierarchical instance, 6 compressor, 7 search solvers, 8 files of
+// varno/io. 0 is success.
 
 const int sRESULT_SUCCESS = 0;
 
@@ -122,6 +123,22 @@ const int sSEARCH_ROTATION = -7020;
 // where its move starts, not an edge, a robot moving twice in a step, two robots entering one
 // vertex, or a robot entering a vertex whose occupant stays.
 const int sSEARCH_FOLLOWING_ERROR = -7021;
+
+// The files of varno/io; each reader and writer also gives its one-line message.
+// A file cannot be opened or read.
+const int sIO_OPEN_ERROR = -8001;
+// A line or field is not in the format; nothing is handed back.
+const int sIO_FORMAT_ERROR = -8002;
+// The file asks for more than the reader's bound (grid cells, robot positions, line length) or
+// a written plan would exceed the export bound.
+const int sIO_SIZE_ERROR = -8003;
+// What the file holds does not fit what it goes with: a scenario and its map, a plan and its
+// instance, a plan that breaks the movement rule, a goal that cannot be reached.
+const int sIO_CONTENT_ERROR = -8004;
+// An output cannot be created or completely written; an existing file is left unchanged.
+const int sIO_WRITE_ERROR = -8005;
+// An argument is out of range: a selection of agents, an output that names an input.
+const int sIO_ARGUMENT_ERROR = -8006;
 
 /*----------------------------------------------------------------------------*/
 // Conversions. to_Screen prints without a newline; from_String parses as the C library does

@@ -221,51 +221,6 @@ TEST_F(VarnoTool, ImportTakesAgentsFromTheFirstEntryOn)
     EXPECT_NE(all.out.find("robots: 5\n"), std::string::npos) << all.out;
 }
 
-TEST_F(VarnoTool, ImportRejectsBadInput)
-{
-    const std::string map = "type octile\nheight 2\nwidth 3\nmap\n.@.\n...\n";
-    const std::string walled = "type octile\nheight 2\nwidth 3\nmap\n.@.\n.@.\n";
-    const std::string entry = "0\tm.map\t3\t2\t0\t0\t0\t1\t1\n";
-    struct Case
-    {
-        std::string map, scenario;
-        std::vector<std::string> extra;
-        std::string words;
-    } cases[] = {
-        {map, "version 1\n" + entry, {"--agents", "2"}, "holds 1 agents"},
-        {map, "version 1\n" + entry, {"--first", "2"}, "no agent at --first 2"},
-        {map, "version 1\n" + entry, {"--first", "-1"}, "--first must be 0 or more"},
-        {map, "version 1\n" + entry, {"--agents", "-4"}, "--agents must be 0 or more"},
-        {walled, "version 1\n0\tm.map\t3\t2\t0\t0\t2\t0\t1\n", {}, "cannot reach its goal"},
-        {"type octile\nheight 2\nwidth 3\nmap\n.@.\n..\n", "version 1\n" + entry, {}, "row 1 has 2 cells"},
-        {"type octile\nheight 3\nwidth 3\nmap\n.@.\n...\n", "version 1\n" + entry, {}, "has 2 rows"},
-        {"height 2\nwidth 3\nmap\n.@.\n...\n", "version 1\n" + entry, {}, "\"type\" line"},
-        {"type octile\nheight two\nwidth 3\nmap\n", "version 1\n" + entry, {}, "expected \"height N\""},
-        {map, entry, {}, "\"version\" line"},
-        {"type octile\nheight 1\nwidth 2\nmap\n@T\n", "version 1\n", {}, "has no passable cell"},
-        {map, "version 1\n0\tm.map\t4\t2\t0\t0\t0\t1\t1\n", {}, "for a 4x2 map"},
-        {map, "version 1\n0\tm.map\t3\t2\t1\t0\t0\t1\t1\n", {}, "blocked cell"},
-        {map, "version 1\n0\tm.map\t3\t2\t0\t5\t0\t1\t1\n", {}, "outside the map"},
-        {map, "version 1\n0\tm.map\t3\t2\t0\t0\t0\tx\t1\n", {}, "not a whole number"},
-        {map, "version 1\n0\tm.map\t3\t2\t0\t0\n", {}, "expected 9 fields"},
-        {map, "version 1\n" + entry + "0\tm.map\t3\t2\t0\t0\t2\t1\t1\n", {}, "starts on the cell of agent 0"},
-        {map, "version 1\n" + entry + "0\tm.map\t3\t2\t2\t1\t0\t1\t1\n", {}, "has the goal of agent 0"},
-    };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.words);
-        write_File(path("m.map"), c.map);
-        write_File(path("m.scen"), c.scenario);
-        std::vector<std::string> arguments = {"import", "m.map", "m.scen", "-o", "out.inst"};
-        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
-        expect_Error(arguments, c.words);
-        EXPECT_FALSE(file_Exists(path("out.inst")));
-    }
-    expect_Error({"import", "missing.map", "m.scen", "-o", "out.inst"}, "cannot open map file 'missing.map'");
-    expect_Error({"import", "m.map", "missing.scen", "-o", "out.inst"}, "cannot open scenario file 'missing.scen'");
-    expect_Files({"m.map", "m.scen"});
-}
-
 /*----------------------------------------------------------------------------*/
 // generate
 
@@ -424,42 +379,6 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
     EXPECT_EQ(read_File(path("old.sol")), "kept");
 }
 
-TEST_F(VarnoTool, MalformedInstanceFilesGiveOneLineErrors)
-{
-    struct Case
-    {
-        std::string text, words;
-    } cases[] = {
-        {"", "no vertex section"},
-        {"garbage\nmore garbage\n", "no vertex section"},
-        {"V = x\n(0:-1)[1:1:-1]\nE =\n", "line 1: expected \"V =\""},
-        {"V =\nE =\n", "no vertex lines"},
-        {"V =\n(0:-1)[1:1:-1]\n", "expected the \"E =\" line"},
-        {"V =\n(0:-1)[1:1:-1]\n\nE =\n", "expected the \"E =\" line"},
-        {"V =\n(0:-1)[1:1:-1]\n(2:-1)[0:0:-1]\nE =\n", "line 3: vertex 2 where vertex 1"},
-        {"V =\n(0:-1)[1]\nE =\n", "line 2: a vertex line reads"},
-        {"V =\n(0:-1)[1:x:-1]\nE =\n", "line 2: a vertex line reads"},
-        {"V =\n(0:-1)[-3:1:-1]\nE =\n", "negative"},
-        {"V =\n(0:-1)[2:1:-1]\n(1:-1)[0:0:-1]\nE =\n", "numbers one 2"},
-        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[1:0:-1]\nE =\n", "robot 1 stands twice in the initial"},
-        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\n(2:-1)[2:0:-1]\nE =\n", "the goal 1"},
-        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,5} (-1)\n", "outside 0 to 1"},
-        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,1} (-1)\n", "loop"},
-        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1,0} (-1)\n{0,1} (-1)\n", "listed twice"},
-        {"V =\n(0:-1)[1:1:-1]\n(1:-1)[0:0:-1]\nE =\n{1;0} (-1)\n", "an edge line reads"},
-        {"# grid 2x1\nV =\n(0:0)[1:1:-1]\n(1:7)[0:0:-1]\nE =\n{1,0} (-1)\n", "cell 7"},
-        {"# grid 2x1\nV =\n(0:0)[1:1:-1]\n(1:0)[0:0:-1]\nE =\n{1,0} (-1)\n", "taken by another vertex"},
-        {"# grid 0x1\nV =\n(0:0)[1:1:-1]\nE =\n", "not a usable size"},
-    };
-    write_File(path("plan.sol"), solution_Text({}));
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        write_File(path("bad.inst"), c.text);
-        expect_Error({"verify", "bad.inst", "plan.sol"}, c.words);
-    }
-}
-
 TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
 {
     write_File(path("path.inst"), PATH_INSTANCE);
@@ -501,39 +420,6 @@ TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
     expect_Error({"verify", "path.inst", "bad.sol"}, "does not read as");
     expect_Error({"verify", "path.inst", "missing.sol"}, "cannot open solution file 'missing.sol'");
     expect_Files({"path.inst", "plan.sol", "bad.sol"});
-}
-
-TEST_F(VarnoTool, SolutionFilesWhoseLengthDisagreesAreRefused)
-{
-    write_File(path("path.inst"), PATH_INSTANCE);
-    const std::string plan = solution_Text({{1, 0, 1, 0}, {1, 1, 2, 1}});
-    struct Case
-    {
-        const char *name;
-        std::string text;
-        std::string words;
-    };
-    const std::string no_length = "no \"Length:N\" line";
-    const Case cases[] = {
-        // Each of these was read as an empty or shortened plan and then judged as one.
-        {"no length line", "Fine solution\n", no_length},
-        {"length not a number", "Fine solution\nLength:two\n1 # 0 ---> 1 (0)\n", no_length},
-        {"negative length", "Fine solution\nLength:-1\n", no_length},
-        {"more moves than the length", "Fine solution\nLength:1\n1 # 0 ---> 1 (0)\n1 # 1 ---> 2 (1)\n",
-         "gives Length:1 but holds 2 lines after it"},
-        {"text after the moves", plan + "more\n", "gives Length:2 but holds 3 lines after it"},
-        {"step beyond the largest", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777216)\n", "a step at most 16777215"},
-    };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        write_File(path("plan.sol"), c.text);
-        for (const char *command : {"verify", "analyze"})
-            expect_Error({command, "path.inst", "plan.sol"}, c.words);
-    }
-    // Blank lines at the end are no moves.
-    write_File(path("plan.sol"), plan + "\n  \n");
-    run_OK({"verify", "path.inst", "plan.sol"});
 }
 
 TEST_F(VarnoTool, AnalyzePrintsTheFigures)

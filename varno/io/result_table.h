@@ -8,20 +8,20 @@
  *   csv_Line / parse_CsvLine     one record, fields quoted where they hold , " or a line end
  *                                (or start or end with a space); parse is false for an
  *                                unterminated quote
- *   read_ResultTable(path, must_exist)
+ *   read_ResultTable(path, must_exist, rows, error)
  *                                the rows, the header checked; a missing file gives none
- *                                unless must_exist; ToolError for other columns or a line
- *                                of another field count
+ *                                unless must_exist; sIO_FORMAT_ERROR for other columns or a
+ *                                line of another field count
  *   table_Text(rows)             header and rows, ready to write
  *   key_Of(row)                  the key columns of a row
  */
-#ifndef VARNO_TOOL_RESULT_TABLE_H
-#define VARNO_TOOL_RESULT_TABLE_H
+#ifndef VARNO_IO_RESULT_TABLE_H
+#define VARNO_IO_RESULT_TABLE_H
 
 #include <string>
 #include <vector>
 
-namespace varno_tool
+namespace sVarno
 {
 
 extern const char *const BENCH_COLUMNS[16];
@@ -30,10 +30,11 @@ const int BENCH_KEY_COLUMNS = 6;
 std::string csv_Line(const std::vector<std::string> &fields);
 bool parse_CsvLine(const std::string &line, std::vector<std::string> &fields);
 
-std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, bool must_exist);
+int read_ResultTable(const std::string &path, bool must_exist, std::vector<std::vector<std::string>> &rows,
+                     std::string *error);
 std::string table_Text(const std::vector<std::vector<std::string>> &rows);
 std::vector<std::string> key_Of(const std::vector<std::string> &row);
 
-} // namespace varno_tool
+} // namespace sVarno
 
 #endif

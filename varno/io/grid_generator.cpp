@@ -1,13 +1,12 @@
-#include "tools/varno-tool/grid_generator.h"
+#include "varno/io/grid_generator.h"
 
-#include "tools/varno-tool/tool_io.h"
+#include "varno/core/types.h"
+#include "varno/io/file_text.h"
 
 #include <cmath>
 #include <random>
 
-using namespace sVarno;
-
-namespace varno_tool
+namespace sVarno
 {
 
 namespace
@@ -32,14 +31,16 @@ template <class T> void shuffle(std::vector<T> &items, std::mt19937 &generator)
 
 } // namespace
 
-ToolInstance generate_Grid(int width, int height, double obstacle_percent, int robots, uint32_t seed)
+int generate_Grid(int width, int height, double obstacle_percent, int robots, uint32_t seed, sGridInstance &instance,
+                  std::string *error)
 {
     if (width < 1 || height < 1 || (long long)width * height > MAX_GRID_CELLS)
-        throw ToolError("the grid " + std::to_string(width) + "x" + std::to_string(height) + " is not a usable size");
+        return io_Fail(error, sIO_ARGUMENT_ERROR,
+                       "the grid " + std::to_string(width) + "x" + std::to_string(height) + " is not a usable size");
     if (!(obstacle_percent >= 0.0 && obstacle_percent < 100.0))
-        throw ToolError("--obstacles must be a percentage from 0 up to (not including) 100");
+        return io_Fail(error, sIO_ARGUMENT_ERROR, "--obstacles must be a percentage from 0 up to (not including) 100");
     if (robots < 0)
-        throw ToolError("--robots must be 0 or more");
+        return io_Fail(error, sIO_ARGUMENT_ERROR, "--robots must be 0 or more");
 
     std::mt19937 generator(seed);
     const int cells = width * height;
@@ -52,7 +53,7 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
     for (int k = 0; k < obstacles; ++k)
         passable[order[k]] = false;
 
-    ToolInstance result;
+    sGridInstance result;
     std::vector<int> vertex_of_cell;
     sUndirectedGraph &graph = result.m_instance.m_environment;
     build_GridGraph(width, height, passable, graph, result.m_grid, vertex_of_cell);
@@ -60,7 +61,7 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
     // The largest region, the first found on ties.
     const int vertices = graph.get_VertexCount();
     if (vertices == 0)
-        throw ToolError("every cell of the grid is blocked: lower --obstacles");
+        return io_Fail(error, sIO_ARGUMENT_ERROR, "every cell of the grid is blocked: lower --obstacles");
     std::vector<int> region(vertices, -1);
     std::vector<int> best;
     for (int start = 0; start < vertices; ++start)
@@ -80,14 +81,16 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
             best.swap(members);
     }
     if (robots > int(best.size()))
-        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" + std::to_string(height)
-                        + " grid has " + std::to_string(best.size()) + " free cells, fewer than "
-                        + std::to_string(robots) + " robots");
+        return io_Fail(error, sIO_ARGUMENT_ERROR,
+                       "the largest connected region of this " + std::to_string(width) + "x" + std::to_string(height)
+                           + " grid has " + std::to_string(best.size()) + " free cells, fewer than "
+                           + std::to_string(robots) + " robots");
     // With every cell taken no robot can ever move, and shuffled goals could not be reached.
     if (robots > 0 && robots == int(best.size()))
-        throw ToolError("the largest connected region of this " + std::to_string(width) + "x" + std::to_string(height)
-                        + " grid has " + std::to_string(best.size()) + " free cells: " + std::to_string(robots)
-                        + " robots would leave none empty, so no robot could move");
+        return io_Fail(error, sIO_ARGUMENT_ERROR,
+                       "the largest connected region of this " + std::to_string(width) + "x" + std::to_string(height)
+                           + " grid has " + std::to_string(best.size()) + " free cells: " + std::to_string(robots)
+                           + " robots would leave none empty, so no robot could move");
 
     std::vector<int> starts = best, goals = best;
     shuffle(starts, generator);
@@ -100,7 +103,8 @@ ToolInstance generate_Grid(int width, int height, double obstacle_percent, int r
     }
     result.m_instance.m_initial_arrangement = initial;
     result.m_instance.m_goal_arrangement = goal;
-    return result;
+    instance = result;
+    return sRESULT_SUCCESS;
 }
 
-} // namespace varno_tool
+} // namespace sVarno

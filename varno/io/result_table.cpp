@@ -1,12 +1,13 @@
-#include "tools/varno-tool/result_table.h"
+#include "varno/io/result_table.h"
 
-#include "tools/varno-tool/tool_io.h"
+#include "varno/core/types.h"
+#include "varno/io/file_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 
-namespace varno_tool
+namespace sVarno
 {
 
 const char *const BENCH_COLUMNS[16] = {"map",       "scen",      "agents",      "solver", "compress", "seed",
@@ -69,15 +70,17 @@ bool parse_CsvLine(const std::string &line, std::vector<std::string> &fields)
     return !quoted;
 }
 
-std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, bool must_exist)
+int read_ResultTable(const std::string &path, bool must_exist, std::vector<std::vector<std::string>> &result,
+                     std::string *error)
 {
     std::vector<std::vector<std::string>> rows;
     std::ifstream input(path.c_str(), std::ios::binary);
     if (!input)
     {
         if (must_exist || errno != ENOENT)
-            throw ToolError("cannot read " + quoted(path));
-        return rows;
+            return io_Fail(error, sIO_OPEN_ERROR, "cannot read " + quote_Path(path));
+        result.clear();
+        return sRESULT_SUCCESS;
     }
     std::string line, record;
     int number = 0;
@@ -100,21 +103,24 @@ std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, 
         if (header)
         {
             if (fields.size() != 16 || !std::equal(fields.begin(), fields.end(), BENCH_COLUMNS))
-                throw ToolError(quoted(path) + " is not a result table (its header is not "
-                                + csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
+                return io_Fail(error, sIO_FORMAT_ERROR,
+                               quote_Path(path) + " is not a result table (its header is not "
+                                   + csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
             header = false;
             continue;
         }
         if (fields.size() == 1 && fields[0].empty())
             continue;
         if (fields.size() != 16)
-            throw ToolError(quoted(path) + ", line " + std::to_string(number) + ": " + std::to_string(fields.size())
-                            + " fields, the table has 16 columns");
+            return io_Fail(error, sIO_FORMAT_ERROR,
+                           quote_Path(path) + ", line " + std::to_string(number) + ": " + std::to_string(fields.size())
+                               + " fields, the table has 16 columns");
         rows.push_back(fields);
     }
     if (!record.empty())
-        throw ToolError(quoted(path) + ": the last record ends inside a quoted field");
-    return rows;
+        return io_Fail(error, sIO_FORMAT_ERROR, quote_Path(path) + ": the last record ends inside a quoted field");
+    result = rows;
+    return sRESULT_SUCCESS;
 }
 
 std::string table_Text(const std::vector<std::vector<std::string>> &rows)
@@ -130,4 +136,4 @@ std::vector<std::string> key_Of(const std::vector<std::string> &row)
     return std::vector<std::string>(row.begin(), row.begin() + BENCH_KEY_COLUMNS);
 }
 
-} // namespace varno_tool
+} // namespace sVarno

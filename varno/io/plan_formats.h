@@ -1,0 +1,64 @@
+/*
+ * Plans of grid instances in the two text forms the MAPF community exchanges, so that a plan
+ * of varno can be animated by the common visualiser and a plan of another planner can be
+ * verified and compressed here. x is the column, y the row, (0,0) the top-left cell.
+ *
+ *   visualizer   "key=value" header lines (agents, map_file, solver, solved, soc, soc_lb,
+ *                makespan, makespan_lb, starts, goals), then "solution=" and one line
+ *                "t:(x,y),(x,y),…," per time point t = 0 … makespan, one cell per agent
+ *   moves        one line per agent over u d l r w (u: y - 1, d: y + 1, l: x - 1, r: x + 1,
+ *                w: wait), up to the agent's last move (a robot that never moves: "")
+ *
+ *   sTimeline                      the vertex of every robot at every time point
+ *   write_VisualizerPlan / write_MovePlan(output, instance, solution, …, error)
+ *                                  the two forms; the solution must be a plan of the instance
+ *   check_GridInstance(instance, error)   sIO_CONTENT_ERROR unless the instance has a grid
+ *   check_ExportSize(instance, solution, bytes_per_cell, error)
+ *                                  sIO_SIZE_ERROR for a text above 512 MB
+ *   read_VisualizerPlan / read_MovePlan(path, instance, timeline, error)
+ *                                  back to a timeline, the message naming the line; at most
+ *                                  2^27 robot positions
+ *   solution_Of(instance, timeline, serialize, solution, error)
+ *       the steps of the timeline; a step where a robot enters a cell that another leaves in
+ *       the same step (following) is refused with its number unless serialize, which splits
+ *       it into sub-steps, the heads of the chains first (the library's serializer); swaps,
+ *       rotations, two robots on one cell and jumps are always refused
+ */
+#ifndef VARNO_IO_PLAN_FORMATS_H
+#define VARNO_IO_PLAN_FORMATS_H
+
+#include "varno/core/solution.h"
+#include "varno/io/instance_file.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sVarno
+{
+
+// m_vertices[t][r - 1]: the vertex of robot r at time point t.
+struct sTimeline
+{
+    std::vector<std::vector<int>> m_vertices;
+};
+
+// map_file and solver go into the header as given (empty: left out).
+int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
+                         const std::string &map_file, const std::string &solver, std::string *error);
+int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
+                   std::string *error);
+int check_GridInstance(const sGridInstance &instance, std::string *error);
+int check_ExportSize(const sGridInstance &instance, const sMultirobotSolution &solution, int bytes_per_cell,
+                     std::string *error);
+
+int read_VisualizerPlan(const std::string &path, const sGridInstance &instance, sTimeline &timeline,
+                        std::string *error);
+int read_MovePlan(const std::string &path, const sGridInstance &instance, sTimeline &timeline, std::string *error);
+
+int solution_Of(const sGridInstance &instance, const sTimeline &timeline, bool serialize, sMultirobotSolution &solution,
+                std::string *error);
+
+} // namespace sVarno
+
+#endif
