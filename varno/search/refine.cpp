@@ -1,5 +1,6 @@
 #include "varno/search/refine.h"
 
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
 
@@ -55,41 +56,11 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
     return cost;
 }
 
-// The robots' final vertices, following the plan's moves one by one.
-bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
-{
-    const int R = instance.m_initial_arrangement.get_RobotCount();
-    std::vector<int> location(R + 1);
-    for (int r = 1; r <= R; ++r)
-    {
-        location[r] = instance.m_initial_arrangement.get_RobotLocation(r);
-    }
-    for (const sMultirobotSolution::Step &step : plan.m_Steps)
-    {
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            if (move.m_robot_id < 1 || move.m_robot_id > R)
-            {
-                return false;
-            }
-            location[move.m_robot_id] = move.m_dest_vrtx_id;
-        }
-    }
-    for (int r = 1; r <= R; ++r)
-    {
-        if (location[r] != instance.m_goal_arrangement.get_RobotLocation(r))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
     : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_limit(0), m_stamp(0), m_clock(0)
+      m_horizon(0), m_limit(0), m_rule(sMoveRule::strict), m_stamp(0), m_clock(0)
 {
 }
 
@@ -163,6 +134,14 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
         }
     }
     m_occupied.assign(width * m_N_Vertices, 0);
+    if (m_rule == sMoveRule::standard)
+    {
+        m_who.assign(width * m_N_Vertices, 0);
+    }
+    else
+    {
+        m_who.clear();
+    }
     m_seen.assign(width * m_N_Vertices, 0);
     m_from.assign(width * m_N_Vertices, WAITED);
     m_stamp = 0;
@@ -219,6 +198,13 @@ void sPlanRefiner::place_Path(int robot, int sign)
     for (int t = 0; t <= m_horizon; ++t)
     {
         m_occupied[(size_t)t * m_N_Vertices + path[t]] += sign;
+    }
+    if (!m_who.empty())
+    {
+        for (int t = 0; t <= m_horizon; ++t)
+        {
+            m_who[(size_t)t * m_N_Vertices + path[t]] = sign > 0 ? robot + 1 : 0;
+        }
     }
 }
 
@@ -287,7 +273,10 @@ bool sPlanRefiner::plan_Robot(int robot)
             }
             return true;
         }
-        if (t >= limit || !is_Free(u, t + 1))
+        // Waiting needs u free at t + 1; so does leaving it under the strict rule, while the
+        // standard rule lets another robot follow in.
+        const bool stays_free = is_Free(u, t + 1);
+        if (t >= limit || (!stays_free && m_rule == sMoveRule::strict))
         {
             continue;
         }
@@ -303,11 +292,14 @@ bool sPlanRefiner::plan_Robot(int robot)
             m_open.push_back(Entry{t + 1 + distance[w], t + 1, w});
             std::push_heap(m_open.begin(), m_open.end(), later);
         };
-        visit(u, WAITED);
+        if (stays_free)
+        {
+            visit(u, WAITED);
+        }
         for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
         {
             int w = m_adjacency[i];
-            if (is_Free(w, t) && is_Free(w, t + 1))
+            if (is_Free(w, t + 1) && (m_rule == sMoveRule::strict ? is_Free(w, t) : !is_Swap(u, w, t)))
             {
                 visit(w, m_reverse[i]);
             }
@@ -415,10 +407,17 @@ void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
     }
 }
 
+bool sPlanRefiner::is_Swap(int u, int w, int time) const
+{
+    const int other = m_who[(size_t)time * m_N_Vertices + w];
+    return other != 0 && m_who[(size_t)(time + 1) * m_N_Vertices + u] == other;
+}
+
 int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan,
-                              sMultirobotSolution &refined)
+                              sMultirobotSolution &refined, sMoveRule rule)
 {
     m_rounds = m_accepted = 0;
+    m_rule = rule;
     const sUndirectedGraph &graph = instance.m_environment;
     const sRobotArrangement &initial = instance.m_initial_arrangement;
     const sRobotArrangement &goals = instance.m_goal_arrangement;
@@ -437,7 +436,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         }
     }
     sMultirobotSolution packed;
-    if (parallelize_Solution(graph, initial, plan, packed) != sRESULT_SUCCESS || !ends_At_Goals(instance, packed))
+    if (parallelize_Solution(graph, initial, plan, packed, rule) != sRESULT_SUCCESS
+        || !check_Plan(instance, packed, rule).m_valid)
     {
         return sSEARCH_PLAN_ERROR;
     }
@@ -485,7 +485,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             last_pack = m_rounds;
             sMultirobotSolution moves, repacked;
             build_Plan(moves);
-            if (parallelize_Solution(graph, initial, moves, repacked) != sRESULT_SUCCESS)
+            if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
             {
                 break;
             }
@@ -550,8 +550,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     sMultirobotSolution moves, result;
     build_Plan(moves);
     // The one plan checker decides; a plan it refuses (a fault here) is never handed out.
-    if (parallelize_Solution(graph, initial, moves, result) != sRESULT_SUCCESS || !ends_At_Goals(instance, result)
-        || result.get_StepCount() > packed.get_StepCount())
+    if (parallelize_Solution(graph, initial, moves, result, rule) != sRESULT_SUCCESS
+        || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount())
     {
         refined = packed;
         return sRESULT_SUCCESS;
