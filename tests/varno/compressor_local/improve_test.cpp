@@ -93,12 +93,8 @@ TEST_F(Improve, RefusesBadInputAndKeepsThePlanAtADeadline)
     // A plan of the standard rule: on the path 0 - 1 - 2 robot 1 follows robot 2 into the vertex
     // it leaves, which the compressor's strict rule does not allow.
     sUndirectedGraph path;
-    path.add_Vertices(3);
-    path.add_Edge(0, 1);
-    path.add_Edge(1, 2);
-    sRobotArrangement pair(3, 2);
-    pair.place_Robot(1, 0);
-    pair.place_Robot(2, 1);
+    build_Holed_Grid(3, 1, {}, path);
+    sRobotArrangement pair = arrangement_Of(3, {0, 1});
     sMultirobotSolution following;
     following.add_Move(0, sMultirobotSolution::Move(2, 1, 2));
     following.add_Move(0, sMultirobotSolution::Move(1, 0, 1));
