@@ -22,6 +22,8 @@ const size_t MAX_CELLS = (size_t)16 << 20;
 const size_t MAX_VISITED = (size_t)1 << 18;
 // In the table of where a state came from: the robot stood there one step before.
 const int16_t WAITED = -1;
+// In the table of where the robot on a vertex came from: nobody entered it in that step.
+const uint8_t NOT_ARRIVED = 255;
 const int DEFAULT_ROUNDS = 200;
 // Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
 // without one as it took to reach the last, more time buys little. Small crowds are covered
@@ -134,13 +136,17 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
         }
     }
     m_occupied.assign(width * m_N_Vertices, 0);
+    m_arrived.clear();
     if (m_rule == sMoveRule::standard)
     {
-        m_who.assign(width * m_N_Vertices, 0);
-    }
-    else
-    {
-        m_who.clear();
+        for (int v = 0; v < m_N_Vertices; ++v)
+        {
+            if (m_adjacency_begin[v + 1] - m_adjacency_begin[v] >= NOT_ARRIVED)
+            {
+                return false;
+            }
+        }
+        m_arrived.assign(width * m_N_Vertices, NOT_ARRIVED);
     }
     m_seen.assign(width * m_N_Vertices, 0);
     m_from.assign(width * m_N_Vertices, WAITED);
@@ -199,11 +205,24 @@ void sPlanRefiner::place_Path(int robot, int sign)
     {
         m_occupied[(size_t)t * m_N_Vertices + path[t]] += sign;
     }
-    if (!m_who.empty())
+    if (m_arrived.empty())
     {
-        for (int t = 0; t <= m_horizon; ++t)
+        return;
+    }
+    for (int t = 1; t <= m_horizon; ++t)
+    {
+        if (path[t] == path[t - 1])
         {
-            m_who[(size_t)t * m_N_Vertices + path[t]] = sign > 0 ? robot + 1 : 0;
+            continue;
+        }
+        uint8_t &arrived = m_arrived[(size_t)t * m_N_Vertices + path[t]];
+        arrived = NOT_ARRIVED;
+        for (int i = m_adjacency_begin[path[t]]; sign > 0 && i < m_adjacency_begin[path[t] + 1]; ++i)
+        {
+            if (m_adjacency[i] == path[t - 1])
+            {
+                arrived = (uint8_t)(i - m_adjacency_begin[path[t]]);
+            }
         }
     }
 }
@@ -299,7 +318,7 @@ bool sPlanRefiner::plan_Robot(int robot)
         for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
         {
             int w = m_adjacency[i];
-            if (is_Free(w, t + 1) && (m_rule == sMoveRule::strict ? is_Free(w, t) : !is_Swap(u, w, t)))
+            if (is_Free(w, t + 1) && (m_rule == sMoveRule::strict ? is_Free(w, t) : !is_Swap(u, i, t)))
             {
                 visit(w, m_reverse[i]);
             }
@@ -407,10 +426,9 @@ void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
     }
 }
 
-bool sPlanRefiner::is_Swap(int u, int w, int time) const
+bool sPlanRefiner::is_Swap(int u, int arc, int time) const
 {
-    const int other = m_who[(size_t)time * m_N_Vertices + w];
-    return other != 0 && m_who[(size_t)(time + 1) * m_N_Vertices + u] == other;
+    return m_arrived[(size_t)(time + 1) * m_N_Vertices + u] == arc - m_adjacency_begin[u];
 }
 
 int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan,

@@ -28,7 +28,8 @@
  * else enters it, and nobody may enter the vertex it leaves in the same step. In occupancy
  * terms a move u -> v in step t needs v free at t and t + 1 and u free at t + 1; a wait needs
  * u free at t + 1. Under the standard rule a move u -> v needs only v free at t + 1 and the
- * robot on v at t (if any) not on u at t + 1 (a swap). Paths end no later than the plan's makespan, and a robot's goal must stay
+ * robot on v at t (if any) not on u at t + 1 (a swap); vertices of 255 or more neighbours
+ * are not replanned under it. Paths end no later than the plan's makespan, and a robot's goal must stay
  * free from its arrival on. The round is kept when the makespan and then the sum of costs
  * are not worse; otherwise the old paths go back. Every 64 rounds, if one gained since, the
  * plan in hand is packed (parallelize.h): paths replanned one by one leave moves that could run
@@ -39,7 +40,7 @@
  * returned, so a caller always gets a valid plan out of a valid one.
  *
  * Memory: seven bytes per (vertex, time step) of the plan (occupancy and the A*'s reused
- * tables; four more under the standard rule, who stands there), the robots' paths (one int per robot and step), one distance table per robot.
+ * tables; one more under the standard rule, where its robot came from), the robots' paths (one int per robot and step), one distance table per robot.
  * Plans of more than 16 M cells are returned unchanged (packed).
  */
 #ifndef VARNO_SEARCH_REFINE_H
@@ -79,8 +80,9 @@ private:
     bool plan_Robot(int robot);
     bool is_Out_Of_Time(void) const { return m_deadline.is_Passed() || m_budget.is_Passed(); }
     bool is_Free(int vertex, int time) const { return m_occupied[(size_t)time * m_N_Vertices + vertex] == 0; }
-    // Under the standard rule: whoever stands on w at time leaves it for u, against u -> w.
-    bool is_Swap(int u, int w, int time) const;
+    // Under the standard rule: the robot on u at time + 1 came from the far end of the arc
+    // (an index into m_adjacency), against the move along it.
+    bool is_Swap(int u, int arc, int time) const;
     void build_Plan(sMultirobotSolution &plan) const;
 
     sDeadline m_deadline;
@@ -104,7 +106,9 @@ private:
     // m_paths[r * (horizon + 1) + t]: robot r's vertex at time t.
     std::vector<int> m_paths;
     std::vector<uint8_t> m_occupied; // [t * N_Vertices + v]
-    std::vector<int> m_who;          // the same cells: robot + 1 or 0, kept under the standard rule
+    // The same cells under the standard rule: the index, in v's neighbour list, of the vertex
+    // its robot came from at t - 1 (255: nobody entered v then).
+    std::vector<uint8_t> m_arrived;
 
     // A* state, reused: open heap and where each visited (time, vertex) came from.
     struct Entry
