@@ -131,6 +131,10 @@ int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initi
         }
     }
     sPlanReplay replay(graph, initial, rule);
+    if (!replay.is_Ready())
+    {
+        return sSEARCH_PLAN_ERROR;
+    }
     Scheduler scheduler(N_Vertices, N_Robots, rule);
     std::vector<int> placed(moves.size());
     for (size_t step = 0; step + 1 < step_begin.size(); ++step)

@@ -252,6 +252,22 @@ TEST(Parallelize, EmptyPlanStaysEmpty)
     EXPECT_EQ(parallel.get_StepCount(), 0);
 }
 
+TEST(Parallelize, BrokenStartsAreRefusedEvenWithoutMoves)
+{
+    sUndirectedGraph graph = make_Path(3);
+    sRobotArrangement doubled = make_Arrangement(3, {0, 1}), unplaced(3, 1), wider = make_Arrangement(4, {0});
+    doubled.m_robot_Locs[2] = 0;
+    for (const sRobotArrangement *initial : {&doubled, &unplaced, &wider})
+    {
+        for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+        {
+            sMultirobotSolution parallel;
+            EXPECT_EQ(parallelize_Solution(graph, *initial, sMultirobotSolution(), parallel, rule), sSEARCH_PLAN_ERROR);
+            EXPECT_EQ(parallelize_Moves(graph, *initial, {}, parallel, rule), sSEARCH_PLAN_ERROR);
+        }
+    }
+}
+
 TEST(Parallelize, PlansThatBreakTheRuleAreRefusedAndTheOutputKept)
 {
     // Path 0-1-2-3-4 with robots 1, 2 on 0, 1 and vertex 5 isolated.
