@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace sVarno;
@@ -229,8 +230,14 @@ int main(int argc, char **argv)
             sMultirobotSolution parallel;
             const double seconds = best_Seconds(
                 runs, [&] { return parallelize_Solution(grid, start, plan, parallel, rule) == 0; }, ok);
+            // The packed plan must end where the input does, under the same rule.
+            std::string result = "refused";
+            if (ok)
+                result = check_Plan(grid, start, &reached, parallel, rule).m_valid
+                    ? "packed to " + std::to_string(parallel.get_StepCount()) + " steps"
+                    : "INVALID";
             row(rule == sMoveRule::strict ? "parallelize_Solution, strict" : "parallelize_Solution, standard", seconds,
-                ok ? "packed" : "refused");
+                result.c_str());
         }
     }
     refine_Rows(random);
