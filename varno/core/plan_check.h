@@ -62,7 +62,11 @@ public:
     bool reaches_Goal(const sRobotArrangement &goal);
 
     const sPlanCheck &get_Fault(void) const { return m_fault; }
-    int get_RobotLocation(int robot) const { return m_location[robot]; } // -1 unplaced
+    // -1 for an unplaced robot or one that does not exist.
+    int get_RobotLocation(int robot) const
+    {
+        return robot >= 1 && robot < (int)m_location.size() ? m_location[robot] : -1;
+    }
     int get_StepCount(void) const { return m_step; }
 
 private:

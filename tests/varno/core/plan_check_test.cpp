@@ -198,6 +198,8 @@ TEST(PlanCheck, ARefusedStepChangesNothing)
         EXPECT_EQ(replay.get_Fault().m_move, rule == sMoveRule::strict ? 1 : 2);
         EXPECT_EQ(replay.get_RobotLocation(1), 1);
         EXPECT_EQ(replay.get_RobotLocation(2), 2);
+        EXPECT_EQ(replay.get_RobotLocation(0), -1);
+        EXPECT_EQ(replay.get_RobotLocation(3), -1);
         EXPECT_EQ(replay.get_StepCount(), 1);
     }
 }
