@@ -7,6 +7,7 @@
 //   (-1), 60 s; a count above the scenario's agents is skipped)
 #include "varno/core/output.h"
 #include "varno/io/movingai.h"
+#include "varno/core/plan_check.h"
 #include "varno/search/push_rotate.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,34 +22,6 @@ using namespace sVarno;
 
 namespace
 {
-
-// The one movement rule, step by step; empty when the plan is legal and reaches the goal.
-std::string check_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
-{
-    sRobotArrangement current = instance.m_initial_arrangement;
-    for (const sMultirobotSolution::Step &step : plan.m_Steps)
-    {
-        std::set<int> entered, moved;
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            if (current.get_RobotLocation(move.m_robot_id) != move.m_src_vrtx_id
-                || !current.verify_Move(move.m_robot_id, move.m_dest_vrtx_id, instance.m_environment)
-                || !entered.insert(move.m_dest_vrtx_id).second || !moved.insert(move.m_robot_id).second)
-            {
-                return "illegal move in step " + std::to_string(step.m_time);
-            }
-        }
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            current.remove_Robot(move.m_robot_id);
-        }
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            current.place_Robot(move.m_robot_id, move.m_dest_vrtx_id);
-        }
-    }
-    return current == instance.m_goal_arrangement ? "" : "does not end in the goal";
-}
 
 // The largest and the sum of the robots' start-goal distances: lower bounds of the makespan
 // and of the moves.
@@ -154,10 +126,10 @@ int main(int argc, char **argv)
                 std::string result = solved ? "solved" : "code " + std::to_string(solver.get_Result());
                 if (solved)
                 {
-                    std::string fault = check_Plan(instance, plan);
-                    if (!fault.empty())
+                    sPlanCheck check = check_Plan(instance, plan);
+                    if (!check.m_valid)
                     {
-                        result = "INVALID: " + fault;
+                        result = "INVALID: " + check.to_String();
                         solved = false;
                     }
                 }

@@ -1,5 +1,6 @@
 #include "varno/compressor/improve.h"
 #include "varno/core/output.h"
+#include "varno/core/plan_check.h"
 #include "varno/search/parallelize.h"
 
 #include <algorithm>
@@ -179,11 +180,7 @@ sMultirobotSolution splice_Round(const sMultirobotSolution &solution, const std:
 bool leads_From_To(const sRobotArrangement &start, const sRobotArrangement &final_arrangement,
                    const sMultirobotSolution &solution, const sUndirectedGraph &graph)
 {
-    if (!sMultirobotSolutionCompressor::verify_Unfolding(start, solution, graph))
-        return false;
-    sRobotArrangement reached;
-    solution.execute_Solution(start, reached);
-    return reached == final_arrangement;
+    return check_Plan(graph, start, &final_arrangement, solution).m_valid;
 }
 
 // Every move as early as the movement rule allows: a replaced window leaves robots that finish
@@ -206,7 +203,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
 {
     if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
-    if (!sMultirobotSolutionCompressor::verify_Unfolding(start_arrangement, solution, environment))
+    // The compressor's rule is the strict one: a plan of the standard rule is refused here.
+    if (!check_Plan(environment, start_arrangement, nullptr, solution).m_valid)
         return sCOMPRESSOR_PLAN_ERROR;
 
     sRobotArrangement final_arrangement;

@@ -1,5 +1,6 @@
 #include "varno/search/parallelize.h"
 
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 
 #include <algorithm>
@@ -12,27 +13,109 @@ namespace
 
 typedef sMultirobotSolution::Move Move;
 
-bool is_Edge(const sUndirectedGraph &graph, int u, int v)
+// Where each move of a checked plan goes, as early as its robot and the vertices it uses let
+// it. The moves are taken in the order of the input; only the current input step's moves are
+// reordered, under the standard rule, so that a move entering a vertex comes after the move
+// leaving it.
+class Scheduler
 {
-    const sVertex *vertex = graph.get_Vertex(u);
-    if (vertex == nullptr || graph.get_Vertex(v) == nullptr)
+public:
+    Scheduler(int N_Vertices, int N_Robots, sMoveRule rule)
+        : m_rule(rule), m_robot_moved(N_Robots + 1, -1), m_vertex_left(N_Vertices, -1), m_left_towards(N_Vertices, -1),
+          m_leaving_mark(N_Vertices, 0), m_leaving(N_Vertices, 0), m_mark(0)
     {
-        return false;
     }
-    for (const sArc *arc : vertex->m_Neighbors)
+
+    void place_Step(const std::vector<Move> &moves, size_t begin, size_t end, std::vector<int> &placed)
     {
-        if (arc->m_target->m_id == v)
+        if (m_rule == sMoveRule::strict)
         {
-            return true;
+            for (size_t i = begin; i < end; ++i)
+                place(moves[i],
+                      std::max(m_robot_moved[moves[i].m_robot_id], m_vertex_left[moves[i].m_dest_vrtx_id]) + 1,
+                      placed[i]);
+            return;
         }
+        ++m_mark;
+        for (size_t i = begin; i < end; ++i)
+        {
+            m_leaving_mark[moves[i].m_src_vrtx_id] = m_mark;
+            m_leaving[moves[i].m_src_vrtx_id] = i;
+        }
+        m_done.assign(end - begin, 0);
+        for (size_t first = begin; first < end; ++first)
+            place_Chain(moves, begin, first, placed);
     }
-    return false;
-}
+
+private:
+    // The move that leaves the vertex the move enters, in the same input step; end when none.
+    size_t leaver_Of(const Move &move, size_t end) const
+    {
+        const int v = move.m_dest_vrtx_id;
+        return m_leaving_mark[v] == m_mark ? m_leaving[v] : end;
+    }
+
+    // Follows the moves that must go first (each leaves the vertex the one before enters) to
+    // the head of the chain, or round a rotation, then places them head first.
+    void place_Chain(const std::vector<Move> &moves, size_t begin, size_t first, std::vector<int> &placed)
+    {
+        const size_t end = moves.size();
+        m_chain.clear();
+        size_t i = first;
+        // 2: on the chain being followed; 1: placed.
+        while (i != end && m_done[i - begin] == 0)
+        {
+            m_done[i - begin] = 2;
+            m_chain.push_back(i);
+            i = leaver_Of(moves[i], end);
+        }
+        size_t count = m_chain.size();
+        if (i != end && m_done[i - begin] == 2)
+        {
+            // A rotation: its moves all go into one step, the first their robots are free for.
+            size_t start = std::find(m_chain.begin(), m_chain.end(), i) - m_chain.begin();
+            int at = 0;
+            for (size_t k = start; k < count; ++k)
+                at = std::max(at, m_robot_moved[moves[m_chain[k]].m_robot_id] + 1);
+            for (size_t k = start; k < count; ++k)
+                place(moves[m_chain[k]], at, placed[m_chain[k]]);
+            count = start;
+        }
+        for (size_t k = count; k-- > 0;)
+        {
+            const Move &move = moves[m_chain[k]];
+            const int v = move.m_dest_vrtx_id;
+            // Following the robot that left v is fine; taking its place while it comes the
+            // other way is a swap.
+            const int after_leave = m_vertex_left[v] + (m_left_towards[v] == move.m_src_vrtx_id ? 1 : 0);
+            place(move, std::max(m_robot_moved[move.m_robot_id] + 1, after_leave), placed[m_chain[k]]);
+        }
+        for (size_t k : m_chain)
+            m_done[k - begin] = 1;
+    }
+
+    void place(const Move &move, int at, int &placed)
+    {
+        placed = at;
+        m_robot_moved[move.m_robot_id] = at;
+        m_vertex_left[move.m_src_vrtx_id] = at;
+        m_left_towards[move.m_src_vrtx_id] = move.m_dest_vrtx_id;
+    }
+
+    sMoveRule m_rule;
+    // The step each robot last moved in, the step each vertex was last left in and where to.
+    std::vector<int> m_robot_moved, m_vertex_left, m_left_towards;
+    // Per vertex, the move of the current input step that leaves it (valid under the mark).
+    std::vector<size_t> m_leaving_mark, m_leaving;
+    size_t m_mark;
+    std::vector<char> m_done;
+    std::vector<size_t> m_chain;
+};
 
 // The moves grouped by the step they were given in (step_begin[i] … step_begin[i+1] - 1):
 // checks the rule step by step, then places every move as early as it may go.
 int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial, const std::vector<Move> &moves,
-                   const std::vector<size_t> &step_begin, sMultirobotSolution &parallel)
+                   const std::vector<size_t> &step_begin, sMoveRule rule, sMultirobotSolution &parallel)
 {
     const int N_Vertices = graph.get_VertexCount();
     const int N_Robots = initial.get_RobotCount();
@@ -40,61 +123,28 @@ int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initi
     {
         return sSEARCH_PLAN_ERROR;
     }
-    std::vector<int> location(N_Robots + 1, -1);
-    std::vector<int> occupant(N_Vertices, 0);
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
-        int vertex_id = initial.get_RobotLocation(robot_id);
-        if (vertex_id < 0 || vertex_id >= N_Vertices || occupant[vertex_id] != 0)
+        if (initial.get_RobotLocation(robot_id) < 0)
         {
             return sSEARCH_PLAN_ERROR;
         }
-        location[robot_id] = vertex_id;
-        occupant[vertex_id] = robot_id;
     }
-
-    // The step each robot last moved in and the step each vertex was last left in.
-    std::vector<int> robot_moved(N_Robots + 1, -1);
-    std::vector<int> vertex_left(N_Vertices, -1);
-    // Marks of the current input step: the robots that moved and the vertices entered in it.
-    std::vector<size_t> robot_mark(N_Robots + 1, 0), entered_mark(N_Vertices, 0);
+    sPlanReplay replay(graph, initial, rule);
+    if (!replay.is_Ready())
+    {
+        return sSEARCH_PLAN_ERROR;
+    }
+    Scheduler scheduler(N_Vertices, N_Robots, rule);
     std::vector<int> placed(moves.size());
-
     for (size_t step = 0; step + 1 < step_begin.size(); ++step)
     {
-        const size_t mark = step + 1;
-        for (size_t i = step_begin[step]; i < step_begin[step + 1]; ++i)
+        const size_t begin = step_begin[step], end = step_begin[step + 1];
+        if (!replay.run_Step(moves.data() + begin, end - begin))
         {
-            const Move &move = moves[i];
-            int robot_id = move.m_robot_id, u = move.m_src_vrtx_id, v = move.m_dest_vrtx_id;
-            if (robot_id < 1 || robot_id > N_Robots || location[robot_id] != u || robot_mark[robot_id] == mark)
-            {
-                return sSEARCH_PLAN_ERROR;
-            }
-            // An occupant of v at the start of the step, or a second robot entering it.
-            if (v < 0 || v >= N_Vertices || occupant[v] != 0 || entered_mark[v] == mark || !is_Edge(graph, u, v))
-            {
-                return sSEARCH_PLAN_ERROR;
-            }
-            robot_mark[robot_id] = mark;
-            entered_mark[v] = mark;
+            return sSEARCH_PLAN_ERROR;
         }
-        for (size_t i = step_begin[step]; i < step_begin[step + 1]; ++i)
-        {
-            const Move &move = moves[i];
-            occupant[move.m_src_vrtx_id] = 0;
-        }
-        for (size_t i = step_begin[step]; i < step_begin[step + 1]; ++i)
-        {
-            const Move &move = moves[i];
-            int robot_id = move.m_robot_id, u = move.m_src_vrtx_id, v = move.m_dest_vrtx_id;
-            occupant[v] = robot_id;
-            location[robot_id] = v;
-            int at = std::max(robot_moved[robot_id], vertex_left[v]) + 1;
-            placed[i] = at;
-            robot_moved[robot_id] = at;
-            vertex_left[u] = at;
-        }
+        scheduler.place_Step(moves, begin, end, placed);
     }
 
     sMultirobotSolution result;
@@ -109,18 +159,19 @@ int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initi
 } // namespace
 
 int parallelize_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial,
-                      const std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &parallel)
+                      const std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &parallel,
+                      sMoveRule rule)
 {
     std::vector<size_t> step_begin(moves.size() + 1);
     for (size_t i = 0; i <= moves.size(); ++i)
     {
         step_begin[i] = i;
     }
-    return schedule_Moves(graph, initial, moves, step_begin, parallel);
+    return schedule_Moves(graph, initial, moves, step_begin, rule, parallel);
 }
 
 int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement &initial,
-                         const sMultirobotSolution &plan, sMultirobotSolution &parallel)
+                         const sMultirobotSolution &plan, sMultirobotSolution &parallel, sMoveRule rule)
 {
     std::vector<Move> moves;
     std::vector<size_t> step_begin(1, 0);
@@ -129,7 +180,7 @@ int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement 
         moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
         step_begin.push_back(moves.size());
     }
-    return schedule_Moves(graph, initial, moves, step_begin, parallel);
+    return schedule_Moves(graph, initial, moves, step_begin, rule, parallel);
 }
 
 void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertices, int N_Robots)

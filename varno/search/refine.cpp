@@ -1,5 +1,6 @@
 #include "varno/search/refine.h"
 
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
 
@@ -21,6 +22,8 @@ const size_t MAX_CELLS = (size_t)16 << 20;
 const size_t MAX_VISITED = (size_t)1 << 18;
 // In the table of where a state came from: the robot stood there one step before.
 const int16_t WAITED = -1;
+// In the table of where the robot on a vertex came from: nobody entered it in that step.
+const uint8_t NOT_ARRIVED = 255;
 const int DEFAULT_ROUNDS = 200;
 // Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
 // without one as it took to reach the last, more time buys little. Small crowds are covered
@@ -55,41 +58,11 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
     return cost;
 }
 
-// The robots' final vertices, following the plan's moves one by one.
-bool ends_At_Goals(const sMultirobotInstance &instance, const sMultirobotSolution &plan)
-{
-    const int R = instance.m_initial_arrangement.get_RobotCount();
-    std::vector<int> location(R + 1);
-    for (int r = 1; r <= R; ++r)
-    {
-        location[r] = instance.m_initial_arrangement.get_RobotLocation(r);
-    }
-    for (const sMultirobotSolution::Step &step : plan.m_Steps)
-    {
-        for (const sMultirobotSolution::Move &move : step.m_Moves)
-        {
-            if (move.m_robot_id < 1 || move.m_robot_id > R)
-            {
-                return false;
-            }
-            location[move.m_robot_id] = move.m_dest_vrtx_id;
-        }
-    }
-    for (int r = 1; r <= R; ++r)
-    {
-        if (location[r] != instance.m_goal_arrangement.get_RobotLocation(r))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
     : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_limit(0), m_stamp(0), m_clock(0)
+      m_horizon(0), m_limit(0), m_rule(sMoveRule::strict), m_stamp(0), m_clock(0)
 {
 }
 
@@ -163,6 +136,18 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
         }
     }
     m_occupied.assign(width * m_N_Vertices, 0);
+    m_arrived.clear();
+    if (m_rule == sMoveRule::standard)
+    {
+        for (int v = 0; v < m_N_Vertices; ++v)
+        {
+            if (m_adjacency_begin[v + 1] - m_adjacency_begin[v] >= NOT_ARRIVED)
+            {
+                return false;
+            }
+        }
+        m_arrived.assign(width * m_N_Vertices, NOT_ARRIVED);
+    }
     m_seen.assign(width * m_N_Vertices, 0);
     m_from.assign(width * m_N_Vertices, WAITED);
     m_stamp = 0;
@@ -219,6 +204,26 @@ void sPlanRefiner::place_Path(int robot, int sign)
     for (int t = 0; t <= m_horizon; ++t)
     {
         m_occupied[(size_t)t * m_N_Vertices + path[t]] += sign;
+    }
+    if (m_arrived.empty())
+    {
+        return;
+    }
+    for (int t = 1; t <= m_horizon; ++t)
+    {
+        if (path[t] == path[t - 1])
+        {
+            continue;
+        }
+        uint8_t &arrived = m_arrived[(size_t)t * m_N_Vertices + path[t]];
+        arrived = NOT_ARRIVED;
+        for (int i = m_adjacency_begin[path[t]]; sign > 0 && i < m_adjacency_begin[path[t] + 1]; ++i)
+        {
+            if (m_adjacency[i] == path[t - 1])
+            {
+                arrived = (uint8_t)(i - m_adjacency_begin[path[t]]);
+            }
+        }
     }
 }
 
@@ -287,7 +292,10 @@ bool sPlanRefiner::plan_Robot(int robot)
             }
             return true;
         }
-        if (t >= limit || !is_Free(u, t + 1))
+        // Waiting needs u free at t + 1; so does leaving it under the strict rule, while the
+        // standard rule lets another robot follow in.
+        const bool stays_free = is_Free(u, t + 1);
+        if (t >= limit || (!stays_free && m_rule == sMoveRule::strict))
         {
             continue;
         }
@@ -303,11 +311,14 @@ bool sPlanRefiner::plan_Robot(int robot)
             m_open.push_back(Entry{t + 1 + distance[w], t + 1, w});
             std::push_heap(m_open.begin(), m_open.end(), later);
         };
-        visit(u, WAITED);
+        if (stays_free)
+        {
+            visit(u, WAITED);
+        }
         for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
         {
             int w = m_adjacency[i];
-            if (is_Free(w, t) && is_Free(w, t + 1))
+            if (is_Free(w, t + 1) && (m_rule == sMoveRule::strict ? is_Free(w, t) : !is_Swap(u, i, t)))
             {
                 visit(w, m_reverse[i]);
             }
@@ -415,10 +426,16 @@ void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
     }
 }
 
+bool sPlanRefiner::is_Swap(int u, int arc, int time) const
+{
+    return m_arrived[(size_t)(time + 1) * m_N_Vertices + u] == arc - m_adjacency_begin[u];
+}
+
 int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan,
-                              sMultirobotSolution &refined)
+                              sMultirobotSolution &refined, sMoveRule rule)
 {
     m_rounds = m_accepted = 0;
+    m_rule = rule;
     const sUndirectedGraph &graph = instance.m_environment;
     const sRobotArrangement &initial = instance.m_initial_arrangement;
     const sRobotArrangement &goals = instance.m_goal_arrangement;
@@ -437,7 +454,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         }
     }
     sMultirobotSolution packed;
-    if (parallelize_Solution(graph, initial, plan, packed) != sRESULT_SUCCESS || !ends_At_Goals(instance, packed))
+    if (parallelize_Solution(graph, initial, plan, packed, rule) != sRESULT_SUCCESS
+        || !check_Plan(instance, packed, rule).m_valid)
     {
         return sSEARCH_PLAN_ERROR;
     }
@@ -485,7 +503,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             last_pack = m_rounds;
             sMultirobotSolution moves, repacked;
             build_Plan(moves);
-            if (parallelize_Solution(graph, initial, moves, repacked) != sRESULT_SUCCESS)
+            if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
             {
                 break;
             }
@@ -550,8 +568,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     sMultirobotSolution moves, result;
     build_Plan(moves);
     // The one plan checker decides; a plan it refuses (a fault here) is never handed out.
-    if (parallelize_Solution(graph, initial, moves, result) != sRESULT_SUCCESS || !ends_At_Goals(instance, result)
-        || result.get_StepCount() > packed.get_StepCount())
+    if (parallelize_Solution(graph, initial, moves, result, rule) != sRESULT_SUCCESS
+        || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount())
     {
         refined = packed;
         return sRESULT_SUCCESS;

@@ -90,6 +90,18 @@ TEST_F(Improve, RefusesBadInputAndKeepsThePlanAtADeadline)
         sCOMPRESSOR_PLAN_ERROR);
     EXPECT_EQ(result.get_MoveCount(), 1);
 
+    // A plan of the standard rule: on the path 0 - 1 - 2 robot 1 follows robot 2 into the vertex
+    // it leaves, which the compressor's strict rule does not allow.
+    sUndirectedGraph path;
+    build_Holed_Grid(3, 1, {}, path);
+    sRobotArrangement pair = arrangement_Of(3, {0, 1});
+    sMultirobotSolution following;
+    following.add_Move(0, sMultirobotSolution::Move(2, 1, 2));
+    following.add_Move(0, sMultirobotSolution::Move(1, 0, 1));
+    EXPECT_EQ(sImprove_Solution(compressor, pair, following, path, sImproveSettings(), sDeadline(), result),
+              sCOMPRESSOR_PLAN_ERROR);
+    EXPECT_EQ(result.get_MoveCount(), 1);
+
     // A deadline that has passed asks nothing and returns the input without its empty steps.
     sMultirobotSolution padded(problem.plan);
     padded.add_Move(padded.get_StepCount() + 2, sMultirobotSolution::Move(1, 0, 0));

@@ -141,6 +141,69 @@ TEST(PlanCheck, StandardStepsApplyAsAWholeAndTheGoalIsChecked)
     EXPECT_EQ(check.to_String(), "after the last step robot 1 stands on vertex 1, its goal is vertex 2");
 }
 
+// Arrangements that do not fit the graph or each other are faults before any step; the replay
+// refuses to run a step from them.
+TEST(PlanCheck, BrokenArrangementsAreFaultsBeforeTheFirstStep)
+{
+    const sUndirectedGraph graph = small_Graph();
+    sMultirobotSolution one_move;
+    one_move.add_Move(0, sMultirobotSolution::Move(1, 0, 1));
+
+    sRobotArrangement outside(9, 1);
+    outside.place_Robot(1, 8);
+    sRobotArrangement doubled(8, 2);
+    doubled.m_robot_Locs[1] = doubled.m_robot_Locs[2] = 0;
+    doubled.m_vertex_Occups[0] = 2;
+    sRobotArrangement start(8, 1), fewer(8, 0);
+    start.place_Robot(1, 0);
+    const struct
+    {
+        const sRobotArrangement &start;
+        const sRobotArrangement *goal;
+        const char *reason;
+    } cases[] = {
+        {outside, nullptr, "robot 1 starts on vertex 8, which is not in the graph"},
+        {doubled, nullptr, "robots 1 and 2 both start on vertex 0"},
+        {start, &fewer, "the goal arrangement has 0 robots, the start 1"},
+    };
+    for (const auto &c : cases)
+        for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+        {
+            const sPlanCheck check = check_Plan(graph, c.start, c.goal, one_move, rule);
+            EXPECT_FALSE(check.m_valid) << c.reason;
+            EXPECT_EQ(check.m_step, -1) << c.reason;
+            EXPECT_EQ(check.to_String(), c.reason);
+        }
+
+    sPlanReplay replay(graph, outside, sMoveRule::strict);
+    EXPECT_FALSE(replay.is_Ready());
+    EXPECT_FALSE(replay.run_Step(nullptr, 0));
+}
+
+// A refused step leaves the replay where the step started, so a caller may report it and stop
+// without having half a step applied.
+TEST(PlanCheck, ARefusedStepChangesNothing)
+{
+    const sUndirectedGraph graph = small_Graph();
+    sRobotArrangement start(8, 2);
+    start.place_Robot(1, 0);
+    start.place_Robot(2, 2);
+    for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+    {
+        sPlanReplay replay(graph, start, rule);
+        const sMultirobotSolution::Move good[] = {{1, 0, 1}}, bad[] = {{2, 2, 3}, {1, 1, 2}, {2, 3, 4}};
+        ASSERT_TRUE(replay.run_Step(good, 1));
+        EXPECT_FALSE(replay.run_Step(bad, 3)) << rule_Name(rule);
+        EXPECT_EQ(replay.get_Fault().m_step, 1);
+        EXPECT_EQ(replay.get_Fault().m_move, rule == sMoveRule::strict ? 1 : 2);
+        EXPECT_EQ(replay.get_RobotLocation(1), 1);
+        EXPECT_EQ(replay.get_RobotLocation(2), 2);
+        EXPECT_EQ(replay.get_RobotLocation(0), -1);
+        EXPECT_EQ(replay.get_RobotLocation(3), -1);
+        EXPECT_EQ(replay.get_StepCount(), 1);
+    }
+}
+
 TEST(PlanCheck, RuleNamesRoundTrip)
 {
     for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})

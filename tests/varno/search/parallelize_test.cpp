@@ -2,6 +2,7 @@
 
 #include "search_fixture.h"
 
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,86 @@ TEST(Parallelize, NeverBreaksNorLengthensAGeneratedPlan)
     }
 }
 
+TEST(Parallelize, UnderTheStandardRuleARobotFollowsAndARotationStaysTogether)
+{
+    // Path 0-1-2-3: robot 1 follows robot 2 in the step robot 2 leaves (the strict rule waits
+    // a step). On a full triangle only rotations move anyone: three of them, an empty step
+    // between each, pack into three steps, and the strict rule refuses them.
+    sUndirectedGraph graph = make_Path(4);
+    sRobotArrangement initial = make_Arrangement(4, {0, 1});
+    const std::vector<Move> chain = {Move(2, 1, 2), Move(1, 0, 1), Move(2, 2, 3), Move(1, 1, 2)};
+    sMultirobotSolution strict, standard;
+    ASSERT_EQ(parallelize_Moves(graph, initial, chain, strict), 0);
+    ASSERT_EQ(parallelize_Moves(graph, initial, chain, standard, sMoveRule::standard), 0);
+    EXPECT_EQ(strict.get_StepCount(), 3);
+    EXPECT_EQ(standard.get_StepCount(), 2);
+    EXPECT_TRUE(check_Plan(graph, initial, nullptr, standard, sMoveRule::standard).m_valid);
+
+    sUndirectedGraph triangle = make_Cycle(3);
+    sRobotArrangement turned = make_Arrangement(3, {0, 1, 2});
+    sMultirobotSolution rotations;
+    for (int step = 0; step < 3; ++step)
+    {
+        for (int r = 1; r <= 3; ++r) // robot r on vertex (r - 1 + step) % 3 moves one on
+        {
+            rotations.add_Move(2 * step, Move(r, (r - 1 + step) % 3, (r + step) % 3));
+        }
+    }
+    sMultirobotSolution packed;
+    ASSERT_EQ(parallelize_Solution(triangle, turned, rotations, packed, sMoveRule::standard), 0);
+    EXPECT_EQ(packed.get_StepCount(), 3);
+    EXPECT_TRUE(check_Plan(triangle, turned, &turned, packed, sMoveRule::standard).m_valid);
+    EXPECT_EQ(parallelize_Solution(triangle, turned, rotations, packed), sSEARCH_PLAN_ERROR);
+}
+
+TEST(Parallelize, StandardPlansStayStandardAndNeverGetLonger)
+{
+    std::mt19937 random(29);
+    std::vector<sUndirectedGraph> graphs = {make_Grid(4, 4), make_Grid(5, 3, {6, 7}), make_Cycle(7), make_Path(6),
+                                            make_Grid(6, 6, {7, 14, 21, 28})};
+    int followed = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        const sUndirectedGraph &graph = graphs[round % graphs.size()];
+        int n = graph.get_VertexCount();
+        int R = 1 + (int)(random() % (n - 1));
+        sRobotArrangement initial = random_Instance(graph, R, random).m_initial_arrangement, end = initial;
+        sMultirobotSolution plan = random_StandardPlan(graph, end, 1 + (int)(random() % 40), random);
+        ASSERT_TRUE(check_Plan(graph, initial, &end, plan, sMoveRule::standard).m_valid);
+        followed += check_Plan(graph, initial, &end, plan).m_valid ? 0 : 1;
+
+        sMultirobotSolution parallel;
+        ASSERT_EQ(parallelize_Solution(graph, initial, plan, parallel, sMoveRule::standard), 0);
+        const sPlanCheck check = check_Plan(graph, initial, &end, parallel, sMoveRule::standard);
+        ASSERT_TRUE(check.m_valid) << "round " << round << ": " << check.to_String();
+        EXPECT_LE(parallel.get_StepCount(), plan.get_StepCount());
+        EXPECT_EQ(parallel.get_MoveCount(), plan.get_MoveCount());
+        EXPECT_EQ(parallel.calc_EmptySteps(), 0);
+        sMultirobotSolution again;
+        ASSERT_EQ(parallelize_Solution(graph, initial, parallel, again, sMoveRule::standard), 0);
+        EXPECT_EQ(again.get_StepCount(), parallel.get_StepCount());
+
+        // The same moves one at a time pack no worse than the strict rule packs them.
+        std::vector<Move> serial;
+        for (const sMultirobotSolution::Step &step : parallel.m_Steps)
+        {
+            for (const Move &move : step.m_Moves)
+            {
+                serial.push_back(move);
+            }
+        }
+        sMultirobotSolution from_serial, strict_serial;
+        if (parallelize_Moves(graph, initial, serial, strict_serial) == 0)
+        {
+            ASSERT_EQ(parallelize_Moves(graph, initial, serial, from_serial, sMoveRule::standard), 0);
+            EXPECT_TRUE(check_Plan(graph, initial, &end, from_serial, sMoveRule::standard).m_valid);
+            EXPECT_LE(from_serial.get_StepCount(), strict_serial.get_StepCount());
+        }
+    }
+    // The generator does make plans that only the standard rule allows.
+    EXPECT_GT(followed, 100);
+}
+
 TEST(RemoveReturns, DropsStepsOutAndBackThatNobodyNoticed)
 {
     // Path 0-1-2-3-4 with robot 1 on 1 and robot 2 on 0.
@@ -169,6 +250,22 @@ TEST(Parallelize, EmptyPlanStaysEmpty)
     parallel.add_Move(0, Move(1, 0, 1));
     ASSERT_EQ(parallelize_Moves(graph, instance.m_initial_arrangement, {}, parallel), 0);
     EXPECT_EQ(parallel.get_StepCount(), 0);
+}
+
+TEST(Parallelize, BrokenStartsAreRefusedEvenWithoutMoves)
+{
+    sUndirectedGraph graph = make_Path(3);
+    sRobotArrangement doubled = make_Arrangement(3, {0, 1}), unplaced(3, 1), wider = make_Arrangement(4, {0});
+    doubled.m_robot_Locs[2] = 0;
+    for (const sRobotArrangement *initial : {&doubled, &unplaced, &wider})
+    {
+        for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+        {
+            sMultirobotSolution parallel;
+            EXPECT_EQ(parallelize_Solution(graph, *initial, sMultirobotSolution(), parallel, rule), sSEARCH_PLAN_ERROR);
+            EXPECT_EQ(parallelize_Moves(graph, *initial, {}, parallel, rule), sSEARCH_PLAN_ERROR);
+        }
+    }
 }
 
 TEST(Parallelize, PlansThatBreakTheRuleAreRefusedAndTheOutputKept)

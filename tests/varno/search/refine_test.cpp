@@ -5,6 +5,7 @@
 
 #include "search_fixture.h"
 
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,83 @@ TEST(PlanRefiner, RefinedPlansVerifyAndNeverGetWorse)
     }
     EXPECT_GT(runs, 20);
     EXPECT_GT(shortened, runs / 4);
+}
+
+// Under the standard rule: loose plans that start with a few standard steps (robots following
+// each other) are refined into plans the checker passes under that rule, never worse; the
+// refiner's own paths use following (plans the strict rule refuses), and the strict refiner
+// refuses the standard input.
+TEST(PlanRefiner, StandardPlansStayStandardAndNeverGetWorse)
+{
+    std::mt19937 random(23);
+    int runs = 0, shortened = 0, only_standard = 0;
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        sUndirectedGraph graph = make_Grid(5 + (int)(random() % 3), 4 + (int)(random() % 3));
+        const int R = 6 + (int)(random() % 10);
+        sMultirobotInstance instance = random_Instance(graph, R, random);
+        sRobotArrangement now = instance.m_initial_arrangement;
+        sMultirobotSolution plan = random_StandardPlan(graph, now, 4, random);
+        sMultirobotSolver_PushRotate solver;
+        solver.setup_Instance(sMultirobotInstance(graph, now, instance.m_goal_arrangement));
+        sMultirobotSolution rest;
+        if (!solver.solve_Instance(rest))
+        {
+            continue;
+        }
+        plan = sMultirobotSolution(plan, sMultirobotSolution(plan.get_StepCount(), rest));
+        ASSERT_TRUE(check_Plan(instance, plan, sMoveRule::standard).m_valid) << "trial " << trial;
+        ++runs;
+        sPlanRefiner refiner;
+        refiner.setup_Limits(sDeadline(), 40, (uint32_t)trial);
+        sMultirobotSolution refined;
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, refined, sMoveRule::standard));
+        const sPlanCheck check = check_Plan(instance, refined, sMoveRule::standard);
+        ASSERT_TRUE(check.m_valid) << "trial " << trial << ": " << check.to_String();
+        ASSERT_LE(refined.get_StepCount(), plan.get_StepCount()) << "trial " << trial;
+        if (refined.get_StepCount() == plan.get_StepCount())
+        {
+            ASSERT_LE(cost_Of(instance, refined), cost_Of(instance, plan)) << "trial " << trial;
+        }
+        // A round kept for a gain shows in the result: the fallback to the input (a path that
+        // broke the rule) never hides one.
+        sMultirobotSolution packed;
+        ASSERT_EQ(0, parallelize_Solution(graph, instance.m_initial_arrangement, plan, packed, sMoveRule::standard));
+        if (refiner.get_AcceptedCount() > 0)
+        {
+            EXPECT_TRUE(refined.get_StepCount() < packed.get_StepCount()
+                        || cost_Of(instance, refined) < cost_Of(instance, packed))
+                << "trial " << trial;
+        }
+        shortened += refined.get_StepCount() < plan.get_StepCount();
+        only_standard += !check_Plan(instance, refined).m_valid;
+        if (!check_Plan(instance, plan).m_valid)
+        {
+            sMultirobotSolution untouched = plan_Of({{Move(1, 1, 1)}});
+            EXPECT_EQ(sSEARCH_PLAN_ERROR, refiner.refine_Plan(instance, plan, untouched));
+            EXPECT_EQ(untouched.get_MoveCount(), 1);
+        }
+    }
+    EXPECT_GT(runs, 20);
+    EXPECT_GT(shortened, runs / 4);
+    EXPECT_GT(only_standard, runs / 4);
+}
+
+// On a cycle of four, robots 1 and 2 on neighbouring vertices trade places: a swap would take
+// one step, the standard rule needs three (one robot goes round, the other follows). The
+// refiner must not find the swap.
+TEST(PlanRefiner, StandardReplanningNeverSwaps)
+{
+    sMultirobotInstance instance = make_Instance(make_Cycle(4), {0, 1}, {1, 0});
+    sMultirobotSolution plan = plan_Of({{Move(2, 1, 2), Move(1, 0, 1)}, {Move(2, 2, 3)}, {Move(2, 3, 0)}});
+    ASSERT_TRUE(check_Plan(instance, plan, sMoveRule::standard).m_valid);
+    sPlanRefiner refiner;
+    refiner.setup_Limits(sDeadline(), 50, 1);
+    sMultirobotSolution refined;
+    ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, refined, sMoveRule::standard));
+    EXPECT_TRUE(check_Plan(instance, refined, sMoveRule::standard).m_valid);
+    EXPECT_EQ(refined.get_StepCount(), 3);
+    EXPECT_EQ(refiner.get_AcceptedCount(), 0);
 }
 
 // Crowded grids, where many rounds fail and their paths must go back exactly: the refined

@@ -1,6 +1,7 @@
 /*
  * Helpers for the search tests: small graphs and instances, checks of plans under the
- * one-move-per-step and the parallel rule, random instances; the breadth-first optimum (with
+ * one-move-per-step and the parallel rule, random instances and random plans under the
+ * standard rule; the breadth-first optimum (with
  * SINGLE_MOVES, the fewest moves) and the capture of standard output come from tests/support/.
  */
 #ifndef TESTS_VARNO_SEARCH_SEARCH_FIXTURE_H
@@ -297,6 +298,59 @@ inline sMultirobotInstance random_Instance(const sUndirectedGraph &graph, int n_
             return make_Instance(graph, starts, goals);
         }
     }
+}
+
+// A random plan under the standard rule from the arrangement, which it leaves at the end: in
+// each step random robots step to random neighbours, into an empty vertex or after a robot that
+// leaves (never swapping with it); each step's moves are listed in random order, so chains come
+// tail first as often as head first.
+inline sMultirobotSolution random_StandardPlan(const sUndirectedGraph &graph, sRobotArrangement &arrangement, int steps,
+                                               std::mt19937 &random)
+{
+    sMultirobotSolution plan;
+    const int R = arrangement.get_RobotCount();
+    std::vector<int> order(R), target(R + 1);
+    for (int r = 0; r < R; ++r)
+    {
+        order[r] = r + 1;
+    }
+    for (int step = 0; step < steps; ++step)
+    {
+        std::shuffle(order.begin(), order.end(), random);
+        std::fill(target.begin(), target.end(), -1);
+        std::set<int> entered;
+        std::vector<sMultirobotSolution::Move> moves;
+        for (int r : order)
+        {
+            int u = arrangement.get_RobotLocation(r);
+            std::vector<int> next = neighbors_of(graph, u);
+            if (next.empty() || random() % 3 == 0)
+            {
+                continue;
+            }
+            int w = next[random() % next.size()];
+            int stander = arrangement.get_VertexOccupancy(w);
+            if (entered.count(w) == 0 && (stander == 0 || (target[stander] >= 0 && target[stander] != u)))
+            {
+                target[r] = w;
+                entered.insert(w);
+                moves.push_back(sMultirobotSolution::Move(r, u, w));
+            }
+        }
+        std::shuffle(moves.begin(), moves.end(), random);
+        for (const sMultirobotSolution::Move &move : moves)
+        {
+            plan.add_Move(step, move);
+            arrangement.clean_Vertex(move.m_src_vrtx_id);
+        }
+        for (const sMultirobotSolution::Move &move : moves)
+        {
+            arrangement.m_robot_Locs[move.m_robot_id] = move.m_dest_vrtx_id;
+            arrangement.m_vertex_Occups[move.m_dest_vrtx_id] = move.m_robot_id;
+        }
+    }
+    plan.remove_EmptySteps();
+    return plan;
 }
 
 using sTestSupport::capture_Stdout;
