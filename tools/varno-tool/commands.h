@@ -22,6 +22,8 @@
 
 #include "tools/varno-tool/choices.h"
 
+#include "varno/core/rule.h"
+
 #include <cstdint>
 #include <string>
 
@@ -94,6 +96,7 @@ struct PddlOptions
 struct PlanOptions
 {
     std::string m_instance, m_solution, m_output, m_json;
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 
 int run_Import(const ImportOptions &options);

@@ -148,10 +148,11 @@ int run_Render(const PlanOptions &options)
     Stopwatch clock;
     sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
-    require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution));
+    require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution), options.m_rule);
     // The figures of the plan as read, before its empty steps go.
     FigureRecord figures;
     figures.m_command = "render";
+    figures.m_rule = options.m_rule;
     figures.m_plan = plan_Figures(tool_instance.m_instance, solution);
 
     // Steps in which nobody moves show nothing: a plan numbered up to millions of steps with a

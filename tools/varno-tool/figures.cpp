@@ -35,6 +35,8 @@ void print_Figures(const FigureRecord &record)
     printf("makespan_lb: %d\nsoc: %lld\nsoc_lb: %lld\n", plan.m_makespan_lb, plan.m_soc, plan.m_soc_lb);
     if (record.m_sat_calls >= 0)
         printf("sat_calls: %lld\n", record.m_sat_calls);
+    if (record.m_rule != sMoveRule::strict)
+        printf("rule: %s\n", rule_Name(record.m_rule));
     printf("time: %.3f s\n", record.m_runtime_s);
 }
 
@@ -49,10 +51,11 @@ void report_Figures(FigureRecord &record, const sMultirobotInstance &instance, c
 }
 
 void report_Figures(const char *command, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
-                    double seconds, const std::string &json)
+                    double seconds, const std::string &json, sMoveRule rule)
 {
     FigureRecord record;
     record.m_command = command;
+    record.m_rule = rule;
     report_Figures(record, instance, solution, seconds, json);
 }
 
@@ -77,6 +80,7 @@ void write_FiguresJson(const std::string &path, const FigureRecord &record)
     object["command"] = record.m_command;
     object["solved"] = record.m_solved;
     object["status"] = record.m_status;
+    object["rule"] = rule_Name(record.m_rule);
     if (record.m_solved)
     {
         object["makespan"] = record.m_plan.m_makespan;
@@ -111,6 +115,8 @@ FigureRecord read_FiguresJson(const std::string &path)
         record.m_command = object.value("command", std::string());
         record.m_solved = object.value("solved", false);
         record.m_status = object.value("status", std::string(record.m_solved ? "solved" : "error"));
+        if (!parse_MoveRule(object.value("rule", std::string("strict")), record.m_rule))
+            throw ToolError(quoted(path) + " names no movement rule (strict or standard)");
         record.m_plan.m_makespan = object.value("makespan", -1);
         record.m_plan.m_makespan_lb = object.value("makespan_lb", -1);
         record.m_plan.m_soc = object.value("soc", -1LL);

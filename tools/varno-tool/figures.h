@@ -6,7 +6,8 @@
  *   FigureRecord                 what one run reports; -1 (or an empty text) = not known
  *   plan_Figures(instance, plan) the library's figures, a ToolError when no bound exists
  *   print_Figures(record)        "makespan: …", "moves: …", "makespan_lb: …", "soc: …",
- *                                "soc_lb: …", "sat_calls: …" (when known), "time: … s"
+ *                                "soc_lb: …", "sat_calls: …" (when known), "rule: standard"
+ *                                (under that rule only), "time: … s"
  *   report_Figures(record, instance, plan, seconds, json)
  *                                the plan's figures into the record, printed, and written to
  *                                json unless it is empty
@@ -14,7 +15,7 @@
  *   write_FiguresJson(path, r)   the object, written whole or not at all
  *   read_FiguresJson(path)       the object back; a ToolError for a file that is not one
  *
- * Keys: command, solved, status, makespan, makespan_lb, soc, soc_lb, moves, runtime_s, and
+ * Keys: command, solved, status, rule, makespan, makespan_lb, soc, soc_lb, moves, runtime_s, and
  * where known sat_calls, makespan_before, moves_before (compress: the plan it started from).
  */
 #ifndef VARNO_TOOL_FIGURES_H
@@ -22,6 +23,7 @@
 
 #include "varno/core/instance.h"
 #include "varno/core/plan_figures.h"
+#include "varno/core/rule.h"
 #include "varno/core/solution.h"
 
 #include <string>
@@ -35,6 +37,8 @@ struct FigureRecord
     bool m_solved = true;
     // "solved", or why not: "no-plan", "time-limit", "error".
     std::string m_status = "solved";
+    // The movement rule the plan keeps.
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     sVarno::sPlanFigures m_plan;
     double m_runtime_s = 0.0;
     long long m_sat_calls = -1;
@@ -48,9 +52,10 @@ sVarno::sPlanFigures plan_Figures(const sVarno::sMultirobotInstance &instance,
 void print_Figures(const FigureRecord &record);
 void report_Figures(FigureRecord &record, const sVarno::sMultirobotInstance &instance,
                     const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json);
-// A record of only the command's name.
+// A record of only the command's name and the rule.
 void report_Figures(const char *command, const sVarno::sMultirobotInstance &instance,
-                    const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json);
+                    const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json,
+                    sVarno::sMoveRule rule = sVarno::sMoveRule::strict);
 long long count_SatCalls(void);
 
 void write_FiguresJson(const std::string &path, const FigureRecord &record);

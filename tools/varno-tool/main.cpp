@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,6 +34,21 @@ std::vector<std::string> encoding_Names(bool compressible)
         if (!compressible || entry.is_Compressible())
             names.push_back(entry.m_name);
     return names;
+}
+
+// --rule: which movement rule the plans of the command keep (strict, the default, or standard).
+void add_RuleOption(CLI::App *command, sVarno::sMoveRule &rule, const char *what)
+{
+    static const std::map<std::string, sVarno::sMoveRule> rules = {{"strict", sVarno::sMoveRule::strict},
+                                                                   {"standard", sVarno::sMoveRule::standard}};
+    command
+        ->add_option("--rule", rule,
+                     std::string("Movement rule ") + what
+                         + ": strict (a robot enters only a vertex empty at the step start; the default) or standard "
+                           "(no shared vertex, no swap along an edge; following and rotations allowed: the MAPF "
+                           "benchmarks' rule)")
+        ->transform(CLI::CheckedTransformer(rules))
+        ->default_str("strict");
 }
 
 const char *const EXIT_STATUSES = "Exit status: 0 done; 1 bad input, bad options or a failed read or write; 2 verify\n"
@@ -209,17 +225,20 @@ void add_PlanCommands(CLI::App &app, Commands &c)
     c.analyze->add_option("INSTANCE", c.analyze_options.m_instance, "Instance file")->required();
     c.analyze->add_option("SOLUTION", c.analyze_options.m_solution, "Solution file")->required();
     c.analyze->add_option("--json", c.analyze_options.m_json, "Also write the figures as one JSON object to this file");
+    add_RuleOption(c.analyze, c.analyze_options.m_rule, "the plan keeps");
 
     c.verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
     c.verify->add_option("INSTANCE", c.verify_options.m_instance, "Instance file")->required();
     c.verify->add_option("SOLUTION", c.verify_options.m_solution, "Solution file")->required();
     c.verify->add_option("--json", c.verify_options.m_json,
                          "Also write the figures of a valid plan as JSON to this file");
+    add_RuleOption(c.verify, c.verify_options.m_rule, "the plan is checked against");
 
     c.render = app.add_subcommand("render", "SVG animation of a plan");
     c.render->add_option("INSTANCE", c.render_options.m_instance, "Instance file")->required();
     c.render->add_option("SOLUTION", c.render_options.m_solution, "Solution file")->required();
     c.render->add_option("-o,--output", c.render_options.m_output, "SVG file to write")->required();
+    add_RuleOption(c.render, c.render_options.m_rule, "the plan keeps");
 }
 
 // Export and import-plan.
@@ -237,6 +256,7 @@ void add_PlanFormatCommands(CLI::App &app, Commands &c)
     c.export_plan->add_option("--solver", c.export_options.m_solver, "visualizer: the solver= value")
         ->capture_default_str();
     c.export_plan->add_option("-o,--output", c.export_options.m_output, "File to write")->required();
+    add_RuleOption(c.export_plan, c.export_options.m_rule, "the plan keeps");
 
     c.import_plan = app.add_subcommand("import-plan", "A grid plan of another MAPF tool -> solution file");
     c.import_plan->add_option("INSTANCE", c.import_plan_options.m_instance, "Instance file (a grid)")->required();
@@ -248,6 +268,9 @@ void add_PlanFormatCommands(CLI::App &app, Commands &c)
     c.import_plan->add_flag("--serialize", c.import_plan_options.m_serialize,
                             "Split steps where robots follow each other into sub-steps, chain heads first");
     c.import_plan->add_option("-o,--output", c.import_plan_options.m_output, "Solution file to write")->required();
+    add_RuleOption(c.import_plan, c.import_plan_options.m_rule,
+                   "the plan is read and checked under (standard: steps with following or rotations are kept as "
+                   "they are, no --serialize)");
 }
 
 // Bench, bench-run and plot.

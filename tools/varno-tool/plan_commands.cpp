@@ -15,8 +15,8 @@ int run_Analyze(const PlanOptions &options)
     Stopwatch clock;
     sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
-    require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution));
-    report_Figures("analyze", tool_instance.m_instance, solution, clock.seconds(), options.m_json);
+    require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution), options.m_rule);
+    report_Figures("analyze", tool_instance.m_instance, solution, clock.seconds(), options.m_json, options.m_rule);
     print_Analysis(tool_instance.m_instance, solution);
     return EXIT_DONE;
 }
@@ -26,13 +26,17 @@ int run_Verify(const PlanOptions &options)
     Stopwatch clock;
     sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
-    sPlanCheck check = check_Plan(tool_instance.m_instance, solution);
+    sPlanCheck check = check_Plan(tool_instance.m_instance, solution, options.m_rule);
     if (!check.m_valid)
         throw ToolError("solution " + quoted(options.m_solution)
                             + " is not a plan of the instance: " + check.to_String(),
                         EXIT_INVALID_PLAN);
-    printf("valid: every move is legal and every robot ends on its goal\n");
-    report_Figures("verify", tool_instance.m_instance, solution, clock.seconds(), options.m_json);
+    if (options.m_rule == sMoveRule::strict)
+        printf("valid: every move is legal and every robot ends on its goal\n");
+    else
+        printf("valid under the %s rule: every step is legal and every robot ends on its goal\n",
+               rule_Name(options.m_rule));
+    report_Figures("verify", tool_instance.m_instance, solution, clock.seconds(), options.m_json, options.m_rule);
     return EXIT_DONE;
 }
 

@@ -22,6 +22,7 @@ struct ExportOptions
     std::string m_format = "visualizer";
     std::string m_map_file;
     std::string m_solver = "varno";
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 
 struct ImportPlanOptions
@@ -29,6 +30,7 @@ struct ImportPlanOptions
     std::string m_instance, m_plan, m_output;
     std::string m_format = "visualizer";
     bool m_serialize = false;
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 
 enum class PlanFormat

@@ -67,9 +67,10 @@ void check_GoalsReachable(const sMultirobotInstance &instance)
     require_Io(sVarno::check_GoalsReachable(instance, &error), error);
 }
 
-void require_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &solution, const std::string &what)
+void require_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &solution, const std::string &what,
+                  sMoveRule rule)
 {
-    sPlanCheck check = check_Plan(instance, solution);
+    sPlanCheck check = check_Plan(instance, solution, rule);
     if (!check.m_valid)
         throw ToolError(what + " is not a plan of the instance: " + check.to_String());
 }

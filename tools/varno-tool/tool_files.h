@@ -7,8 +7,8 @@
  *   read_Solution / write_Solution   the solution file
  *   import_MovingAI / generate_Grid  grid instances from a MovingAI map and scenario, or random
  *   check_GoalsReachable(instance)   every robot's goal lies in the component of its start
- *   require_Plan(instance, solution, what)   a ToolError "WHAT is not a plan of the instance:
- *                                    …" unless the solution is one (the strict rule)
+ *   require_Plan(instance, solution, what, rule)   a ToolError "WHAT is not a plan of the
+ *                                    instance: …" unless the solution is one under the rule
  *   read_ResultTable(path, must_exist)   the rows of a result table
  */
 #ifndef VARNO_TOOL_TOOL_FILES_H
@@ -53,7 +53,7 @@ sGridInstance generate_Grid(int width, int height, double obstacle_percent, int 
 
 void check_GoalsReachable(const sVarno::sMultirobotInstance &instance);
 void require_Plan(const sVarno::sMultirobotInstance &instance, const sVarno::sMultirobotSolution &solution,
-                  const std::string &what);
+                  const std::string &what, sVarno::sMoveRule rule = sVarno::sMoveRule::strict);
 
 std::vector<std::vector<std::string>> read_ResultTable(const std::string &path, bool must_exist);
 

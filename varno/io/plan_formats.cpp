@@ -529,7 +529,7 @@ int steps_Of(const sGridInstance &instance, const sTimeline &timeline, sMultirob
 } // namespace
 
 int solution_Of(const sGridInstance &instance, const sTimeline &timeline, bool serialize, sMultirobotSolution &solution,
-                std::string *error)
+                std::string *error, sMoveRule rule)
 {
     const sMultirobotInstance &problem = instance.m_instance;
     const int robots = problem.m_initial_arrangement.get_RobotCount();
@@ -540,6 +540,11 @@ int solution_Of(const sGridInstance &instance, const sTimeline &timeline, bool s
     int code = steps_Of(instance, timeline, plan, first_following, follower, error);
     if (code < 0)
         return code;
+    if (rule == sMoveRule::standard)
+    {
+        solution = plan;
+        return sRESULT_SUCCESS;
+    }
 
     sMultirobotSolution serialized;
     int bad_step = -1;

@@ -22,11 +22,14 @@
  *       the steps of the timeline; a step where a robot enters a cell that another leaves in
  *       the same step (following) is refused with its number unless serialize, which splits
  *       it into sub-steps, the heads of the chains first (the library's serializer); swaps,
- *       rotations, two robots on one cell and jumps are always refused
+ *       rotations, two robots on one cell and jumps are always refused. Under the standard
+ *       rule the steps are kept as they are (following and rotations are legal there); the
+ *       caller's plan check names a swap or a shared cell
  */
 #ifndef VARNO_IO_PLAN_FORMATS_H
 #define VARNO_IO_PLAN_FORMATS_H
 
+#include "varno/core/rule.h"
 #include "varno/core/solution.h"
 #include "varno/io/instance_file.h"
 
@@ -57,7 +60,7 @@ int read_VisualizerPlan(const std::string &path, const sGridInstance &instance, 
 int read_MovePlan(const std::string &path, const sGridInstance &instance, sTimeline &timeline, std::string *error);
 
 int solution_Of(const sGridInstance &instance, const sTimeline &timeline, bool serialize, sMultirobotSolution &solution,
-                std::string *error);
+                std::string *error, sMoveRule rule = sMoveRule::strict);
 
 } // namespace sVarno
 

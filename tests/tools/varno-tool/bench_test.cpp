@@ -384,8 +384,8 @@ TEST_F(VarnoToolBench, FiguresFileUsesTheTableColumnNames)
     std::set<std::string> keys;
     for (auto item = figures.begin(); item != figures.end(); ++item)
         keys.insert(item.key());
-    EXPECT_EQ((std::set<std::string>{"command", "solved", "status", "makespan", "makespan_lb", "soc", "soc_lb", "moves",
-                                     "runtime_s"}),
+    EXPECT_EQ((std::set<std::string>{"command", "solved", "status", "rule", "makespan", "makespan_lb", "soc", "soc_lb",
+                                     "moves", "runtime_s"}),
               keys);
     EXPECT_EQ("analyze", figures["command"]);
     EXPECT_EQ(10, figures["makespan"]);

@@ -108,6 +108,59 @@ TEST_F(VarnoToolPlans, FollowingStepsAreRefusedOrSplitHeadsFirst)
     EXPECT_EQ("r\nwr\nwwr\n", read_File(path("c.moves")));
 }
 
+// Plans of planners that keep the standard rule read back as they are under --rule standard,
+// in a result file of the visualiser form with its other keys: a chain that follows in one
+// step, a rotation of four; verify agrees under that rule and not under the strict one, and a
+// swap or a shared cell is refused with the step and the robots named.
+TEST_F(VarnoToolPlans, StandardRulePlansReadBackAsTheyAre)
+{
+    make_Grid({"....."}, {{2, 0, 3, 0}, {1, 0, 2, 0}, {0, 0, 1, 0}});
+    write_File(path("chain.vis"),
+               "agents=3\nmap_file=grid.map\nsolver=planner\nsolved=1\nsoc=3\nsoc_lb=3\n"
+               "makespan=1\nmakespan_lb=1\nsum_of_loss=3\ncomp_time=1\nseed=0\n"
+               "starts=(2,0),(1,0),(0,0),\ngoals=(3,0),(2,0),(1,0),\nsolution=\n"
+               "0:(2,0),(1,0),(0,0),\n1:(3,0),(2,0),(1,0),\n");
+    ProgramRun imported = tool({"import-plan", "grid.inst", "chain.vis", "--rule", "standard", "-o", "chain.sol"});
+    ASSERT_EQ(0, imported.status) << imported.err;
+    EXPECT_NE(imported.out.find("makespan: 1\nmoves: 3\n"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("rule: standard\n"), std::string::npos) << imported.out;
+    tool_OK({"--quiet", "verify", "grid.inst", "chain.sol", "--rule", "standard", "--json", "v.json"});
+    EXPECT_NE(read_File(path("v.json")).find("\"rule\": \"standard\""), std::string::npos);
+    ProgramRun strict = tool({"verify", "grid.inst", "chain.sol"});
+    EXPECT_EQ(2, strict.status);
+    EXPECT_NE(strict.err.find("step 0, move 2: robot 2 1 -> 2: vertex 2 is not empty at the start of the step"),
+              std::string::npos)
+        << strict.err;
+    ProgramRun both = tool({"import-plan", "grid.inst", "chain.vis", "--rule", "standard", "--serialize", "-o", "x"});
+    EXPECT_EQ(1, both.status);
+
+    make_Grid({"..", ".."}, {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}});
+    write_File(path("turn.vis"), "agents=4\nsolution=\n0:(0,0),(1,0),(1,1),(0,1)\n1:(1,0),(1,1),(0,1),(0,0)\n");
+    tool_OK({"--quiet", "import-plan", "grid.inst", "turn.vis", "--rule", "standard", "-o", "turn.sol"});
+    tool_OK({"--quiet", "verify", "grid.inst", "turn.sol", "--rule", "standard"});
+
+    make_Grid({"..."}, {{0, 0, 1, 0}, {1, 0, 0, 0}});
+    write_File(path("swap.vis"), "agents=2\nsolution=\n0:(0,0),(1,0)\n1:(1,0),(0,0)\n");
+    ProgramRun swap = tool({"import-plan", "grid.inst", "swap.vis", "--rule", "standard", "-o", "swap.sol"});
+    EXPECT_EQ(1, swap.status);
+    EXPECT_NE(swap.err.find("step 1 (time 0 to 1): robot 1 (0,0) -> (1,0): robots 1 and 2 swap cells"),
+              std::string::npos)
+        << swap.err;
+    EXPECT_FALSE(names_In(m_dir).count("swap.sol"));
+    write_File(path("swap.sol"), "Fine solution\nLength:2\n1 # 0 ---> 1 (0)\n2 # 1 ---> 0 (0)\n");
+    ProgramRun swapped = tool({"verify", "grid.inst", "swap.sol", "--rule", "standard"});
+    EXPECT_EQ(2, swapped.status);
+    EXPECT_NE(swapped.err.find("step 0, move 1: robot 1 0 -> 1: robots 1 and 2 swap vertices 0 and 1"),
+              std::string::npos)
+        << swapped.err;
+
+    make_Grid({"..."}, {{0, 0, 1, 0}, {2, 0, 2, 0}});
+    write_File(path("shared.vis"), "agents=2\nsolution=\n0:(0,0),(2,0)\n1:(1,0),(1,0)\n2:(1,0),(2,0)\n");
+    ProgramRun shared = tool({"import-plan", "grid.inst", "shared.vis", "--rule", "standard", "-o", "shared.sol"});
+    EXPECT_NE(shared.status, 0);
+    EXPECT_FALSE(names_In(m_dir).count("shared.sol"));
+}
+
 struct BadPlan
 {
     std::vector<std::string> rows;
