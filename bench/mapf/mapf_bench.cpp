@@ -16,10 +16,10 @@
 // makespan / makespan_lb (largest shortest distance of a robot), soc (per robot the step after
 // which it never moves again, summed) / soc_lb (sum of shortest distances), moves, peak_mb.
 #include "tools/varno-tool/movingai.h"
-#include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/core/output.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 #include "varno/search/lacam.h"
 #include "varno/search/solver_catalog.h"
@@ -260,7 +260,7 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
         }
         return figures;
     }
-    varno_tool::PlanCheck check = varno_tool::check_Plan(instance, plan);
+    sPlanCheck check = check_Plan(instance, plan);
     if (!check.m_valid)
     {
         figures.m_result = "invalid plan: " + check.to_String();

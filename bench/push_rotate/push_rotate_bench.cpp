@@ -7,8 +7,8 @@
 //   (-1), 60 s; a count above the scenario's agents is skipped)
 #include "tools/varno-tool/movingai.h"
 #include "varno/core/output.h"
-#include "varno/search/push_rotate.h"
 #include "varno/core/plan_check.h"
+#include "varno/search/push_rotate.h"
 
 #include <algorithm>
 #include <chrono>
