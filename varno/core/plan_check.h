@@ -48,6 +48,7 @@ struct sPlanCheck
     std::string to_String(void) const;
 };
 
+// Holds a reference to the graph, which must outlive it.
 class sPlanReplay
 {
 public:

@@ -252,6 +252,57 @@ TEST(Parallelize, EmptyPlanStaysEmpty)
     EXPECT_EQ(parallel.get_StepCount(), 0);
 }
 
+// Random moves, mostly to neighbours of where the robot stands, some of them broken: the
+// routine accepts exactly the plans the checker passes under the same rule, and what it packs
+// passes too and ends where the input ends.
+TEST(Parallelize, AcceptsExactlyWhatThePlanCheckerPasses)
+{
+    std::mt19937 random(41);
+    const sUndirectedGraph graph = make_Grid(3, 3, {4});
+    int accepted[2] = {0, 0};
+    for (int round = 0; round < 2000; ++round)
+    {
+        const int R = 1 + (int)(random() % 6);
+        const sRobotArrangement initial = random_Instance(graph, R, random).m_initial_arrangement;
+        std::vector<int> at(initial.m_robot_Locs);
+        sMultirobotSolution plan;
+        for (int step = 0; step < 3; ++step)
+        {
+            for (int k = (int)(random() % 3); k > 0; --k)
+            {
+                int r = 1 + (int)(random() % R);
+                std::vector<int> next = neighbors_of(graph, at[r]);
+                int to = next.empty() || random() % 8 == 0 ? (int)(random() % 9) : next[random() % next.size()];
+                plan.add_Move(step, Move(r, random() % 16 == 0 ? to : at[r], to));
+                at[r] = to;
+            }
+        }
+        for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+        {
+            SCOPED_TRACE(std::string(rule_Name(rule)) + ", round " + std::to_string(round));
+            const sPlanCheck check = check_Plan(graph, initial, nullptr, plan, rule);
+            sMultirobotSolution parallel;
+            const int result = parallelize_Solution(graph, initial, plan, parallel, rule);
+            ASSERT_EQ(result == 0, check.m_valid) << check.to_String();
+            if (result != 0)
+            {
+                continue;
+            }
+            ++accepted[rule == sMoveRule::standard];
+            sRobotArrangement end(initial);
+            for (int r = 1; r <= R; ++r)
+            {
+                end.m_robot_Locs[r] = at[r];
+            }
+            EXPECT_TRUE(check_Plan(graph, initial, &end, parallel, rule).m_valid);
+        }
+    }
+    // Both outcomes happen often under both rules, and the standard rule passes more.
+    EXPECT_GT(accepted[0], 200);
+    EXPECT_GT(accepted[1], accepted[0]);
+    EXPECT_LT(accepted[1], 1800);
+}
+
 TEST(Parallelize, BrokenStartsAreRefusedEvenWithoutMoves)
 {
     sUndirectedGraph graph = make_Path(3);
