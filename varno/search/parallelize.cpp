@@ -228,4 +228,26 @@ void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertice
     moves.resize(count);
 }
 
+bool drop_Returns(const sUndirectedGraph &graph, const sRobotArrangement &initial, const sMultirobotSolution &plan,
+                  sMultirobotSolution &shorter, sMoveRule rule)
+{
+    // One at a time in step order the moves of a strict plan stay legal; under the standard
+    // rule packing puts each step's leaders first, and a step that turns robots round a cycle
+    // cannot go one at a time, so such a plan is left as it is.
+    sMultirobotSolution ordered;
+    if (parallelize_Solution(graph, initial, plan, ordered, rule) != sRESULT_SUCCESS)
+        return false;
+    std::vector<sMultirobotSolution::Move> moves;
+    for (const sMultirobotSolution::Step &step : ordered.m_Steps)
+        moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
+    const size_t before = moves.size();
+    remove_Returns(moves, graph.get_VertexCount(), initial.get_RobotCount());
+    sMultirobotSolution packed;
+    if (moves.size() == before || parallelize_Moves(graph, initial, moves, packed, rule) != sRESULT_SUCCESS
+        || packed.get_StepCount() > plan.get_StepCount())
+        return false;
+    shorter = packed;
+    return true;
+}
+
 } // namespace sVarno

@@ -14,6 +14,11 @@
  *                                    a or b (repeatedly, so nested returns go too); the moves
  *                                    (one at a time, legal from some arrangement) stay legal
  *                                    and end in the same arrangement
+ *   drop_Returns(graph, initial, plan, shorter, rule)
+ *                                    a plan of parallel steps without such detours (a robot
+ *                                    that leaves its goal and comes back for nothing), packed
+ *                                    again; true and shorter filled when it has fewer moves and
+ *                                    no more steps, false and shorter untouched otherwise
  *
  * Both parallelising routines take the movement rule (core/rule.h, strict by default), check the
  * input with the plan checker (core/plan_check.h) and return 0 and fill parallel (cleared
@@ -51,6 +56,9 @@ int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement 
                          sMoveRule rule = sMoveRule::strict);
 
 void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertices, int N_Robots);
+
+bool drop_Returns(const sUndirectedGraph &graph, const sRobotArrangement &initial, const sMultirobotSolution &plan,
+                  sMultirobotSolution &shorter, sMoveRule rule = sMoveRule::strict);
 
 } // namespace sVarno
 

@@ -217,6 +217,45 @@ TEST(RemoveReturns, DropsStepsOutAndBackThatNobodyNoticed)
     }
 }
 
+TEST(DropReturns, ARobotOnItsGoalStaysThereAndGeneratedPlansNeverGetLonger)
+{
+    // A 3x3 grid: robot 1 stands on its goal (0, 0) but steps aside and back while robot 2
+    // walks (1, 1) -> (2, 2); both detour moves go, the makespan stays.
+    sUndirectedGraph grid = make_Grid(3, 3);
+    sRobotArrangement initial = make_Arrangement(9, {0, 4});
+    sMultirobotSolution plan;
+    plan.add_Move(0, Move(1, 0, 1));
+    plan.add_Move(0, Move(2, 4, 5));
+    plan.add_Move(1, Move(1, 1, 0));
+    plan.add_Move(1, Move(2, 5, 8));
+    sMultirobotSolution shorter;
+    for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+    {
+        ASSERT_TRUE(drop_Returns(grid, initial, plan, shorter, rule));
+        EXPECT_EQ(shorter.get_MoveCount(), 2);
+        EXPECT_EQ(shorter.get_StepCount(), 2);
+        EXPECT_TRUE(check_Plan(grid, initial, nullptr, shorter, rule).m_valid);
+        EXPECT_TRUE(end_Of(initial, shorter) == end_Of(initial, plan));
+    }
+    sMultirobotSolution untouched = plan;
+    EXPECT_FALSE(drop_Returns(grid, initial, shorter, untouched));
+    EXPECT_EQ(untouched.get_MoveCount(), 4);
+
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        sRobotArrangement start = make_Arrangement(9, {0, 2, 4, 6});
+        sMultirobotSolution walk = random_Plan(grid, start, 12, true, random);
+        sMultirobotSolution dropped;
+        if (!drop_Returns(grid, start, walk, dropped))
+            continue;
+        EXPECT_TRUE(check_Plan(grid, start, nullptr, dropped).m_valid);
+        EXPECT_LE(dropped.get_StepCount(), walk.get_StepCount());
+        EXPECT_LT(dropped.get_MoveCount(), walk.get_MoveCount());
+        EXPECT_TRUE(end_Of(start, dropped) == end_Of(start, walk));
+    }
+}
+
 TEST(RemoveReturns, GeneratedWalksStayLegalAndEndTheSame)
 {
     std::mt19937 random(17);
