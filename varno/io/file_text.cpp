@@ -80,6 +80,12 @@ std::vector<std::string> split_Lines(const std::string &text)
     return lines;
 }
 
+std::string trim_Right(const std::string &text)
+{
+    std::string::size_type end = text.find_last_not_of(" \t\r");
+    return end == std::string::npos ? std::string("") : text.substr(0, end + 1);
+}
+
 sMemoryStream::sMemoryStream(const std::string &text)
     : m_text(text.empty() ? std::string("\n") : text), m_stream(fmemopen(&m_text[0], m_text.size(), "r"))
 {

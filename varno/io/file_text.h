@@ -10,6 +10,7 @@
  *                                   check sees the very text that is parsed; kind names the
  *                                   file in messages ("cannot open instance file 'x': …")
  *   split_Lines(text)               the lines without their '\n' (a last line without one kept)
+ *   trim_Right(text)                text without trailing blanks, tabs and carriage returns
  *   sMemoryStream(text)             a read-only FILE over text held in memory, for the
  *                                   library's stream readers; get() rewinds it (null when it
  *                                   could not be made)
@@ -29,6 +30,7 @@ std::string quote_Path(const std::string &path);
 std::string errno_Text(void);
 int read_WholeFile(const std::string &path, const std::string &kind, std::string &text, std::string *error);
 std::vector<std::string> split_Lines(const std::string &text);
+std::string trim_Right(const std::string &text);
 
 class sMemoryStream
 {

@@ -57,12 +57,6 @@ std::string where(const std::string &path, size_t line_index)
     return "instance file " + quote_Path(path) + ", line " + std::to_string(line_index + 1);
 }
 
-std::string trim_Right(const std::string &text)
-{
-    std::string::size_type end = text.find_last_not_of(" \t\r");
-    return end == std::string::npos ? std::string("") : text.substr(0, end + 1);
-}
-
 // "(vertex:second)[c0:c1...]..." -> the four numbers the tool needs.
 bool parse_VertexLine(const std::string &line, int &vertex, int &second, int &initial, int &goal)
 {

@@ -7,17 +7,6 @@
 namespace sVarno
 {
 
-namespace
-{
-
-std::string trim_Right(const std::string &text)
-{
-    std::string::size_type end = text.find_last_not_of(" \t\r");
-    return end == std::string::npos ? std::string("") : text.substr(0, end + 1);
-}
-
-} // namespace
-
 int read_SolutionFile(const std::string &path, sMultirobotSolution &result, std::string *error)
 {
     std::string text;

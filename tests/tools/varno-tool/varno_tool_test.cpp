@@ -5,6 +5,7 @@
 #include "tests/support/optimum.h"
 #include "tests/support/scratch.h"
 #include "tests/support/small_filesystem.h"
+#include "tests/support/text.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
@@ -69,15 +70,7 @@ const std::string PATH_INSTANCE = "V =\n"
                                   "{2,1} (-1)\n"
                                   "{3,2} (-1)\n";
 
-std::string solution_Text(const std::vector<std::vector<int>> &moves)
-{
-    // Each entry: robot, source, destination, step.
-    std::string text = "Fine solution\nLength:" + std::to_string(moves.size()) + "\n";
-    for (const std::vector<int> &m : moves)
-        text += std::to_string(m[0]) + " # " + std::to_string(m[1]) + " ---> " + std::to_string(m[2]) + " ("
-            + std::to_string(m[3]) + ")\n";
-    return text;
-}
+using sTestSupport::solution_Text;
 
 class VarnoTool : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // that names the fault, and hands nothing back.
 
 #include "tests/support/scratch.h"
+#include "tests/support/text.h"
 #include "varno/core/types.h"
 #include "varno/io/movingai.h"
 #include "varno/io/solution_file.h"
@@ -18,15 +19,7 @@ namespace
 
 using sTestSupport::write_File;
 
-std::string solution_Text(const std::vector<std::vector<int>> &moves)
-{
-    // Each entry: robot, source, destination, step.
-    std::string text = "Fine solution\nLength:" + std::to_string(moves.size()) + "\n";
-    for (const std::vector<int> &m : moves)
-        text += std::to_string(m[0]) + " # " + std::to_string(m[1]) + " ---> " + std::to_string(m[2]) + " ("
-            + std::to_string(m[3]) + ")\n";
-    return text;
-}
+using sTestSupport::solution_Text;
 
 class IoReaders : public ::testing::Test
 {
