@@ -25,6 +25,17 @@ sUndirectedGraph random_Graph(std::mt19937 &random, int n)
     return graph;
 }
 
+sUndirectedGraph make_Path(int n)
+{
+    sUndirectedGraph graph;
+    graph.add_Vertices(n);
+    for (int v = 0; v + 1 < n; ++v)
+    {
+        graph.add_Edge(v, v + 1);
+    }
+    return graph;
+}
+
 TEST(NeighbourView, SortedWithoutLoopsOrRepeats)
 {
     sUndirectedGraph graph;
@@ -76,12 +87,7 @@ TEST(Distances, RowsAgreeWithTheGraph)
 
 TEST(Distances, FilledOnDemandAndDropped)
 {
-    sUndirectedGraph path;
-    path.add_Vertices(5);
-    for (int v = 0; v + 1 < 5; ++v)
-    {
-        path.add_Edge(v, v + 1);
-    }
+    sUndirectedGraph path = make_Path(5);
     sDistances distances(path);
     EXPECT_EQ(distances.get_RowCount(), 0);
     EXPECT_EQ(distances.get_Distance(4, 0), 4);
@@ -103,12 +109,7 @@ TEST(Distances, FilledOnDemandAndDropped)
 
 TEST(Distances, RefusesRowsBeyondTheLimit)
 {
-    sUndirectedGraph graph;
-    graph.add_Vertices(100);
-    for (int v = 0; v + 1 < 100; ++v)
-    {
-        graph.add_Edge(v, v + 1);
-    }
+    sUndirectedGraph graph = make_Path(100);
     sDistances distances(graph, 2 * 100 * sizeof(int));
     EXPECT_NE(distances.get_Row(0), nullptr);
     EXPECT_NE(distances.get_Row(1), nullptr);
@@ -128,12 +129,7 @@ TEST(Distances, StopAbandonsAFill)
 {
     // A path long enough that one row spans several stop checks.
     const int n = 20000;
-    sUndirectedGraph graph;
-    graph.add_Vertices(n);
-    for (int v = 0; v + 1 < n; ++v)
-    {
-        graph.add_Edge(v, v + 1);
-    }
+    sUndirectedGraph graph = make_Path(n);
     int asked = 0;
     sDistances distances(graph);
     distances.set_Stop([&asked]() { return ++asked > 2; });
@@ -148,12 +144,7 @@ TEST(Distances, StopAbandonsAFill)
 
 TEST(Distances, TableRowsOnlyWhereRobotsStand)
 {
-    sUndirectedGraph graph;
-    graph.add_Vertices(6);
-    for (int v = 0; v + 1 < 6; ++v)
-    {
-        graph.add_Edge(v, v + 1);
-    }
+    sUndirectedGraph graph = make_Path(6);
     std::vector<sRobotArrangement> arrangements(2, sRobotArrangement(6, 2));
     arrangements[0].place_Robot(1, 0);
     arrangements[0].place_Robot(2, 5);
