@@ -8,6 +8,8 @@
 #include "varno/core/output.h"
 #include "varno/core/statistics.h"
 #include "varno/core/graph.h"
+#include "varno/core/neighbours.h"
+#include "varno/core/distances.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"

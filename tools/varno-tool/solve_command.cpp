@@ -44,6 +44,8 @@ std::string explain_NoPlan(int result, const SolveOptions &options, sStateLimit 
             + " search states (--max-states; 0 lifts it, at the risk of running out of memory)";
     case sSEARCH_INSTANCE_ERROR:
         return "the instance is not sound";
+    case sGRAPH_DISTANCE_SIZE_LIMIT:
+        return "the distance heuristic's all-pairs table would not fit in memory (try --heuristic placement)";
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "varno/compressor/compressor.h"
 #include "varno/core/output.h"
+#include "varno/core/distances.h"
 
 #include "varno/core/analyzer.h"
 #include "varno/core/statistics.h"
@@ -159,7 +160,7 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    sFill_DistanceRows(environment, arrangements, distances);
 
     int N_steps = solution.get_StepCount();
     sMultirobotSolution built;
@@ -235,7 +236,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    sFill_DistanceRows(environment, arrangements, distances);
 
     int N_steps = solution.get_StepCount();
     sMultirobotSolution built;
@@ -425,7 +426,7 @@ int sMultirobotSolutionCompressor::compress_Solution(const sRobotArrangement &st
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    sFill_DistanceRows(environment, arrangements, distances);
 
     int N_steps = solution.get_StepCount();
     std::vector<std::vector<CompressionRecord>> table(N_steps + 1, std::vector<CompressionRecord>(N_steps + 1));

@@ -1,5 +1,6 @@
 #include "varno/compressor/compressor.h"
 #include "varno/core/output.h"
+#include "varno/core/distances.h"
 
 #include "varno/core/statistics.h"
 
@@ -237,7 +238,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     if (prime)
     {
         Distances_vector distances;
-        environment.calc_AllPairsShortestPaths(distances);
+        sFill_DistanceRows(environment, arrangements, distances);
         int cap = m_max_Makespan;
         for (int t = 0; t <= N_steps - cap; ++t)
         {
@@ -336,7 +337,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    sFill_DistanceRows(environment, arrangements, distances);
     int N_steps = solution.get_StepCount();
 
     ProcessedSolutions_set processed_solutions;

@@ -1,5 +1,6 @@
 #include "varno/core/plan_figures.h"
 
+#include "varno/core/distances.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
@@ -16,20 +17,21 @@ int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long 
     const sRobotArrangement &goal = instance.m_goal_arrangement;
     int largest = 0;
     long long sum = 0;
-    std::vector<int> distances;
+    sDistances distances(instance.m_environment);
     for (int robot = 1; robot <= start.get_RobotCount(); ++robot)
     {
         int source = start.get_RobotLocation(robot);
         int target = goal.get_RobotLocation(robot);
         if (source < 0 || target < 0)
             return sINSTANCE_FIGURES_ERROR;
-        // One search per robot from its goal: on grids of many robots this beats the
-        // all-pairs table by far, in time and memory.
-        instance.m_environment.calc_SingleSourceShortestPaths(target, distances);
-        if (source >= int(distances.size()) || distances[source] < 0)
+        // One row per robot from its goal, dropped once read: on grids of many robots this
+        // beats the all-pairs table by far, in time and memory.
+        int distance = distances.get_Distance(target, source);
+        distances.drop_Row(target);
+        if (distance < 0)
             return sINSTANCE_FIGURES_ERROR;
-        largest = std::max(largest, distances[source]);
-        sum += distances[source];
+        largest = std::max(largest, distance);
+        sum += distance;
     }
     makespan_lb = largest;
     soc_lb = sum;

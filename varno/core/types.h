@@ -33,6 +33,10 @@ const int sGRAPH_OPEN_ERROR = -1001;
 const int sGRAPH_EDGE_VERTEX_ERROR = -1002;
 // A write to the file failed (a full disk, a closed pipe); what it holds is incomplete.
 const int sGRAPH_WRITE_ERROR = -1003;
+// Distance rows beyond the byte limit of their service (a table that would not fit in memory).
+const int sGRAPH_DISTANCE_SIZE_LIMIT = -1004;
+// A fill of distance rows abandoned by its stop check (a deadline).
+const int sGRAPH_DISTANCE_STOPPED = -1005;
 
 const int sARRANGEMENT_OPEN_ERROR = -2001;
 const int sARRANGEMENT_SEEK_ERROR = -2002;

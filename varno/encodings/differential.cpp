@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "varno/core/distances.h"
 #include "varno/core/instance.h"
 #include "varno/core/types.h"
 #include "varno/encodings/context.h"
@@ -21,7 +22,8 @@ class sDifferentialConstraints : public sConstraintSequence
 public:
     sDifferentialConstraints(const sMultirobotInstance &instance, sMultirobotEncodingContext_CNFsat &encoding_context,
                              bool heuristic)
-        : m_instance(instance), m_N_Layers(encoding_context.m_N_Layers), m_heuristic(heuristic)
+        : m_instance(instance), m_N_Layers(encoding_context.m_N_Layers), m_heuristic(heuristic),
+          m_distances(instance.m_environment)
     {
         const sUndirectedGraph &graph = instance.m_environment;
         int N_Vertices = graph.get_VertexCount();
@@ -55,28 +57,17 @@ public:
         }
         if (m_heuristic)
         {
-            std::vector<std::vector<int>> distances;
-            graph.calc_AllPairsShortestPaths(distances);
+            // Rows only for the robots' starts and goals. A robot without a vertex (or with one
+            // outside the graph), or whose row the service refuses, is never pruned.
+            m_never.assign(N_Vertices, -1);
             m_init_Distances.resize(N_Robots);
             m_goal_Distances.resize(N_Robots);
             for (int robot = 0; robot < N_Robots; ++robot)
             {
-                // A robot without a vertex (or with one outside the graph) is never pruned.
-                m_init_Distances[robot].assign(N_Vertices, -1);
-                m_goal_Distances[robot].assign(N_Vertices, -1);
-                int init_vertex = instance.m_initial_arrangement.get_RobotLocation(robot + 1);
-                int goal_vertex = instance.m_goal_arrangement.get_RobotLocation(robot + 1);
-                for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
-                {
-                    if (init_vertex >= 0 && init_vertex < N_Vertices)
-                    {
-                        m_init_Distances[robot][vertex_id] = distances[init_vertex][vertex_id];
-                    }
-                    if (goal_vertex >= 0 && goal_vertex < N_Vertices)
-                    {
-                        m_goal_Distances[robot][vertex_id] = distances[vertex_id][goal_vertex];
-                    }
-                }
+                const int *init_row = m_distances.get_Row(instance.m_initial_arrangement.get_RobotLocation(robot + 1));
+                const int *goal_row = m_distances.get_Row(instance.m_goal_arrangement.get_RobotLocation(robot + 1));
+                m_init_Distances[robot] = init_row != nullptr ? init_row : m_never.data();
+                m_goal_Distances[robot] = goal_row != nullptr ? goal_row : m_never.data();
             }
         }
     }
@@ -167,8 +158,10 @@ private:
     std::vector<std::vector<int>> m_neighbors;    // [vertex], in neighbour-list order
     std::vector<std::vector<int>> m_split_Values; // [vertex]: v, v, then its neighbours
     int m_max_Degree;
-    std::vector<std::vector<int>> m_init_Distances; // [robot - 1][vertex]
-    std::vector<std::vector<int>> m_goal_Distances; // [robot - 1][vertex]
+    sDistances m_distances;
+    std::vector<int> m_never;                  // -1 everywhere
+    std::vector<const int *> m_init_Distances; // [robot - 1][vertex]
+    std::vector<const int *> m_goal_Distances; // [robot - 1][vertex]
 };
 
 void sWrite_DifferentialCNFsat(FILE *output, const sMultirobotInstance &instance,

@@ -1,4 +1,5 @@
 #include "varno/search/astar.h"
+#include "varno/core/distances.h"
 #include "varno/core/output.h"
 
 #include <algorithm>
@@ -48,6 +49,15 @@ int sAstarHeuristic_Placement::calc_Heuristic(const sRobotArrangement &arrangeme
 
 void sAstarHeuristic_Distance::setup_Instance(const sMultirobotInstance &instance)
 {
+    // This heuristic is the all-pairs table; one that would not fit is refused, not attempted.
+    double N_Vertices = instance.m_environment.get_VertexCount();
+    if (N_Vertices * N_Vertices * sizeof(int) > (double)sDISTANCE_DEFAULT_BYTES)
+    {
+        m_distance_Matrix.clear();
+        m_Result = sGRAPH_DISTANCE_SIZE_LIMIT;
+        return;
+    }
+    m_Result = sRESULT_SUCCESS;
     instance.m_environment.calc_AllPairsShortestPaths(m_distance_Matrix);
 }
 
@@ -161,6 +171,10 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
     if (m_Heuristic == nullptr)
     {
         return finish_Solve(sSEARCH_OPTION_ERROR);
+    }
+    if (m_Heuristic->get_Result() < 0)
+    {
+        return finish_Solve(m_Heuristic->get_Result());
     }
     if (!is_InstanceSound())
     {

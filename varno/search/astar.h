@@ -66,6 +66,12 @@ public:
     virtual int calc_Heuristic(int vertex_id, int goal_vertex_id) const = 0;
     virtual int calc_Heuristic(const sRobotArrangement &arrangement,
                                const sRobotArrangement &goal_arrangement) const = 0;
+
+    // 0, or why setup_Instance could not prepare the estimates (the solvers then refuse to run).
+    int get_Result(void) const { return m_Result; }
+
+protected:
+    int m_Result = 0;
 };
 
 class sAstarHeuristic_Trivial : public sAstarHeuristic

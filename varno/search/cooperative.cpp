@@ -327,6 +327,10 @@ bool sMultirobotSolver_HCAstar::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_OPTION_ERROR);
     }
+    if (m_Heuristic->get_Result() < 0)
+    {
+        return finish_Solve(m_Heuristic->get_Result());
+    }
     if (!is_InstanceSound())
     {
         return finish_Solve(sSEARCH_INSTANCE_ERROR);
@@ -418,6 +422,10 @@ bool sMultirobotSolver_WHCAstar::plan_Windows(sMultirobotSolution &solution)
     if (m_window_Limit < 1 || m_Heuristic == nullptr || m_window_Size < 1 || m_window_Size > MAX_WINDOW_SIZE)
     {
         return finish_Solve(sSEARCH_OPTION_ERROR);
+    }
+    if (m_Heuristic->get_Result() < 0)
+    {
+        return finish_Solve(m_Heuristic->get_Result());
     }
     if (!is_InstanceSound())
     {

@@ -1,5 +1,6 @@
 #include "varno/search/lacam.h"
 
+#include "varno/core/neighbours.h"
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/push_rotate.h"
@@ -16,8 +17,6 @@ namespace sVarno
 
 namespace
 {
-
-const int UNREACHABLE = INT_MAX / 4;
 
 // Vertices a request for room may look through before it gives up: gaps farther away do not
 // reach the robot soon enough to matter for this step's choice.
@@ -66,14 +65,7 @@ void sMultirobotSolver_LaCAM::prepare_Graph(void)
 {
     m_N_Vertices = m_Instance.m_environment.get_VertexCount();
     m_N_Robots = get_RobotCount();
-    m_adjacency_begin.assign(m_N_Vertices + 1, 0);
-    m_adjacency.clear();
-    for (int v = 0; v < m_N_Vertices; ++v)
-    {
-        m_adjacency_begin[v] = (int)m_adjacency.size();
-        m_adjacency.insert(m_adjacency.end(), m_neighbor_IDs[v].begin(), m_neighbor_IDs[v].end());
-    }
-    m_adjacency_begin[m_N_Vertices] = (int)m_adjacency.size();
+    sBuild_Neighbours(m_Instance.m_environment, m_adjacency_begin, m_adjacency);
     m_goals.resize(m_N_Robots);
     for (int r = 0; r < m_N_Robots; ++r)
     {
@@ -86,30 +78,21 @@ void sMultirobotSolver_LaCAM::prepare_Graph(void)
     }
 }
 
-void sMultirobotSolver_LaCAM::compute_Distances(void)
+int sMultirobotSolver_LaCAM::compute_Distances(void)
 {
-    m_distances.assign((size_t)m_N_Robots * m_N_Vertices, UNREACHABLE);
-    std::vector<int> queue(m_N_Vertices);
+    m_goal_Distances.reset(new sDistances(m_Instance.m_environment));
+    m_goal_Distances->set_Stop([this]() { return m_Deadline.is_Passed(); });
+    m_distances.assign(m_N_Robots, nullptr);
     for (int r = 0; r < m_N_Robots; ++r)
     {
-        int *distance = &m_distances[(size_t)r * m_N_Vertices];
-        int head = 0, tail = 0;
-        distance[m_goals[r]] = 0;
-        queue[tail++] = m_goals[r];
-        while (head < tail)
+        m_distances[r] = m_goal_Distances->get_Row(m_goals[r]);
+        if (m_distances[r] == nullptr)
         {
-            int v = queue[head++];
-            for (int a = m_adjacency_begin[v]; a < m_adjacency_begin[v + 1]; ++a)
-            {
-                int u = m_adjacency[a];
-                if (distance[u] == UNREACHABLE)
-                {
-                    distance[u] = distance[v] + 1;
-                    queue[tail++] = u;
-                }
-            }
+            int result = m_goal_Distances->get_Result();
+            return result == sGRAPH_DISTANCE_STOPPED ? sSEARCH_TIME_LIMIT : result;
         }
     }
+    return sRESULT_SUCCESS;
 }
 
 uint64_t sMultirobotSolver_LaCAM::hash_Config(const int *config) const
@@ -192,7 +175,7 @@ bool sMultirobotSolver_LaCAM::closes_Cycle(int robot, int vertex) const
 size_t sMultirobotSolver_LaCAM::push_Candidates(int robot)
 {
     int here = m_current[robot];
-    const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
+    const int *distance = m_distances[robot];
     // Candidates live on a shared stack so that the recursion allocates nothing. Closer to
     // the goal first; among equals, vertices empty now first (no chain to wait for), then at
     // random so that robots do not walk in lockstep.
@@ -250,7 +233,7 @@ bool sMultirobotSolver_LaCAM::push_Robot(int robot, int pusher)
 void sMultirobotSolver_LaCAM::plan_Robot(int robot)
 {
     int here = m_current[robot];
-    const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
+    const int *distance = m_distances[robot];
     size_t base = push_Candidates(robot);
     size_t end = m_candidates.size();
     bool done = false;
@@ -488,7 +471,7 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
         // Below one, so the first step's order is by distance and waiting soon outweighs it.
-        priorities[r] = (float)m_distances[(size_t)r * m_N_Vertices + start[r]] / (float)(m_N_Vertices + 1);
+        priorities[r] = (float)m_distances[r][start[r]] / (float)(m_N_Vertices + 1);
     }
     int found = -1;
     add_Node(start.data(), priorities.data(), -1);
@@ -701,7 +684,11 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
         return false;
     }
     prepare_Graph();
-    compute_Distances();
+    m_Result = compute_Distances();
+    if (m_Result < 0)
+    {
+        return false;
+    }
 
     // Where a search gets through it does so in about as many configurations as the plan
     // has steps; a budget a few times the longest distance stops one that wanders.
@@ -709,7 +696,7 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     for (int r = 0; r < m_N_Robots; ++r)
     {
         int start = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
-        longest = std::max(longest, m_distances[(size_t)r * m_N_Vertices + start]);
+        longest = std::max(longest, m_distances[r][start]);
     }
     uint64_t budget = 20 * (uint64_t)longest + 1000;
     // The first searches, which decide whether the fallback is needed, may take up to five

@@ -74,9 +74,11 @@
 #ifndef VARNO_SEARCH_LACAM_H
 #define VARNO_SEARCH_LACAM_H
 
+#include "varno/core/distances.h"
 #include "varno/search/solver.h"
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -126,7 +128,8 @@ private:
     };
 
     void prepare_Graph(void);
-    void compute_Distances(void);
+    // 0, sSEARCH_TIME_LIMIT, or the distance service's refusal.
+    int compute_Distances(void);
     // sSEARCH_NOT_FOUND when the cap (0: none) on visits of configurations runs out.
     int search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed);
     // One search in the given generator mode and its plan, split and compacted.
@@ -170,8 +173,9 @@ private:
     std::vector<int> m_adjacency_begin;
     std::vector<int> m_adjacency;
     std::vector<int> m_goals;
-    // m_distances[r * N_Vertices + v]: edges from v to robot r's goal (large if unreachable).
-    std::vector<int> m_distances;
+    // m_distances[r][v]: edges from v to robot r's goal (rows of m_goal_Distances).
+    std::unique_ptr<sDistances> m_goal_Distances;
+    std::vector<const int *> m_distances;
 
     // Stored configurations: node k's vertices and priorities at k * R.
     std::vector<Node> m_nodes;

@@ -1,5 +1,7 @@
 #include "varno/search/push_rotate.h"
 
+#include "varno/core/distances.h"
+#include "varno/core/neighbours.h"
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
 
@@ -1247,22 +1249,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
-    // Loops and repeated edges change no move a robot can make, but they would count towards
-    // the degree of a junction and offer a robot its own vertex.
-    m_simple_Neighbors.assign(m_neighbor_IDs.size(), std::vector<int>());
-    std::vector<int> listed(m_neighbor_IDs.size(), -1);
-    for (size_t v = 0; v < m_neighbor_IDs.size(); ++v)
-    {
-        listed[v] = (int)v;
-        for (int x : m_neighbor_IDs[v])
-        {
-            if (listed[x] != (int)v)
-            {
-                listed[x] = (int)v;
-                m_simple_Neighbors[v].push_back(x);
-            }
-        }
-    }
+    sNeighbourView(m_Instance.m_environment).to_Lists(m_simple_Neighbors);
     std::vector<Move> moves;
     int result = plan_Moves(initial, moves);
     if (result < 0)
@@ -1352,30 +1339,20 @@ bool sMultirobotSolver_PushRotate::measure_Goals(std::vector<std::vector<int>> &
         return false;
     }
     dist.assign(N_Robots + 1, std::vector<int>());
-    std::vector<int> queue;
+    sDistances rows(m_Instance.m_environment);
+    rows.set_Stop([this]() { return m_Deadline.is_Passed(); });
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
-        std::vector<int> &d = dist[robot_id];
-        d.assign(N_Vertices, INT_MAX);
         int g = goal.get_RobotLocation(robot_id);
-        d[g] = 0;
-        queue.assign(1, g);
-        for (size_t head = 0; head < queue.size(); ++head)
-        {
-            int u = queue[head];
-            for (int x : m_simple_Neighbors[u])
-            {
-                if (d[x] == INT_MAX)
-                {
-                    d[x] = d[u] + 1;
-                    queue.push_back(x);
-                }
-            }
-        }
-        if (m_Deadline.is_Passed())
+        const int *row = rows.get_Row(g);
+        if (row == nullptr)
         {
             return false;
         }
+        // Unreachable stays the largest distance, as the comparisons below expect.
+        dist[robot_id].resize(N_Vertices);
+        std::replace_copy(row, row + N_Vertices, dist[robot_id].begin(), -1, INT_MAX);
+        rows.drop_Row(g);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "varno/search/refine.h"
 
+#include "varno/core/neighbours.h"
 #include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 #include "varno/search/parallelize.h"
@@ -13,7 +14,6 @@ namespace sVarno
 namespace
 {
 
-const int UNREACHABLE = std::numeric_limits<int>::max() / 4;
 // Above this many (vertex, step) cells (7 bytes each) the tables cost more than the plan is
 // worth: the plans that long were hopelessly far from their bounds and no round helped them.
 const size_t MAX_CELLS = (size_t)16 << 20;
@@ -79,15 +79,9 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
     const sUndirectedGraph &graph = instance.m_environment;
     m_N_Vertices = graph.get_VertexCount();
     m_N_Robots = instance.m_initial_arrangement.get_RobotCount();
-    m_adjacency_begin.assign(1, 0);
-    m_adjacency.clear();
+    sBuild_Neighbours(graph, m_adjacency_begin, m_adjacency);
     for (int v = 0; v < m_N_Vertices; ++v)
     {
-        for (const sArc *arc : graph.get_Vertex(v)->m_Neighbors)
-        {
-            m_adjacency.push_back(arc->m_target->m_id);
-        }
-        m_adjacency_begin.push_back((int)m_adjacency.size());
         if (m_adjacency_begin[v + 1] - m_adjacency_begin[v] > std::numeric_limits<int16_t>::max())
         {
             return false;
@@ -158,31 +152,20 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
     return true;
 }
 
-void sPlanRefiner::compute_Distances(void)
+bool sPlanRefiner::compute_Distances(const sUndirectedGraph &graph)
 {
-    m_distances.assign((size_t)m_N_Robots * m_N_Vertices, UNREACHABLE);
-    std::vector<int> queue(m_N_Vertices);
-    // Robots sharing a goal vertex cannot exist, but a table per goal keeps this simple.
+    m_goal_Distances.reset(new sDistances(graph));
+    m_goal_Distances->set_Stop([this]() { return m_deadline.is_Passed(); });
+    m_distances.assign(m_N_Robots, nullptr);
     for (int r = 0; r < m_N_Robots; ++r)
     {
-        int *distance = &m_distances[(size_t)r * m_N_Vertices];
-        size_t head = 0, tail = 0;
-        distance[m_goals[r]] = 0;
-        queue[tail++] = m_goals[r];
-        while (head < tail)
+        m_distances[r] = m_goal_Distances->get_Row(m_goals[r]);
+        if (m_distances[r] == nullptr)
         {
-            int u = queue[head++];
-            for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
-            {
-                int w = m_adjacency[i];
-                if (distance[w] == UNREACHABLE)
-                {
-                    distance[w] = distance[u] + 1;
-                    queue[tail++] = w;
-                }
-            }
+            return false;
         }
     }
+    return true;
 }
 
 int sPlanRefiner::finish_Of(int robot) const
@@ -229,7 +212,7 @@ void sPlanRefiner::place_Path(int robot, int sign)
 
 bool sPlanRefiner::plan_Robot(int robot)
 {
-    const int *distance = &m_distances[(size_t)robot * m_N_Vertices];
+    const int *distance = m_distances[robot];
     const int goal = m_goals[robot];
     int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
     const int start = path[0];
@@ -363,7 +346,7 @@ void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
     // The robots in the way: whoever stands on a shortest route of the first latest robot at
     // about the time it would pass, or parks there for good.
     const int first = latest[0];
-    const int *distance = &m_distances[(size_t)first * m_N_Vertices];
+    const int *distance = m_distances[first];
     int u = m_paths[(size_t)first * (m_horizon + 1)];
     std::vector<int> blockers;
     for (int step = 0; step <= m_horizon && distance[u] > 0; ++step)
@@ -459,12 +442,11 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     {
         return sSEARCH_PLAN_ERROR;
     }
-    if (R == 0 || !load_Plan(instance, packed))
+    if (R == 0 || !load_Plan(instance, packed) || !compute_Distances(graph))
     {
         refined = packed;
         return sRESULT_SUCCESS;
     }
-    compute_Distances();
     m_random.seed(m_seed);
     m_budget = m_seconds > 0.0 ? sDeadline::after_Seconds(m_seconds) : sDeadline();
     const int rounds = (m_iterations == 0 && !m_deadline.is_Set() && m_seconds == 0.0) ? DEFAULT_ROUNDS : m_iterations;
@@ -472,7 +454,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     long long cost_bound = 0;
     for (int r = 0; r < m_N_Robots; ++r)
     {
-        int d = m_distances[(size_t)r * m_N_Vertices + m_paths[(size_t)r * (m_horizon + 1)]];
+        int d = m_distances[r][m_paths[(size_t)r * (m_horizon + 1)]];
         makespan_bound = std::max(makespan_bound, d);
         cost_bound += d;
     }

@@ -46,12 +46,14 @@
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H
 
+#include "varno/core/distances.h"
 #include "varno/core/instance.h"
 #include "varno/core/rule.h"
 #include "varno/core/solution.h"
 #include "varno/search/deadline.h"
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -72,7 +74,8 @@ public:
 
 private:
     bool load_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan);
-    void compute_Distances(void);
+    // The robots' goal rows; false when the service refused one or the deadline stopped it.
+    bool compute_Distances(const sUndirectedGraph &graph);
     int finish_Of(int robot) const;
     void place_Path(int robot, int sign);
     void choose_Neighbourhood(std::vector<int> &chosen);
@@ -102,7 +105,8 @@ private:
     std::vector<int> m_adjacency_begin;
     std::vector<int> m_adjacency;
     std::vector<int> m_goals;
-    std::vector<int> m_distances; // [r * N_Vertices + v]
+    std::unique_ptr<sDistances> m_goal_Distances;
+    std::vector<const int *> m_distances; // [r][v], rows of m_goal_Distances
     // m_paths[r * (horizon + 1) + t]: robot r's vertex at time t.
     std::vector<int> m_paths;
     std::vector<uint8_t> m_occupied; // [t * N_Vertices + v]

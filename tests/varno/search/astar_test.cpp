@@ -70,6 +70,26 @@ TEST(SearchHeuristic, DistanceRowsFollowTheLastGraphAndUnknownEntriesAreMinusOne
     EXPECT_EQ(distance.calc_Heuristic(make_Arrangement(3, {0, 1}), make_Arrangement(3, {1, 2})), 1 - 1);
 }
 
+// Beyond 4 GiB the all-pairs table is refused before any of it is built, and the solvers that
+// rely on it say so instead of searching blind.
+TEST(SearchHeuristic, DistanceTableTooLargeIsRefused)
+{
+    sMultirobotInstance instance = make_Instance(make_Path(2, 40000), {0}, {1});
+    sAstarHeuristic_Distance distance;
+    sMultirobotSolver_Astar astar;
+    astar.setup_Solver(&distance);
+    astar.setup_Instance(instance);
+    EXPECT_EQ(distance.get_Result(), sGRAPH_DISTANCE_SIZE_LIMIT);
+    EXPECT_TRUE(distance.m_distance_Matrix.empty());
+    sMultirobotSolution solution;
+    EXPECT_FALSE(astar.solve_Instance(solution));
+    EXPECT_EQ(astar.get_Result(), sGRAPH_DISTANCE_SIZE_LIMIT);
+
+    distance.setup_Instance(make_Instance(make_Path(3), {0}, {2}));
+    EXPECT_EQ(distance.get_Result(), sRESULT_SUCCESS);
+    EXPECT_EQ(distance.calc_Heuristic(0, 2), 2);
+}
+
 TEST(SearchHeuristic, DistanceMatrixText)
 {
     sAstarHeuristic_Distance distance;
