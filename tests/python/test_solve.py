@@ -43,6 +43,13 @@ class EverySolver(ScratchCase):
         self.assertEqual(plan.solver, "lacam")
         self.assertTrue(plan.verify())
 
+    def test_lacam_without_a_time_limit_returns(self):
+        # The Ctrl-C flag once made the deadline look set, and the refiner then took half of
+        # "forever"; the test's own timeout would catch that.
+        plan = varno.Instance.from_movingai(MAP, SCEN, 30).solve("lacam")
+        self.assertIsNotNone(plan)
+        self.assertTrue(plan.verify())
+
     def test_movingai_instance_plans_and_verifies_with_the_tool(self):
         inst = varno.Instance.from_movingai(MAP, SCEN, 15)
         plan = inst.solve("hca", time_limit=20)

@@ -640,10 +640,13 @@ int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap,
 
 void sMultirobotSolver_LaCAM::refine_Found(sMultirobotSolution &plan) const
 {
+    // A stop flag alone makes the deadline look set with no end: the rounds bound that case, as
+    // they bound a run without a limit.
     sPlanRefiner refiner;
-    if (m_Deadline.is_Set())
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    if (remaining < 1.0e17)
     {
-        refiner.setup_Limits(m_Deadline, 0, m_seed, std::max(1e-3, m_Deadline.remaining_Seconds() * REFINE_SHARE));
+        refiner.setup_Limits(m_Deadline, 0, m_seed, std::max(1e-3, remaining * REFINE_SHARE));
     }
     else
     {

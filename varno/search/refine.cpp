@@ -28,6 +28,7 @@ const int DEFAULT_ROUNDS = 200;
 // Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
 // without one as it took to reach the last, more time buys little. Small crowds are covered
 // by a few neighbourhoods, so the least patience grows with the robots.
+const double AT_BOUND_SECONDS = 1.0;
 const int MIN_STALL_ROUNDS = 50;
 // Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
 // planned last in a round fail more often and the round is lost.
@@ -475,9 +476,17 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     score(makespan, cost);
     std::vector<int> chosen, saved;
     int last_gain = 0, last_pack = 0;
+    // Once the makespan meets its bound only the sum of costs can gain: that gets a moment,
+    // not whatever is left of the caller's time.
+    sDeadline at_bound;
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
-           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain))
+           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain)
+           && !at_bound.is_Passed())
     {
+        if (makespan <= makespan_bound && !at_bound.is_Set())
+        {
+            at_bound = sDeadline::after_Seconds(AT_BOUND_SECONDS);
+        }
         if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
         {
             // Paths replanned one by one leave moves that could run earlier; packed, the plan
