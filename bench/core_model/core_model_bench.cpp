@@ -1,6 +1,7 @@
 // Throughput of the core model on square grids: distances, reading the multirobot format,
 // copying a graph and executing a solution.
 #include "varno/core/arrangement.h"
+#include "varno/core/distances.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
 
@@ -43,6 +44,30 @@ void BM_AllPairsShortestPaths(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * grid.get_VertexCount());
 }
 BENCHMARK(BM_AllPairsShortestPaths)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Rows from 64 spread sources on a 128 x 128 grid: the graph's own search (arg 0) against the
+// distance service over its neighbour view (arg 1), the view's construction included.
+void BM_DistanceRows(benchmark::State &state)
+{
+    sUndirectedGraph grid = make_Grid(128);
+    const int N_Vertices = grid.get_VertexCount();
+    for (auto _ : state)
+    {
+        long long sum = 0;
+        std::vector<int> row;
+        sDistances distances(grid);
+        for (int source = 0; source < N_Vertices; source += N_Vertices / 64)
+        {
+            if (state.range(0) == 0)
+                grid.calc_SingleSourceShortestPaths(source, row);
+            else
+                row.assign(distances.get_Row(source), distances.get_Row(source) + N_Vertices);
+            sum += row[N_Vertices - 1];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_DistanceRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGraphAndArrangement(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 #include "varno/core/types.h"
 
 #include <algorithm>
+#include <new>
 
 namespace sVarno
 {
@@ -46,7 +47,13 @@ const int *sDistances::get_Row(int source)
         m_Result = sGRAPH_DISTANCE_SIZE_LIMIT;
         return nullptr;
     }
-    std::unique_ptr<int[]> row(new int[N_Vertices]);
+    // A row the machine cannot give is refused like one beyond the limit.
+    std::unique_ptr<int[]> row(new (std::nothrow) int[N_Vertices]);
+    if (!row)
+    {
+        m_Result = sGRAPH_DISTANCE_SIZE_LIMIT;
+        return nullptr;
+    }
     if (!fill_Row(source, row.get()))
     {
         m_Result = sGRAPH_DISTANCE_STOPPED;

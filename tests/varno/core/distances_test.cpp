@@ -2,12 +2,16 @@
 #include "varno/core/neighbours.h"
 #include "varno/core/types.h"
 
+#include "tests/varno/search/search_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 using namespace sVarno;
+using search_test::make_Arrangement;
+using search_test::make_Path;
 
 namespace
 {
@@ -21,17 +25,6 @@ sUndirectedGraph random_Graph(std::mt19937 &random, int n)
     for (int e = 0; e < edges; ++e)
     {
         graph.add_Edge((int)(random() % (unsigned)n), (int)(random() % (unsigned)n));
-    }
-    return graph;
-}
-
-sUndirectedGraph make_Path(int n)
-{
-    sUndirectedGraph graph;
-    graph.add_Vertices(n);
-    for (int v = 0; v + 1 < n; ++v)
-    {
-        graph.add_Edge(v, v + 1);
     }
     return graph;
 }
@@ -145,11 +138,7 @@ TEST(Distances, StopAbandonsAFill)
 TEST(Distances, TableRowsOnlyWhereRobotsStand)
 {
     sUndirectedGraph graph = make_Path(6);
-    std::vector<sRobotArrangement> arrangements(2, sRobotArrangement(6, 2));
-    arrangements[0].place_Robot(1, 0);
-    arrangements[0].place_Robot(2, 5);
-    arrangements[1].place_Robot(1, 1);
-    arrangements[1].place_Robot(2, 5);
+    std::vector<sRobotArrangement> arrangements{make_Arrangement(6, {0, 5}), make_Arrangement(6, {1, 5})};
     std::vector<std::vector<int>> table, all;
     EXPECT_EQ(sFill_DistanceRows(graph, arrangements, table), sRESULT_SUCCESS);
     graph.calc_AllPairsShortestPaths(all);
