@@ -2,11 +2,11 @@
 #include "varno/core/output.h"
 
 #include "varno/core/statistics.h"
+#include "varno/core/thread_pool.h"
 
 #include <algorithm>
-#include <new>
 #include <cstdio>
-#include <pthread.h>
+#include <new>
 
 namespace sVarno
 {
@@ -25,12 +25,10 @@ typedef void *(*Worker_routine)(void *);
 void *run_Worker(void *argument, bool prime)
 {
     ProcessingArgument &slot = *static_cast<ProcessingArgument *>(argument);
-    sOutputScope output(slot.m_output_Stream);
     sPrintf("Thread %d started ...\n", slot.m_thread_id);
 
     sMultirobotSolutionCompressor &compressor = *slot.m_compressor;
     int result;
-    // An exception that leaves a thread's start routine ends the whole process.
     try
     {
         result = prime ? compressor.primeShorten_Solution(slot.m_initial_arrangement, slot.m_solution, *slot.m_graph,
@@ -54,52 +52,26 @@ void *run_Worker(void *argument, bool prime)
     return argument;
 }
 
-// Starts the worker of a filled slot. started tells whether the thread runs, which it may do
-// even when the attributes cannot be released afterwards.
-int start_Worker(ProcessingArgument &slot, int thread_id, Worker_routine routine, bool &started)
+// Starts the worker of a filled slot on the pool.
+int start_Worker(sThreadPool &pool, ProcessingArgument &slot, int thread_id, Worker_routine routine)
 {
-    started = false;
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
-    {
-        return sCOMPRESSOR_PTHREAD_ATTR_ERROR;
-    }
     slot.m_thread_id = thread_id;
-    slot.m_output_Stream = sGet_Output();
-    if (pthread_create(&slot.m_thread, &attributes, routine, &slot) != 0)
+    ProcessingArgument *argument = &slot;
+    if (!pool.start([argument, routine]() { routine(argument); }, &slot.m_thread))
     {
-        pthread_attr_destroy(&attributes);
         return sCOMPRESSOR_PTHREAD_CREATE_ERROR;
-    }
-    started = true;
-    if (pthread_attr_destroy(&attributes) != 0)
-    {
-        return sCOMPRESSOR_PTHREAD_ATTR_ERROR;
     }
     return sRESULT_SUCCESS;
 }
 
-// Joins the workers of slots 0 … N_started - 1 in slot order, all of them even after a
-// failed join.
-int join_Workers(ProcessingArguments_vector &slots, int N_started)
-{
-    int result = sRESULT_SUCCESS;
-    for (int k = 0; k < N_started; ++k)
-    {
-        if (pthread_join(slots[k].m_thread, nullptr) != 0)
-        {
-            result = sCOMPRESSOR_PTHREAD_JOIN_ERROR;
-        }
-    }
-    return result;
-}
+int join_Workers(sThreadPool &pool) { return pool.join_All() ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_JOIN_ERROR; }
 
 // Joins a batch of window workers and files their plans; the first negative status (in slot
 // order) is returned once the whole batch is joined.
-int collect_Workers(ProcessingArguments_vector &slots, int N_started,
+int collect_Workers(sThreadPool &pool, ProcessingArguments_vector &slots, int N_started,
                     sMultirobotSolutionCompressor::ProcessedSolutions_set &processed_solutions)
 {
-    int result = join_Workers(slots, N_started);
+    int result = join_Workers(pool);
     if (result < 0)
     {
         return result;
@@ -254,7 +226,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     }
 
     ProcessingArguments_vector slots(m_N_Threads);
-    int N_started = 0;
+    sThreadPool pool;
     int status = sRESULT_SUCCESS;
     int remaining = N_steps - 1;
     int placement = 0;
@@ -272,12 +244,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
         {
             sPrintf("Placement: %d\n", placement);
         }
-        bool started;
-        status = start_Worker(slots[j], j, prime ? s_prime_shorten_Solution_mt : s_shorten_Solution_mt, started);
-        if (started)
-        {
-            ++N_started;
-        }
+        status = start_Worker(pool, slots[j], j, prime ? s_prime_shorten_Solution_mt : s_shorten_Solution_mt);
         if (status < 0)
         {
             break;
@@ -286,7 +253,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
         remaining -= length + 1;
     }
 
-    int join_status = join_Workers(slots, N_started);
+    int join_status = join_Workers(pool);
     if (status < 0)
     {
         return status;
@@ -341,6 +308,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
     ProcessedSolutions_set processed_solutions;
     ProcessingArguments_vector slots(m_N_Threads);
+    sThreadPool pool;
     int N_running = 0;
 
     for (int i = 0; i < N_steps;)
@@ -358,7 +326,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
         if (N_running == m_N_Threads)
         {
-            int status = collect_Workers(slots, N_running, processed_solutions);
+            int status = collect_Workers(pool, slots, N_running, processed_solutions);
             N_running = 0;
             if (status < 0)
             {
@@ -372,20 +340,16 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
         slot.m_first_arrangement = i;
         slot.m_last_arrangement = end;
 
-        bool started;
-        int status = start_Worker(slot, N_running, s_prime_shorten_Solution_mt, started);
-        if (started)
-        {
-            ++N_running;
-        }
+        int status = start_Worker(pool, slot, N_running, s_prime_shorten_Solution_mt);
         if (status < 0)
         {
-            join_Workers(slots, N_running);
+            join_Workers(pool);
             return status;
         }
+        ++N_running;
         i = end;
     }
-    int status = collect_Workers(slots, N_running, processed_solutions);
+    int status = collect_Workers(pool, slots, N_running, processed_solutions);
     if (status < 0)
     {
         return status;
