@@ -22,7 +22,7 @@
 #include "varno/core/output.h"
 #include "varno/core/types.h"
 #include "varno/search/lacam.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <chrono>
 #include <csignal>

@@ -11,7 +11,7 @@
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/compressor/encoding_table.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <CLI/CLI.hpp>
 
@@ -78,20 +78,14 @@ int main(int argc, char **argv)
     SolveOptions solve_options;
     CLI::App *solve = app.add_subcommand("solve", "Plan an instance with a search solver");
     solve->add_option("INSTANCE", solve_options.m_instance, "Instance file")->required();
-    std::vector<std::string> solve_names = sVarno::list_SearchSolvers();
-    solve_names.push_back("sat");
-    solve
-        ->add_option("--solver", solve_options.m_solver,
-                     "Solver: lacam (fast, large dense instances), push-rotate (complete), sat (makespan-optimal "
-                     "through SAT, small instances), whca, hca, astar, idastar, id")
-        ->check(CLI::IsMember(solve_names))
+    solve->add_option("--solver", solve_options.m_solver, solver_Help())
+        ->check(CLI::IsMember(sVarno::list_SolverNames()))
         ->capture_default_str();
     solve->add_option("--encoding", solve_options.m_encoding, "sat: the SAT encoding of the queries")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
     solve
-        ->add_option("--sat-backend", solve_options.m_sat_backend,
-                     "sat: cadical (in process, default) or program (the --sat-solver program on CNF files)")
+        ->add_option("--sat-backend", solve_options.m_sat_backend, "sat: " + sat_BackendHelp())
         ->check(CLI::IsMember({"program", "cadical"}))
         ->capture_default_str();
     solve->add_option("--sat-solver", solve_options.m_sat_solver, "sat: the SAT solver program of the program back end")
@@ -138,8 +132,7 @@ int main(int argc, char **argv)
     CLI::Option *sat_backend =
         compress
             ->add_option("--sat-backend", compress_options.m_sat_backend,
-                         "cadical: CaDiCaL in this process, no files (default; 2-5 times faster than a program); "
-                         "program: the --sat-solver program on CNF files (default when --sat-solver is given)")
+                         sat_BackendHelp() + "; program when --sat-solver is given")
             ->check(CLI::IsMember({"program", "cadical"}));
     compress->add_option("--sat-timeout", compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
@@ -291,7 +284,7 @@ int main(int argc, char **argv)
     solve_options.m_time_limit_given = time_limit->count() > 0;
     // A solver program named on the command line is meant to be used.
     if (sat_backend->count() == 0)
-        compress_options.m_sat_backend = sat_solver->count() > 0 ? "program" : "cadical";
+        compress_options.m_sat_backend = sat_solver->count() > 0 ? "program" : DEFAULT_SAT_BACKEND;
     solve_options.m_max_states_given = max_states->count() > 0;
     try
     {

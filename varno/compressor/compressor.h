@@ -26,7 +26,7 @@
  *     to_Screen_arrangements / to_Stream_arrangements
  *
  *   SAT back end and bounds (sat_query.cpp, sat_backend.h)
- *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (default) or CADICAL
+ *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (sSAT_BACKEND_DEFAULT) or CADICAL
  *     setup_Incremental(on)                            in-process searches ask one formula
  *                                                      under assumptions (default on)
  *     setup_Deadline(deadline)                         every query and pass ends once it passes
@@ -85,6 +85,10 @@ enum sSATBackend : int
     sSAT_BACKEND_PROGRAM = 0,
     sSAT_BACKEND_CADICAL = 1
 };
+
+// The library's back end wherever none is chosen: the external program of the compressor's
+// set-up. (varno-tool and the Python module choose sFRONT_END_SAT_BACKEND, registry.h.)
+const sSATBackend sSAT_BACKEND_DEFAULT = sSAT_BACKEND_PROGRAM;
 
 class sInProcessSolver;
 
@@ -405,8 +409,6 @@ public:
         sMultirobotSolutionCompressor *m_compressor;
         int m_thread_id;
         pthread_t m_thread;
-        // The output sink of the thread that starts the worker; the worker writes there too.
-        FILE *m_output_Stream = nullptr;
     };
 
     struct ProcessingArgument_IN
@@ -575,7 +577,7 @@ private:
                                              sMultirobotSolution &computed_solution);
 
 public:
-    sSATBackend m_sat_Backend = sSAT_BACKEND_PROGRAM;
+    sSATBackend m_sat_Backend = sSAT_BACKEND_DEFAULT;
     bool m_incremental = true;
     // Set before a pass starts its workers; read by all of them.
     sDeadline m_deadline;
