@@ -5,8 +5,11 @@
 #include "varno/core/thread_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace sVarno
 {
@@ -108,6 +111,38 @@ void copy_Step(const sMultirobotSolution &source, int step, sMultirobotSolution 
     }
 }
 
+// The fixed split: (first step, last step) of each chunk, at most N_threads chunks of more than
+// cap steps each but the trailing ones; a late chunk may be empty (last step before first).
+std::vector<std::pair<int, int>> split_Chunks(int N_steps, int N_threads, int cap)
+{
+    int N_chunks = std::min(N_threads, N_steps / cap);
+    if (N_chunks < N_threads && N_steps % cap != 0)
+    {
+        ++N_chunks;
+    }
+    std::vector<std::pair<int, int>> chunks;
+    int remaining = N_steps - 1;
+    int placement = 0;
+    for (int j = 0; j < N_chunks; ++j)
+    {
+        int length = std::min(std::max(remaining / (N_chunks - j), cap), remaining);
+        chunks.push_back(std::make_pair(placement, placement + length));
+        placement += length + 1;
+        remaining -= length + 1;
+    }
+    return chunks;
+}
+
+// One window of a joined walk, taken by the first worker that reaches it.
+struct WalkWindow
+{
+    static const int FREE = 0, TAKEN = 1, DONE = 2;
+    std::atomic<int> m_state{FREE};
+    int m_result = 0;
+    int m_next = 0;
+    sMultirobotSolution m_piece;
+};
+
 } // namespace
 
 void *s_shorten_Solution_mt(void *argument) { return run_Worker(argument, false); }
@@ -200,6 +235,10 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     {
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
+    if (m_thread_Split == THREAD_SPLIT_JOINED)
+    {
+        return join_Walks_mt(prime, start_arrangement, solution, environment, shortened_solution);
+    }
     s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
     sPrintf("Solution shortening(mt) commenced ...\n");
     Arrangements_vector arrangements;
@@ -219,26 +258,17 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
         }
     }
 
-    int N_chunks = std::min(m_N_Threads, N_steps / m_max_Makespan);
-    if (N_chunks < m_N_Threads && N_steps % m_max_Makespan != 0)
-    {
-        ++N_chunks;
-    }
-
+    const std::vector<std::pair<int, int>> chunks = split_Chunks(N_steps, m_N_Threads, m_max_Makespan);
+    const int N_chunks = (int)chunks.size();
     ProcessingArguments_vector slots(m_N_Threads);
     sThreadPool pool;
     int status = sRESULT_SUCCESS;
-    int remaining = N_steps - 1;
-    int placement = 0;
     for (int j = 0; j < N_chunks; ++j)
     {
-        int length = remaining / (N_chunks - j);
-        length = std::max(length, m_max_Makespan);
-        length = std::min(length, remaining);
-
+        int placement = chunks[j].first;
         slots[j] = ProcessingArgument(ProcessingArgument_CTX(*this),
                                       ProcessingArgument_IN(arrangements[placement],
-                                                            extract_Piece(solution, placement, placement + length),
+                                                            extract_Piece(solution, placement, chunks[j].second),
                                                             environment));
         if (prime)
         {
@@ -249,8 +279,6 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
         {
             break;
         }
-        placement += length + 1;
-        remaining -= length + 1;
     }
 
     int join_status = join_Workers(pool);
@@ -282,6 +310,100 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
 }
 
 /*----------------------------------------------------------------------------*/
+// Each worker walks from its chunk's start and stops at the first window another has taken: from
+// there the other's walk goes the same way. The calling thread then follows the walk from the
+// start through the windows found, asking itself any that no worker finished (one after a
+// failed query), so the plan is the one-thread plan whatever the thread count.
+
+int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrangement &start_arrangement,
+                                                 const sMultirobotSolution &solution,
+                                                 const sUndirectedGraph &environment,
+                                                 sMultirobotSolution &shortened_solution)
+{
+    s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
+    sPrintf("Solution shortening(mt) commenced ...\n");
+    const ShorteningWalk walk(start_arrangement, solution, environment);
+    const int N_steps = walk.m_N_steps;
+    std::vector<WalkWindow> windows(N_steps);
+    auto ask = [&](int first, int thread_id) {
+        WalkWindow &window = windows[first];
+        try
+        {
+            sMultirobotSolution piece;
+            window.m_result = prime ? primeShorten_Window(walk, first, thread_id, piece, window.m_next)
+                                    : shorten_Window(walk, first, thread_id, piece, window.m_next);
+            // Kept from step 0: the piece stands at its own steps, after first empty ones.
+            for (int step = first; step < (int)piece.m_Steps.size(); ++step)
+            {
+                copy_Step(piece, step, window.m_piece, step - first);
+            }
+        }
+        catch (const std::bad_alloc &)
+        {
+            window.m_result = sCOMPRESSOR_MEMORY_ERROR;
+        }
+        window.m_state = WalkWindow::DONE;
+    };
+
+    sThreadPool pool;
+    const std::vector<std::pair<int, int>> chunks = split_Chunks(N_steps, m_N_Threads, m_max_Makespan);
+    int status = sRESULT_SUCCESS;
+    for (int j = 0; j < (int)chunks.size() && status == sRESULT_SUCCESS; ++j)
+    {
+        const int from = chunks[j].first;
+        bool started = pool.start([&windows, &ask, from, j, N_steps]() {
+            for (int first = from; first < N_steps; first = windows[first].m_next)
+            {
+                int state = WalkWindow::FREE;
+                if (!windows[first].m_state.compare_exchange_strong(state, WalkWindow::TAKEN))
+                {
+                    break;
+                }
+                ask(first, j);
+                if (windows[first].m_result < 0)
+                {
+                    break;
+                }
+            }
+        });
+        status = started ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_CREATE_ERROR;
+    }
+    int join_status = join_Workers(pool);
+    if (status < 0)
+    {
+        return status;
+    }
+    if (join_status < 0)
+    {
+        return join_status;
+    }
+
+    sMultirobotSolution result;
+    for (int first = 0; first < N_steps; first = windows[first].m_next)
+    {
+        if (windows[first].m_state != WalkWindow::DONE)
+        {
+            ask(first, 0);
+        }
+        if (windows[first].m_result < 0)
+        {
+            return windows[first].m_result;
+        }
+        const sMultirobotSolution &piece = windows[first].m_piece;
+        for (int step = 0; step < (int)piece.m_Steps.size(); ++step)
+        {
+            copy_Step(piece, step, result, first + step);
+        }
+    }
+    result.remove_EmptySteps();
+
+    sPrintf(prime ? "Solution prime shortening(mt) finished\n" : "Solution shortening(mt) finished\n");
+    shortened_solution = result;
+    s_GlobalPhaseStatistics.leave_Phase();
+    return sRESULT_SUCCESS;
+}
+
+/*----------------------------------------------------------------------------*/
 // Windows run from i to the first arrangement whose lower bound from A[i] reaches the cap;
 // only windows longer than the cap can improve and get a worker. When every slot is busy the
 // whole batch is joined before the next window starts in slot 0.
@@ -294,6 +416,10 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
     if (!is_ThreadConfigurationValid())
     {
         return sCOMPRESSOR_CONFIGURATION_ERROR;
+    }
+    if (m_thread_Split == THREAD_SPLIT_JOINED)
+    {
+        return join_Walks_mt(true, start_arrangement, solution, environment, shortened_solution);
     }
     s_GlobalPhaseStatistics.enter_Phase("prime_shortening_MT");
     sPrintf("Solution shortening(mt) commenced ...\n");
