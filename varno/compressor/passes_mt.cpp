@@ -5,8 +5,9 @@
 #include "varno/core/thread_pool.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -133,14 +134,76 @@ std::vector<std::pair<int, int>> split_Chunks(int N_steps, int N_threads, int ca
     return chunks;
 }
 
-// One window of a joined walk, taken by the first worker that reaches it.
-struct WalkWindow
+// The windows of a joined walk and who asks which. The walk's frontier is the first window on
+// it not yet asked; a free worker takes the frontier, or else the first free window further
+// along the walk, guessing a window of the cap's length where the walk is not known yet. A
+// guess off the walk costs time, never the plan.
+class WalkSchedule
 {
-    static const int FREE = 0, TAKEN = 1, DONE = 2;
-    std::atomic<int> m_state{FREE};
-    int m_result = 0;
-    int m_next = 0;
-    sMultirobotSolution m_piece;
+public:
+    struct Window
+    {
+        enum State
+        {
+            FREE,
+            TAKEN,
+            DONE
+        } m_state = FREE;
+        int m_result = 0;
+        int m_next = 0;
+        sMultirobotSolution m_piece;
+    };
+
+    WalkSchedule(int N_steps, int N_workers, int guess) : m_windows(N_steps), m_depth(N_workers + 1), m_guess(guess) {}
+
+    // The next window to ask, or -1 when the walk is complete or ended at an error.
+    int take(void)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;)
+        {
+            while (m_frontier < (int)m_windows.size() && m_windows[m_frontier].m_state == Window::DONE
+                   && m_windows[m_frontier].m_result >= 0)
+            {
+                m_frontier = m_windows[m_frontier].m_next;
+            }
+            if (m_frontier >= (int)m_windows.size() || m_windows[m_frontier].m_state == Window::DONE)
+            {
+                return -1;
+            }
+            int first = m_frontier;
+            for (int k = 0; k < m_depth && first < (int)m_windows.size(); ++k)
+            {
+                Window &window = m_windows[first];
+                if (window.m_state == Window::FREE)
+                {
+                    window.m_state = Window::TAKEN;
+                    return first;
+                }
+                first = window.m_state == Window::DONE ? window.m_next : first + m_guess;
+            }
+            m_changed.wait(lock);
+        }
+    }
+
+    Window &at(int first) { return m_windows[first]; }
+
+    void finish(int first)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_windows[first].m_state = Window::DONE;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::vector<Window> m_windows;
+    const int m_depth;
+    const int m_guess;
+    int m_frontier = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
 };
 
 } // namespace
@@ -310,10 +373,9 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
 }
 
 /*----------------------------------------------------------------------------*/
-// Each worker walks from its chunk's start and stops at the first window another has taken: from
-// there the other's walk goes the same way. The calling thread then follows the walk from the
-// start through the windows found, asking itself any that no worker finished (one after a
-// failed query), so the plan is the one-thread plan whatever the thread count.
+// A window of the walk depends only on where it starts, so whichever worker asks it, the walk
+// through the windows asked is the one-thread walk. The calling thread then follows it, asking
+// itself any window that no worker finished (one after a failed query off the walk).
 
 int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrangement &start_arrangement,
                                                  const sMultirobotSolution &solution,
@@ -324,9 +386,10 @@ int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrange
     sPrintf("Solution shortening(mt) commenced ...\n");
     const ShorteningWalk walk(start_arrangement, solution, environment);
     const int N_steps = walk.m_N_steps;
-    std::vector<WalkWindow> windows(N_steps);
+    const int N_workers = std::min(m_N_Threads, std::max(N_steps, 1));
+    WalkSchedule schedule(N_steps, N_workers, m_max_Makespan);
     auto ask = [&](int first, int thread_id) {
-        WalkWindow &window = windows[first];
+        WalkSchedule::Window &window = schedule.at(first);
         try
         {
             sMultirobotSolution piece;
@@ -342,28 +405,21 @@ int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrange
         {
             window.m_result = sCOMPRESSOR_MEMORY_ERROR;
         }
-        window.m_state = WalkWindow::DONE;
+        if (window.m_result < 0)
+        {
+            window.m_next = first + 1;
+        }
     };
 
     sThreadPool pool;
-    const std::vector<std::pair<int, int>> chunks = split_Chunks(N_steps, m_N_Threads, m_max_Makespan);
     int status = sRESULT_SUCCESS;
-    for (int j = 0; j < (int)chunks.size() && status == sRESULT_SUCCESS; ++j)
+    for (int j = 0; j < N_workers && N_steps > 0 && status == sRESULT_SUCCESS; ++j)
     {
-        const int from = chunks[j].first;
-        bool started = pool.start([&windows, &ask, from, j, N_steps]() {
-            for (int first = from; first < N_steps; first = windows[first].m_next)
+        bool started = pool.start([&schedule, &ask, j]() {
+            for (int first = schedule.take(); first >= 0; first = schedule.take())
             {
-                int state = WalkWindow::FREE;
-                if (!windows[first].m_state.compare_exchange_strong(state, WalkWindow::TAKEN))
-                {
-                    break;
-                }
                 ask(first, j);
-                if (windows[first].m_result < 0)
-                {
-                    break;
-                }
+                schedule.finish(first);
             }
         });
         status = started ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_CREATE_ERROR;
@@ -379,20 +435,21 @@ int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrange
     }
 
     sMultirobotSolution result;
-    for (int first = 0; first < N_steps; first = windows[first].m_next)
+    for (int first = 0; first < N_steps; first = schedule.at(first).m_next)
     {
-        if (windows[first].m_state != WalkWindow::DONE)
+        WalkSchedule::Window &window = schedule.at(first);
+        if (window.m_state != WalkSchedule::Window::DONE)
         {
             ask(first, 0);
+            window.m_state = WalkSchedule::Window::DONE;
         }
-        if (windows[first].m_result < 0)
+        if (window.m_result < 0)
         {
-            return windows[first].m_result;
+            return window.m_result;
         }
-        const sMultirobotSolution &piece = windows[first].m_piece;
-        for (int step = 0; step < (int)piece.m_Steps.size(); ++step)
+        for (int step = 0; step < (int)window.m_piece.m_Steps.size(); ++step)
         {
-            copy_Step(piece, step, result, first + step);
+            copy_Step(window.m_piece, step, result, first + step);
         }
     }
     result.remove_EmptySteps();
