@@ -70,6 +70,13 @@ int start_Worker(sThreadPool &pool, ProcessingArgument &slot, int thread_id, Wor
 
 int join_Workers(sThreadPool &pool) { return pool.join_All() ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_JOIN_ERROR; }
 
+// Joins every worker; a worker that could not be started counts before a failed join.
+int finish_Workers(sThreadPool &pool, int start_status)
+{
+    int join_status = join_Workers(pool);
+    return start_status < 0 ? start_status : join_status;
+}
+
 // Joins a batch of window workers and files their plans; the first negative status (in slot
 // order) is returned once the whole batch is joined.
 int collect_Workers(sThreadPool &pool, ProcessingArguments_vector &slots, int N_started,
@@ -344,14 +351,10 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
         }
     }
 
-    int join_status = join_Workers(pool);
+    status = finish_Workers(pool, status);
     if (status < 0)
     {
         return status;
-    }
-    if (join_status < 0)
-    {
-        return join_status;
     }
 
     sMultirobotSolution result;
@@ -424,14 +427,10 @@ int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrange
         });
         status = started ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_CREATE_ERROR;
     }
-    int join_status = join_Workers(pool);
+    status = finish_Workers(pool, status);
     if (status < 0)
     {
         return status;
-    }
-    if (join_status < 0)
-    {
-        return join_status;
     }
 
     sMultirobotSolution result;
