@@ -8,9 +8,10 @@
 #include "varno/core/plan_check.h"
 #include "varno/core/plan_figures.h"
 #include "varno/core/types.h"
+#include "varno/compressor/sat_backend.h"
 #include "varno/io/movingai.h"
 #include "varno/io/output_file.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <algorithm>
 #include <climits>
@@ -340,27 +341,22 @@ void Instance::to_File(const std::string &path) const
         raise_Error(PyExc_OSError, error);
 }
 
-std::vector<std::string> list_Solvers(void)
-{
-    std::vector<std::string> names = list_SearchSolvers();
-    names.push_back(SAT_SOLVER);
-    return names;
-}
+std::vector<std::string> list_Solvers(void) { return list_SolverNames(); }
 
 py::object Instance::solve(const std::string &solver, const py::object &time_limit, const py::kwargs &options) const
 {
     std::vector<std::string> names = list_Solvers();
     if (std::find(names.begin(), names.end(), solver) == names.end())
         throw py::value_error("solve(): unknown solver '" + solver + "' (one of " + join_Names(names) + ")");
-    const bool sat = solver == SAT_SOLVER;
+    const bool sat = is_SolverOption(solver, sSOLVER_SAT_BACKEND);
     sSearchSolverOptions settings;
     settings.m_time_Limit = read_TimeLimit(time_limit, "solve()");
-    std::string backend = "cadical", sat_solver = "minisat", encoding = "heuristic-differential";
-    int max_makespan = -1;
+    std::string backend = sSATBackend_Name(settings.m_sat_Backend);
     for (const std::pair<py::handle, py::handle> item : options)
     {
         std::string key = py::str(item.first);
-        if (!sat && key == "heuristic")
+        auto takes = [&](sSolverOption option) { return is_SolverOption(solver, option); };
+        if (takes(sSOLVER_HEURISTIC) && key == "heuristic")
         {
             settings.m_heuristic = read_Str(item.second, key);
             std::vector<std::string> heuristics = list_SearchHeuristics();
@@ -368,33 +364,37 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
                 throw py::value_error("solve(): unknown heuristic '" + settings.m_heuristic + "' (one of "
                                       + join_Names(heuristics) + ")");
         }
-        else if (!sat && key == "window")
+        else if (takes(sSOLVER_WINDOW) && key == "window")
             set_OptionInt(item.second, key, 1, settings.m_window);
-        else if (!sat && key == "window_limit")
+        else if (takes(sSOLVER_WINDOW_LIMIT) && key == "window_limit")
             set_OptionInt(item.second, key, 1, settings.m_window_Limit);
-        else if (!sat && key == "limit")
+        else if (takes(sSOLVER_LIMIT) && key == "limit")
             set_OptionInt(item.second, key, -1, settings.m_limit);
-        else if (!sat && key == "state_limit")
+        else if (takes(sSOLVER_STATE_LIMIT) && key == "state_limit")
         {
             int limit = 0;
             set_OptionInt(item.second, key, 0, limit);
             settings.m_state_Limit = sStateLimit(limit);
         }
-        else if (sat && key == "backend")
+        else if (takes(sSOLVER_SAT_BACKEND) && key == "backend")
             backend = read_Str(item.second, key);
-        else if (sat && key == "sat_solver")
-            sat_solver = read_Str(item.second, key);
-        else if (sat && key == "encoding")
-            encoding = read_Str(item.second, key);
-        else if (sat && key == "max_makespan")
-            set_OptionInt(item.second, key, -1, max_makespan);
+        else if (takes(sSOLVER_SAT_SOLVER) && key == "sat_solver")
+            settings.m_sat_Solver = read_Str(item.second, key);
+        else if (takes(sSOLVER_ENCODING) && key == "encoding")
+            settings.m_encoding = read_Str(item.second, key);
+        else if (takes(sSOLVER_MAX_MAKESPAN) && key == "max_makespan")
+            set_OptionInt(item.second, key, -1, settings.m_max_Makespan);
         else
             throw py::type_error("solve() got an unexpected keyword argument '" + key + "' for the " + solver
                                  + " solver");
     }
     SatChoice choice;
     if (sat)
-        choice = read_SatChoice(backend, sat_solver, encoding, "solve()");
+    {
+        choice = read_SatChoice(backend, settings.m_sat_Solver, settings.m_encoding, "solve()");
+        settings.m_sat_Backend = choice.m_backend;
+        settings.m_sat_Solver = choice.m_solver_path;
+    }
 
     sMultirobotSolution solution;
     int created = 0, result = 0;
@@ -417,25 +417,12 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
                 directory_error = error.what();
                 return;
             }
-            sMultirobotSolutionCompressor compressor(choice.m_solver_path, -1, INT_MAX, 1, 1,
-                                                     choice.m_encoding->get_Encoding());
-            compressor.setup_SATBackend(choice.m_backend);
-            sMultirobotSolver_SAT *optimal = new sMultirobotSolver_SAT();
-            search.reset(optimal);
-            optimal->setup_Solver(compressor, max_makespan);
-            sDeadline deadline = settings.m_time_Limit >= 0.0 ? sDeadline::after_Seconds(settings.m_time_Limit)
-                                                              : sDeadline();
-            deadline.set_StopFlag(&stop);
-            optimal->setup_Deadline(deadline);
         }
-        else
-        {
-            sSearchSolverOptions run_settings = settings;
-            run_settings.m_stop_Flag = &stop;
-            created = create_SearchSolver(solver, run_settings, search);
-            if (created < 0)
-                return;
-        }
+        sSearchSolverOptions run_settings = settings;
+        run_settings.m_stop_Flag = &stop;
+        created = create_SearchSolver(solver, run_settings, search);
+        if (created < 0)
+            return;
         search->setup_Instance(data->m_instance);
         solved = search->solve_Instance(solution);
         result = search->get_Result();

@@ -8,7 +8,8 @@
 
 #include "varno/io/output_file.h"
 
-#include "varno/search/solver_catalog.h"
+#include "varno/compressor/sat_backend.h"
+#include "varno/search/registry.h"
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -134,7 +135,8 @@ void define_Instance(py::module_ &m)
              "heuristic (varno.heuristics(), default 'distance'), window and window_limit\n"
              "(WHCA*, 16 and 1000), limit (ID / IDA*, -1 for none), state_limit (0 for none).\n"
              "Options of 'sat' (makespan-optimal; plan.optimal tells whether it is proved):\n"
-             "backend ('cadical' or 'program'), sat_solver (the program, default 'minisat'),\n"
+             "backend ('cadical', the default here: in process, no files; or 'program', the\n"
+             "library's own default), sat_solver (the program, default 'minisat'),\n"
              "encoding (varno.encodings()), max_makespan (-1 for none).\n"
              "Releases the GIL; Ctrl-C stops the search and raises KeyboardInterrupt.")
         .def_property_readonly("agents", &Instance::get_AgentCount, "The number of agents.")
@@ -222,15 +224,17 @@ void define_Plan(py::module_ &m)
              "Per agent its position at t = 0 ... makespan: (x, y) on grids, vertex numbers otherwise.")
         .def("steps", &Plan::steps, "Per step its moves as (agent, from, to) with positions as in paths().")
         .def("compress", &Plan::compress, py::arg("method") = "shorten", py::arg("threads") = 1,
-             py::arg("time_limit") = 60, py::arg("backend") = "cadical", py::arg("sat_solver") = "minisat",
-             py::arg("encoding") = "heuristic-differential", py::arg("max_makespan") = 4,
+             py::arg("time_limit") = 60, py::arg("backend") = sVarno::sSATBackend_Name(sVarno::sFRONT_END_SAT_BACKEND),
+             py::arg("sat_solver") = sVarno::sSearchSolverOptions().m_sat_Solver,
+             py::arg("encoding") = sVarno::sSearchSolverOptions().m_encoding, py::arg("max_makespan") = 4,
              py::arg("sat_timeout") = py::none(),
              "Shortens the plan through a SAT solver and returns the new, checked plan: the\n"
              "result, or the input (its empty steps dropped) when the result is not shorter in\n"
              "makespan, then moves; a time limit that cuts the pass short also gives the best\n"
              "plan known. method: one of varno.compress_methods(); threads: worker threads of the\n"
              "threaded passes; time_limit: seconds for the whole call, handed to the SAT queries and\n"
-             "passes, which stop at it (None: no limit); backend 'cadical' solves in the process,\n"
+             "passes, which stop at it (None: no limit); backend 'cadical' (the default here; the\n"
+             "library's own is 'program') solves in the process,\n"
              "'program' runs sat_solver (a name on PATH or a path) on files in a private temporary\n"
              "directory, removed afterwards (such compressions take turns, and while one runs the\n"
              "process's working directory is that directory); encoding: one of varno.encodings();\n"

@@ -21,7 +21,7 @@
 #include "varno/core/types.h"
 #include "varno/io/movingai.h"
 #include "varno/search/lacam.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <chrono>
 #include <csignal>

@@ -4,7 +4,7 @@
 #include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,7 +101,7 @@ SolverEntry solver_Of(const json &value, const std::string &where)
     else
         suite_Error(where, "a solver is a name or {\"name\": …, \"options\": […]}");
     // A misspelt name would make every one of its runs an error row.
-    const std::vector<std::string> names = sVarno::list_SearchSolvers();
+    const std::vector<std::string> names = sVarno::list_SolverNames();
     if (std::find(names.begin(), names.end(), entry.m_name) == names.end())
     {
         std::string known;

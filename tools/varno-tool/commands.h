@@ -22,7 +22,9 @@
 
 #include "tools/varno-tool/choices.h"
 
+#include "varno/compressor/sat_backend.h"
 #include "varno/core/rule.h"
+#include "varno/search/registry.h"
 
 #include <cstdint>
 #include <string>
@@ -46,20 +48,24 @@ struct GenerateOptions
     uint32_t m_seed = 0;
 };
 
+// The solver registry's defaults, which the tool's options start from.
+const sVarno::sSearchSolverOptions SOLVER_DEFAULTS;
+const std::string DEFAULT_SAT_BACKEND = sVarno::sSATBackend_Name(SOLVER_DEFAULTS.m_sat_Backend);
+
 struct SolveOptions
 {
     std::string m_instance, m_output, m_json;
     std::string m_solver = "whca";
-    std::string m_heuristic = "distance";
-    int m_window = 16;
-    int m_window_limit = 1000;
-    int m_limit = -1;
+    std::string m_heuristic = SOLVER_DEFAULTS.m_heuristic;
+    int m_window = SOLVER_DEFAULTS.m_window;
+    int m_window_limit = SOLVER_DEFAULTS.m_window_Limit;
+    int m_limit = SOLVER_DEFAULTS.m_limit;
     bool m_time_limit_given = false;
     double m_time_limit = 0.0;
     // The makespan-optimal "sat" solver.
-    std::string m_encoding = "heuristic-differential";
-    std::string m_sat_backend = "cadical";
-    std::string m_sat_solver = "minisat";
+    std::string m_encoding = SOLVER_DEFAULTS.m_encoding;
+    std::string m_sat_backend = DEFAULT_SAT_BACKEND;
+    std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
     bool m_max_states_given = false;
     long long m_max_states = 0;
 };
@@ -68,9 +74,9 @@ struct CompressOptions
 {
     std::string m_instance, m_solution, m_output, m_json;
     std::string m_method = "shorten";
-    std::string m_encoding = "heuristic-differential";
-    std::string m_sat_solver = "minisat";
-    std::string m_sat_backend = "cadical";
+    std::string m_encoding = SOLVER_DEFAULTS.m_encoding;
+    std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
+    std::string m_sat_backend = DEFAULT_SAT_BACKEND;
     int m_threads = 1;
     int m_sat_timeout = -1;
     int m_timeout = 60;
@@ -102,6 +108,10 @@ struct PlanOptions
 int run_Import(const ImportOptions &options);
 int run_Generate(const GenerateOptions &options);
 int run_Solve(const SolveOptions &options);
+// solve --solver's help from the registry's summaries, and --sat-backend's (both back ends and
+// which one the tool takes when not told).
+std::string solver_Help(void);
+std::string sat_BackendHelp(void);
 int run_Compress(const CompressOptions &options);
 int run_Cnf(const CnfOptions &options);
 int run_Pddl(const PddlOptions &options);
@@ -110,7 +120,7 @@ int run_Verify(const PlanOptions &options);
 int run_Render(const PlanOptions &options);
 
 // What --method selects, and the names in the order --help lists them. The solvers and the
-// encodings have their tables in the library (solver_catalog.h, encoding_table.h).
+// encodings have their tables in the library (registry.h, encoding_table.h).
 enum class CompressMethod
 {
     SHORTEN,

@@ -12,6 +12,8 @@ int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod m
 {
     const sRobotArrangement &start = instance.m_initial_arrangement;
     const sUndirectedGraph &graph = instance.m_environment;
+    // More threads must not mean a longer plan: the workers' walks join into the one-thread walk.
+    compressor.setup_ThreadSplit(sMultirobotSolutionCompressor::THREAD_SPLIT_JOINED);
     switch (method)
     {
     case CompressMethod::SHORTEN:

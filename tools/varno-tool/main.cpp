@@ -11,7 +11,7 @@
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/compressor/encoding_table.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <CLI/CLI.hpp>
 
@@ -105,20 +105,14 @@ void add_SolveCommand(CLI::App &app, Commands &c)
 {
     c.solve = app.add_subcommand("solve", "Plan an instance with a search solver");
     c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file")->required();
-    std::vector<std::string> solve_names = sVarno::list_SearchSolvers();
-    solve_names.push_back("sat");
-    c.solve
-        ->add_option("--solver", c.solve_options.m_solver,
-                     "Solver: lacam (fast, large dense instances), push-rotate (complete), sat (makespan-optimal "
-                     "through SAT, small instances), whca, hca, astar, idastar, id")
-        ->check(CLI::IsMember(solve_names))
+    c.solve->add_option("--solver", c.solve_options.m_solver, solver_Help())
+        ->check(CLI::IsMember(sVarno::list_SolverNames()))
         ->capture_default_str();
     c.solve->add_option("--encoding", c.solve_options.m_encoding, "sat: the SAT encoding of the queries")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
     c.solve
-        ->add_option("--sat-backend", c.solve_options.m_sat_backend,
-                     "sat: cadical (in process, default) or program (the --sat-solver program on CNF files)")
+        ->add_option("--sat-backend", c.solve_options.m_sat_backend, "sat: " + sat_BackendHelp())
         ->check(CLI::IsMember({"program", "cadical"}))
         ->capture_default_str();
     c.solve
@@ -170,8 +164,7 @@ void add_CompressCommand(CLI::App &app, Commands &c)
     c.sat_backend = c.compress
                         ->add_option(
                             "--sat-backend", c.compress_options.m_sat_backend,
-                            "cadical: CaDiCaL in this process, no files (default; 2-5 times faster than a program); "
-                            "program: the --sat-solver program on CNF files (default when --sat-solver is given)")
+                            sat_BackendHelp() + "; program when --sat-solver is given")
                         ->check(CLI::IsMember({"program", "cadical"}));
     c.compress->add_option("--sat-timeout", c.compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();
@@ -435,7 +428,7 @@ int main(int argc, char **argv)
     c.solve_options.m_time_limit_given = c.time_limit->count() > 0;
     // A solver program named on the command line is meant to be used.
     if (c.sat_backend->count() == 0)
-        c.compress_options.m_sat_backend = c.sat_solver->count() > 0 ? "program" : "cadical";
+        c.compress_options.m_sat_backend = c.sat_solver->count() > 0 ? "program" : DEFAULT_SAT_BACKEND;
     c.solve_options.m_max_states_given = c.max_states->count() > 0;
     return run_Chosen(c);
 }

@@ -10,9 +10,8 @@
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/search/solver.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
-#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <memory>
@@ -70,29 +69,6 @@ bool is_Frozen(const sMultirobotInstance &instance)
     return false;
 }
 
-// The makespan-optimal solver: its compressor carries the back end and the encoding; the
-// program back end works in a private directory, as compress does.
-struct SatSolver
-{
-    explicit SatSolver(const SolveOptions &options)
-    {
-        const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
-        m_compressor.reset(
-            new sMultirobotSolutionCompressor(sat.m_solver_path, -1, INT_MAX, 1, 1, sat.m_encoding->get_Encoding()));
-        m_compressor->setup_SATBackend(sat.m_backend);
-        if (sat.m_backend == sSAT_BACKEND_PROGRAM)
-            m_directory.reset(new PrivateWorkingDirectory());
-        m_solver = new sMultirobotSolver_SAT();
-        m_solver->setup_Solver(*m_compressor, -1);
-        if (options.m_time_limit_given)
-            m_solver->setup_Deadline(sDeadline::after_Seconds(options.m_time_limit));
-    }
-
-    std::unique_ptr<sMultirobotSolutionCompressor> m_compressor;
-    std::unique_ptr<PrivateWorkingDirectory> m_directory;
-    sMultirobotSolver_SAT *m_solver = nullptr; // owned by the caller's pointer
-};
-
 // Without a cap a search grows until the machine runs out of memory, and the whole system
 // suffers before the allocation fails. Measured on the 32x32 maps, a stored state takes about
 // 4 bytes a vertex (A*'s arrangements with their occupancy) plus a little per robot (LaCAM's
@@ -115,6 +91,21 @@ sStateLimit default_StateLimit(const sMultirobotInstance &instance)
 
 } // namespace
 
+std::string solver_Help(void)
+{
+    std::string help;
+    for (const sSolverEntry &entry : list_Solvers())
+        help += (help.empty() ? "Solver: " : ", ") + std::string(entry.m_name) + " (" + entry.m_summary + ")";
+    return help;
+}
+
+std::string sat_BackendHelp(void)
+{
+    return std::string("cadical: CaDiCaL in this process, no files, 2-5 times faster than a program; program: the "
+                       "--sat-solver program on CNF files. The tool's default: ")
+        + DEFAULT_SAT_BACKEND + " (the library's own is " + sSATBackend_Name(sSAT_BACKEND_DEFAULT) + ")";
+}
+
 int run_Solve(const SolveOptions &options)
 {
     if (options.m_solver == "whca" && options.m_window < 1)
@@ -133,6 +124,9 @@ int run_Solve(const SolveOptions &options)
     if (is_Frozen(instance))
         throw ToolError("no plan: every vertex holds a robot, so no robot can move; nothing written", EXIT_NO_PLAN);
 
+    const sSolverEntry *entry = find_Solver(options.m_solver);
+    if (entry == nullptr)
+        throw ToolError("--solver: unknown value " + quoted(options.m_solver));
     sSearchSolverOptions solver_options;
     solver_options.m_heuristic = options.m_heuristic;
     solver_options.m_window = options.m_window;
@@ -140,28 +134,26 @@ int run_Solve(const SolveOptions &options)
     solver_options.m_limit = options.m_limit;
     solver_options.m_time_Limit = options.m_time_limit_given ? options.m_time_limit : -1.0;
     // id and idastar count the states they visit, not the few they hold: no default cap.
-    const bool stores_States = options.m_solver == "astar" || options.m_solver == "lacam";
     solver_options.m_state_Limit = options.m_max_states_given ? sStateLimit(options.m_max_states)
-        : stores_States                                       ? default_StateLimit(instance)
+        : entry->m_stores_States                              ? default_StateLimit(instance)
                                                               : 0;
+    // The program back end works in a private directory, as compress does.
+    std::unique_ptr<PrivateWorkingDirectory> directory;
+    if (is_SolverOption(options.m_solver, sSOLVER_SAT_BACKEND))
+    {
+        const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
+        solver_options.m_encoding = sat.m_encoding->m_name;
+        solver_options.m_sat_Backend = sat.m_backend;
+        solver_options.m_sat_Solver = sat.m_solver_path;
+        if (sat.m_backend == sSAT_BACKEND_PROGRAM)
+            directory.reset(new PrivateWorkingDirectory());
+    }
     // Created right before solving: the time limit starts here.
     std::string description;
     std::unique_ptr<sMultirobotSolver> solver;
-    std::unique_ptr<SatSolver> sat;
-    if (options.m_solver == "sat")
-    {
-        sat.reset(new SatSolver(options));
-        solver.reset(sat->m_solver);
-        description = "makespan-optimal SAT search, " + options.m_encoding + " encoding, "
-            + (options.m_sat_backend == "program" ? "solver " + options.m_sat_solver : "cadical in process");
-    }
-    else
-    {
-        int created = create_SearchSolver(options.m_solver, solver_options, solver, &description);
-        if (created == sSEARCH_SOLVER_NAME_ERROR)
-            throw ToolError("--solver: unknown value " + quoted(options.m_solver));
-        check_Result(created, "the " + options.m_solver + " solver does not take these options");
-    }
+    int created = create_SearchSolver(options.m_solver, solver_options, solver, &description);
+    check_Result(created, "the " + options.m_solver + " solver does not take these options");
+    const sMultirobotSolver_SAT *sat = dynamic_cast<const sMultirobotSolver_SAT *>(solver.get());
 
     progress("solve: %s, %s", describe_Instance(instance).c_str(), description.c_str());
     Stopwatch clock;
@@ -186,9 +178,8 @@ int run_Solve(const SolveOptions &options)
     write_Solution(options.m_output, solution, {options.m_instance});
     progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     if (sat)
-        printf("optimal: %s (makespan %d, lower bound %d)\n",
-               sat->m_solver->is_OptimalityProved() ? "proved" : "not proved", sat->m_solver->get_Makespan(),
-               sat->m_solver->get_LowerBound());
+        printf("optimal: %s (makespan %d, lower bound %d)\n", sat->is_OptimalityProved() ? "proved" : "not proved",
+               sat->get_Makespan(), sat->get_LowerBound());
     summarize_Phases();
     report_Figures("solve", instance, solution, seconds, options.m_json);
     print_Analysis(instance, solution);

@@ -26,7 +26,8 @@
  *     to_Screen_arrangements / to_Stream_arrangements
  *
  *   SAT back end and bounds (sat_query.cpp, sat_backend.h)
- *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (default) or CADICAL
+ *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (sSAT_BACKEND_DEFAULT) or CADICAL
+ *     setup_ThreadSplit(split)                         pieces alone (default) or joined walks
  *     setup_Incremental(on)                            in-process searches ask one formula
  *                                                      under assumptions (default on)
  *     setup_Deadline(deadline)                         every query and pass ends once it passes
@@ -85,6 +86,10 @@ enum sSATBackend : int
     sSAT_BACKEND_PROGRAM = 0,
     sSAT_BACKEND_CADICAL = 1
 };
+
+// The library's back end wherever none is chosen: the external program of the compressor's
+// set-up. (varno-tool and the Python module choose sFRONT_END_SAT_BACKEND, registry.h.)
+const sSATBackend sSAT_BACKEND_DEFAULT = sSAT_BACKEND_PROGRAM;
 
 class sInProcessSolver;
 
@@ -170,6 +175,21 @@ public:
 
     void setup_SATBackend(sSATBackend backend) { m_sat_Backend = backend; }
     void setup_Incremental(bool incremental) { m_incremental = incremental; }
+    // How the threaded shortening passes (and the optimisation and deflation loops over them)
+    // share the plan among workers:
+    //   THREAD_SPLIT_PIECES   the default: one piece a worker, shortened alone, so that no
+    //                         replacement crosses the border of two pieces; prime windows apart
+    //   THREAD_SPLIT_JOINED   each worker walks on from the start of its fixed-split piece until
+    //                         it reaches a window another worker has taken; a window depends
+    //                         only on where it starts, so the walks join into the one-thread
+    //                         walk (shorten_Solution, primeShorten_Solution) and every thread
+    //                         count gives the one-thread plan
+    enum ThreadSplit : int
+    {
+        THREAD_SPLIT_PIECES = 0,
+        THREAD_SPLIT_JOINED = 1
+    };
+    void setup_ThreadSplit(ThreadSplit split) { m_thread_Split = split; }
     // Kept by value; a stop flag it points at must outlive the compressor's calls.
     void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
     int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
@@ -369,8 +389,9 @@ public:
     //                                    m_total_Timeout lasts
     //   compress_Solution                interval dynamic programme over every stretch
     //   deflate_Solution                 optimisation, then compression while it helps
-    //   *_mt                             the same on up to m_N_Threads POSIX workers, each
-    //                                    running a single-threaded pass on its own piece
+    //   *_mt                             the same on up to m_N_Threads workers of the thread
+    //                                    pool, each running a single-threaded pass on its own
+    //                                    piece, or joined walks (setup_ThreadSplit)
     //
     // All take (start, solution, graph, result), assign result only on success and return 0
     // or a negative code; an error leaves the phases entered on the way current. A replacement
@@ -405,8 +426,6 @@ public:
         sMultirobotSolutionCompressor *m_compressor;
         int m_thread_id;
         pthread_t m_thread;
-        // The output sink of the thread that starts the worker; the worker writes there too.
-        FILE *m_output_Stream = nullptr;
     };
 
     struct ProcessingArgument_IN
@@ -505,9 +524,33 @@ private:
     int deflate_Loop(bool multithreaded, const sRobotArrangement &start_arrangement,
                      const sMultirobotSolution &solution, const sUndirectedGraph &environment,
                      sMultirobotSolution &deflated_solution);
+    // A plan unfolded for a shortening walk, with the graph's distances.
+    struct ShorteningWalk
+    {
+        ShorteningWalk(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                       const sUndirectedGraph &environment);
+
+        const sMultirobotSolution &m_solution;
+        const sUndirectedGraph &m_environment;
+        int m_N_steps;
+        Arrangements_vector m_arrangements;
+        Distances_vector m_distances;
+    };
+    // The walk of shorten_Solution (prime: primeShorten_Solution), window after window.
+    int walk_Solution(bool prime, const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                      const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution, int thread_id);
+    // One window of the walk from arrangement first: the piece that replaces steps first ...
+    // next - 1 (at their own positions) and next. It follows from first and the plan alone,
+    // whichever thread asks (thread_id only names the query files).
+    int shorten_Window(const ShorteningWalk &walk, int first, int thread_id, sMultirobotSolution &piece, int &next);
+    int primeShorten_Window(const ShorteningWalk &walk, int first, int thread_id, sMultirobotSolution &piece,
+                            int &next);
     // The fixed split shared by shorten_Solution_mt and primeShorten_Solution_mt2.
     int split_Solution_mt(bool prime, const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
                           const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution);
+    // The threaded shortening passes with THREAD_SPLIT_JOINED.
+    int join_Walks_mt(bool prime, const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                      const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution);
     bool is_ThreadConfigurationValid(void) const { return m_N_Threads >= 1 && m_max_Makespan >= 1; }
     bool is_Attempted(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
     void record_Attempt(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
@@ -575,8 +618,9 @@ private:
                                              sMultirobotSolution &computed_solution);
 
 public:
-    sSATBackend m_sat_Backend = sSAT_BACKEND_PROGRAM;
+    sSATBackend m_sat_Backend = sSAT_BACKEND_DEFAULT;
     bool m_incremental = true;
+    ThreadSplit m_thread_Split = THREAD_SPLIT_PIECES;
     // Set before a pass starts its workers; read by all of them.
     sDeadline m_deadline;
     mutable std::atomic<int> m_unreadable_Answers{0};

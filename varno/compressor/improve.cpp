@@ -1,6 +1,7 @@
 #include "varno/compressor/improve.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
+#include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace sVarno
@@ -111,14 +111,12 @@ void ask_Window(sMultirobotSolutionCompressor &compressor, const sUndirectedGrap
 }
 
 // The windows of one round on the workers: each takes the next window not yet taken, until
-// none is left or the deadline passes.
-void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph,
+// none is left or the deadline passes. False when a worker could not be started or failed.
+bool ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirectedGraph &graph,
                const sDeadline &deadline, int N_threads, std::vector<Window> &windows)
 {
     std::atomic<size_t> next(0);
-    FILE *output = sGet_Output();
-    auto work = [&](int thread_id) {
-        sOutputScope scope(output);
+    return sRun_Workers(N_threads, [&](int thread_id) {
         sMultirobotSolutionCompressor own(compressor);
         if (deadline.is_Set())
             own.setup_Deadline(deadline);
@@ -126,7 +124,6 @@ void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirecte
         {
             if (deadline.is_Passed())
                 break;
-            // An exception that leaves a worker thread ends the whole process.
             try
             {
                 ask_Window(own, graph, N_threads > 1 ? thread_id : -1, windows[i]);
@@ -138,17 +135,7 @@ void ask_Round(const sMultirobotSolutionCompressor &compressor, const sUndirecte
             if (windows[i].m_result < 0)
                 break;
         }
-    };
-    if (N_threads <= 1)
-    {
-        work(0);
-        return;
-    }
-    std::vector<std::thread> workers;
-    for (int t = 0; t < N_threads; ++t)
-        workers.emplace_back(work, t);
-    for (std::thread &worker : workers)
-        worker.join();
+    });
 }
 
 // The plan with every replaced window's plan in place of its steps, empty steps dropped.
@@ -232,7 +219,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         int offset = (border_phase == 1 && effective < N_steps) ? effective / 2 : 0;
         std::vector<Window> windows;
         cut_Windows(start_arrangement, best, effective, offset, windows);
-        ask_Round(compressor, environment, deadline, settings.m_N_Threads, windows);
+        if (!ask_Round(compressor, environment, deadline, settings.m_N_Threads, windows))
+            result = sCOMPRESSOR_PTHREAD_CREATE_ERROR;
 
         bool replaced = false;
         for (const Window &window : windows)

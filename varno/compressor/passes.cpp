@@ -143,71 +143,40 @@ void sMultirobotSolutionCompressor::record_Attempt(const sRobotArrangement &star
 }
 
 /*----------------------------------------------------------------------------*/
-// A window's end is bisected: the longest window from f whose lower bound fits the cap and
-// that the solver can plan within its bounds. A plan longer than the window (the upper bound
-// allows one more step than the window has) would spill into the next window's steps, so it
-// counts as no plan.
 
-int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &start_arrangement,
-                                                    const sMultirobotSolution &solution,
-                                                    const sUndirectedGraph &environment,
-                                                    sMultirobotSolution &shortened_solution, int thread_id)
+sMultirobotSolutionCompressor::ShorteningWalk::ShorteningWalk(const sRobotArrangement &start_arrangement,
+                                                              const sMultirobotSolution &solution,
+                                                              const sUndirectedGraph &environment)
+    : m_solution(solution), m_environment(environment), m_N_steps(solution.get_StepCount())
+{
+    unfold_Solution(start_arrangement, solution, m_arrangements);
+    sFill_DistanceRows(environment, m_arrangements, m_distances);
+}
+
+int sMultirobotSolutionCompressor::walk_Solution(bool prime, const sRobotArrangement &start_arrangement,
+                                                 const sMultirobotSolution &solution,
+                                                 const sUndirectedGraph &environment,
+                                                 sMultirobotSolution &shortened_solution, int thread_id)
 {
     if (thread_id == -1)
     {
-        s_GlobalPhaseStatistics.enter_Phase("shortening");
+        s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening" : "shortening");
     }
-    Arrangements_vector arrangements;
-    unfold_Solution(start_arrangement, solution, arrangements);
-    Distances_vector distances;
-    sFill_DistanceRows(environment, arrangements, distances);
-
-    int N_steps = solution.get_StepCount();
+    ShorteningWalk walk(start_arrangement, solution, environment);
     sMultirobotSolution built;
-
-    for (int first = 0; first < N_steps;)
+    for (int first = 0; first < walk.m_N_steps;)
     {
-        sMultirobotSolution piece = solution.extract_Subsolution(first, first);
-        int lo = first;
-        int hi = N_steps + 1;
-
-        while (hi - lo > 1)
+        sMultirobotSolution piece;
+        int next;
+        int result = prime ? primeShorten_Window(walk, first, thread_id, piece, next)
+                           : shorten_Window(walk, first, thread_id, piece, next);
+        if (result < 0)
         {
-            int mid = lo + (hi - lo) / 2;
-            int lower = calc_MakespanLowerBound(arrangements[first], arrangements[mid], distances);
-            if (m_max_Makespan < lower)
-            {
-                hi = mid;
-                continue;
-            }
-            int upper = (mid - first < m_max_Makespan) ? mid - first + 1 : m_max_Makespan;
-            sPrintf("Makespan lower:upper %d:%d\n", lower, upper);
-
-            int makespan = -1;
-            sMultirobotSolution sub_solution;
-            int result = compute_WindowSolution(arrangements[first], arrangements[mid], environment, lower, upper,
-                                                makespan, sub_solution, thread_id);
-            if (result < 0)
-            {
-                return result;
-            }
-            if (makespan == -1 || makespan > mid - first)
-            {
-                hi = mid;
-            }
-            else
-            {
-                piece = sMultirobotSolution(first, sub_solution);
-                lo = mid;
-            }
+            return result;
         }
         append_Moves(built, piece);
-        if (lo == first)
-        {
-            lo = first + 1;
-        }
-        print_ShorteningProgress(thread_id, lo, N_steps, built);
-        first = lo;
+        print_ShorteningProgress(thread_id, next, walk.m_N_steps, built);
+        first = next;
     }
 
     built.remove_EmptySteps();
@@ -219,103 +188,123 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
     return sRESULT_SUCCESS;
 }
 
-/*----------------------------------------------------------------------------*/
-// Only strictly shorter plans replace a stretch. A stretch whose lower bound reaches the
-// smaller of the cap and its length cannot improve and costs no query; a pair that the solver
-// could not improve is remembered for the life of the compressor.
+int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &start_arrangement,
+                                                    const sMultirobotSolution &solution,
+                                                    const sUndirectedGraph &environment,
+                                                    sMultirobotSolution &shortened_solution, int thread_id)
+{
+    return walk_Solution(false, start_arrangement, solution, environment, shortened_solution, thread_id);
+}
 
 int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement &start_arrangement,
                                                          const sMultirobotSolution &solution,
                                                          const sUndirectedGraph &environment,
                                                          sMultirobotSolution &shortened_solution, int thread_id)
 {
-    if (thread_id == -1)
+    return walk_Solution(true, start_arrangement, solution, environment, shortened_solution, thread_id);
+}
+
+// A window's end is bisected: the longest window from first whose lower bound fits the cap and
+// that the solver can plan within its bounds. A plan longer than the window (the upper bound
+// allows one more step than the window has) would spill into the next window's steps, so it
+// counts as no plan.
+int sMultirobotSolutionCompressor::shorten_Window(const ShorteningWalk &walk, int first, int thread_id,
+                                                  sMultirobotSolution &piece, int &next)
+{
+    piece = walk.m_solution.extract_Subsolution(first, first);
+    int lo = first;
+    int hi = walk.m_N_steps + 1;
+    while (hi - lo > 1)
     {
-        s_GlobalPhaseStatistics.enter_Phase("prime_shortening");
-    }
-    Arrangements_vector arrangements;
-    unfold_Solution(start_arrangement, solution, arrangements);
-    Distances_vector distances;
-    sFill_DistanceRows(environment, arrangements, distances);
-
-    int N_steps = solution.get_StepCount();
-    sMultirobotSolution built;
-
-    for (int i = 0; i < N_steps;)
-    {
-        sMultirobotSolution piece = solution.extract_Subsolution(i, i);
-        bool found = false;
-        int best = i;
-        int lo = i;
-        int hi = N_steps + 1;
-
-        while (hi - lo > 1)
+        int mid = lo + (hi - lo) / 2;
+        int lower = calc_MakespanLowerBound(walk.m_arrangements[first], walk.m_arrangements[mid], walk.m_distances);
+        if (m_max_Makespan < lower)
         {
-            int mid = lo + (hi - lo) / 2;
-            int lower = calc_MakespanLowerBound(arrangements[i], arrangements[mid], distances);
-            int length = mid - i;
-            int upper = std::min(m_max_Makespan, length);
-
-            if (lower >= upper)
-            {
-                if (m_max_Makespan < lower)
-                {
-                    hi = mid;
-                }
-                else
-                {
-                    lo = mid;
-                }
-                continue;
-            }
-
-            int makespan = -1;
-            sMultirobotSolution sub_solution;
-            if (!is_Attempted(arrangements[i], arrangements[mid]))
-            {
-                int result = compute_WindowSolution(arrangements[i], arrangements[mid], environment, lower, upper,
-                                                    makespan, sub_solution, thread_id);
-                if (result < 0)
-                {
-                    return result;
-                }
-            }
-            if (makespan == -1)
-            {
-                hi = mid;
-            }
-            else if (makespan < length)
-            {
-                piece = sMultirobotSolution(i, sub_solution);
-                found = true;
-                best = mid;
-                lo = mid;
-            }
-            else
-            {
-                record_Attempt(arrangements[i], arrangements[mid]);
-                hi = mid;
-            }
+            hi = mid;
+            continue;
         }
+        int upper = (mid - first < m_max_Makespan) ? mid - first + 1 : m_max_Makespan;
+        sPrintf("Makespan lower:upper %d:%d\n", lower, upper);
 
-        if (found)
+        int makespan = -1;
+        sMultirobotSolution sub_solution;
+        int result = compute_WindowSolution(walk.m_arrangements[first], walk.m_arrangements[mid], walk.m_environment,
+                                            lower, upper, makespan, sub_solution, thread_id);
+        if (result < 0)
         {
-            append_Moves(built, piece);
-            i = best;
+            return result;
+        }
+        if (makespan == -1 || makespan > mid - first)
+        {
+            hi = mid;
         }
         else
         {
-            append_Moves(built, solution.extract_Subsolution(i, i));
-            i = i + 1;
+            piece = sMultirobotSolution(first, sub_solution);
+            lo = mid;
         }
-        print_ShorteningProgress(thread_id, i, N_steps, built);
     }
+    next = lo == first ? first + 1 : lo;
+    return sRESULT_SUCCESS;
+}
 
-    built.remove_EmptySteps();
-    shortened_solution = built;
-    if (thread_id == -1)
+// Only strictly shorter plans replace a stretch. A stretch whose lower bound reaches the
+// smaller of the cap and its length cannot improve and costs no query; a pair that the solver
+// could not improve is remembered for the life of the compressor.
+int sMultirobotSolutionCompressor::primeShorten_Window(const ShorteningWalk &walk, int i, int thread_id,
+                                                       sMultirobotSolution &piece, int &next)
+{
+    const Arrangements_vector &arrangements = walk.m_arrangements;
+    piece = walk.m_solution.extract_Subsolution(i, i);
+    next = i + 1;
+    int lo = i;
+    int hi = walk.m_N_steps + 1;
+    while (hi - lo > 1)
     {
-        s_GlobalPhaseStatistics.leave_Phase();
+        int mid = lo + (hi - lo) / 2;
+        int lower = calc_MakespanLowerBound(arrangements[i], arrangements[mid], walk.m_distances);
+        int length = mid - i;
+        int upper = std::min(m_max_Makespan, length);
+
+        if (lower >= upper)
+        {
+            if (m_max_Makespan < lower)
+            {
+                hi = mid;
+            }
+            else
+            {
+                lo = mid;
+            }
+            continue;
+        }
+
+        int makespan = -1;
+        sMultirobotSolution sub_solution;
+        if (!is_Attempted(arrangements[i], arrangements[mid]))
+        {
+            int result = compute_WindowSolution(arrangements[i], arrangements[mid], walk.m_environment, lower, upper,
+                                                makespan, sub_solution, thread_id);
+            if (result < 0)
+            {
+                return result;
+            }
+        }
+        if (makespan == -1)
+        {
+            hi = mid;
+        }
+        else if (makespan < length)
+        {
+            piece = sMultirobotSolution(i, sub_solution);
+            next = mid;
+            lo = mid;
+        }
+        else
+        {
+            record_Attempt(arrangements[i], arrangements[mid]);
+            hi = mid;
+        }
     }
     return sRESULT_SUCCESS;
 }

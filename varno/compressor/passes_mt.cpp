@@ -3,11 +3,15 @@
 #include "varno/core/distances.h"
 
 #include "varno/core/statistics.h"
+#include "varno/core/thread_pool.h"
 
 #include <algorithm>
-#include <new>
+#include <condition_variable>
 #include <cstdio>
-#include <pthread.h>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace sVarno
 {
@@ -26,12 +30,10 @@ typedef void *(*Worker_routine)(void *);
 void *run_Worker(void *argument, bool prime)
 {
     ProcessingArgument &slot = *static_cast<ProcessingArgument *>(argument);
-    sOutputScope output(slot.m_output_Stream);
     sPrintf("Thread %d started ...\n", slot.m_thread_id);
 
     sMultirobotSolutionCompressor &compressor = *slot.m_compressor;
     int result;
-    // An exception that leaves a thread's start routine ends the whole process.
     try
     {
         result = prime ? compressor.primeShorten_Solution(slot.m_initial_arrangement, slot.m_solution, *slot.m_graph,
@@ -55,52 +57,33 @@ void *run_Worker(void *argument, bool prime)
     return argument;
 }
 
-// Starts the worker of a filled slot. started tells whether the thread runs, which it may do
-// even when the attributes cannot be released afterwards.
-int start_Worker(ProcessingArgument &slot, int thread_id, Worker_routine routine, bool &started)
+// Starts the worker of a filled slot on the pool.
+int start_Worker(sThreadPool &pool, ProcessingArgument &slot, int thread_id, Worker_routine routine)
 {
-    started = false;
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
-    {
-        return sCOMPRESSOR_PTHREAD_ATTR_ERROR;
-    }
     slot.m_thread_id = thread_id;
-    slot.m_output_Stream = sGet_Output();
-    if (pthread_create(&slot.m_thread, &attributes, routine, &slot) != 0)
+    ProcessingArgument *argument = &slot;
+    if (!pool.start([argument, routine]() { routine(argument); }, &slot.m_thread))
     {
-        pthread_attr_destroy(&attributes);
         return sCOMPRESSOR_PTHREAD_CREATE_ERROR;
-    }
-    started = true;
-    if (pthread_attr_destroy(&attributes) != 0)
-    {
-        return sCOMPRESSOR_PTHREAD_ATTR_ERROR;
     }
     return sRESULT_SUCCESS;
 }
 
-// Joins the workers of slots 0 … N_started - 1 in slot order, all of them even after a
-// failed join.
-int join_Workers(ProcessingArguments_vector &slots, int N_started)
+int join_Workers(sThreadPool &pool) { return pool.join_All() ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_JOIN_ERROR; }
+
+// Joins every worker; a worker that could not be started counts before a failed join.
+int finish_Workers(sThreadPool &pool, int start_status)
 {
-    int result = sRESULT_SUCCESS;
-    for (int k = 0; k < N_started; ++k)
-    {
-        if (pthread_join(slots[k].m_thread, nullptr) != 0)
-        {
-            result = sCOMPRESSOR_PTHREAD_JOIN_ERROR;
-        }
-    }
-    return result;
+    int join_status = join_Workers(pool);
+    return start_status < 0 ? start_status : join_status;
 }
 
 // Joins a batch of window workers and files their plans; the first negative status (in slot
 // order) is returned once the whole batch is joined.
-int collect_Workers(ProcessingArguments_vector &slots, int N_started,
+int collect_Workers(sThreadPool &pool, ProcessingArguments_vector &slots, int N_started,
                     sMultirobotSolutionCompressor::ProcessedSolutions_set &processed_solutions)
 {
-    int result = join_Workers(slots, N_started);
+    int result = join_Workers(pool);
     if (result < 0)
     {
         return result;
@@ -136,6 +119,100 @@ void copy_Step(const sMultirobotSolution &source, int step, sMultirobotSolution 
         }
     }
 }
+
+// The fixed split: (first step, last step) of each chunk, at most N_threads chunks of more than
+// cap steps each but the trailing ones; a late chunk may be empty (last step before first).
+std::vector<std::pair<int, int>> split_Chunks(int N_steps, int N_threads, int cap)
+{
+    int N_chunks = std::min(N_threads, N_steps / cap);
+    if (N_chunks < N_threads && N_steps % cap != 0)
+    {
+        ++N_chunks;
+    }
+    std::vector<std::pair<int, int>> chunks;
+    int remaining = N_steps - 1;
+    int placement = 0;
+    for (int j = 0; j < N_chunks; ++j)
+    {
+        int length = std::min(std::max(remaining / (N_chunks - j), cap), remaining);
+        chunks.push_back(std::make_pair(placement, placement + length));
+        placement += length + 1;
+        remaining -= length + 1;
+    }
+    return chunks;
+}
+
+// The windows of a joined walk and who asks which. The walk's frontier is the first window on
+// it not yet asked; a free worker takes the frontier, or else the first free window further
+// along the walk, guessing a window of the cap's length where the walk is not known yet. A
+// guess off the walk costs time, never the plan.
+class WalkSchedule
+{
+public:
+    struct Window
+    {
+        enum State
+        {
+            FREE,
+            TAKEN,
+            DONE
+        } m_state = FREE;
+        int m_result = 0;
+        int m_next = 0;
+        sMultirobotSolution m_piece;
+    };
+
+    WalkSchedule(int N_steps, int N_workers, int guess) : m_windows(N_steps), m_depth(N_workers + 1), m_guess(guess) {}
+
+    // The next window to ask, or -1 when the walk is complete or ended at an error.
+    int take(void)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;)
+        {
+            while (m_frontier < (int)m_windows.size() && m_windows[m_frontier].m_state == Window::DONE
+                   && m_windows[m_frontier].m_result >= 0)
+            {
+                m_frontier = m_windows[m_frontier].m_next;
+            }
+            if (m_frontier >= (int)m_windows.size() || m_windows[m_frontier].m_state == Window::DONE)
+            {
+                return -1;
+            }
+            int first = m_frontier;
+            for (int k = 0; k < m_depth && first < (int)m_windows.size(); ++k)
+            {
+                Window &window = m_windows[first];
+                if (window.m_state == Window::FREE)
+                {
+                    window.m_state = Window::TAKEN;
+                    return first;
+                }
+                first = window.m_state == Window::DONE ? window.m_next : first + m_guess;
+            }
+            m_changed.wait(lock);
+        }
+    }
+
+    Window &at(int first) { return m_windows[first]; }
+
+    void finish(int first)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_windows[first].m_state = Window::DONE;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::vector<Window> m_windows;
+    const int m_depth;
+    const int m_guess;
+    int m_frontier = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+};
 
 } // namespace
 
@@ -229,6 +306,10 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     {
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     }
+    if (m_thread_Split == THREAD_SPLIT_JOINED)
+    {
+        return join_Walks_mt(prime, start_arrangement, solution, environment, shortened_solution);
+    }
     s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
     sPrintf("Solution shortening(mt) commenced ...\n");
     Arrangements_vector arrangements;
@@ -248,53 +329,33 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
         }
     }
 
-    int N_chunks = std::min(m_N_Threads, N_steps / m_max_Makespan);
-    if (N_chunks < m_N_Threads && N_steps % m_max_Makespan != 0)
-    {
-        ++N_chunks;
-    }
-
+    const std::vector<std::pair<int, int>> chunks = split_Chunks(N_steps, m_N_Threads, m_max_Makespan);
+    const int N_chunks = (int)chunks.size();
     ProcessingArguments_vector slots(m_N_Threads);
-    int N_started = 0;
+    sThreadPool pool;
     int status = sRESULT_SUCCESS;
-    int remaining = N_steps - 1;
-    int placement = 0;
     for (int j = 0; j < N_chunks; ++j)
     {
-        int length = remaining / (N_chunks - j);
-        length = std::max(length, m_max_Makespan);
-        length = std::min(length, remaining);
-
+        int placement = chunks[j].first;
         slots[j] = ProcessingArgument(ProcessingArgument_CTX(*this),
                                       ProcessingArgument_IN(arrangements[placement],
-                                                            extract_Piece(solution, placement, placement + length),
+                                                            extract_Piece(solution, placement, chunks[j].second),
                                                             environment));
         if (prime)
         {
             sPrintf("Placement: %d\n", placement);
         }
-        bool started;
-        status = start_Worker(slots[j], j, prime ? s_prime_shorten_Solution_mt : s_shorten_Solution_mt, started);
-        if (started)
-        {
-            ++N_started;
-        }
+        status = start_Worker(pool, slots[j], j, prime ? s_prime_shorten_Solution_mt : s_shorten_Solution_mt);
         if (status < 0)
         {
             break;
         }
-        placement += length + 1;
-        remaining -= length + 1;
     }
 
-    int join_status = join_Workers(slots, N_started);
+    status = finish_Workers(pool, status);
     if (status < 0)
     {
         return status;
-    }
-    if (join_status < 0)
-    {
-        return join_status;
     }
 
     sMultirobotSolution result;
@@ -316,6 +377,90 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
 }
 
 /*----------------------------------------------------------------------------*/
+// A window of the walk depends only on where it starts, so whichever worker asks it, the walk
+// through the windows asked is the one-thread walk. The calling thread then follows it, asking
+// itself any window that no worker finished (one after a failed query off the walk).
+
+int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrangement &start_arrangement,
+                                                 const sMultirobotSolution &solution,
+                                                 const sUndirectedGraph &environment,
+                                                 sMultirobotSolution &shortened_solution)
+{
+    s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
+    sPrintf("Solution shortening(mt) commenced ...\n");
+    const ShorteningWalk walk(start_arrangement, solution, environment);
+    const int N_steps = walk.m_N_steps;
+    const int N_workers = std::min(m_N_Threads, std::max(N_steps, 1));
+    WalkSchedule schedule(N_steps, N_workers, m_max_Makespan);
+    auto ask = [&](int first, int thread_id) {
+        WalkSchedule::Window &window = schedule.at(first);
+        try
+        {
+            sMultirobotSolution piece;
+            window.m_result = prime ? primeShorten_Window(walk, first, thread_id, piece, window.m_next)
+                                    : shorten_Window(walk, first, thread_id, piece, window.m_next);
+            // Kept from step 0: the piece stands at its own steps, after first empty ones.
+            for (int step = first; step < (int)piece.m_Steps.size(); ++step)
+            {
+                copy_Step(piece, step, window.m_piece, step - first);
+            }
+        }
+        catch (const std::bad_alloc &)
+        {
+            window.m_result = sCOMPRESSOR_MEMORY_ERROR;
+        }
+        if (window.m_result < 0)
+        {
+            window.m_next = first + 1;
+        }
+    };
+
+    sThreadPool pool;
+    int status = sRESULT_SUCCESS;
+    for (int j = 0; j < N_workers && N_steps > 0 && status == sRESULT_SUCCESS; ++j)
+    {
+        bool started = pool.start([&schedule, &ask, j]() {
+            for (int first = schedule.take(); first >= 0; first = schedule.take())
+            {
+                ask(first, j);
+                schedule.finish(first);
+            }
+        });
+        status = started ? sRESULT_SUCCESS : sCOMPRESSOR_PTHREAD_CREATE_ERROR;
+    }
+    status = finish_Workers(pool, status);
+    if (status < 0)
+    {
+        return status;
+    }
+
+    sMultirobotSolution result;
+    for (int first = 0; first < N_steps; first = schedule.at(first).m_next)
+    {
+        WalkSchedule::Window &window = schedule.at(first);
+        if (window.m_state != WalkSchedule::Window::DONE)
+        {
+            ask(first, 0);
+            window.m_state = WalkSchedule::Window::DONE;
+        }
+        if (window.m_result < 0)
+        {
+            return window.m_result;
+        }
+        for (int step = 0; step < (int)window.m_piece.m_Steps.size(); ++step)
+        {
+            copy_Step(window.m_piece, step, result, first + step);
+        }
+    }
+    result.remove_EmptySteps();
+
+    sPrintf(prime ? "Solution prime shortening(mt) finished\n" : "Solution shortening(mt) finished\n");
+    shortened_solution = result;
+    s_GlobalPhaseStatistics.leave_Phase();
+    return sRESULT_SUCCESS;
+}
+
+/*----------------------------------------------------------------------------*/
 // Windows run from i to the first arrangement whose lower bound from A[i] reaches the cap;
 // only windows longer than the cap can improve and get a worker. When every slot is busy the
 // whole batch is joined before the next window starts in slot 0.
@@ -328,6 +473,10 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
     if (!is_ThreadConfigurationValid())
     {
         return sCOMPRESSOR_CONFIGURATION_ERROR;
+    }
+    if (m_thread_Split == THREAD_SPLIT_JOINED)
+    {
+        return join_Walks_mt(true, start_arrangement, solution, environment, shortened_solution);
     }
     s_GlobalPhaseStatistics.enter_Phase("prime_shortening_MT");
     sPrintf("Solution shortening(mt) commenced ...\n");
@@ -342,6 +491,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
     ProcessedSolutions_set processed_solutions;
     ProcessingArguments_vector slots(m_N_Threads);
+    sThreadPool pool;
     int N_running = 0;
 
     for (int i = 0; i < N_steps;)
@@ -359,7 +509,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
         if (N_running == m_N_Threads)
         {
-            int status = collect_Workers(slots, N_running, processed_solutions);
+            int status = collect_Workers(pool, slots, N_running, processed_solutions);
             N_running = 0;
             if (status < 0)
             {
@@ -373,20 +523,16 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
         slot.m_first_arrangement = i;
         slot.m_last_arrangement = end;
 
-        bool started;
-        int status = start_Worker(slot, N_running, s_prime_shorten_Solution_mt, started);
-        if (started)
-        {
-            ++N_running;
-        }
+        int status = start_Worker(pool, slot, N_running, s_prime_shorten_Solution_mt);
         if (status < 0)
         {
-            join_Workers(slots, N_running);
+            join_Workers(pool);
             return status;
         }
+        ++N_running;
         i = end;
     }
-    int status = collect_Workers(slots, N_running, processed_solutions);
+    int status = collect_Workers(pool, slots, N_running, processed_solutions);
     if (status < 0)
     {
         return status;

@@ -104,7 +104,7 @@ private:
 
 struct sSATQueryConfig
 {
-    sSATBackend m_backend = sSAT_BACKEND_CADICAL;
+    sSATBackend m_backend = sSAT_BACKEND_DEFAULT;
     std::string m_solver_Path = "minisat";
     int m_sat_Timeout = -1;
     sDeadline m_deadline;

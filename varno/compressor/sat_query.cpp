@@ -85,7 +85,7 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
     : m_sat_Backend(compressor.m_sat_Backend), m_incremental(compressor.m_incremental),
-      m_deadline(compressor.m_deadline), m_sat_Timeout(compressor.m_sat_Timeout),
+      m_thread_Split(compressor.m_thread_Split), m_deadline(compressor.m_deadline), m_sat_Timeout(compressor.m_sat_Timeout),
       m_total_Timeout(compressor.m_total_Timeout), m_max_Makespan(compressor.m_max_Makespan),
       m_sat_Solver_Path(compressor.m_sat_Solver_Path), m_N_Threads(compressor.m_N_Threads),
       m_encoding(compressor.m_encoding), m_local_Settings(compressor.m_local_Settings)
@@ -100,6 +100,7 @@ sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sM
 {
     m_sat_Backend = compressor.m_sat_Backend;
     m_incremental = compressor.m_incremental;
+    m_thread_Split = compressor.m_thread_Split;
     m_deadline = compressor.m_deadline;
     m_sat_Timeout = compressor.m_sat_Timeout;
     m_total_Timeout = compressor.m_total_Timeout;

@@ -1,6 +1,7 @@
 list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thread_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statistics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gecode_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/multirobot_scan.cpp

@@ -2,7 +2,7 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/solver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/astar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cooperative.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/solver_catalog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parallelize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/push_rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp

@@ -9,7 +9,7 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

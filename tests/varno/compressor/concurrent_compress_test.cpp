@@ -2,7 +2,7 @@
 // compressor, as the Python module runs them: each gives the plan it gives alone. Run under
 // ThreadSanitizer in CI.
 #include "varno/compressor/compressor.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include "tests/varno/search/search_fixture.h"
 

@@ -546,3 +546,86 @@ TEST_F(PassesMt, TwoCompressorsAtOnceMatchTheirRunsAlone)
         EXPECT_NE(pass_Lines(alone[k].text), "");
     }
 }
+
+// Joined walks: every thread count from 1 to 8 reaches the one-thread pass's makespan, on
+// plans whose pieces alone fall short of it at some count; an error stops them like the rest.
+TEST_F(PassesMt, JoinedWalksAreNeverWorseThanOneThread)
+{
+    struct Case
+    {
+        int width, height, robots, steps, moves;
+        unsigned seed;
+    } cases[] = {{4, 4, 4, 16, 2, 401}, {3, 4, 3, 14, 2, 403}, {5, 5, 6, 18, 3, 402}};
+    const NamedPass one_thread[] = {
+        {"shorten",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.shorten_Solution(s, p, g, r); }},
+        {"primeShorten",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.primeShorten_Solution(s, p, g, r); }},
+        {"optimize",
+         [](Compressor &c, const sRobotArrangement &s, const sMultirobotSolution &p, const sUndirectedGraph &g,
+            sMultirobotSolution &r) { return c.optimize_Solution(s, p, g, r); }},
+    };
+    // Threaded pass (mt_Passes order) -> its one-thread counterpart.
+    const std::pair<int, int> pairs[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}};
+    bool pieces_fell_short = false;
+    for (const Case &c : cases)
+    {
+        Problem problem;
+        make_Padded(problem, c.width, c.height, c.robots, c.steps, c.moves, c.seed);
+        for (const std::pair<int, int> &pair : pairs)
+        {
+            const NamedPass &threaded = mt_Passes()[pair.first];
+            SCOPED_TRACE(std::string(threaded.name) + ", seed " + std::to_string(c.seed));
+            Compressor single(MINISAT_PATH, -1, 60, 3, 1, Compressor::ENCODING_HEURISTIC_DIFFERENTIAL);
+            single.setup_SATBackend(sSAT_BACKEND_CADICAL);
+            PassRun base = run_Pass(one_thread[pair.second], single, problem);
+            ASSERT_EQ(base.result, 0);
+            for (int threads = 1; threads <= 8; ++threads)
+            {
+                for (Compressor::ThreadSplit split : {Compressor::THREAD_SPLIT_PIECES, Compressor::THREAD_SPLIT_JOINED})
+                {
+                    Compressor compressor(MINISAT_PATH, -1, 60, 3, threads,
+                                          Compressor::ENCODING_HEURISTIC_DIFFERENTIAL);
+                    compressor.setup_SATBackend(sSAT_BACKEND_CADICAL);
+                    compressor.setup_ThreadSplit(split);
+                    PassRun run = run_Pass(threaded, compressor, problem);
+                    ASSERT_EQ(run.result, 0) << threads << " threads";
+                    expect_Sound(problem, run.plan);
+                    if (split == Compressor::THREAD_SPLIT_PIECES)
+                        pieces_fell_short = pieces_fell_short || run.plan.get_StepCount() > base.plan.get_StepCount();
+                    else
+                        EXPECT_EQ(run.plan.get_StepCount(), base.plan.get_StepCount()) << threads << " threads";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(pieces_fell_short);
+
+    Problem problem;
+    make_PathWalk(problem, 8, {0, 1, 2, 1, 2, 3, 4, 3, 4, 5, 6, 5, 6, 7});
+    Compressor failing("/nonexistent/solver", -1, 60, 2, 3, Compressor::ENCODING_INVERSE);
+    failing.setup_ThreadSplit(Compressor::THREAD_SPLIT_JOINED);
+    for (const std::pair<int, int> &pair : pairs)
+    {
+        sMultirobotSolution result, unused;
+        result.add_Move(0, sMultirobotSolution::Move(7, 7, 7));
+        sPhaseStatistics::Phase *caller_phase = s_GlobalPhaseStatistics.get_CurrentPhase();
+        int status, expected;
+        {
+            sOutputScope quiet(nullptr);
+            status = mt_Passes()[pair.first].pass(failing, problem.start, problem.plan, problem.graph, result);
+            Compressor alone(failing);
+            alone.m_N_Threads = 1;
+            expected = one_thread[pair.second].pass(alone, problem.start, problem.plan, problem.graph, unused);
+        }
+        EXPECT_LT(expected, 0);
+        EXPECT_EQ(status, expected) << mt_Passes()[pair.first].name;
+        EXPECT_EQ(result.get_MoveCount(), 1);
+        while (s_GlobalPhaseStatistics.get_CurrentPhase() != caller_phase
+               && s_GlobalPhaseStatistics.get_CurrentPhase() != s_GlobalPhaseStatistics.m_root_Phase)
+            s_GlobalPhaseStatistics.leave_Phase();
+    }
+    EXPECT_TRUE(list_Compress().empty());
+}

@@ -1,6 +1,6 @@
 // Every search solver reports why it ended (get_Result), stops at a deadline that has passed
 // and, where it keeps states, at the state cap.
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include "search_fixture.h"
 

@@ -1,7 +1,7 @@
 // Searches on several threads at once, as a server or the Python module runs them: each gives
 // the plan it gives alone. Run under ThreadSanitizer in CI, where a shared counter or table
 // that the threads write without care is reported.
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include "search_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "varno/search/lacam.h"
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
 #include "search_fixture.h"
 

@@ -1,11 +1,15 @@
-#include "varno/search/solver_catalog.h"
+#include "varno/search/registry.h"
 
+#include "varno/compressor/encoding_table.h"
+#include "varno/compressor/optimal.h"
+#include "varno/compressor/sat_backend.h"
 #include "varno/core/types.h"
 #include "varno/search/astar.h"
 #include "varno/search/cooperative.h"
 #include "varno/search/lacam.h"
 #include "varno/search/push_rotate.h"
 
+#include <climits>
 #include <cmath>
 
 namespace sVarno
@@ -14,14 +18,9 @@ namespace sVarno
 namespace
 {
 
-struct CatalogRow
-{
-    const char *m_name;
-    bool m_heuristic;
-    // Builds the solver with the heuristic (null when m_heuristic is false); 0 or a code.
-    int (*m_build)(const sSearchSolverOptions &options, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
-                   std::string &description);
-};
+// Builds the solver with the heuristic (null when the solver reads none); 0 or a code.
+typedef int (*Builder)(const sSearchSolverOptions &options, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
+                       std::string &description);
 
 int build_WHCAstar(const sSearchSolverOptions &options, sAstarHeuristic *heuristic, sMultirobotSolver *&solver,
                    std::string &description)
@@ -96,19 +95,56 @@ int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *, sMultirobotSolv
     return sRESULT_SUCCESS;
 }
 
-const CatalogRow CATALOG[] = {
-    {"whca", true, build_WHCAstar},   {"hca", true, build_HCAstar}, {"astar", true, build_Astar},
-    {"idastar", true, build_IDAstar}, {"id", false, build_ID},      {"push-rotate", false, build_PushRotate},
-    {"lacam", false, build_LaCAM},
+int build_SAT(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobotSolver *&solver,
+              std::string &description)
+{
+    const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
+    if (encoding == nullptr || !encoding->is_Compressible()
+        || (options.m_sat_Backend != sSAT_BACKEND_PROGRAM && options.m_sat_Backend != sSAT_BACKEND_CADICAL)
+        || (options.m_sat_Backend == sSAT_BACKEND_PROGRAM && sCheck_SATSolverPath(options.m_sat_Solver) < 0))
+    {
+        return sSEARCH_OPTION_ERROR;
+    }
+    sMultirobotSolutionCompressor compressor(options.m_sat_Solver, -1, INT_MAX, 1, 1, encoding->get_Encoding());
+    compressor.setup_SATBackend(options.m_sat_Backend);
+    sMultirobotSolver_SAT *sat = new sMultirobotSolver_SAT();
+    sat->setup_Solver(compressor, options.m_max_Makespan);
+    solver = sat;
+    description = std::string("makespan-optimal SAT search, ") + encoding->m_name + " encoding, "
+        + (options.m_sat_Backend == sSAT_BACKEND_PROGRAM ? "solver " + options.m_sat_Solver : "cadical in process");
+    return sRESULT_SUCCESS;
+}
+
+const unsigned HEURISTIC_SEARCH = sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT;
+const unsigned SAT_OPTIONS = sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN;
+
+struct Row
+{
+    sSolverEntry m_entry;
+    Builder m_build;
+};
+
+const Row ROWS[] = {
+    {{"whca", "windowed cooperative A*, fast but incomplete", HEURISTIC_SEARCH | sSOLVER_WINDOW | sSOLVER_WINDOW_LIMIT,
+      false},
+     build_WHCAstar},
+    {{"hca", "cooperative A*, incomplete", HEURISTIC_SEARCH, false}, build_HCAstar},
+    {{"astar", "A* over whole arrangements, optimal, small instances", HEURISTIC_SEARCH, true}, build_Astar},
+    {{"idastar", "iterative-deepening A*, optimal, small instances", HEURISTIC_SEARCH | sSOLVER_LIMIT, false},
+     build_IDAstar},
+    {{"id", "iterative deepening, small instances", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false}, build_ID},
+    {{"push-rotate", "push and rotate, complete", 0, false}, build_PushRotate},
+    {{"lacam", "configuration search, fast on large dense instances", sSOLVER_STATE_LIMIT, true}, build_LaCAM},
+    {{"sat", "makespan-optimal through SAT, small instances", SAT_OPTIONS, false}, build_SAT},
 };
 
 const char *const HEURISTICS[] = {"trivial", "placement", "distance"};
 
-const CatalogRow *find_Row(const std::string &name)
+const Row *find_Row(const std::string &name)
 {
-    for (const CatalogRow &row : CATALOG)
+    for (const Row &row : ROWS)
     {
-        if (name == row.m_name)
+        if (name == row.m_entry.m_name)
         {
             return &row;
         }
@@ -135,12 +171,44 @@ sAstarHeuristic *make_Heuristic(const std::string &name)
 
 } // namespace
 
+const std::vector<sSolverEntry> &list_Solvers(void)
+{
+    static const std::vector<sSolverEntry> entries = [] {
+        std::vector<sSolverEntry> all;
+        for (const Row &row : ROWS)
+        {
+            all.push_back(row.m_entry);
+        }
+        return all;
+    }();
+    return entries;
+}
+
+const sSolverEntry *find_Solver(const std::string &name)
+{
+    const Row *row = find_Row(name);
+    return row == nullptr ? nullptr : &row->m_entry;
+}
+
+std::vector<std::string> list_SolverNames(void)
+{
+    std::vector<std::string> names;
+    for (const Row &row : ROWS)
+    {
+        names.push_back(row.m_entry.m_name);
+    }
+    return names;
+}
+
 std::vector<std::string> list_SearchSolvers(void)
 {
     std::vector<std::string> names;
-    for (const CatalogRow &row : CATALOG)
+    for (const Row &row : ROWS)
     {
-        names.push_back(row.m_name);
+        if (row.m_build != build_SAT)
+        {
+            names.push_back(row.m_entry.m_name);
+        }
     }
     return names;
 }
@@ -150,17 +218,19 @@ std::vector<std::string> list_SearchHeuristics(void)
     return std::vector<std::string>(std::begin(HEURISTICS), std::end(HEURISTICS));
 }
 
-bool is_SearchSolverHeuristic(const std::string &name)
+bool is_SolverOption(const std::string &name, sSolverOption option)
 {
-    const CatalogRow *row = find_Row(name);
-    return row != nullptr && row->m_heuristic;
+    const Row *row = find_Row(name);
+    return row != nullptr && (row->m_entry.m_options & option) != 0;
 }
+
+bool is_SearchSolverHeuristic(const std::string &name) { return is_SolverOption(name, sSOLVER_HEURISTIC); }
 
 int create_SearchSolver(const std::string &name, const sSearchSolverOptions &options,
                         std::unique_ptr<sMultirobotSolver> &solver, std::string *description)
 {
     solver.reset();
-    const CatalogRow *row = find_Row(name);
+    const Row *row = find_Row(name);
     if (row == nullptr)
     {
         return sSEARCH_SOLVER_NAME_ERROR;
@@ -176,15 +246,16 @@ int create_SearchSolver(const std::string &name, const sSearchSolverOptions &opt
     {
         return sSEARCH_OPTION_ERROR;
     }
+    const bool reads_Heuristic = (row->m_entry.m_options & sSOLVER_HEURISTIC) != 0;
     sMultirobotSolver *built = nullptr;
     std::string text;
-    int result = row->m_build(options, row->m_heuristic ? heuristic.get() : nullptr, built, text);
+    int result = row->m_build(options, reads_Heuristic ? heuristic.get() : nullptr, built, text);
     if (result < 0)
     {
         return result;
     }
     solver.reset(built);
-    if (row->m_heuristic)
+    if (reads_Heuristic)
     {
         solver->own_Heuristic(heuristic.release());
         text += " with the " + options.m_heuristic + " heuristic";

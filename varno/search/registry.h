@@ -1,0 +1,100 @@
+/*
+ * Every solver that varno-tool and the Python module can name, with the options each reads and
+ * their defaults: solve, bench suites, --help and Python all read this one table.
+ *
+ *   sSolverOption                    one option a solver may read (a bit of sSolverEntry::m_options)
+ *   sSearchSolverOptions             the options' values; the initialisers are the defaults:
+ *                                    heuristic "distance", WHCA* window 16 and window limit 1000,
+ *                                    ID depth / IDA* threshold limit -1 (none), no state cap; for
+ *                                    sat the "heuristic-differential" encoding, the front ends'
+ *                                    back end sFRONT_END_SAT_BACKEND, the "minisat" program, no
+ *                                    makespan cap. Time limit in seconds (negative = none) and an
+ *                                    optional stop flag for every solver
+ *   sSolverEntry                     name, a one-line summary for help texts, the options read,
+ *                                    whether it stores search states (a memory cap matters)
+ *   list_Solvers()                   every entry in table order: whca, hca, astar, idastar, id,
+ *                                    push-rotate, lacam, sat
+ *   find_Solver(name)                the entry, or nullptr
+ *   list_SolverNames()               every name; list_SearchSolvers() those but sat
+ *   list_SearchHeuristics()          trivial, placement, distance
+ *   is_SolverOption(name, option)    the solver reads that option (false for an unknown name)
+ *   is_SearchSolverHeuristic(name)   is_SolverOption(name, sSOLVER_HEURISTIC)
+ *   create_SearchSolver(name, options, solver, description)
+ *                                    0 and a configured solver (it owns its heuristic), or
+ *                                    sSEARCH_SOLVER_NAME_ERROR / sSEARCH_OPTION_ERROR and
+ *                                    solver left empty; description (optional) receives a
+ *                                    readable one-line summary of the configuration
+ *
+ * The time limit starts when the solver is created: create it right before solving. sat with
+ * the program back end writes its files under compress/ of the working directory, which the
+ * caller provides; its solver path is used as given.
+ */
+#ifndef VARNO_SEARCH_REGISTRY_H
+#define VARNO_SEARCH_REGISTRY_H
+
+#include "varno/compressor/compressor.h"
+#include "varno/search/deadline.h"
+#include "varno/search/solver.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sVarno
+{
+
+// The back end the front ends choose when not told: CaDiCaL in process writes no files and
+// answers several times faster than a program; the library itself keeps sSAT_BACKEND_DEFAULT.
+const sSATBackend sFRONT_END_SAT_BACKEND = sSAT_BACKEND_CADICAL;
+
+enum sSolverOption : unsigned
+{
+    sSOLVER_HEURISTIC = 1u << 0,
+    sSOLVER_WINDOW = 1u << 1,
+    sSOLVER_WINDOW_LIMIT = 1u << 2,
+    sSOLVER_LIMIT = 1u << 3,
+    sSOLVER_STATE_LIMIT = 1u << 4,
+    sSOLVER_ENCODING = 1u << 5,
+    sSOLVER_SAT_BACKEND = 1u << 6,
+    sSOLVER_SAT_SOLVER = 1u << 7,
+    sSOLVER_MAX_MAKESPAN = 1u << 8
+};
+
+struct sSearchSolverOptions
+{
+    std::string m_heuristic = "distance";
+    int m_window = 16;
+    int m_window_Limit = 1000;
+    int m_limit = -1;
+    sStateLimit m_state_Limit = 0;
+    std::string m_encoding = "heuristic-differential";
+    sSATBackend m_sat_Backend = sFRONT_END_SAT_BACKEND;
+    std::string m_sat_Solver = "minisat";
+    int m_max_Makespan = -1;
+    double m_time_Limit = -1.0;
+    const std::atomic<bool> *m_stop_Flag = nullptr;
+};
+
+struct sSolverEntry
+{
+    const char *m_name;
+    const char *m_summary;
+    unsigned m_options;
+    bool m_stores_States;
+};
+
+const std::vector<sSolverEntry> &list_Solvers(void);
+const sSolverEntry *find_Solver(const std::string &name);
+std::vector<std::string> list_SolverNames(void);
+std::vector<std::string> list_SearchSolvers(void);
+std::vector<std::string> list_SearchHeuristics(void);
+bool is_SolverOption(const std::string &name, sSolverOption option);
+bool is_SearchSolverHeuristic(const std::string &name);
+
+int create_SearchSolver(const std::string &name, const sSearchSolverOptions &options,
+                        std::unique_ptr<sMultirobotSolver> &solver, std::string *description = nullptr);
+
+} // namespace sVarno
+
+#endif
