@@ -1,6 +1,7 @@
 #include "varno/search/lacam.h"
 
 #include "varno/core/types.h"
+#include "varno/search/lacam_star.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/push_rotate.h"
 #include "varno/search/refine.h"
@@ -39,7 +40,8 @@ uint64_t mix_Bits(uint64_t x)
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_BOTH), m_refine(true), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
+    : m_mode(sLACAM_BOTH), m_refine(true), m_rule(sMoveRule::strict), m_first_seconds(-1.0), m_standard_nodes(-1),
+      m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
       m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
@@ -55,12 +57,24 @@ void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int r
 
 void sMultirobotSolver_LaCAM::setup_Refinement(bool enabled) { m_refine = enabled; }
 
+void sMultirobotSolver_LaCAM::setup_Rule(sMoveRule rule) { m_rule = rule; }
+
+double sMultirobotSolver_LaCAM::get_FirstPlanSeconds(void) const { return m_first_seconds; }
+
+double sMultirobotSolver_LaCAM::seconds_Since_Start(void) const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+}
+
 void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
 {
     sMultirobotSolver::setup_Instance(instance);
 }
 
-int sMultirobotSolver_LaCAM::get_NodeCount(void) const { return (int)m_nodes.size(); }
+int sMultirobotSolver_LaCAM::get_NodeCount(void) const
+{
+    return m_standard_nodes >= 0 ? m_standard_nodes : (int)m_nodes.size();
+}
 
 void sMultirobotSolver_LaCAM::prepare_Graph(void)
 {
@@ -687,9 +701,42 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
+int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
+{
+    sLaCAMStar search;
+    search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+    std::vector<int> start(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+    }
+    std::vector<std::vector<int>> configs;
+    int result = search.search_Plan(start, m_goals, m_seed, m_Deadline, m_state_Limit, m_started, configs);
+    m_standard_nodes = search.get_NodeCount();
+    m_first_seconds = search.get_FirstPlanSeconds();
+    if (result != sRESULT_SUCCESS)
+    {
+        return result;
+    }
+    for (size_t t = 1; t < configs.size(); ++t)
+    {
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (configs[t - 1][r] != configs[t][r])
+            {
+                solution.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, configs[t - 1][r], configs[t][r]));
+            }
+        }
+    }
+    return sRESULT_SUCCESS;
+}
+
 bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
+    m_started = std::chrono::steady_clock::now();
+    m_first_seconds = -1.0;
+    m_standard_nodes = -1;
     if (!is_InstanceSound())
     {
         m_Result = sSEARCH_INSTANCE_ERROR;
@@ -702,6 +749,11 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     }
     prepare_Graph();
     compute_Distances();
+    if (m_rule == sMoveRule::standard)
+    {
+        m_Result = solve_Standard(solution);
+        return m_Result == sRESULT_SUCCESS;
+    }
 
     // Where a search gets through it does so in about as many configurations as the plan
     // has steps; a budget a few times the longest distance stops one that wanders.
@@ -787,6 +839,10 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
                 have_plan = true;
                 improved = true;
             }
+        }
+        if (have_plan && m_first_seconds < 0)
+        {
+            m_first_seconds = seconds_Since_Start();
         }
         if (!have_plan || m_Deadline.is_Passed() || plan.get_StepCount() <= longest)
         {

@@ -11,7 +11,11 @@
  *                                    further attempts (seeds seed + 1, ...) may shorten the
  *                                    first plan
  *     solve_Instance(solution)       true and a plan, or false with get_Result() telling why
+ *     setup_Rule(rule)               sMoveRule::strict (the default: everything below) or
+ *                                    sMoveRule::standard (the anytime search of lacam_star.h)
  *     get_NodeCount()                configurations stored by the last search
+ *     get_FirstPlanSeconds()         seconds from the call of solve_Instance to its first plan
+ *                                    (-1 without one)
  *
  * How it searches. A configuration is where every robot stands. Each configuration holds a
  * queue of constraints, built breadth-first and only when asked for: a constraint fixes the
@@ -60,6 +64,11 @@
  * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
  * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
  *
+ * Under the standard rule the search is LaCAM* with PIBT (lacam_star.h) from the seed, anytime
+ * up to the deadline; its steps are the plan as they are (robots follow and rotate), so none
+ * of the strict passes above (splitting, compacting, the refiner, the fallback) applies, and
+ * the mode and restarts are not used.
+ *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
  * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
@@ -74,8 +83,10 @@
 #ifndef VARNO_SEARCH_LACAM_H
 #define VARNO_SEARCH_LACAM_H
 
+#include "varno/core/rule.h"
 #include "varno/search/solver.h"
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <unordered_map>
@@ -106,6 +117,8 @@ public:
     // The default mode hands its plan to the plan refiner (refine.h) before returning it;
     // false returns the plan as the searches left it.
     void setup_Refinement(bool enabled);
+    void setup_Rule(sMoveRule rule);
+    double get_FirstPlanSeconds(void) const;
 
 private:
     // One fixed next vertex: robots are indexed 0 … R-1 here (robot number minus one).
@@ -125,6 +138,9 @@ private:
         std::vector<Constraint> m_constraints;
     };
 
+    // The standard rule's search on the prepared graph and distances.
+    int solve_Standard(sMultirobotSolution &solution);
+    double seconds_Since_Start(void) const;
     void prepare_Graph(void);
     void compute_Distances(void);
     // sSEARCH_NOT_FOUND when the cap (0: none) on visits of configurations runs out.
@@ -158,6 +174,10 @@ private:
 
     sLaCAMMode m_mode;
     bool m_refine;
+    sMoveRule m_rule;
+    std::chrono::steady_clock::time_point m_started;
+    double m_first_seconds;
+    int m_standard_nodes;
     // The generator mode of the search under way.
     sLaCAMMode m_stage;
     int m_restarts;

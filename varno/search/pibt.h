@@ -1,0 +1,78 @@
+/*
+ * One step for every robot at once under the standard rule: priority inheritance with
+ * backtracking (Okumura et al., "Priority Inheritance with Backtracking for Iterative
+ * Multi-agent Path Finding"), with the swap of LaCAM* (Okumura, "Improving LaCAM for Scalable
+ * Eventually Optimal Multi-Agent Pathfinding").
+ *
+ *   sPIBT
+ *     setup_Graph(begin, adjacency, distances, vertices, robots)
+ *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
+ *                              and the goal distances (robot r's row at r * vertices); kept
+ *                              by pointer, so they must outlive the generator
+ *     setup_Swap(enabled)      the swap below (on after construction)
+ *     generate(current, order, next, random)
+ *                              next holds a fixed vertex or -1 per robot on entry; fills in
+ *                              the rest robot by robot in order (highest priority first);
+ *                              false when the fixed vertices already clash
+ *
+ * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
+ * there inherits the priority and must move on first, and when it cannot, the next
+ * candidate is tried. A robot never enters the vertex of one that enters its own (a swap
+ * along an edge); it may follow one that leaves, and a chain of such moves that closes on
+ * itself is a rotation. Swap: where a robot's way is blocked by one that needs to pass it the
+ * other way, and the way ahead ends blind, the front robot steps back and the other follows,
+ * until the two reach a junction and can pass.
+ */
+#ifndef VARNO_SEARCH_PIBT_H
+#define VARNO_SEARCH_PIBT_H
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace sVarno
+{
+
+class sPIBT
+{
+public:
+    sPIBT();
+
+    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency, const std::vector<int> *distances,
+                     int vertices, int robots);
+    void setup_Swap(bool enabled);
+    bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
+
+private:
+    // The robot to the best candidate that works out; false (and it stays) when none does.
+    bool push_Robot(int robot);
+    // The robot whose way the swap would clear (-1 none).
+    int swap_Partner(int robot, int best) const;
+    // From `from` into `into`, along vertices of degree two: true when the way ends blind.
+    bool ends_Blind(int from, int into) const;
+    void assign_Next(int robot, int vertex);
+    int distance(int robot, int vertex) const { return (*m_distances)[(size_t)robot * m_N_Vertices + vertex]; }
+
+    const std::vector<int> *m_begin;
+    const std::vector<int> *m_adjacency;
+    const std::vector<int> *m_distances;
+    int m_N_Vertices;
+    int m_N_Robots;
+    bool m_swap;
+
+    const int *m_current;
+    std::vector<int> *m_next;
+    std::mt19937 *m_random;
+    // The robot on a vertex now and next (-1 none); cleared after every step through the
+    // vertices set.
+    std::vector<int> m_occupied_now;
+    std::vector<int> m_occupied_next;
+    std::vector<int> m_touched;
+    // Candidates of the robots on the recursion, on one stack so that it allocates nothing.
+    std::vector<std::pair<uint64_t, int>> m_candidates;
+};
+
+} // namespace sVarno
+
+#endif
