@@ -16,9 +16,11 @@ namespace
 // configuration: the depth-first order otherwise stays in one region of the space.
 const double RESTART_CHANCE = 0.001;
 
-// Robot entries (a vertex and a priority each) the refinement may store after the first
-// plan: about 256 MB; the plan in hand is returned when they run out.
-const size_t REFINE_ENTRY_CAP = (size_t)1 << 25;
+// Bytes the refinement may store after the first plan (configurations, their nodes, links and
+// hash entries, roughly); the plan in hand is returned when they run out.
+const size_t REFINE_BYTE_CAP = (size_t)384 << 20;
+// What a node costs beyond its configuration: the node, a few links, a hash entry.
+const size_t NODE_BYTES = 320;
 
 uint64_t mix_Bits(uint64_t x)
 {
@@ -232,7 +234,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             {
                 break;
             }
-            if (m_configs.size() >= REFINE_ENTRY_CAP)
+            if (m_nodes.size() * (sizeof(Node) + NODE_BYTES) + m_configs.size() * 2 * sizeof(int) >= REFINE_BYTE_CAP)
             {
                 break;
             }
