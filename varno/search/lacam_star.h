@@ -45,8 +45,8 @@ class sLaCAMStar
 public:
     sLaCAMStar();
 
-    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency, const std::vector<int> *distances,
-                     int vertices, int robots);
+    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                     const std::vector<int> *distances, int vertices, int robots);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,
                     std::vector<std::vector<int>> &plan);

@@ -34,52 +34,101 @@ void sPIBT::assign_Next(int robot, int vertex)
     m_touched.push_back(vertex);
 }
 
-bool sPIBT::ends_Blind(int from, int into) const
+int sPIBT::exits_Past(int from, int at, int &exit) const
 {
     const std::vector<int> &begin = *m_begin;
     const std::vector<int> &adjacency = *m_adjacency;
-    int p = from, q = into;
-    // A ring of vertices of degree two has no end: the cap stops the walk around it.
-    for (int hops = 0; hops < m_N_Vertices; ++hops)
+    int count = 0;
+    exit = -1;
+    for (int a = begin[at]; a < begin[at + 1]; ++a)
     {
-        int ahead = -1, count = 0;
-        for (int a = begin[q]; a < begin[q + 1]; ++a)
+        int u = adjacency[a];
+        int occupant = m_occupied_now[u];
+        // A leaf held by a robot resting at its goal is as good as a wall.
+        bool resting = begin[u + 1] - begin[u] == 1 && occupant >= 0 && distance(occupant, u) == 0;
+        if (u != from && !resting)
         {
-            if (adjacency[a] != p)
-            {
-                ahead = adjacency[a];
-                ++count;
-            }
+            exit = u;
+            ++count;
         }
-        if (count == 0)
-        {
-            return true;
-        }
+    }
+    return count;
+}
+
+bool sPIBT::swap_Required(int pusher, int puller, int pusher_at, int puller_at) const
+{
+    int p = pusher_at, q = puller_at;
+    // Push the puller on for as long as that brings the pusher closer to its goal: where it
+    // finds a branch to step aside into, the two pass without a swap.
+    for (int hops = 0; hops < m_N_Vertices && distance(pusher, q) < distance(pusher, p); ++hops)
+    {
+        int exit;
+        int count = exits_Past(p, q, exit);
         if (count >= 2)
         {
             return false;
         }
+        if (count == 0)
+        {
+            break;
+        }
         p = q;
-        q = ahead;
+        q = exit;
+    }
+    // At a blind end, or with the pusher arrived, the puller would still have to come back
+    // past the pusher: pushing on only goes round in circles.
+    return distance(puller, p) < distance(puller, q)
+        && (distance(pusher, p) == 0 || distance(pusher, q) < distance(pusher, p));
+}
+
+bool sPIBT::swap_Possible(int pusher_at, int puller_at) const
+{
+    // Backwards from the puller through the pusher's vertex, to a branch where the two pass.
+    int p = puller_at, q = pusher_at;
+    for (int hops = 0; hops < m_N_Vertices; ++hops)
+    {
+        int exit;
+        int count = exits_Past(p, q, exit);
+        if (count >= 2)
+        {
+            return true;
+        }
+        if (count == 0)
+        {
+            return false;
+        }
+        p = q;
+        q = exit;
     }
     return false;
 }
 
 int sPIBT::swap_Partner(int robot, int best) const
 {
-    int other = m_occupied_now[best];
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    const std::vector<int> &next = *m_next;
     int here = m_current[robot];
-    if (other < 0 || other == robot || (*m_next)[other] >= 0)
+    // The robot would push the one on its best vertex into a blind end...
+    int other = m_occupied_now[best];
+    if (other >= 0 && other != robot && next[other] < 0 && swap_Required(robot, other, here, best)
+        && swap_Possible(here, best))
     {
-        return -1;
+        return other;
     }
-    // Each needs the other's vertex, pushing the other on leads into a blind end, and
-    // stepping back leads somewhere the two can pass.
-    if (distance(other, here) >= distance(other, best) || distance(robot, best) >= distance(robot, here))
+    // ... or a neighbour needs the robot's vertex and would push it into one: either way
+    // the robot steps back and the other follows.
+    for (int a = begin[here]; a < begin[here + 1]; ++a)
     {
-        return -1;
+        int u = adjacency[a];
+        int neighbour = m_occupied_now[u];
+        if (neighbour >= 0 && next[neighbour] < 0 && distance(neighbour, here) < distance(neighbour, u)
+            && swap_Required(neighbour, robot, u, here) && swap_Possible(u, here))
+        {
+            return neighbour;
+        }
     }
-    return ends_Blind(here, best) && !ends_Blind(best, here) ? other : -1;
+    return -1;
 }
 
 bool sPIBT::push_Robot(int robot)
@@ -95,7 +144,8 @@ bool sPIBT::push_Robot(int robot)
     {
         int v = a < begin[here + 1] ? adjacency[a] : here;
         uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
-        uint64_t key = ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31) | ((*m_random)() & 0x7fffffffU);
+        uint64_t key = ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
+            | ((*m_random)() & 0x7fffffffU);
         m_candidates.push_back(std::make_pair(key, v));
     }
     std::sort(m_candidates.begin() + base, m_candidates.end());

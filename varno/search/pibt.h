@@ -39,8 +39,8 @@ class sPIBT
 public:
     sPIBT();
 
-    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency, const std::vector<int> *distances,
-                     int vertices, int robots);
+    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                     const std::vector<int> *distances, int vertices, int robots);
     void setup_Swap(bool enabled);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
@@ -49,8 +49,12 @@ private:
     bool push_Robot(int robot);
     // The robot whose way the swap would clear (-1 none).
     int swap_Partner(int robot, int best) const;
-    // From `from` into `into`, along vertices of degree two: true when the way ends blind.
-    bool ends_Blind(int from, int into) const;
+    // Pushing the puller on (pusher behind it) leads into a blind end it must come back from.
+    bool swap_Required(int pusher, int puller, int pusher_at, int puller_at) const;
+    // Behind the pusher, away from the puller, a branch where the two can pass.
+    bool swap_Possible(int pusher_at, int puller_at) const;
+    // The ways on from `at` other than back to `from`; one of them in exit.
+    int exits_Past(int from, int at, int &exit) const;
     void assign_Next(int robot, int vertex);
     int distance(int robot, int vertex) const { return (*m_distances)[(size_t)robot * m_N_Vertices + vertex]; }
 

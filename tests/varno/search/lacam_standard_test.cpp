@@ -161,9 +161,12 @@ TEST(LaCAMStandard, AgreesWithExhaustiveSearch)
     lollipop.add_Edge(2, 3);
     lollipop.add_Edge(3, 4);
     std::vector<Case> cases = {
-        {"path 4", make_Path(4), 2, 1},          {"cycle 4", make_Cycle(4), 3, 1},
-        {"cycle 5", make_Cycle(5), 4, 3},        {"lollipop", lollipop, 3, 1},
-        {"grid 2x3", make_Grid(3, 2), 4, 13},    {"grid 2x3, full", make_Grid(3, 2), 6, 97},
+        {"path 4", make_Path(4), 2, 1},
+        {"cycle 4", make_Cycle(4), 3, 1},
+        {"cycle 5", make_Cycle(5), 4, 3},
+        {"lollipop", lollipop, 3, 1},
+        {"grid 2x3", make_Grid(3, 2), 4, 13},
+        {"grid 2x3, full", make_Grid(3, 2), 6, 97},
         {"path 3 and isolated", make_Path(3, 1), 2, 1},
     };
     for (const Case &c : cases)
