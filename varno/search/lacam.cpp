@@ -29,6 +29,26 @@ const size_t ROOM_SEARCH_LIMIT = 512;
 const double REFINE_SHARE = 0.5;
 const int REFINE_ROUNDS = 200;
 
+// Under the standard rule, the first of the two searches' share of the time left.
+const double STANDARD_FIRST_SHARE = 0.5;
+
+// Makespan, then per robot the step after which it never moves again, summed.
+std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
+{
+    long long soc = 0;
+    size_t robots = configs.empty() ? 0 : configs[0].size();
+    for (size_t r = 0; r < robots; ++r)
+    {
+        size_t last = configs.size() - 1;
+        while (last > 0 && configs[last - 1][r] == configs[last][r])
+        {
+            --last;
+        }
+        soc += (long long)last;
+    }
+    return std::make_pair((int)configs.size() - 1, soc);
+}
+
 uint64_t mix_Bits(uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
@@ -703,28 +723,70 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
 
 int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
 {
-    sLaCAMStar search;
-    search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
     std::vector<int> start(m_N_Robots);
     for (int r = 0; r < m_N_Robots; ++r)
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    std::vector<std::vector<int>> configs;
-    int result = search.search_Plan(start, m_goals, m_seed, m_Deadline, m_state_Limit, m_started, configs);
-    m_standard_nodes = search.get_NodeCount();
-    m_first_seconds = search.get_FirstPlanSeconds();
+    // Two searches, the generator's swap on both sides of a robot and then only ahead of it:
+    // neither wins everywhere (the one gets through crowded corridors quickly, the other
+    // leaves shorter plans in open rooms). Under a deadline the first has half the time.
+    std::vector<std::vector<int>> best;
+    std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
+    int result = sSEARCH_NOT_FOUND;
+    m_standard_nodes = 0;
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        sDeadline deadline = m_Deadline;
+        if (variant == 0 && m_Deadline.is_Set())
+        {
+            deadline = sDeadline::after_Seconds(m_Deadline.remaining_Seconds() * STANDARD_FIRST_SHARE);
+        }
+        sLaCAMStar search;
+        search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+        search.setup_Swap(true, variant == 0);
+        std::vector<std::vector<int>> configs;
+        int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);
+        m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());
+        if (found == sRESULT_SUCCESS)
+        {
+            if (m_first_seconds < 0)
+            {
+                m_first_seconds = search.get_FirstPlanSeconds();
+            }
+            std::pair<int, long long> cost = plan_Cost(configs);
+            if (cost < best_cost)
+            {
+                best_cost = cost;
+                best.swap(configs);
+            }
+            result = sRESULT_SUCCESS;
+        }
+        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || variant == 1))
+        {
+            // No plan exists (the first search is complete), the state cap, or the deadline.
+            result = found;
+            if (found != sSEARCH_TIME_LIMIT)
+            {
+                break;
+            }
+        }
+        if (m_Deadline.is_Passed())
+        {
+            break;
+        }
+    }
     if (result != sRESULT_SUCCESS)
     {
-        return result;
+        return result == sSEARCH_NOT_FOUND ? sSEARCH_TIME_LIMIT : result;
     }
-    for (size_t t = 1; t < configs.size(); ++t)
+    for (size_t t = 1; t < best.size(); ++t)
     {
         for (int r = 0; r < m_N_Robots; ++r)
         {
-            if (configs[t - 1][r] != configs[t][r])
+            if (best[t - 1][r] != best[t][r])
             {
-                solution.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, configs[t - 1][r], configs[t][r]));
+                solution.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
             }
         }
     }

@@ -54,6 +54,8 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
     }
 }
 
+void sLaCAMStar::setup_Swap(bool ahead, bool behind) { m_generator.setup_Swap(ahead, behind); }
+
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
 
 int sLaCAMStar::get_NodeCount(void) const { return (int)m_nodes.size(); }

@@ -6,8 +6,8 @@ namespace sVarno
 {
 
 sPIBT::sPIBT()
-    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_swap(true),
-      m_current(nullptr), m_next(nullptr), m_random(nullptr)
+    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_swap_ahead(true),
+      m_swap_behind(true), m_current(nullptr), m_next(nullptr), m_random(nullptr)
 {
 }
 
@@ -25,7 +25,11 @@ void sPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *a
     m_candidates.clear();
 }
 
-void sPIBT::setup_Swap(bool enabled) { m_swap = enabled; }
+void sPIBT::setup_Swap(bool ahead, bool behind)
+{
+    m_swap_ahead = ahead;
+    m_swap_behind = behind;
+}
 
 void sPIBT::assign_Next(int robot, int vertex)
 {
@@ -111,14 +115,14 @@ int sPIBT::swap_Partner(int robot, int best) const
     int here = m_current[robot];
     // The robot would push the one on its best vertex into a blind end...
     int other = m_occupied_now[best];
-    if (other >= 0 && other != robot && next[other] < 0 && swap_Required(robot, other, here, best)
+    if (m_swap_ahead && other >= 0 && other != robot && next[other] < 0 && swap_Required(robot, other, here, best)
         && swap_Possible(here, best))
     {
         return other;
     }
     // ... or a neighbour needs the robot's vertex and would push it into one: either way
     // the robot steps back and the other follows.
-    for (int a = begin[here]; a < begin[here + 1]; ++a)
+    for (int a = begin[here]; m_swap_behind && a < begin[here + 1]; ++a)
     {
         int u = adjacency[a];
         int neighbour = m_occupied_now[u];
@@ -150,7 +154,7 @@ bool sPIBT::push_Robot(int robot)
     }
     std::sort(m_candidates.begin() + base, m_candidates.end());
     size_t end = m_candidates.size();
-    int partner = m_swap ? swap_Partner(robot, m_candidates[base].second) : -1;
+    int partner = swap_Partner(robot, m_candidates[base].second);
     if (partner >= 0)
     {
         std::reverse(m_candidates.begin() + base, m_candidates.end());
