@@ -728,9 +728,11 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    // Two searches, the generator's swap on both sides of a robot and then only ahead of it:
-    // neither wins everywhere (the one gets through crowded corridors quickly, the other
-    // leaves shorter plans in open rooms). Under a deadline the first has half the time.
+    // Two searches: the generator's swap also for the robot behind, then only ahead of a
+    // robot and only where the two face each other. Neither wins everywhere (the first gets
+    // through dense crowds and blind corridors quickly, the second through long corridors
+    // with goals in them, and leaves shorter plans in open rooms). Under a deadline the
+    // first has half the time.
     std::vector<std::vector<int>> best;
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
     int result = sSEARCH_NOT_FOUND;
@@ -744,7 +746,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
         }
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-        search.setup_Swap(true, variant == 0);
+        search.setup_Swap(variant == 0, variant == 1);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);
         m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());

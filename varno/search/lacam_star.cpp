@@ -54,7 +54,7 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
     }
 }
 
-void sLaCAMStar::setup_Swap(bool ahead, bool behind) { m_generator.setup_Swap(ahead, behind); }
+void sLaCAMStar::setup_Swap(bool behind, bool facing) { m_generator.setup_Swap(behind, facing); }
 
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
 

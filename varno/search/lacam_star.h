@@ -6,7 +6,7 @@
  *
  *   sLaCAMStar
  *     setup_Graph(begin, adjacency, distances, vertices, robots)   as sPIBT's, kept by pointer
- *     setup_Swap(ahead, behind)  the generator's swap (sPIBT::setup_Swap)
+ *     setup_Swap(behind, facing)   the generator's swap (sPIBT::setup_Swap)
  *     search_Plan(start, goals, seed, deadline, state_limit, started, plan)
  *                          0 and plan[t] the configuration at step t (plan[0] = start);
  *                          sSEARCH_NO_PLAN_EXISTS, sSEARCH_TIME_LIMIT or sSEARCH_STATE_LIMIT
@@ -48,7 +48,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<int> *distances, int vertices, int robots);
-    void setup_Swap(bool ahead, bool behind);
+    void setup_Swap(bool behind, bool facing);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,
                     std::vector<std::vector<int>> &plan);

@@ -9,9 +9,9 @@
  *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
  *                              and the goal distances (robot r's row at r * vertices); kept
  *                              by pointer, so they must outlive the generator
- *     setup_Swap(ahead, behind)    the swap below where the robot would push the one ahead
- *                              on, and where a neighbour would push the robot on (both on
- *                              after construction)
+ *     setup_Swap(behind, facing)   the swap below also where a neighbour would push the
+ *                              robot on (on after construction); only where the robot ahead
+ *                              needs the robot's vertex (off)
  *     generate(current, order, next, random)
  *                              next holds a fixed vertex or -1 per robot on entry; fills in
  *                              the rest robot by robot in order (highest priority first);
@@ -43,7 +43,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<int> *distances, int vertices, int robots);
-    void setup_Swap(bool ahead, bool behind);
+    void setup_Swap(bool behind, bool facing);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
@@ -65,8 +65,8 @@ private:
     const std::vector<int> *m_distances;
     int m_N_Vertices;
     int m_N_Robots;
-    bool m_swap_ahead;
     bool m_swap_behind;
+    bool m_swap_facing;
 
     const int *m_current;
     std::vector<int> *m_next;
