@@ -744,6 +744,12 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
         {
             deadline = sDeadline::after_Seconds(m_Deadline.remaining_Seconds() * STANDARD_FIRST_SHARE);
         }
+        else if (variant == 1 && !m_Deadline.is_Set() && !best.empty())
+        {
+            // Without a deadline the second search only tries to shorten the plan in hand,
+            // so it gets no more than twice the time spent so far.
+            deadline = sDeadline::after_Seconds(std::max(1.0, 2.0 * seconds_Since_Start()));
+        }
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
         search.setup_Swap(variant == 0, variant == 1);

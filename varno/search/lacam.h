@@ -64,10 +64,12 @@
  * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
  * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
  *
- * Under the standard rule the search is LaCAM* with PIBT (lacam_star.h) from the seed, anytime
- * up to the deadline; its steps are the plan as they are (robots follow and rotate), so none
- * of the strict passes above (splitting, compacting, the refiner, the fallback) applies, and
- * the mode and restarts are not used.
+ * Under the standard rule two anytime searches of LaCAM* with PIBT (lacam_star.h) run from
+ * the seed, the generator's swap differing (the first gets half of the time left; without a
+ * deadline the second gets twice the time spent, at least a second), and the shorter plan is
+ * kept; its steps are the plan as they are (robots follow and rotate), so none of the strict
+ * passes above (splitting, compacting, the refiner, the fallback) applies, and the mode and
+ * restarts are not used.
  *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is

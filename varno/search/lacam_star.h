@@ -22,9 +22,9 @@
  * whose cost and lower bound cannot beat the plan, and now and then starts again from the
  * start; the best plan is returned at the deadline, when nothing is left (it is then
  * optimal for the cost), when the stored configurations reach about 384 MB, or, without a
- * deadline, after as many more visits as the first plan took and 1000. Cost of a plan: its makespan, then the sum over steps of the robots
- * not resting at their goals (the sum of costs); the lower bound is the largest and the sum
- * of the goal distances.
+ * deadline, after as many more visits as the first plan took and 1000. Cost of a plan: its
+ * makespan, then the sum over steps of the robots not resting at their goals (the sum of
+ * costs); the lower bound is the largest and the sum of the goal distances.
  */
 #ifndef VARNO_SEARCH_LACAM_STAR_H
 #define VARNO_SEARCH_LACAM_STAR_H

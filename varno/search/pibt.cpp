@@ -117,8 +117,7 @@ int sPIBT::swap_Partner(int robot, int best) const
     int other = m_occupied_now[best];
     bool facing = other >= 0 && distance(other, here) < distance(other, best);
     if (other >= 0 && other != robot && next[other] < 0 && (facing || !m_swap_facing)
-        && swap_Required(robot, other, here, best)
-        && swap_Possible(here, best))
+        && swap_Required(robot, other, here, best) && swap_Possible(here, best))
     {
         return other;
     }

@@ -21,9 +21,11 @@
  * there inherits the priority and must move on first, and when it cannot, the next
  * candidate is tried. A robot never enters the vertex of one that enters its own (a swap
  * along an edge); it may follow one that leaves, and a chain of such moves that closes on
- * itself is a rotation. Swap: where a robot's way is blocked by one that needs to pass it the
- * other way, and the way ahead ends blind, the front robot steps back and the other follows,
- * until the two reach a junction and can pass.
+ * itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
+ * into a blind end, or on until the pusher rests at its goal, with the robot ahead still
+ * having to come back past it, and behind the pusher a junction lies, the pusher steps back
+ * and the other follows, until the two reach the junction and can pass. The same holds with
+ * the roles turned where a neighbour would push the robot on that way.
  */
 #ifndef VARNO_SEARCH_PIBT_H
 #define VARNO_SEARCH_PIBT_H
