@@ -49,13 +49,6 @@ std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs
     return std::make_pair((int)configs.size() - 1, soc);
 }
 
-uint64_t mix_Bits(uint64_t x)
-{
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
 
 } // namespace
 
@@ -113,11 +106,6 @@ void sMultirobotSolver_LaCAM::prepare_Graph(void)
     {
         m_goals[r] = m_Instance.m_goal_arrangement.get_RobotLocation(r + 1);
     }
-    m_zobrist_robot.resize(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        m_zobrist_robot[r] = mix_Bits((uint64_t)r * 0x100000001b3ULL + 7);
-    }
 }
 
 void sMultirobotSolver_LaCAM::compute_Distances(void)
@@ -146,30 +134,6 @@ void sMultirobotSolver_LaCAM::compute_Distances(void)
     }
 }
 
-uint64_t sMultirobotSolver_LaCAM::hash_Config(const int *config) const
-{
-    uint64_t hash = 0;
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        hash += mix_Bits(m_zobrist_robot[r] ^ (uint64_t)config[r]);
-    }
-    return hash;
-}
-
-int sMultirobotSolver_LaCAM::find_Node(const int *config, uint64_t hash) const
-{
-    auto range = m_known.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        const int *stored = &m_configs[(size_t)it->second * m_N_Robots];
-        if (std::memcmp(stored, config, sizeof(int) * m_N_Robots) == 0)
-        {
-            return it->second;
-        }
-    }
-    return -1;
-}
-
 int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities, int parent)
 {
     int index = (int)m_nodes.size();
@@ -179,23 +143,10 @@ int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities
     node.m_next_constraint = 0;
     node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
     m_nodes.push_back(std::move(node));
-    m_configs.insert(m_configs.end(), config, config + m_N_Robots);
-    m_priorities.insert(m_priorities.end(), priorities, priorities + m_N_Robots);
-    m_known.emplace(hash_Config(config), index);
+    m_store.add(config, priorities);
     return index;
 }
 
-void sMultirobotSolver_LaCAM::compute_Order(int node)
-{
-    const float *priorities = &m_priorities[(size_t)node * m_N_Robots];
-    m_order.resize(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        m_order[r] = r;
-    }
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [priorities](int a, int b) { return priorities[a] > priorities[b]; });
-}
 
 // Following mode: entering vertex (robot stands elsewhere) closes a cycle of following moves
 // when the chain of robots leaving the vertices ahead leads back to the robot itself.
@@ -438,7 +389,7 @@ bool sMultirobotSolver_LaCAM::check_Successor(void) const
 
 bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
 {
-    const int *config = &m_configs[(size_t)node * m_N_Robots];
+    const int *config = m_store.get_Vertices(node);
     ++m_generation;
     // Every reservation the last generation made lies on a vertex of its configuration or on
     // a neighbour of one, so clearing those leaves both maps empty without a full sweep.
@@ -501,9 +452,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
 int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed)
 {
     m_nodes.clear();
-    m_configs.clear();
-    m_priorities.clear();
-    m_known.clear();
+    m_store.reset(m_N_Robots);
     m_candidates.clear();
     m_current.assign(m_N_Robots, -1);
     m_next.assign(m_N_Robots, -1);
@@ -557,14 +506,14 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
             continue;
         }
         int constraint = (int)top.m_next_constraint++;
-        compute_Order(node);
+        m_store.sort_Robots(node, m_order);
 
         // Widen the constraint tree lazily: one more robot fixed, to each of its choices.
         Constraint parent = top.m_constraints[constraint];
         if (parent.m_depth < m_N_Robots)
         {
             int robot = m_order[parent.m_depth];
-            int here = m_configs[(size_t)node * m_N_Robots + robot];
+            int here = m_store.get_Vertices(node)[robot];
             size_t first = top.m_constraints.size();
             top.m_constraints.push_back(Constraint{constraint, robot, here, parent.m_depth + 1});
             for (int a = m_adjacency_begin[here]; a < m_adjacency_begin[here + 1]; ++a)
@@ -578,8 +527,7 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         {
             continue;
         }
-        uint64_t hash = hash_Config(m_next.data());
-        int known = find_Node(m_next.data(), hash);
+        int known = m_store.find(m_next.data());
         if (known >= 0)
         {
             open.push_back(known);
@@ -589,20 +537,8 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         {
             return sSEARCH_STATE_LIMIT;
         }
-        const float *old_priorities = &m_priorities[(size_t)node * m_N_Robots];
-        bool at_goal = true;
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            if (m_next[r] == m_goals[r])
-            {
-                priorities[r] = old_priorities[r] - std::floor(old_priorities[r]);
-            }
-            else
-            {
-                priorities[r] = old_priorities[r] + 1.0f;
-                at_goal = false;
-            }
-        }
+        m_store.next_Priorities(node, m_next.data(), m_goals.data(), priorities.data());
+        bool at_goal = m_next == m_goals;
         int child = add_Node(m_next.data(), priorities.data(), node);
         open.push_back(child);
         if (at_goal)
@@ -624,8 +560,8 @@ void sMultirobotSolver_LaCAM::build_Plan(const std::vector<int> &path, sMultirob
 {
     for (size_t i = 1; i < path.size(); ++i)
     {
-        const int *from = &m_configs[(size_t)path[i - 1] * m_N_Robots];
-        const int *to = &m_configs[(size_t)path[i] * m_N_Robots];
+        const int *from = m_store.get_Vertices(path[i - 1]);
+        const int *to = m_store.get_Vertices(path[i]);
         plan.m_Steps.push_back(sMultirobotSolution::Step((int)i - 1));
         for (int r = 0; r < m_N_Robots; ++r)
         {

@@ -86,12 +86,12 @@
 #define VARNO_SEARCH_LACAM_H
 
 #include "varno/core/rule.h"
+#include "varno/search/config_store.h"
 #include "varno/search/solver.h"
 
 #include <chrono>
 #include <cstdint>
 #include <random>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,9 +154,6 @@ private:
     // The refiner's turn on the plan found, within its share of the time left.
     void refine_Found(sMultirobotSolution &plan) const;
     int add_Node(const int *config, const float *priorities, int parent);
-    int find_Node(const int *config, uint64_t hash) const;
-    uint64_t hash_Config(const int *config) const;
-    void compute_Order(int node);
     bool generate_Successor(int node, int constraint);
     // Sorts the robot's next vertices onto the candidate stack; returns where they start.
     size_t push_Candidates(int robot);
@@ -195,12 +192,9 @@ private:
     // m_distances[r * N_Vertices + v]: edges from v to robot r's goal (large if unreachable).
     std::vector<int> m_distances;
 
-    // Stored configurations: node k's vertices and priorities at k * R.
+    // Node k's configuration and priorities are the store's k-th.
     std::vector<Node> m_nodes;
-    std::vector<int> m_configs;
-    std::vector<float> m_priorities;
-    std::unordered_multimap<uint64_t, int> m_known;
-    std::vector<uint64_t> m_zobrist_robot;
+    sConfigStore m_store;
 
     // Generator arrays, reused: current and next vertex per robot, the robot on a vertex now
     // and next (-1 none), priority order, candidate buffer.

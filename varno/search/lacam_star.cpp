@@ -22,14 +22,6 @@ const size_t REFINE_BYTE_CAP = (size_t)384 << 20;
 // What a node costs beyond its configuration: the node, a few links, a hash entry.
 const size_t NODE_BYTES = 320;
 
-uint64_t mix_Bits(uint64_t x)
-{
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
 } // namespace
 
 sLaCAMStar::sLaCAMStar()
@@ -47,11 +39,6 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
     m_N_Vertices = vertices;
     m_N_Robots = robots;
     m_generator.setup_Graph(begin, adjacency, distances, vertices, robots);
-    m_zobrist.resize(robots);
-    for (int r = 0; r < robots; ++r)
-    {
-        m_zobrist[r] = mix_Bits((uint64_t)r * 0x100000001b3ULL + 7);
-    }
 }
 
 void sLaCAMStar::setup_Swap(bool behind, bool facing) { m_generator.setup_Swap(behind, facing); }
@@ -59,29 +46,6 @@ void sLaCAMStar::setup_Swap(bool behind, bool facing) { m_generator.setup_Swap(b
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
 
 int sLaCAMStar::get_NodeCount(void) const { return (int)m_nodes.size(); }
-
-uint64_t sLaCAMStar::hash_Config(const int *vertices) const
-{
-    uint64_t hash = 0;
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        hash += mix_Bits(m_zobrist[r] ^ (uint64_t)vertices[r]);
-    }
-    return hash;
-}
-
-int sLaCAMStar::find_Node(const int *vertices, uint64_t hash) const
-{
-    auto range = m_known.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        if (std::memcmp(config(it->second), vertices, sizeof(int) * m_N_Robots) == 0)
-        {
-            return it->second;
-        }
-    }
-    return -1;
-}
 
 sLaCAMStar::Cost sLaCAMStar::lower_Bound(const int *vertices) const
 {
@@ -118,22 +82,8 @@ int sLaCAMStar::add_Node(const int *vertices, const float *priorities, int paren
     node.m_next_constraint = 0;
     node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
     m_nodes.push_back(std::move(node));
-    m_configs.insert(m_configs.end(), vertices, vertices + m_N_Robots);
-    m_priorities.insert(m_priorities.end(), priorities, priorities + m_N_Robots);
-    m_known.emplace(hash_Config(vertices), index);
+    m_store.add(vertices, priorities);
     return index;
-}
-
-void sLaCAMStar::compute_Order(int node)
-{
-    const float *priorities = &m_priorities[(size_t)node * m_N_Robots];
-    m_order.resize(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        m_order[r] = r;
-    }
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [priorities](int a, int b) { return priorities[a] > priorities[b]; });
 }
 
 void sLaCAMStar::expand_Constraint(int node, int constraint)
@@ -200,9 +150,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
 {
     m_goals = &goals;
     m_nodes.clear();
-    m_configs.clear();
-    m_priorities.clear();
-    m_known.clear();
+    m_store.reset(m_N_Robots);
     m_goal = -1;
     m_first_seconds = -1.0;
     m_random.seed(seed);
@@ -236,7 +184,8 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             {
                 break;
             }
-            if (m_nodes.size() * (sizeof(Node) + NODE_BYTES) + m_configs.size() * 2 * sizeof(int) >= REFINE_BYTE_CAP)
+            if (m_nodes.size() * (sizeof(Node) + NODE_BYTES) + m_store.get_EntryCount() * 2 * sizeof(int)
+                >= REFINE_BYTE_CAP)
             {
                 break;
             }
@@ -263,15 +212,14 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             continue;
         }
         int constraint = (int)top.m_next_constraint++;
-        compute_Order(node);
+        m_store.sort_Robots(node, m_order);
         expand_Constraint(node, constraint);
         fix_Constraint(node, constraint);
         if (!m_generator.generate(config(node), m_order.data(), m_next, m_random))
         {
             continue;
         }
-        uint64_t hash = hash_Config(m_next.data());
-        int known = find_Node(m_next.data(), hash);
+        int known = m_store.find(m_next.data());
         if (known >= 0)
         {
             m_nodes[node].m_successors.push_back(known);
@@ -287,12 +235,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             }
             break;
         }
-        const float *old_priorities = &m_priorities[(size_t)node * m_N_Robots];
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            priorities[r] = m_next[r] == goals[r] ? old_priorities[r] - std::floor(old_priorities[r])
-                                                  : old_priorities[r] + 1.0f;
-        }
+        m_store.next_Priorities(node, m_next.data(), goals.data(), priorities.data());
         int child = (int)m_nodes.size();
         m_nodes[node].m_successors.push_back(child);
         // The child's cost needs its configuration stored; it is set right after.

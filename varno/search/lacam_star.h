@@ -29,13 +29,13 @@
 #ifndef VARNO_SEARCH_LACAM_STAR_H
 #define VARNO_SEARCH_LACAM_STAR_H
 
+#include "varno/search/config_store.h"
 #include "varno/search/deadline.h"
 #include "varno/search/pibt.h"
 
 #include <chrono>
 #include <cstdint>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 namespace sVarno
@@ -88,13 +88,10 @@ private:
         std::vector<int> m_successors;
     };
 
-    const int *config(int node) const { return &m_configs[(size_t)node * m_N_Robots]; }
+    const int *config(int node) const { return m_store.get_Vertices(node); }
     int add_Node(const int *vertices, const float *priorities, int parent, const Cost &g);
-    int find_Node(const int *vertices, uint64_t hash) const;
-    uint64_t hash_Config(const int *vertices) const;
     Cost step_Cost(int from, int to) const;
     Cost lower_Bound(const int *vertices) const;
-    void compute_Order(int node);
     // Widens the node's constraint tree by one robot below the constraint.
     void expand_Constraint(int node, int constraint);
     // next: the constraint's vertices fixed, the rest -1.
@@ -113,10 +110,7 @@ private:
     sPIBT m_generator;
     std::mt19937 m_random;
     std::vector<Node> m_nodes;
-    std::vector<int> m_configs;
-    std::vector<float> m_priorities;
-    std::unordered_multimap<uint64_t, int> m_known;
-    std::vector<uint64_t> m_zobrist;
+    sConfigStore m_store;
     std::vector<int> m_order;
     std::vector<int> m_next;
     int m_goal;
