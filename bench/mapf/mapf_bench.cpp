@@ -1,20 +1,25 @@
 // Solvers on MovingAI maps and scenarios: per run whether a verified plan came back, the
 // time, the makespan and the sum of costs against their lower bounds.
 //
-//   varno_mapf_bench [--dir DIR] [--time-limit S] [--seed N] [RUN ...]
+//   varno_mapf_bench [--dir DIR] [--time-limit S] [--seed N] [--peers] [RUN ...]
 //   RUN = MAP,SCEN,AGENTS,SOLVER   e.g. random-32-32-10,random-1,100,lacam
 //         (MAP.map and MAP-SCEN.scen in DIR; AGENTS "all" = every agent of the file)
+//   --peers: every row of DIR/peers.csv with "lacam-standard"
 //   no RUN: the default list below
 //
 // Solvers: every name of the solver catalog, and LaCAM in one generator mode alone:
 // "lacam-empty" (steps only enter vertices empty at the step start) and "lacam-following"
-// (following allowed, split into sub-steps afterwards). Each run happens in a child process, bounded
+// (following allowed, split into sub-steps afterwards); "lacam-standard" plans under the
+// standard rule (following and rotations in one step) and is checked under it. Each run happens in a child process, bounded
 // by the time limit plus a grace period, so one that crashes or runs away is reported and
 // does not take the table down; the peak memory column is that child's resident peak.
 //
 // Columns: solved (yes / no / error), result (the solver's code or what went wrong), time_s,
 // makespan / makespan_lb (largest shortest distance of a robot), soc (per robot the step after
-// which it never moves again, summed) / soc_lb (sum of shortest distances), moves, peak_mb.
+// which it never moves again, summed) / soc_lb (sum of shortest distances), moves, peak_mb;
+// first_s, LaCAM's time to its first plan; where peers.csv has the run's map, scenario and
+// count: the better peer makespan and ours against it, LaCAM3's sum of costs and ours against
+// it (a dash where that peer found no plan).
 
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
@@ -29,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -65,7 +72,64 @@ struct Figures
     int m_moves = -1;
     double m_peak_mb = 0.0;
     int m_agents = 0;
+    double m_first_seconds = -1.0;
 };
+
+// One row of peers.csv: 0 where the planner found no plan.
+struct Peer
+{
+    int m_lacam3_makespan = 0;
+    long long m_lacam3_soc = 0;
+    int m_lacam2_makespan = 0;
+};
+
+typedef std::map<std::string, Peer> PeerTable;
+
+std::string peer_Key(const std::string &map, const std::string &scen, int agents)
+{
+    return map + "," + scen + "," + std::to_string(agents);
+}
+
+// Rows keyed by map, scenario without the map's prefix, count; none when the file is absent.
+PeerTable read_Peers(const std::string &dir, std::vector<Run> *runs)
+{
+    PeerTable peers;
+    std::ifstream in(dir + "/peers.csv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+    {
+        std::vector<std::string> cells;
+        std::stringstream stream(line);
+        std::string cell;
+        while (std::getline(stream, cell, ','))
+        {
+            cells.push_back(cell);
+        }
+        cells.resize(10);
+        const std::string &map = cells[0];
+        if (cells[1].compare(0, map.size() + 1, map + "-") != 0)
+        {
+            continue;
+        }
+        std::string scen = cells[1].substr(map.size() + 1);
+        int agents = std::atoi(cells[2].c_str());
+        if (agents <= 0)
+        {
+            continue;
+        }
+        Peer peer;
+        peer.m_lacam3_makespan = std::atoi(cells[5].c_str());
+        peer.m_lacam3_soc = std::atoll(cells[6].c_str());
+        peer.m_lacam2_makespan = std::atoi(cells[8].c_str());
+        peers[peer_Key(map, scen, agents)] = peer;
+        if (runs != nullptr)
+        {
+            runs->push_back(Run{map, scen, agents, "lacam-standard"});
+        }
+    }
+    return peers;
+}
 
 // Every map at 50, 100, 200 agents and the full count with lacam and push-rotate; the 32 x 32
 // maps also with each LaCAM generator mode alone, and with whca and hca at 50 and 100 agents
@@ -211,7 +275,16 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
     }
 
     std::unique_ptr<sMultirobotSolver> solver;
-    if (run.m_solver == "lacam-raw")
+    bool standard = run.m_solver == "lacam-standard";
+    if (standard)
+    {
+        sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
+        lacam->setup_Solver(sLACAM_BOTH, g_seed, 32);
+        lacam->setup_Rule(sMoveRule::standard);
+        lacam->setup_Deadline(sDeadline::after_Seconds(time_limit));
+        solver.reset(lacam);
+    }
+    else if (run.m_solver == "lacam-raw")
     {
         sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
         lacam->setup_Solver(sLACAM_BOTH, g_seed, 32);
@@ -248,6 +321,10 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
     }
     figures.m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     figures.m_result = result_Name(solver->get_Result());
+    if (const sMultirobotSolver_LaCAM *lacam = dynamic_cast<const sMultirobotSolver_LaCAM *>(solver.get()))
+    {
+        figures.m_first_seconds = lacam->get_FirstPlanSeconds();
+    }
     if (!solved)
     {
         figures.m_solved = "no";
@@ -257,7 +334,7 @@ Figures measure_Run(const std::string &dir, const Run &run, double time_limit)
         }
         return figures;
     }
-    sPlanCheck check = check_Plan(instance, plan);
+    sPlanCheck check = check_Plan(instance, plan, standard ? sMoveRule::standard : sMoveRule::strict);
     if (!check.m_valid)
     {
         figures.m_result = "invalid plan: " + check.to_String();
@@ -286,7 +363,8 @@ std::string encode(const Figures &f)
 {
     std::ostringstream out;
     out << f.m_solved << '\t' << f.m_seconds << '\t' << f.m_makespan << '\t' << f.m_makespan_lb << '\t' << f.m_soc
-        << '\t' << f.m_soc_lb << '\t' << f.m_moves << '\t' << f.m_agents << '\t' << f.m_result;
+        << '\t' << f.m_soc_lb << '\t' << f.m_moves << '\t' << f.m_agents << '\t' << f.m_first_seconds << '\t'
+        << f.m_result;
     return out.str();
 }
 
@@ -294,7 +372,7 @@ bool decode(const std::string &text, Figures &f)
 {
     std::istringstream in(text);
     if (!(in >> f.m_solved >> f.m_seconds >> f.m_makespan >> f.m_makespan_lb >> f.m_soc >> f.m_soc_lb >> f.m_moves
-          >> f.m_agents))
+          >> f.m_agents >> f.m_first_seconds))
     {
         return false;
     }
@@ -379,10 +457,15 @@ int main(int argc, char **argv)
     std::string dir = "/work/shared/movingai";
     double time_limit = 10.0;
     std::vector<Run> runs;
+    bool peer_runs = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
-        if (arg == "--dir" && i + 1 < argc)
+        if (arg == "--peers")
+        {
+            peer_runs = true;
+        }
+        else if (arg == "--dir" && i + 1 < argc)
         {
             dir = argv[++i];
         }
@@ -399,20 +482,22 @@ int main(int argc, char **argv)
             Run run;
             if (!parse_Run(arg, run))
             {
-                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [--seed N] [MAP,SCEN,AGENTS,SOLVER ...]\n",
+                std::fprintf(stderr, "usage: %s [--dir DIR] [--time-limit S] [--seed N] [--peers] [MAP,SCEN,AGENTS,SOLVER ...]\n",
                              argv[0]);
                 return 1;
             }
             runs.push_back(run);
         }
     }
+    PeerTable peers = read_Peers(dir, peer_runs ? &runs : nullptr);
     if (runs.empty())
     {
         runs = default_Runs();
     }
 
-    std::printf("%-24s %-9s %6s %-12s %-6s %8s %6s %6s %6s %8s %8s %7s %8s  %s\n", "map", "scen", "agents", "solver",
-                "solved", "time_s", "mksp", "mk_lb", "mk/lb", "soc", "soc_lb", "soc/lb", "peak_mb", "result");
+    std::printf("%-24s %-9s %6s %-14s %-6s %8s %7s %6s %6s %6s %8s %8s %7s %7s %6s %8s %8s %8s  %s\n", "map", "scen",
+                "agents", "solver", "solved", "time_s", "first_s", "mksp", "mk_lb", "mk/lb", "soc", "soc_lb", "soc/lb",
+                "peak_mb", "peer_mk", "mk/peer", "l3_soc", "soc/l3", "result");
     int solved = 0;
     for (const Run &run : runs)
     {
@@ -420,9 +505,36 @@ int main(int argc, char **argv)
         solved += f.m_solved == "yes";
         double mk_ratio = f.m_makespan > 0 && f.m_makespan_lb > 0 ? (double)f.m_makespan / f.m_makespan_lb : 0.0;
         double soc_ratio = f.m_soc > 0 && f.m_soc_lb > 0 ? (double)f.m_soc / f.m_soc_lb : 0.0;
-        std::printf("%-24s %-9s %6d %-12s %-6s %8.3f %6d %6d %6.2f %8lld %8lld %7.2f %8.1f  %s\n", run.m_map.c_str(),
-                    run.m_scen.c_str(), f.m_agents, run.m_solver.c_str(), f.m_solved.c_str(), f.m_seconds, f.m_makespan,
-                    f.m_makespan_lb, mk_ratio, f.m_soc, f.m_soc_lb, soc_ratio, f.m_peak_mb, f.m_result.c_str());
+        // The better peer makespan, and LaCAM3's sum of costs, where the peers found plans.
+        std::string peer_mk = "-", mk_peer = "-", l3_soc = "-", soc_l3 = "-";
+        auto peer = peers.find(peer_Key(run.m_map, run.m_scen, f.m_agents));
+        if (peer != peers.end())
+        {
+            int best = 0;
+            for (int mk : {peer->second.m_lacam3_makespan, peer->second.m_lacam2_makespan})
+            {
+                best = mk > 0 && (best == 0 || mk < best) ? mk : best;
+            }
+            char text[32];
+            if (best > 0)
+            {
+                peer_mk = std::to_string(best);
+                std::snprintf(text, sizeof(text), "%.3f", f.m_makespan > 0 ? (double)f.m_makespan / best : 0.0);
+                mk_peer = text;
+            }
+            if (peer->second.m_lacam3_soc > 0)
+            {
+                l3_soc = std::to_string(peer->second.m_lacam3_soc);
+                std::snprintf(text, sizeof(text), "%.3f",
+                              f.m_soc > 0 ? (double)f.m_soc / peer->second.m_lacam3_soc : 0.0);
+                soc_l3 = text;
+            }
+        }
+        std::printf("%-24s %-9s %6d %-14s %-6s %8.3f %7.3f %6d %6d %6.2f %8lld %8lld %7.2f %7.1f %6s %8s %8s %8s  %s\n",
+                    run.m_map.c_str(), run.m_scen.c_str(), f.m_agents, run.m_solver.c_str(), f.m_solved.c_str(),
+                    f.m_seconds, f.m_first_seconds, f.m_makespan, f.m_makespan_lb, mk_ratio, f.m_soc, f.m_soc_lb,
+                    soc_ratio, f.m_peak_mb, peer_mk.c_str(), mk_peer.c_str(), l3_soc.c_str(), soc_l3.c_str(),
+                    f.m_result.c_str());
         std::fflush(stdout);
     }
     std::printf("solved %d of %zu runs (time limit %.1f s)\n", solved, runs.size(), time_limit);

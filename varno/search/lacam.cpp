@@ -2,6 +2,7 @@
 
 #include "varno/core/neighbours.h"
 #include "varno/core/types.h"
+#include "varno/search/lacam_star.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/push_rotate.h"
 #include "varno/search/refine.h"
@@ -27,18 +28,32 @@ const size_t ROOM_SEARCH_LIMIT = 512;
 const double REFINE_SHARE = 0.5;
 const int REFINE_ROUNDS = 200;
 
-uint64_t mix_Bits(uint64_t x)
+// Under the standard rule, the first of the two searches' share of the time left.
+const double STANDARD_FIRST_SHARE = 0.5;
+
+// Makespan, then per robot the step after which it never moves again, summed.
+std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
 {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
+    long long soc = 0;
+    size_t robots = configs.empty() ? 0 : configs[0].size();
+    for (size_t r = 0; r < robots; ++r)
+    {
+        size_t last = configs.size() - 1;
+        while (last > 0 && configs[last - 1][r] == configs[last][r])
+        {
+            --last;
+        }
+        soc += (long long)last;
+    }
+    return std::make_pair((int)configs.size() - 1, soc);
 }
+
 
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
-    : m_mode(sLACAM_BOTH), m_refine(true), m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
+    : m_mode(sLACAM_BOTH), m_refine(true), m_rule(sMoveRule::strict), m_first_seconds(-1.0), m_standard_nodes(-1),
+      m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
       m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
 {
 }
@@ -54,12 +69,24 @@ void sMultirobotSolver_LaCAM::setup_Solver(sLaCAMMode mode, uint32_t seed, int r
 
 void sMultirobotSolver_LaCAM::setup_Refinement(bool enabled) { m_refine = enabled; }
 
+void sMultirobotSolver_LaCAM::setup_Rule(sMoveRule rule) { m_rule = rule; }
+
+double sMultirobotSolver_LaCAM::get_FirstPlanSeconds(void) const { return m_first_seconds; }
+
+double sMultirobotSolver_LaCAM::seconds_Since_Start(void) const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+}
+
 void sMultirobotSolver_LaCAM::setup_Instance(const sMultirobotInstance &instance)
 {
     sMultirobotSolver::setup_Instance(instance);
 }
 
-int sMultirobotSolver_LaCAM::get_NodeCount(void) const { return (int)m_nodes.size(); }
+int sMultirobotSolver_LaCAM::get_NodeCount(void) const
+{
+    return m_standard_nodes >= 0 ? m_standard_nodes : (int)m_nodes.size();
+}
 
 void sMultirobotSolver_LaCAM::prepare_Graph(void)
 {
@@ -70,11 +97,6 @@ void sMultirobotSolver_LaCAM::prepare_Graph(void)
     for (int r = 0; r < m_N_Robots; ++r)
     {
         m_goals[r] = m_Instance.m_goal_arrangement.get_RobotLocation(r + 1);
-    }
-    m_zobrist_robot.resize(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        m_zobrist_robot[r] = mix_Bits((uint64_t)r * 0x100000001b3ULL + 7);
     }
 }
 
@@ -95,30 +117,6 @@ int sMultirobotSolver_LaCAM::compute_Distances(void)
     return sRESULT_SUCCESS;
 }
 
-uint64_t sMultirobotSolver_LaCAM::hash_Config(const int *config) const
-{
-    uint64_t hash = 0;
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        hash += mix_Bits(m_zobrist_robot[r] ^ (uint64_t)config[r]);
-    }
-    return hash;
-}
-
-int sMultirobotSolver_LaCAM::find_Node(const int *config, uint64_t hash) const
-{
-    auto range = m_known.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        const int *stored = &m_configs[(size_t)it->second * m_N_Robots];
-        if (std::memcmp(stored, config, sizeof(int) * m_N_Robots) == 0)
-        {
-            return it->second;
-        }
-    }
-    return -1;
-}
-
 int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities, int parent)
 {
     int index = (int)m_nodes.size();
@@ -128,23 +126,10 @@ int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities
     node.m_next_constraint = 0;
     node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
     m_nodes.push_back(std::move(node));
-    m_configs.insert(m_configs.end(), config, config + m_N_Robots);
-    m_priorities.insert(m_priorities.end(), priorities, priorities + m_N_Robots);
-    m_known.emplace(hash_Config(config), index);
+    m_store.add(config, priorities);
     return index;
 }
 
-void sMultirobotSolver_LaCAM::compute_Order(int node)
-{
-    const float *priorities = &m_priorities[(size_t)node * m_N_Robots];
-    m_order.resize(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        m_order[r] = r;
-    }
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [priorities](int a, int b) { return priorities[a] > priorities[b]; });
-}
 
 // Following mode: entering vertex (robot stands elsewhere) closes a cycle of following moves
 // when the chain of robots leaving the vertices ahead leads back to the robot itself.
@@ -387,7 +372,7 @@ bool sMultirobotSolver_LaCAM::check_Successor(void) const
 
 bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
 {
-    const int *config = &m_configs[(size_t)node * m_N_Robots];
+    const int *config = m_store.get_Vertices(node);
     ++m_generation;
     // Every reservation the last generation made lies on a vertex of its configuration or on
     // a neighbour of one, so clearing those leaves both maps empty without a full sweep.
@@ -450,9 +435,7 @@ bool sMultirobotSolver_LaCAM::generate_Successor(int node, int constraint)
 int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed)
 {
     m_nodes.clear();
-    m_configs.clear();
-    m_priorities.clear();
-    m_known.clear();
+    m_store.reset(m_N_Robots);
     m_candidates.clear();
     m_current.assign(m_N_Robots, -1);
     m_next.assign(m_N_Robots, -1);
@@ -506,14 +489,14 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
             continue;
         }
         int constraint = (int)top.m_next_constraint++;
-        compute_Order(node);
+        m_store.sort_Robots(node, m_order);
 
         // Widen the constraint tree lazily: one more robot fixed, to each of its choices.
         Constraint parent = top.m_constraints[constraint];
         if (parent.m_depth < m_N_Robots)
         {
             int robot = m_order[parent.m_depth];
-            int here = m_configs[(size_t)node * m_N_Robots + robot];
+            int here = m_store.get_Vertices(node)[robot];
             size_t first = top.m_constraints.size();
             top.m_constraints.push_back(Constraint{constraint, robot, here, parent.m_depth + 1});
             for (int a = m_adjacency_begin[here]; a < m_adjacency_begin[here + 1]; ++a)
@@ -527,8 +510,7 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         {
             continue;
         }
-        uint64_t hash = hash_Config(m_next.data());
-        int known = find_Node(m_next.data(), hash);
+        int known = m_store.find(m_next.data());
         if (known >= 0)
         {
             open.push_back(known);
@@ -538,20 +520,8 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         {
             return sSEARCH_STATE_LIMIT;
         }
-        const float *old_priorities = &m_priorities[(size_t)node * m_N_Robots];
-        bool at_goal = true;
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            if (m_next[r] == m_goals[r])
-            {
-                priorities[r] = old_priorities[r] - std::floor(old_priorities[r]);
-            }
-            else
-            {
-                priorities[r] = old_priorities[r] + 1.0f;
-                at_goal = false;
-            }
-        }
+        m_store.next_Priorities(node, m_next.data(), m_goals.data(), priorities.data());
+        bool at_goal = m_next == m_goals;
         int child = add_Node(m_next.data(), priorities.data(), node);
         open.push_back(child);
         if (at_goal)
@@ -573,8 +543,8 @@ void sMultirobotSolver_LaCAM::build_Plan(const std::vector<int> &path, sMultirob
 {
     for (size_t i = 1; i < path.size(); ++i)
     {
-        const int *from = &m_configs[(size_t)path[i - 1] * m_N_Robots];
-        const int *to = &m_configs[(size_t)path[i] * m_N_Robots];
+        const int *from = m_store.get_Vertices(path[i - 1]);
+        const int *to = m_store.get_Vertices(path[i]);
         plan.m_Steps.push_back(sMultirobotSolution::Step((int)i - 1));
         for (int r = 0; r < m_N_Robots; ++r)
         {
@@ -673,9 +643,92 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
+int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
+{
+    std::vector<int> start(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+    }
+    // Two searches: the generator's swap also for the robot behind, then only ahead of a
+    // robot and only where the two face each other. Neither wins everywhere (the first gets
+    // through dense crowds and blind corridors quickly, the second through long corridors
+    // with goals in them, and leaves shorter plans in open rooms). Under a deadline the
+    // first has half the time.
+    std::vector<std::vector<int>> best;
+    std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
+    int result = sSEARCH_NOT_FOUND;
+    m_standard_nodes = 0;
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        sDeadline deadline = m_Deadline;
+        if (variant == 0 && m_Deadline.is_Set())
+        {
+            deadline = sDeadline::after_Seconds(m_Deadline.remaining_Seconds() * STANDARD_FIRST_SHARE);
+        }
+        else if (variant == 1 && !m_Deadline.is_Set() && !best.empty())
+        {
+            // Without a deadline the second search only tries to shorten the plan in hand,
+            // so it gets no more than twice the time spent so far.
+            deadline = sDeadline::after_Seconds(std::max(1.0, 2.0 * seconds_Since_Start()));
+        }
+        sLaCAMStar search;
+        search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+        search.setup_Swap(variant == 0, variant == 1);
+        std::vector<std::vector<int>> configs;
+        int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);
+        m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());
+        if (found == sRESULT_SUCCESS)
+        {
+            if (m_first_seconds < 0)
+            {
+                m_first_seconds = search.get_FirstPlanSeconds();
+            }
+            std::pair<int, long long> cost = plan_Cost(configs);
+            if (cost < best_cost)
+            {
+                best_cost = cost;
+                best.swap(configs);
+            }
+            result = sRESULT_SUCCESS;
+        }
+        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || variant == 1))
+        {
+            // No plan exists (the first search is complete), the state cap, or the deadline.
+            result = found;
+            if (found != sSEARCH_TIME_LIMIT)
+            {
+                break;
+            }
+        }
+        if (m_Deadline.is_Passed())
+        {
+            break;
+        }
+    }
+    if (result != sRESULT_SUCCESS)
+    {
+        return result == sSEARCH_NOT_FOUND ? sSEARCH_TIME_LIMIT : result;
+    }
+    for (size_t t = 1; t < best.size(); ++t)
+    {
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (best[t - 1][r] != best[t][r])
+            {
+                solution.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+            }
+        }
+    }
+    return sRESULT_SUCCESS;
+}
+
 bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
+    m_started = std::chrono::steady_clock::now();
+    m_first_seconds = -1.0;
+    m_standard_nodes = -1;
     if (!is_InstanceSound())
     {
         m_Result = sSEARCH_INSTANCE_ERROR;
@@ -691,6 +744,11 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     if (m_Result < 0)
     {
         return false;
+    }
+    if (m_rule == sMoveRule::standard)
+    {
+        m_Result = solve_Standard(solution);
+        return m_Result == sRESULT_SUCCESS;
     }
 
     // Where a search gets through it does so in about as many configurations as the plan
@@ -777,6 +835,10 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
                 have_plan = true;
                 improved = true;
             }
+        }
+        if (have_plan && m_first_seconds < 0)
+        {
+            m_first_seconds = seconds_Since_Start();
         }
         if (!have_plan || m_Deadline.is_Passed() || plan.get_StepCount() <= longest)
         {

@@ -11,7 +11,11 @@
  *                                    further attempts (seeds seed + 1, ...) may shorten the
  *                                    first plan
  *     solve_Instance(solution)       true and a plan, or false with get_Result() telling why
+ *     setup_Rule(rule)               sMoveRule::strict (the default: everything below) or
+ *                                    sMoveRule::standard (the anytime search of lacam_star.h)
  *     get_NodeCount()                configurations stored by the last search
+ *     get_FirstPlanSeconds()         seconds from the call of solve_Instance to its first plan
+ *                                    (-1 without one)
  *
  * How it searches. A configuration is where every robot stands. Each configuration holds a
  * queue of constraints, built breadth-first and only when asked for: a constraint fixes the
@@ -60,6 +64,13 @@
  * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
  * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
  *
+ * Under the standard rule two anytime searches of LaCAM* with PIBT (lacam_star.h) run from
+ * the seed, the generator's swap differing (the first gets half of the time left; without a
+ * deadline the second gets twice the time spent, at least a second), and the shorter plan is
+ * kept; its steps are the plan as they are (robots follow and rotate), so none of the strict
+ * passes above (splitting, compacting, the refiner, the fallback) applies, and the mode and
+ * restarts are not used.
+ *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
  * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
@@ -75,12 +86,14 @@
 #define VARNO_SEARCH_LACAM_H
 
 #include "varno/core/distances.h"
+#include "varno/core/rule.h"
+#include "varno/search/config_store.h"
 #include "varno/search/solver.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,6 +121,8 @@ public:
     // The default mode hands its plan to the plan refiner (refine.h) before returning it;
     // false returns the plan as the searches left it.
     void setup_Refinement(bool enabled);
+    void setup_Rule(sMoveRule rule);
+    double get_FirstPlanSeconds(void) const;
 
 private:
     // One fixed next vertex: robots are indexed 0 … R-1 here (robot number minus one).
@@ -127,6 +142,9 @@ private:
         std::vector<Constraint> m_constraints;
     };
 
+    // The standard rule's search on the prepared graph and distances.
+    int solve_Standard(sMultirobotSolution &solution);
+    double seconds_Since_Start(void) const;
     void prepare_Graph(void);
     // 0, sSEARCH_TIME_LIMIT, or the distance service's refusal.
     int compute_Distances(void);
@@ -139,9 +157,6 @@ private:
     // The refiner's turn on the plan found, within its share of the time left.
     void refine_Found(sMultirobotSolution &plan) const;
     int add_Node(const int *config, const float *priorities, int parent);
-    int find_Node(const int *config, uint64_t hash) const;
-    uint64_t hash_Config(const int *config) const;
-    void compute_Order(int node);
     bool generate_Successor(int node, int constraint);
     // Sorts the robot's next vertices onto the candidate stack; returns where they start.
     size_t push_Candidates(int robot);
@@ -161,6 +176,10 @@ private:
 
     sLaCAMMode m_mode;
     bool m_refine;
+    sMoveRule m_rule;
+    std::chrono::steady_clock::time_point m_started;
+    double m_first_seconds;
+    int m_standard_nodes;
     // The generator mode of the search under way.
     sLaCAMMode m_stage;
     int m_restarts;
@@ -177,12 +196,9 @@ private:
     std::unique_ptr<sDistances> m_goal_Distances;
     std::vector<const int *> m_distances;
 
-    // Stored configurations: node k's vertices and priorities at k * R.
+    // Node k's configuration and priorities are the store's k-th.
     std::vector<Node> m_nodes;
-    std::vector<int> m_configs;
-    std::vector<float> m_priorities;
-    std::unordered_multimap<uint64_t, int> m_known;
-    std::vector<uint64_t> m_zobrist_robot;
+    sConfigStore m_store;
 
     // Generator arrays, reused: current and next vertex per robot, the robot on a vertex now
     // and next (-1 none), priority order, candidate buffer.

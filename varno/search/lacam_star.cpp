@@ -1,0 +1,259 @@
+#include "varno/search/lacam_star.h"
+
+#include "varno/core/types.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sVarno
+{
+
+namespace
+{
+
+// After the first plan, the chance per visit that the search starts again from the start
+// configuration: the depth-first order otherwise stays in one region of the space.
+const double RESTART_CHANCE = 0.001;
+
+// Bytes the refinement may store after the first plan (configurations, their nodes, links and
+// hash entries, roughly); the plan in hand is returned when they run out.
+const size_t REFINE_BYTE_CAP = (size_t)384 << 20;
+// What a node costs beyond its configuration: the node, a few links, a hash entry.
+const size_t NODE_BYTES = 320;
+
+} // namespace
+
+sLaCAMStar::sLaCAMStar()
+    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_goals(nullptr),
+      m_goal(-1), m_first_seconds(-1.0)
+{
+}
+
+void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                             const std::vector<const int *> *distances, int vertices, int robots)
+{
+    m_begin = begin;
+    m_adjacency = adjacency;
+    m_distances = distances;
+    m_N_Vertices = vertices;
+    m_N_Robots = robots;
+    m_generator.setup_Graph(begin, adjacency, distances, vertices, robots);
+}
+
+void sLaCAMStar::setup_Swap(bool behind, bool facing) { m_generator.setup_Swap(behind, facing); }
+
+double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
+
+int sLaCAMStar::get_NodeCount(void) const { return (int)m_nodes.size(); }
+
+sLaCAMStar::Cost sLaCAMStar::lower_Bound(const int *vertices) const
+{
+    Cost h{0, 0};
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int64_t d = (*m_distances)[r][vertices[r]];
+        h.m_steps = std::max(h.m_steps, d);
+        h.m_loss += d;
+    }
+    return h;
+}
+
+sLaCAMStar::Cost sLaCAMStar::step_Cost(int from, int to) const
+{
+    const int *a = config(from);
+    const int *b = config(to);
+    const std::vector<int> &goals = *m_goals;
+    Cost cost{1, 0};
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        cost.m_loss += (a[r] == goals[r] && b[r] == goals[r]) ? 0 : 1;
+    }
+    return cost;
+}
+
+int sLaCAMStar::add_Node(const int *vertices, const float *priorities, int parent, const Cost &g)
+{
+    int index = (int)m_nodes.size();
+    Node node;
+    node.m_parent = parent;
+    node.m_g = g;
+    node.m_h = lower_Bound(vertices);
+    node.m_next_constraint = 0;
+    node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
+    m_nodes.push_back(std::move(node));
+    m_store.add(vertices, priorities);
+    return index;
+}
+
+void sLaCAMStar::expand_Constraint(int node, int constraint)
+{
+    Node &top = m_nodes[node];
+    Constraint parent = top.m_constraints[constraint];
+    if (parent.m_depth >= m_N_Robots)
+    {
+        return;
+    }
+    int robot = m_order[parent.m_depth];
+    int here = config(node)[robot];
+    size_t first = top.m_constraints.size();
+    top.m_constraints.push_back(Constraint{constraint, robot, here, parent.m_depth + 1});
+    for (int a = (*m_begin)[here]; a < (*m_begin)[here + 1]; ++a)
+    {
+        top.m_constraints.push_back(Constraint{constraint, robot, (*m_adjacency)[a], parent.m_depth + 1});
+    }
+    std::shuffle(top.m_constraints.begin() + first, top.m_constraints.end(), m_random);
+}
+
+void sLaCAMStar::fix_Constraint(int node, int constraint)
+{
+    m_next.assign(m_N_Robots, -1);
+    const std::vector<Constraint> &constraints = m_nodes[node].m_constraints;
+    for (int c = constraint; constraints[c].m_depth > 0; c = constraints[c].m_parent)
+    {
+        m_next[constraints[c].m_robot] = constraints[c].m_vertex;
+    }
+}
+
+bool sLaCAMStar::beats_Goal(int node) const
+{
+    return m_goal < 0 || m_nodes[node].m_g + m_nodes[node].m_h < m_nodes[m_goal].m_g;
+}
+
+void sLaCAMStar::relax_From(int node, std::vector<int> &open)
+{
+    std::vector<int> pending(1, node);
+    while (!pending.empty())
+    {
+        int from = pending.back();
+        pending.pop_back();
+        for (int to : m_nodes[from].m_successors)
+        {
+            Cost g = m_nodes[from].m_g + step_Cost(from, to);
+            if (g < m_nodes[to].m_g)
+            {
+                m_nodes[to].m_g = g;
+                m_nodes[to].m_parent = from;
+                pending.push_back(to);
+                if (m_goal >= 0 && beats_Goal(to))
+                {
+                    open.push_back(to);
+                }
+            }
+        }
+    }
+}
+
+int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
+                            const sDeadline &deadline, sStateLimit state_limit,
+                            std::chrono::steady_clock::time_point started, std::vector<std::vector<int>> &plan)
+{
+    m_goals = &goals;
+    m_nodes.clear();
+    m_store.reset(m_N_Robots);
+    m_goal = -1;
+    m_first_seconds = -1.0;
+    m_random.seed(seed);
+
+    std::vector<float> priorities(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        // Below one, so the first step's order is by distance and waiting soon outweighs it.
+        priorities[r] = (float)(*m_distances)[r][start[r]] / (float)(m_N_Vertices + 1);
+    }
+    add_Node(start.data(), priorities.data(), -1, Cost{0, 0});
+    if (start == goals)
+    {
+        m_goal = 0;
+        m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+
+    std::vector<int> open(1, 0);
+    uint64_t visits = 0, first_visits = 0;
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    while (!open.empty())
+    {
+        if (deadline.is_Passed())
+        {
+            break;
+        }
+        ++visits;
+        if (m_goal >= 0)
+        {
+            if (!deadline.is_Set() && visits > 2 * first_visits + 1000)
+            {
+                break;
+            }
+            if (m_nodes.size() * (sizeof(Node) + NODE_BYTES) + m_store.get_EntryCount() * 2 * sizeof(int)
+                >= REFINE_BYTE_CAP)
+            {
+                break;
+            }
+            if (chance(m_random) < RESTART_CHANCE)
+            {
+                open.push_back(0);
+            }
+        }
+        int node = open.back();
+        if (m_goal < 0 && std::memcmp(config(node), goals.data(), sizeof(int) * m_N_Robots) == 0)
+        {
+            m_goal = node;
+            first_visits = visits;
+            m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
+        Node &top = m_nodes[node];
+        if (!beats_Goal(node) || top.m_next_constraint >= top.m_constraints.size())
+        {
+            open.pop_back();
+            if (top.m_next_constraint >= top.m_constraints.size())
+            {
+                std::vector<Constraint>().swap(top.m_constraints);
+            }
+            continue;
+        }
+        int constraint = (int)top.m_next_constraint++;
+        m_store.sort_Robots(node, m_order);
+        expand_Constraint(node, constraint);
+        fix_Constraint(node, constraint);
+        if (!m_generator.generate(config(node), m_order.data(), m_next, m_random))
+        {
+            continue;
+        }
+        int known = m_store.find(m_next.data());
+        if (known >= 0)
+        {
+            m_nodes[node].m_successors.push_back(known);
+            relax_From(node, open);
+            open.push_back(known);
+            continue;
+        }
+        if (state_limit != 0 && m_nodes.size() >= state_limit)
+        {
+            if (m_goal < 0)
+            {
+                return sSEARCH_STATE_LIMIT;
+            }
+            break;
+        }
+        m_store.next_Priorities(node, m_next.data(), goals.data(), priorities.data());
+        int child = (int)m_nodes.size();
+        m_nodes[node].m_successors.push_back(child);
+        // The child's cost needs its configuration stored; it is set right after.
+        add_Node(m_next.data(), priorities.data(), node, Cost{0, 0});
+        m_nodes[child].m_g = m_nodes[node].m_g + step_Cost(node, child);
+        open.push_back(child);
+    }
+    if (m_goal < 0)
+    {
+        return open.empty() ? sSEARCH_NO_PLAN_EXISTS : sSEARCH_TIME_LIMIT;
+    }
+    plan.clear();
+    for (int node = m_goal; node >= 0; node = m_nodes[node].m_parent)
+    {
+        plan.push_back(std::vector<int>(config(node), config(node) + m_N_Robots));
+    }
+    std::reverse(plan.begin(), plan.end());
+    return sRESULT_SUCCESS;
+}
+
+} // namespace sVarno

@@ -1,0 +1,247 @@
+#include "varno/search/pibt.h"
+
+#include <algorithm>
+
+namespace sVarno
+{
+
+sPIBT::sPIBT()
+    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_swap_behind(true),
+      m_swap_facing(false), m_current(nullptr), m_next(nullptr), m_random(nullptr)
+{
+}
+
+void sPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                        const std::vector<const int *> *distances, int vertices, int robots)
+{
+    m_begin = begin;
+    m_adjacency = adjacency;
+    m_distances = distances;
+    m_N_Vertices = vertices;
+    m_N_Robots = robots;
+    m_occupied_now.assign(vertices, -1);
+    m_occupied_next.assign(vertices, -1);
+    m_touched.clear();
+    m_candidates.clear();
+}
+
+void sPIBT::setup_Swap(bool behind, bool facing)
+{
+    m_swap_behind = behind;
+    m_swap_facing = facing;
+}
+
+void sPIBT::assign_Next(int robot, int vertex)
+{
+    (*m_next)[robot] = vertex;
+    m_occupied_next[vertex] = robot;
+    m_touched.push_back(vertex);
+}
+
+int sPIBT::exits_Past(int from, int at, int &exit) const
+{
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    int count = 0;
+    exit = -1;
+    for (int a = begin[at]; a < begin[at + 1]; ++a)
+    {
+        int u = adjacency[a];
+        int occupant = m_occupied_now[u];
+        // A leaf held by a robot resting at its goal is as good as a wall.
+        bool resting = begin[u + 1] - begin[u] == 1 && occupant >= 0 && distance(occupant, u) == 0;
+        if (u != from && !resting)
+        {
+            exit = u;
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool sPIBT::swap_Required(int pusher, int puller, int pusher_at, int puller_at) const
+{
+    int p = pusher_at, q = puller_at;
+    // Push the puller on for as long as that brings the pusher closer to its goal: where it
+    // finds a branch to step aside into, the two pass without a swap.
+    for (int hops = 0; hops < m_N_Vertices && distance(pusher, q) < distance(pusher, p); ++hops)
+    {
+        int exit;
+        int count = exits_Past(p, q, exit);
+        if (count >= 2)
+        {
+            return false;
+        }
+        if (count == 0)
+        {
+            break;
+        }
+        p = q;
+        q = exit;
+    }
+    // At a blind end, or with the pusher arrived, the puller would still have to come back
+    // past the pusher: pushing on only goes round in circles.
+    return distance(puller, p) < distance(puller, q)
+        && (distance(pusher, p) == 0 || distance(pusher, q) < distance(pusher, p));
+}
+
+bool sPIBT::swap_Possible(int pusher_at, int puller_at) const
+{
+    // Backwards from the puller through the pusher's vertex, to a branch where the two pass.
+    int p = puller_at, q = pusher_at;
+    for (int hops = 0; hops < m_N_Vertices; ++hops)
+    {
+        int exit;
+        int count = exits_Past(p, q, exit);
+        if (count >= 2)
+        {
+            return true;
+        }
+        if (count == 0)
+        {
+            return false;
+        }
+        p = q;
+        q = exit;
+    }
+    return false;
+}
+
+int sPIBT::swap_Partner(int robot, int best) const
+{
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    const std::vector<int> &next = *m_next;
+    int here = m_current[robot];
+    // The robot would push the one on its best vertex into a blind end...
+    int other = m_occupied_now[best];
+    bool facing = other >= 0 && distance(other, here) < distance(other, best);
+    if (other >= 0 && other != robot && next[other] < 0 && (facing || !m_swap_facing)
+        && swap_Required(robot, other, here, best) && swap_Possible(here, best))
+    {
+        return other;
+    }
+    // ... or a neighbour needs the robot's vertex and would push it into one: either way
+    // the robot steps back and the other follows.
+    for (int a = begin[here]; m_swap_behind && a < begin[here + 1]; ++a)
+    {
+        int u = adjacency[a];
+        int neighbour = m_occupied_now[u];
+        if (neighbour >= 0 && next[neighbour] < 0 && distance(neighbour, here) < distance(neighbour, u)
+            && swap_Required(neighbour, robot, u, here) && swap_Possible(u, here))
+        {
+            return neighbour;
+        }
+    }
+    return -1;
+}
+
+bool sPIBT::push_Robot(int robot)
+{
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    std::vector<int> &next = *m_next;
+    int here = m_current[robot];
+    // Closer to the goal first; among equals, vertices empty now first (no robot to move
+    // on), then at random so that robots do not walk in lockstep.
+    size_t base = m_candidates.size();
+    for (int a = begin[here]; a <= begin[here + 1]; ++a)
+    {
+        int v = a < begin[here + 1] ? adjacency[a] : here;
+        uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
+        uint64_t key = ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
+            | ((*m_random)() & 0x7fffffffU);
+        m_candidates.push_back(std::make_pair(key, v));
+    }
+    std::sort(m_candidates.begin() + base, m_candidates.end());
+    size_t end = m_candidates.size();
+    int partner = swap_Partner(robot, m_candidates[base].second);
+    if (partner >= 0)
+    {
+        std::reverse(m_candidates.begin() + base, m_candidates.end());
+    }
+    for (size_t c = base; c < end; ++c)
+    {
+        int v = m_candidates[c].second;
+        if (m_occupied_next[v] >= 0)
+        {
+            continue;
+        }
+        int occupant = m_occupied_now[v];
+        if (occupant >= 0 && occupant != robot && next[occupant] == here)
+        {
+            continue;
+        }
+        assign_Next(robot, v);
+        if (occupant >= 0 && occupant != robot && next[occupant] < 0 && !push_Robot(occupant))
+        {
+            continue;
+        }
+        if (partner >= 0 && c == base && next[partner] < 0 && m_occupied_next[here] < 0 && v != m_current[partner])
+        {
+            assign_Next(partner, here);
+        }
+        m_candidates.resize(base);
+        return true;
+    }
+    m_candidates.resize(base);
+    assign_Next(robot, here);
+    return false;
+}
+
+bool sPIBT::generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random)
+{
+    for (int v : m_touched)
+    {
+        m_occupied_now[v] = -1;
+        m_occupied_next[v] = -1;
+    }
+    m_touched.clear();
+    m_current = current;
+    m_next = &next;
+    m_random = &random;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_occupied_now[current[r]] = r;
+        m_touched.push_back(current[r]);
+    }
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        if (next[r] < 0)
+        {
+            continue;
+        }
+        if (m_occupied_next[next[r]] >= 0)
+        {
+            return false;
+        }
+        assign_Next(r, next[r]);
+    }
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        int occupant = next[r] >= 0 ? m_occupied_now[next[r]] : -1;
+        if (occupant >= 0 && occupant != r && next[occupant] == current[r])
+        {
+            return false;
+        }
+    }
+    for (int k = 0; k < m_N_Robots; ++k)
+    {
+        if (next[order[k]] < 0)
+        {
+            push_Robot(order[k]);
+        }
+    }
+    // A robot that found no way on stays, even where a fixed robot was to enter: the step
+    // is then no step.
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        if (m_occupied_next[next[r]] != r)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sVarno

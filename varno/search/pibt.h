@@ -1,0 +1,87 @@
+/*
+ * One step for every robot at once under the standard rule: priority inheritance with
+ * backtracking (Okumura et al., "Priority Inheritance with Backtracking for Iterative
+ * Multi-agent Path Finding"), with the swap of LaCAM* (Okumura, "Improving LaCAM for Scalable
+ * Eventually Optimal Multi-Agent Pathfinding").
+ *
+ *   sPIBT
+ *     setup_Graph(begin, adjacency, distances, vertices, robots)
+ *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
+ *                              and the goal distances (robot r's row at distances[r]); kept
+ *                              by pointer, so they must outlive the generator
+ *     setup_Swap(behind, facing)   the swap below also where a neighbour would push the
+ *                              robot on (on after construction); only where the robot ahead
+ *                              needs the robot's vertex (off)
+ *     generate(current, order, next, random)
+ *                              next holds a fixed vertex or -1 per robot on entry; fills in
+ *                              the rest robot by robot in order (highest priority first);
+ *                              false when the fixed vertices already clash
+ *
+ * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
+ * there inherits the priority and must move on first, and when it cannot, the next
+ * candidate is tried. A robot never enters the vertex of one that enters its own (a swap
+ * along an edge); it may follow one that leaves, and a chain of such moves that closes on
+ * itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
+ * into a blind end, or on until the pusher rests at its goal, with the robot ahead still
+ * having to come back past it, and behind the pusher a junction lies, the pusher steps back
+ * and the other follows, until the two reach the junction and can pass. The same holds with
+ * the roles turned where a neighbour would push the robot on that way.
+ */
+#ifndef VARNO_SEARCH_PIBT_H
+#define VARNO_SEARCH_PIBT_H
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace sVarno
+{
+
+class sPIBT
+{
+public:
+    sPIBT();
+
+    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                     const std::vector<const int *> *distances, int vertices, int robots);
+    void setup_Swap(bool behind, bool facing);
+    bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
+
+private:
+    // The robot to the best candidate that works out; false (and it stays) when none does.
+    bool push_Robot(int robot);
+    // The robot whose way the swap would clear (-1 none).
+    int swap_Partner(int robot, int best) const;
+    // Pushing the puller on (pusher behind it) leads into a blind end it must come back from.
+    bool swap_Required(int pusher, int puller, int pusher_at, int puller_at) const;
+    // Behind the pusher, away from the puller, a branch where the two can pass.
+    bool swap_Possible(int pusher_at, int puller_at) const;
+    // The ways on from `at` other than back to `from`; one of them in exit.
+    int exits_Past(int from, int at, int &exit) const;
+    void assign_Next(int robot, int vertex);
+    int distance(int robot, int vertex) const { return (*m_distances)[robot][vertex]; }
+
+    const std::vector<int> *m_begin;
+    const std::vector<int> *m_adjacency;
+    const std::vector<const int *> *m_distances;
+    int m_N_Vertices;
+    int m_N_Robots;
+    bool m_swap_behind;
+    bool m_swap_facing;
+
+    const int *m_current;
+    std::vector<int> *m_next;
+    std::mt19937 *m_random;
+    // The robot on a vertex now and next (-1 none); cleared after every step through the
+    // vertices set.
+    std::vector<int> m_occupied_now;
+    std::vector<int> m_occupied_next;
+    std::vector<int> m_touched;
+    // Candidates of the robots on the recursion, on one stack so that it allocates nothing.
+    std::vector<std::pair<uint64_t, int>> m_candidates;
+};
+
+} // namespace sVarno
+
+#endif
