@@ -54,6 +54,7 @@ const std::string DEFAULT_SAT_BACKEND = sVarno::sSATBackend_Name(SOLVER_DEFAULTS
 
 struct SolveOptions
 {
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     std::string m_instance, m_output, m_json;
     std::string m_solver = "whca";
     std::string m_heuristic = SOLVER_DEFAULTS.m_heuristic;
@@ -112,6 +113,8 @@ int run_Solve(const SolveOptions &options);
 // which one the tool takes when not told).
 std::string solver_Help(void);
 std::string sat_BackendHelp(void);
+// The solvers that plan under both movement rules, for messages and help.
+std::string rule_Solvers(void);
 int run_Compress(const CompressOptions &options);
 int run_Cnf(const CnfOptions &options);
 int run_Pddl(const PddlOptions &options);

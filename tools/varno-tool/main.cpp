@@ -37,13 +37,13 @@ std::vector<std::string> encoding_Names(bool compressible)
 }
 
 // --rule: which movement rule the plans of the command keep (strict, the default, or standard).
-void add_RuleOption(CLI::App *command, sVarno::sMoveRule &rule, const char *what)
+void add_RuleOption(CLI::App *command, sVarno::sMoveRule &rule, const std::string &what)
 {
     static const std::map<std::string, sVarno::sMoveRule> rules = {{"strict", sVarno::sMoveRule::strict},
                                                                    {"standard", sVarno::sMoveRule::standard}};
     command
         ->add_option("--rule", rule,
-                     std::string("Movement rule ") + what
+                     "Movement rule " + what
                          + ": strict (a robot enters only a vertex empty at the step start; the default) or standard "
                            "(no shared vertex, no swap along an edge; following and rotations allowed: the MAPF "
                            "benchmarks' rule)")
@@ -108,11 +108,11 @@ void add_SolveCommand(CLI::App &app, Commands &c)
     c.solve->add_option("--solver", c.solve_options.m_solver, solver_Help())
         ->check(CLI::IsMember(sVarno::list_SolverNames()))
         ->capture_default_str();
+    add_RuleOption(c.solve, c.solve_options.m_rule, "of the plan (standard: " + rule_Solvers() + ")");
     c.solve->add_option("--encoding", c.solve_options.m_encoding, "sat: the SAT encoding of the queries")
         ->check(CLI::IsMember(encoding_Names(true)))
         ->capture_default_str();
-    c.solve
-        ->add_option("--sat-backend", c.solve_options.m_sat_backend, "sat: " + sat_BackendHelp())
+    c.solve->add_option("--sat-backend", c.solve_options.m_sat_backend, "sat: " + sat_BackendHelp())
         ->check(CLI::IsMember({"program", "cadical"}))
         ->capture_default_str();
     c.solve
@@ -162,9 +162,8 @@ void add_CompressCommand(CLI::App &app, Commands &c)
                                     "looked up on PATH")
                        ->capture_default_str();
     c.sat_backend = c.compress
-                        ->add_option(
-                            "--sat-backend", c.compress_options.m_sat_backend,
-                            sat_BackendHelp() + "; program when --sat-solver is given")
+                        ->add_option("--sat-backend", c.compress_options.m_sat_backend,
+                                     sat_BackendHelp() + "; program when --sat-solver is given")
                         ->check(CLI::IsMember({"program", "cadical"}));
     c.compress->add_option("--sat-timeout", c.compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
         ->capture_default_str();

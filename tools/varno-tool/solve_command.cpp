@@ -9,6 +9,7 @@
 
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/search/parallelize.h"
 #include "varno/search/solver.h"
 #include "varno/search/registry.h"
 
@@ -99,10 +100,19 @@ std::string solver_Help(void)
     return help;
 }
 
+std::string rule_Solvers(void)
+{
+    std::string names;
+    for (const sSolverEntry &entry : list_Solvers())
+        if (entry.m_options & sSOLVER_RULE)
+            names += (names.empty() ? "" : ", ") + std::string(entry.m_name);
+    return names;
+}
+
 std::string sat_BackendHelp(void)
 {
-    return std::string("cadical: CaDiCaL in this process, no files, 2-5 times faster than a program; program: the "
-                       "--sat-solver program on CNF files. The tool's default: ")
+    return std::string("cadical: CaDiCaL in this process, no files; program: the --sat-solver program on CNF files. "
+                       "The tool's default: ")
         + DEFAULT_SAT_BACKEND + " (the library's own is " + sSATBackend_Name(sSAT_BACKEND_DEFAULT) + ")";
 }
 
@@ -127,12 +137,16 @@ int run_Solve(const SolveOptions &options)
     const sSolverEntry *entry = find_Solver(options.m_solver);
     if (entry == nullptr)
         throw ToolError("--solver: unknown value " + quoted(options.m_solver));
+    if (options.m_rule != sMoveRule::strict && (entry->m_options & sSOLVER_RULE) == 0)
+        throw ToolError("--rule " + std::string(rule_Name(options.m_rule)) + ": the " + options.m_solver
+                        + " solver plans under the strict rule only (under both: " + rule_Solvers() + ")");
     sSearchSolverOptions solver_options;
     solver_options.m_heuristic = options.m_heuristic;
     solver_options.m_window = options.m_window;
     solver_options.m_window_Limit = options.m_window_limit;
     solver_options.m_limit = options.m_limit;
     solver_options.m_time_Limit = options.m_time_limit_given ? options.m_time_limit : -1.0;
+    solver_options.m_rule = options.m_rule;
     // id and idastar count the states they visit, not the few they hold: no default cap.
     solver_options.m_state_Limit = options.m_max_states_given ? sStateLimit(options.m_max_states)
         : entry->m_stores_States                              ? default_StateLimit(instance)
@@ -174,14 +188,18 @@ int run_Solve(const SolveOptions &options)
                             + "; nothing written",
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();
-    require_Plan(instance, solution, "the solver's result");
+    // Cooperative and SAT plans may send a robot off its goal and straight back for nothing.
+    sMultirobotSolution without_returns;
+    if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule))
+        solution = without_returns;
+    require_Plan(instance, solution, "the solver's result", options.m_rule);
     write_Solution(options.m_output, solution, {options.m_instance});
     progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     if (sat)
         printf("optimal: %s (makespan %d, lower bound %d)\n", sat->is_OptimalityProved() ? "proved" : "not proved",
                sat->get_Makespan(), sat->get_LowerBound());
     summarize_Phases();
-    report_Figures("solve", instance, solution, seconds, options.m_json);
+    report_Figures("solve", instance, solution, seconds, options.m_json, options.m_rule);
     print_Analysis(instance, solution);
     return EXIT_DONE;
 }

@@ -120,6 +120,8 @@ const int sSEARCH_OPTION_ERROR = -7007;
 // A plan handed to the parallelising routine breaks the movement rule from its initial
 // arrangement.
 const int sSEARCH_PLAN_ERROR = -7008;
+// The solver asked for has no form under the movement rule asked for.
+const int sSEARCH_RULE_ERROR = -7009;
 // A plan handed to the serializer has a step whose following moves close a cycle (a rotation,
 // a swap included): no order of sub-steps keeps every entered vertex empty.
 const int sSEARCH_ROTATION = -7020;

@@ -85,13 +85,16 @@ int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *, sMultirobo
     return sRESULT_SUCCESS;
 }
 
-int build_LaCAM(const sSearchSolverOptions &, sAstarHeuristic *, sMultirobotSolver *&solver, std::string &description)
+int build_LaCAM(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobotSolver *&solver,
+                std::string &description)
 {
     sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
     lacam->setup_Solver();
+    lacam->setup_Rule(options.m_rule);
     solver = lacam;
-    description =
-        "LaCAM (moves into empty vertices within a budget, then following split into sub-steps; the shorter plan)";
+    description = options.m_rule == sMoveRule::standard
+        ? "LaCAM* under the standard rule (PIBT steps with following and rotations, anytime to the time limit)"
+        : "LaCAM (moves into empty vertices within a budget, then following split into sub-steps; the shorter plan)";
     return sRESULT_SUCCESS;
 }
 
@@ -134,7 +137,8 @@ const Row ROWS[] = {
      build_IDAstar},
     {{"id", "iterative deepening, small instances", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false}, build_ID},
     {{"push-rotate", "push and rotate, complete", 0, false}, build_PushRotate},
-    {{"lacam", "configuration search, fast on large dense instances", sSOLVER_STATE_LIMIT, true}, build_LaCAM},
+    {{"lacam", "configuration search, fast on large dense instances", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
+     build_LaCAM},
     {{"sat", "makespan-optimal through SAT, small instances", SAT_OPTIONS, false}, build_SAT},
 };
 
@@ -245,6 +249,10 @@ int create_SearchSolver(const std::string &name, const sSearchSolverOptions &opt
     if (!heuristic)
     {
         return sSEARCH_OPTION_ERROR;
+    }
+    if (options.m_rule != sMoveRule::strict && (row->m_entry.m_options & sSOLVER_RULE) == 0)
+    {
+        return sSEARCH_RULE_ERROR;
     }
     const bool reads_Heuristic = (row->m_entry.m_options & sSOLVER_HEURISTIC) != 0;
     sMultirobotSolver *built = nullptr;

@@ -8,8 +8,9 @@
  *                                    ID depth / IDA* threshold limit -1 (none), no state cap; for
  *                                    sat the "heuristic-differential" encoding, the front ends'
  *                                    back end sFRONT_END_SAT_BACKEND, the "minisat" program, no
- *                                    makespan cap. Time limit in seconds (negative = none) and an
- *                                    optional stop flag for every solver
+ *                                    makespan cap. Time limit in seconds (negative = none), an
+ *                                    optional stop flag and the movement rule (strict) for every
+ *                                    solver
  *   sSolverEntry                     name, a one-line summary for help texts, the options read,
  *                                    whether it stores search states (a memory cap matters)
  *   list_Solvers()                   every entry in table order: whca, hca, astar, idastar, id,
@@ -21,7 +22,9 @@
  *   is_SearchSolverHeuristic(name)   is_SolverOption(name, sSOLVER_HEURISTIC)
  *   create_SearchSolver(name, options, solver, description)
  *                                    0 and a configured solver (it owns its heuristic), or
- *                                    sSEARCH_SOLVER_NAME_ERROR / sSEARCH_OPTION_ERROR and
+ *                                    sSEARCH_SOLVER_NAME_ERROR / sSEARCH_OPTION_ERROR /
+ *                                    sSEARCH_RULE_ERROR (the standard rule asked of a solver
+ *                                    without sSOLVER_RULE) and
  *                                    solver left empty; description (optional) receives a
  *                                    readable one-line summary of the configuration
  *
@@ -33,6 +36,7 @@
 #define VARNO_SEARCH_REGISTRY_H
 
 #include "varno/compressor/compressor.h"
+#include "varno/core/rule.h"
 #include "varno/search/deadline.h"
 #include "varno/search/solver.h"
 
@@ -58,7 +62,9 @@ enum sSolverOption : unsigned
     sSOLVER_ENCODING = 1u << 5,
     sSOLVER_SAT_BACKEND = 1u << 6,
     sSOLVER_SAT_SOLVER = 1u << 7,
-    sSOLVER_MAX_MAKESPAN = 1u << 8
+    sSOLVER_MAX_MAKESPAN = 1u << 8,
+    // Plans under either movement rule (the others keep the strict rule only).
+    sSOLVER_RULE = 1u << 9
 };
 
 struct sSearchSolverOptions
@@ -74,6 +80,7 @@ struct sSearchSolverOptions
     int m_max_Makespan = -1;
     double m_time_Limit = -1.0;
     const std::atomic<bool> *m_stop_Flag = nullptr;
+    sMoveRule m_rule = sMoveRule::strict;
 };
 
 struct sSolverEntry

@@ -322,6 +322,36 @@ TEST_F(VarnoTool, EverySolverPlansASmallInstance)
     EXPECT_EQ(solution.get_StepCount(), solution.get_MoveCount());
 }
 
+// A robot that starts on its goal stays there: the cooperative and SAT plans once stepped it
+// aside and back (4 moves where 2 do).
+TEST_F(VarnoTool, NoSolverSendsARobotOffItsGoalForNothing)
+{
+    write_File(path("open.map"), "type octile\nheight 3\nwidth 3\nmap\n...\n...\n...\n");
+    write_File(path("open.scen"), "version 1\n0\topen.map\t3\t3\t0\t0\t0\t0\t0\n0\topen.map\t3\t3\t1\t1\t2\t2\t2\n");
+    run_OK({"import", "open.map", "open.scen", "-o", "open.inst"});
+    for (const char *solver : {"whca", "hca", "astar", "push-rotate", "lacam", "sat"})
+    {
+        SCOPED_TRACE(solver);
+        ToolRun result = run_OK({"solve", "open.inst", "--solver", solver, "--time-limit", "20", "-o", "open.sol"});
+        EXPECT_NE(result.out.find("moves: 2\n"), std::string::npos) << result.out;
+    }
+}
+
+// --rule standard: the solvers that have the rule plan under it, and verify agrees; the others
+// say that they keep the strict rule only.
+TEST_F(VarnoTool, SolveUnderTheStandardRule)
+{
+    write_Small_Instance("small.inst", 5);
+    ToolRun solved = run_OK({"solve", "small.inst", "--solver", "lacam", "--rule", "standard", "--time-limit", "5",
+                             "-o", "s.sol", "--json", "s.json"});
+    EXPECT_NE(solved.out.find("rule: standard\n"), std::string::npos) << solved.out;
+    EXPECT_NE(read_File(path("s.json")).find("\"rule\": \"standard\""), std::string::npos);
+    run_OK({"verify", "small.inst", "s.sol", "--rule", "standard"});
+    expect_Error({"solve", "small.inst", "--solver", "hca", "--rule", "standard", "-o", "h.sol"},
+                 "--rule standard: the hca solver plans under the strict rule only (under both: lacam");
+    expect_Error({"solve", "small.inst", "--rule", "sideways", "-o", "h.sol"}, "--rule");
+}
+
 TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
 {
     // Two components {0, 1} and {2, 3}; robot 1 must cross.
@@ -930,7 +960,7 @@ TEST_F(VarnoTool, DescriptorNamesWriteThroughWhatTheShellOpened)
     {
         std::string out = shell_Output(m_dir, tool + name + " | cat");
         EXPECT_EQ(out.compare(0, 13, "Fine solution"), 0) << name << ": " << out;
-        EXPECT_NE(out.find("\nmakespan: 3\n"), std::string::npos) << name << ": " << out;
+        EXPECT_NE(out.find("\nmakespan: 2\n"), std::string::npos) << name << ": " << out;
     }
     // A file opened for appending keeps what it held: the plan is added, not put in its place.
     write_File(path("log.txt"), "earlier runs\n");
@@ -939,7 +969,7 @@ TEST_F(VarnoTool, DescriptorNamesWriteThroughWhatTheShellOpened)
     const std::string log = read_File(path("log.txt"));
     EXPECT_EQ(log.compare(0, 13, "earlier runs\n"), 0) << log;
     EXPECT_EQ(count_Of(log, "Fine solution"), 2) << log;
-    EXPECT_EQ(count_Of(log, "makespan: 3"), 1) << log;
+    EXPECT_EQ(count_Of(log, "makespan: 2"), 1) << log;
     // A descriptor that is the input is refused as any other spelling of it.
     const std::string instance = read_File(path("path.inst"));
     shell_Output(m_dir, tool + "/dev/stdout 2>/dev/null >> path.inst");

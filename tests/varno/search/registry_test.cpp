@@ -47,7 +47,7 @@ TEST(SolverRegistry, NamesTheOptionsEachSolverReads)
         {"idastar", sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT | sSOLVER_LIMIT, false},
         {"id", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false},
         {"push-rotate", 0, false},
-        {"lacam", sSOLVER_STATE_LIMIT, true},
+        {"lacam", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
         {"sat", sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN, false},
     };
     ASSERT_EQ(list_Solvers().size(), sizeof(cases) / sizeof(cases[0]));
@@ -59,11 +59,26 @@ TEST(SolverRegistry, NamesTheOptionsEachSolverReads)
         EXPECT_EQ(entry->m_options, c.options);
         EXPECT_EQ(entry->m_stores_States, c.stores_states);
         EXPECT_STRNE(entry->m_summary, "");
-        for (unsigned bit = 1; bit <= sSOLVER_MAX_MAKESPAN; bit <<= 1)
+        for (unsigned bit = 1; bit <= sSOLVER_RULE; bit <<= 1)
             EXPECT_EQ(is_SolverOption(c.name, sSolverOption(bit)), (c.options & bit) != 0) << bit;
     }
     EXPECT_EQ(find_Solver("SAT"), nullptr);
     EXPECT_FALSE(is_SolverOption("nonsense", sSOLVER_HEURISTIC));
+}
+
+// The standard rule only for the solvers that have it; the others say so with their own code.
+TEST(SolverRegistry, TheStandardRuleOnlyWhereASolverHasIt)
+{
+    sSearchSolverOptions options;
+    options.m_rule = sMoveRule::standard;
+    for (const sSolverEntry &entry : list_Solvers())
+    {
+        SCOPED_TRACE(entry.m_name);
+        std::unique_ptr<sMultirobotSolver> solver;
+        int result = create_SearchSolver(entry.m_name, options, solver);
+        EXPECT_EQ(result, (entry.m_options & sSOLVER_RULE) ? 0 : sSEARCH_RULE_ERROR);
+        EXPECT_EQ(solver != nullptr, result == 0);
+    }
 }
 
 // The front ends' defaults: the in-process back end, while the library's own stays the program.
