@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace sVarno
 {
@@ -195,12 +194,6 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             }
         }
         int node = open.back();
-        if (m_goal < 0 && std::memcmp(config(node), goals.data(), sizeof(int) * m_N_Robots) == 0)
-        {
-            m_goal = node;
-            first_visits = visits;
-            m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        }
         Node &top = m_nodes[node];
         if (!beats_Goal(node) || top.m_next_constraint >= top.m_constraints.size())
         {
@@ -242,6 +235,12 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
         add_Node(m_next.data(), priorities.data(), node, Cost{0, 0});
         m_nodes[child].m_g = m_nodes[node].m_g + step_Cost(node, child);
         open.push_back(child);
+        if (m_goal < 0 && m_next == goals)
+        {
+            m_goal = child;
+            first_visits = visits;
+            m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
     }
     if (m_goal < 0)
     {

@@ -1,0 +1,196 @@
+// The standard-rule step generator on its own: chains that follow, rotations, swaps it must
+// not make, fixed vertices it keeps or rejects; and the configuration store it is used with.
+#include "varno/search/config_store.h"
+#include "varno/search/pibt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <random>
+#include <vector>
+
+using namespace sVarno;
+
+namespace
+{
+
+// A graph as neighbour lists, with the goal distances of every robot.
+struct StepFixture
+{
+    std::vector<int> begin;
+    std::vector<int> adjacency;
+    std::vector<int> distances;
+    sPIBT generator;
+
+    StepFixture(int vertices, const std::vector<std::pair<int, int>> &edges, const std::vector<int> &goals)
+    {
+        std::vector<std::vector<int>> lists(vertices);
+        for (const std::pair<int, int> &edge : edges)
+        {
+            lists[edge.first].push_back(edge.second);
+            lists[edge.second].push_back(edge.first);
+        }
+        for (int v = 0; v < vertices; ++v)
+        {
+            begin.push_back((int)adjacency.size());
+            adjacency.insert(adjacency.end(), lists[v].begin(), lists[v].end());
+        }
+        begin.push_back((int)adjacency.size());
+        distances.assign(goals.size() * vertices, INT_MAX / 4);
+        for (size_t r = 0; r < goals.size(); ++r)
+        {
+            int *distance = &distances[r * vertices];
+            std::deque<int> queue(1, goals[r]);
+            distance[goals[r]] = 0;
+            while (!queue.empty())
+            {
+                int v = queue.front();
+                queue.pop_front();
+                for (int u : lists[v])
+                {
+                    if (distance[u] > distance[v] + 1)
+                    {
+                        distance[u] = distance[v] + 1;
+                        queue.push_back(u);
+                    }
+                }
+            }
+        }
+        generator.setup_Graph(&begin, &adjacency, &distances, vertices, (int)goals.size());
+    }
+
+    // The step from current with the given fixed vertices (-1: free), robots in index order.
+    bool step(const std::vector<int> &current, std::vector<int> &next)
+    {
+        std::vector<int> order(current.size());
+        for (size_t r = 0; r < order.size(); ++r)
+        {
+            order[r] = (int)r;
+        }
+        std::mt19937 random(3);
+        return generator.generate(current.data(), order.data(), next, random);
+    }
+};
+
+} // namespace
+
+TEST(PIBT, StepsOfTheStandardRule)
+{
+    struct Case
+    {
+        const char *name;
+        int vertices;
+        std::vector<std::pair<int, int>> edges;
+        std::vector<int> current;
+        std::vector<int> goals;
+        std::vector<int> fixed; // -1 free
+        bool valid;
+        std::vector<int> next; // when valid
+    };
+    std::vector<std::pair<int, int>> path4 = {{0, 1}, {1, 2}, {2, 3}};
+    std::vector<std::pair<int, int>> triangle = {{0, 1}, {1, 2}, {2, 0}};
+    std::vector<Case> cases = {
+        {"a chain follows its head", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {1, 2, 3}},
+        {"a rotation of three", 3, triangle, {0, 1, 2}, {1, 2, 0}, {-1, -1, -1}, true, {1, 2, 0}},
+        {"no swap along an edge", 2, {{0, 1}}, {0, 1}, {1, 0}, {-1, -1}, true, {0, 1}},
+        {"a fixed robot stays and blocks", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, 2}, true, {0, 1, 2}},
+        {"two fixed on one vertex", 4, path4, {0, 2}, {1, 1}, {1, 1}, false, {}},
+        {"fixed to swap", 2, {{0, 1}}, {0, 1}, {1, 0}, {1, 0}, false, {}},
+        {"a robot that cannot leave where a fixed one enters", 2, {{0, 1}}, {0, 1}, {1, 1}, {1, -1}, false, {}},
+    };
+    for (const Case &c : cases)
+    {
+        StepFixture setup(c.vertices, c.edges, c.goals);
+        std::vector<int> next = c.fixed;
+        ASSERT_EQ(setup.step(c.current, next), c.valid) << c.name;
+        if (c.valid)
+        {
+            EXPECT_EQ(next, c.next) << c.name;
+        }
+    }
+}
+
+// On random crowded grids every step the generator calls valid keeps the rule: each robot
+// stays or moves along an edge, no two end on one vertex, no two exchange vertices.
+TEST(PIBT, RandomStepsKeepTheRule)
+{
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        int side = 3 + trial % 4;
+        std::vector<std::pair<int, int>> edges;
+        for (int y = 0; y < side; ++y)
+        {
+            for (int x = 0; x < side; ++x)
+            {
+                if (x + 1 < side)
+                    edges.push_back({y * side + x, y * side + x + 1});
+                if (y + 1 < side)
+                    edges.push_back({y * side + x, (y + 1) * side + x});
+            }
+        }
+        int n = side * side;
+        int robots = 1 + (int)(random() % n);
+        std::vector<int> cells(n);
+        for (int v = 0; v < n; ++v)
+            cells[v] = v;
+        std::shuffle(cells.begin(), cells.end(), random);
+        std::vector<int> current(cells.begin(), cells.begin() + robots);
+        std::shuffle(cells.begin(), cells.end(), random);
+        std::vector<int> goals(cells.begin(), cells.begin() + robots);
+        StepFixture setup(n, edges, goals);
+        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0);
+        for (int step = 0; step < 8; ++step)
+        {
+            std::vector<int> next(robots, -1);
+            ASSERT_TRUE(setup.step(current, next)) << trial;
+            std::vector<int> seen(n, -1);
+            for (int r = 0; r < robots; ++r)
+            {
+                int from = current[r], to = next[r];
+                bool adjacent = from == to;
+                for (int a = setup.begin[from]; a < setup.begin[from + 1]; ++a)
+                    adjacent = adjacent || setup.adjacency[a] == to;
+                ASSERT_TRUE(adjacent) << trial;
+                ASSERT_EQ(seen[to], -1) << trial;
+                seen[to] = r;
+            }
+            for (int r = 0; r < robots; ++r)
+            {
+                for (int q = 0; q < robots; ++q)
+                    ASSERT_FALSE(q != r && next[r] == current[q] && next[q] == current[r]) << trial;
+            }
+            current = next;
+        }
+    }
+}
+
+TEST(ConfigStore, FindsWhatItStoredAndUpdatesPriorities)
+{
+    sConfigStore store;
+    store.reset(3);
+    std::vector<int> a = {0, 1, 2}, b = {2, 1, 0};
+    std::vector<float> pa = {0.5f, 2.25f, 1.0f}, pb = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(store.find(a.data()), -1);
+    EXPECT_EQ(store.add(a.data(), pa.data()), 0);
+    EXPECT_EQ(store.add(b.data(), pb.data()), 1);
+    EXPECT_EQ(store.find(a.data()), 0);
+    EXPECT_EQ(store.find(b.data()), 1);
+    EXPECT_EQ(store.get_Count(), 2);
+    EXPECT_EQ(store.get_EntryCount(), 6u);
+    std::vector<int> order;
+    store.sort_Robots(0, order);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
+    store.sort_Robots(1, order);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    // Robot 1 reaches its goal and drops to its fraction; the others gain one.
+    std::vector<int> goals = {5, 1, 7};
+    std::vector<float> next(3);
+    store.next_Priorities(0, a.data(), goals.data(), next.data());
+    EXPECT_EQ(next, (std::vector<float>{1.5f, 0.25f, 2.0f}));
+    store.reset(3);
+    EXPECT_EQ(store.find(a.data()), -1);
+    EXPECT_EQ(store.get_Count(), 0);
+}
