@@ -22,6 +22,7 @@ struct StepFixture
     std::vector<int> begin;
     std::vector<int> adjacency;
     std::vector<int> distances;
+    std::vector<const int *> rows; // robot r's goal distances at rows[r]
     sPIBT generator;
 
     StepFixture(int vertices, const std::vector<std::pair<int, int>> &edges, const std::vector<int> &goals)
@@ -58,7 +59,9 @@ struct StepFixture
                 }
             }
         }
-        generator.setup_Graph(&begin, &adjacency, &distances, vertices, (int)goals.size());
+        for (size_t r = 0; r < goals.size(); ++r)
+            rows.push_back(&distances[r * vertices]);
+        generator.setup_Graph(&begin, &adjacency, &rows, vertices, (int)goals.size());
     }
 
     // The step from current with the given fixed vertices (-1: free), robots in index order.
