@@ -194,6 +194,22 @@ TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
     }
 }
 
+// Every solver name that solve accepts is a suite's solver too, the SAT one included.
+TEST_F(VarnoToolBench, SuitesNameEverySolverOfTheRegistry)
+{
+    nlohmann::json suite = {
+        {"maps", example_Maps()}, {"agents", {1}}, {"time_limit", 20}, {"solvers", {"sat", "lacam"}}};
+    write_Suite("suite.json", suite);
+    tool_OK({"bench", "suite.json", "-o", "out.csv"});
+    std::vector<std::vector<std::string>> rows = rows_Of(read_File(path("out.csv")));
+    ASSERT_EQ(2u, rows.size());
+    for (const auto &row : rows)
+    {
+        EXPECT_EQ("solved", row[15]) << row[3];
+        EXPECT_EQ(row[8], row[7]) << row[3];
+    }
+}
+
 TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
 {
     nlohmann::json suite = {{"maps", example_Maps()},
