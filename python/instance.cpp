@@ -11,6 +11,7 @@
 #include "varno/compressor/sat_backend.h"
 #include "varno/io/movingai.h"
 #include "varno/io/output_file.h"
+#include "varno/search/parallelize.h"
 #include "varno/search/registry.h"
 
 #include <algorithm>
@@ -356,7 +357,15 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
     {
         std::string key = py::str(item.first);
         auto takes = [&](sSolverOption option) { return is_SolverOption(solver, option); };
-        if (takes(sSOLVER_HEURISTIC) && key == "heuristic")
+        if (key == "rule")
+        {
+            const std::string rule = read_Str(item.second, key);
+            if (!parse_MoveRule(rule, settings.m_rule))
+                throw py::value_error("solve(): rule must be 'strict' or 'standard', not '" + rule + "'");
+            if (settings.m_rule != sMoveRule::strict && !takes(sSOLVER_RULE))
+                throw py::value_error("solve(): the " + solver + " solver plans under the strict rule only");
+        }
+        else if (takes(sSOLVER_HEURISTIC) && key == "heuristic")
         {
             settings.m_heuristic = read_Str(item.second, key);
             std::vector<std::string> heuristics = list_SearchHeuristics();
@@ -447,11 +456,17 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
             return py::none();
         raise_Error(g_varno_error, "solve(): " + describe_Code(result));
     }
-    sPlanCheck check = check_Plan(data->m_instance, solution);
+    // As varno-tool's solve: no robot steps off its goal and straight back for nothing.
+    sMultirobotSolution without_returns;
+    if (drop_Returns(data->m_instance.m_environment, data->m_instance.m_initial_arrangement, solution, without_returns,
+                     settings.m_rule))
+        solution = without_returns;
+    sPlanCheck check = check_Plan(data->m_instance, solution, settings.m_rule);
     if (!check.m_valid)
         raise_Error(g_varno_error,
                     "solve(): the " + solver + " solver returned a plan that does not hold: " + check.to_String());
     Plan plan(data, solution, solver, seconds);
+    plan.set_Rule(settings.m_rule);
     if (sat)
         plan.set_Optimal(proved);
     return py::cast(std::move(plan));

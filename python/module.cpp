@@ -44,11 +44,13 @@ Solving
         solver: one of varno.solvers(). The search solvers take heuristic
         (varno.heuristics()), window, window_limit, limit and state_limit; "sat" asks a SAT
         solver for the smallest makespan from the lower bound upward and takes backend,
-        sat_solver, encoding and max_makespan. None means no plan was found: none exists,
-        the time limit passed or the solver gave up.
+        sat_solver, encoding and max_makespan. rule="standard" plans under the MAPF
+        benchmarks' rule (following and rotations; no shared vertex, no swap) where the
+        solver has it (lacam); "strict", the default, is this library's own. None means no
+        plan was found: none exists, the time limit passed or the solver gave up.
 
 Plans
-    plan.verify() -> bool, plan.check() -> None or the first fault
+    plan.verify() -> bool, plan.check() -> None or the first fault, under plan.rule
     plan.makespan, plan.soc (for each agent the step after which it stays, summed),
     plan.moves, plan.solver, plan.runtime (seconds), plan.optimal (sat only), plan.instance
     plan.paths()  per agent its position at t = 0 ... makespan ((x, y) on grids)
@@ -56,7 +58,7 @@ Plans
     plan.compress(method="shorten", threads=1, time_limit=60, backend="cadical",
                   sat_solver="minisat", encoding="heuristic-differential",
                   max_makespan=4, sat_timeout=None) -> a new, checked Plan
-    plan.to_file(path), Plan.from_file(instance, path)
+    plan.to_file(path), Plan.from_file(instance, path, rule="strict")
     plan.to_visualizer(path, map_file="")  t:(x,y),... lines of the common MAPF visualiser
 
 Behaviour
@@ -138,6 +140,9 @@ void define_Instance(py::module_ &m)
              "backend ('cadical', the default here: in process, no files; or 'program', the\n"
              "library's own default), sat_solver (the program, default 'minisat'),\n"
              "encoding (varno.encodings()), max_makespan (-1 for none).\n"
+             "rule: 'strict' (the default: an agent enters only a vertex empty when the step\n"
+             "starts) or 'standard' (the MAPF benchmarks' rule: no shared vertex, no swap along\n"
+             "an edge; following and rotations allowed), for the solvers that have it (lacam).\n"
              "Releases the GIL; Ctrl-C stops the search and raises KeyboardInterrupt.")
         .def_property_readonly("agents", &Instance::get_AgentCount, "The number of agents.")
         .def_property_readonly("vertex_count", &Instance::get_VertexCount, "The number of vertices.")
@@ -202,11 +207,16 @@ void define_Plan(py::module_ &m)
                      "A plan of an instance: parallel steps in which each agent moves at most once, along\n"
                      "an edge, into a vertex that is empty when the step starts and that no other agent\n"
                      "enters in the same step.")
-        .def_static("from_file", &Plan::from_File, py::arg("instance"), py::arg("path"),
+        .def_static("from_file", &Plan::from_File, py::arg("instance"), py::arg("path"), py::arg("rule") = "strict",
                     "A solution file as varno-tool and to_file write it. Its robots and vertices must be\n"
-                    "the instance's (FormatError otherwise); whether it is legal, verify() tells.")
+                    "the instance's (FormatError otherwise); whether it is legal under rule ('strict' or\n"
+                    "'standard'), verify() tells.")
         .def("verify", &Plan::verify,
-             "True when the plan follows the movement rule and ends with every agent on its goal.")
+             "True when the plan follows its movement rule and ends with every agent on its goal.")
+        .def_property_readonly("rule", &Plan::get_Rule,
+                               "The movement rule the plan keeps: 'strict' (an agent enters only a vertex empty\n"
+                               "when the step starts) or 'standard' (no shared vertex, no swap along an edge;\n"
+                               "agents may follow and rotate: the MAPF benchmarks' rule).")
         .def("check", &Plan::check, "None for a valid plan, otherwise the first fault as text (step, move, reason).")
         .def_property_readonly("makespan", &Plan::get_Makespan, "The number of steps.")
         .def_property_readonly("soc", &Plan::get_SumOfCosts,

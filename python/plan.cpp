@@ -64,8 +64,11 @@ Plan::Plan(std::shared_ptr<const sGridInstance> instance, const sMultirobotSolut
 {
 }
 
-Plan Plan::from_File(const Instance &instance, const std::string &path)
+Plan Plan::from_File(const Instance &instance, const std::string &path, const std::string &rule)
 {
+    sMoveRule read_rule;
+    if (!parse_MoveRule(rule, read_rule))
+        throw py::value_error("from_file(): rule must be 'strict' or 'standard', not '" + rule + "'");
     require_Readable(path);
     sMultirobotSolution solution;
     std::string error;
@@ -84,14 +87,16 @@ Plan Plan::from_File(const Instance &instance, const std::string &path)
                             "solution file '" + path + "', step " + std::to_string(step.m_time) + ": robot "
                                 + std::to_string(move.m_robot_id) + " from " + std::to_string(move.m_src_vrtx_id)
                                 + " to " + std::to_string(move.m_dest_vrtx_id) + " is not of this instance");
-    return Plan(instance.data(), solution, "file", 0.0);
+    Plan plan(instance.data(), solution, "file", 0.0);
+    plan.set_Rule(read_rule);
+    return plan;
 }
 
-bool Plan::verify(void) const { return check_Plan(m_instance->m_instance, m_solution).m_valid; }
+bool Plan::verify(void) const { return check_Plan(m_instance->m_instance, m_solution, m_rule).m_valid; }
 
 py::object Plan::check(void) const
 {
-    sPlanCheck check = check_Plan(m_instance->m_instance, m_solution);
+    sPlanCheck check = check_Plan(m_instance->m_instance, m_solution, m_rule);
     if (check.m_valid)
         return py::none();
     return py::str(check.to_String());
@@ -164,6 +169,8 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
                     const std::string &sat_solver, const std::string &encoding, int max_makespan,
                     const py::object &sat_timeout) const
 {
+    if (m_rule != sMoveRule::strict)
+        throw py::value_error("compress(): the compressor keeps the strict rule; this plan is of the standard rule");
     const varno_tool::CompressMethod method_value = find_Method(method);
     const SatChoice choice = read_SatChoice(backend, sat_solver, encoding, "compress()");
     if (threads < 1)

@@ -2,10 +2,12 @@
  * The Python Plan: the parallel steps of a plan for one Instance (shared, never copied).
  *
  *   Plan(instance, solution, solver, seconds)   what a solver or the compressor returned
- *   Plan::from_File(instance, path)             a "Fine solution" file; robots and vertices
+ *   Plan::from_File(instance, path, rule)       a "Fine solution" file; robots and vertices
  *                                               must exist in the instance, legality is what
  *                                               verify() tells
- *   verify() / check()                          the plan checker: true, or the first fault
+ *   verify() / check()                          the plan checker under the plan's rule: true,
+ *                                               or the first fault
+ *   get_Rule / set_Rule                         "strict" (made or read so) or "standard"
  *   get_Makespan / get_SumOfCosts / get_Moves   steps; for each agent the step after which it
  *                                               stays, summed; moves
  *   paths()                                     per agent its position at t = 0 … makespan
@@ -21,6 +23,7 @@
 
 #include "varno/io/instance_file.h"
 
+#include "varno/core/rule.h"
 #include "varno/core/solution.h"
 
 #include <pybind11/pybind11.h>
@@ -44,7 +47,7 @@ public:
     Plan(std::shared_ptr<const sVarno::sGridInstance> instance, const sVarno::sMultirobotSolution &solution,
          const std::string &solver, double seconds);
 
-    static Plan from_File(const Instance &instance, const std::string &path);
+    static Plan from_File(const Instance &instance, const std::string &path, const std::string &rule);
 
     bool verify(void) const;
     pybind11::object check(void) const;
@@ -59,6 +62,8 @@ public:
     // Whether the makespan is proved optimal: None unless the plan came from the sat solver.
     pybind11::object get_Optimal(void) const;
     void set_Optimal(bool proved) { m_optimal = proved ? 1 : 0; }
+    std::string get_Rule(void) const { return sVarno::rule_Name(m_rule); }
+    void set_Rule(sVarno::sMoveRule rule) { m_rule = rule; }
     Instance get_Instance(void) const;
 
     pybind11::list paths(void) const;
@@ -82,6 +87,7 @@ private:
     double m_seconds;
     // -1 unknown, 0 not proved, 1 proved.
     int m_optimal = -1;
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 
 } // namespace varno_python

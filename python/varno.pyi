@@ -49,9 +49,10 @@ class Instance:
     def solve(self, solver: str = "lacam", time_limit: Optional[float] = None, *,
               heuristic: str = ..., window: int = ..., window_limit: int = ..., limit: int = ...,
               state_limit: int = ..., backend: str = ..., sat_solver: str = ..., encoding: str = ...,
-              max_makespan: int = ...) -> Optional[Plan]:
+              max_makespan: int = ..., rule: str = "strict") -> Optional[Plan]:
         """Search solvers take heuristic, window, window_limit, limit, state_limit; 'sat' takes
-        backend, sat_solver, encoding, max_makespan."""
+        backend, sat_solver, encoding, max_makespan; rule ('strict' or 'standard') every solver
+        that plans under it."""
     @property
     def agents(self) -> int: ...
     @property
@@ -83,8 +84,10 @@ class Plan:
     """A plan of an instance: parallel steps, each agent moving at most once a step."""
 
     @staticmethod
-    def from_file(instance: Instance, path: str) -> Plan: ...
+    def from_file(instance: Instance, path: str, rule: str = "strict") -> Plan: ...
     def verify(self) -> bool: ...
+    @property
+    def rule(self) -> str: ...
     def check(self) -> Optional[str]: ...
     @property
     def makespan(self) -> int: ...

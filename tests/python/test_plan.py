@@ -213,5 +213,38 @@ class Compress(ScratchCase):
         self.assert_no_leftovers()
 
 
+
+class StandardRule(ScratchCase):
+    """rule="standard": plans of the MAPF benchmarks' rule are made, read and checked as such."""
+
+    def test_a_chain_that_follows_is_a_plan_of_the_standard_rule_only(self):
+        # Three agents in a row all move right at once.
+        inst = varno.Instance.from_grid(["...."], [(2, 0), (1, 0), (0, 0)], [(3, 0), (2, 0), (1, 0)])
+        path = self.path("chain.sol")
+        with open(path, "w") as f:
+            f.write(solution_text([(1, 2, 3, 0), (2, 1, 2, 0), (3, 0, 1, 0)]))
+        standard = varno.Plan.from_file(inst, path, rule="standard")
+        self.assertEqual((standard.rule, standard.makespan), ("standard", 1))
+        self.assertTrue(standard.verify())
+        strict = varno.Plan.from_file(inst, path)
+        self.assertEqual(strict.rule, "strict")
+        self.assertIn("is not empty at the start of the step", strict.check())
+        with self.assertRaisesRegex(ValueError, "strict rule"):
+            standard.compress()
+        with self.assertRaisesRegex(ValueError, "rule must be"):
+            varno.Plan.from_file(inst, path, rule="loose")
+
+    def test_solvers_plan_under_the_rule_they_have(self):
+        inst = varno.Instance.from_movingai(MAP, SCEN, 20)
+        plan = inst.solve("lacam", time_limit=10, rule="standard")
+        self.assertIsNotNone(plan)
+        self.assertEqual(plan.rule, "standard")
+        self.assertTrue(plan.verify())
+        self.assertEqual(inst.solve("lacam", time_limit=10).rule, "strict")
+        with self.assertRaisesRegex(ValueError, "strict rule only"):
+            inst.solve("hca", rule="standard")
+        with self.assertRaisesRegex(ValueError, "rule must be"):
+            inst.solve("lacam", rule="Standard")
+
 if __name__ == "__main__":
     unittest.main()
