@@ -136,6 +136,7 @@ int run_Compress(const CompressOptions &options)
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
     check_Output(options.m_output, {options.m_instance, options.m_solution});
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_solution, options.m_output});
     const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
     const sSATBackend backend = sat.m_backend;
     const std::string &solver_path = sat.m_solver_path;

@@ -126,6 +126,7 @@ int run_Solve(const SolveOptions &options)
         throw ToolError("--max-states must be 0 (no cap) or more");
 
     check_Output(options.m_output, {options.m_instance});
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_output});
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     check_GoalsReachable(instance);
