@@ -416,18 +416,16 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
         std::unique_ptr<SatWorkplace> workplace;
         if (sat)
         {
-            try
+            workplace.reset(new SatWorkplace(choice));
+            if (!workplace->error().empty())
             {
-                workplace.reset(new SatWorkplace(choice));
-            }
-            catch (const ToolError &error)
-            {
-                directory_error = error.what();
+                directory_error = workplace->error();
                 return;
             }
             sMultirobotSolutionCompressor compressor(choice.m_solver_path, -1, INT_MAX, 1, 1,
                                                      choice.m_encoding->get_Encoding());
             compressor.setup_SATBackend(choice.m_backend);
+            compressor.setup_WorkDirectory(workplace->path());
             sMultirobotSolver_SAT *optimal = new sMultirobotSolver_SAT();
             search.reset(optimal);
             optimal->setup_Solver(compressor, max_makespan);

@@ -201,16 +201,14 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         deadline.set_StopFlag(&stop);
         compressor.setup_Deadline(deadline);
         const bool threaded = threads > 1 && method_value != varno_tool::CompressMethod::COMPRESS;
-        try
+        SatWorkplace workplace(choice);
+        if (!workplace.error().empty())
         {
-            SatWorkplace workplace(choice);
-            code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
-        }
-        catch (const ToolError &error)
-        {
-            directory_error = error.what();
+            directory_error = workplace.error();
             return;
         }
+        compressor.setup_WorkDirectory(workplace.path());
+        code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
         if (code < 0)
             // A failed pass may leave its phases entered.
             s_GlobalPhaseStatistics.enter_Root();

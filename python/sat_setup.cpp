@@ -7,18 +7,14 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace py = pybind11;
 using namespace sVarno;
 
 namespace varno_python
 {
-
-namespace
-{
-
-std::mutex s_program_turn;
-
-} // namespace
 
 SatChoice read_SatChoice(const std::string &backend, const std::string &sat_solver, const std::string &encoding,
                          const std::string &function)
@@ -44,12 +40,10 @@ SatChoice read_SatChoice(const std::string &backend, const std::string &sat_solv
     return choice;
 }
 
-SatWorkplace::SatWorkplace(const SatChoice &choice) : m_turn(s_program_turn, std::defer_lock)
+SatWorkplace::SatWorkplace(const SatChoice &choice)
 {
-    if (choice.m_backend != sSAT_BACKEND_PROGRAM)
-        return;
-    m_turn.lock();
-    m_directory.reset(new varno_tool::PrivateWorkingDirectory());
+    if (choice.m_backend == sSAT_BACKEND_PROGRAM && m_directory.create("varno-python") < 0)
+        m_error = std::string("cannot create a working directory: ") + strerror(errno);
 }
 
 } // namespace varno_python

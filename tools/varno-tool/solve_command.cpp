@@ -80,12 +80,17 @@ struct SatSolver
             new sMultirobotSolutionCompressor(sat.m_solver_path, -1, INT_MAX, 1, 1, sat.m_encoding->get_Encoding()));
         m_compressor->setup_SATBackend(sat.m_backend);
         if (sat.m_backend == sSAT_BACKEND_PROGRAM)
+        {
             m_directory.reset(new PrivateWorkingDirectory());
+            m_compressor->setup_WorkDirectory(m_directory->path());
+        }
         m_solver = new sMultirobotSolver_SAT();
         m_solver->setup_Solver(*m_compressor, -1);
         if (options.m_time_limit_given)
             m_solver->setup_Deadline(sDeadline::after_Seconds(options.m_time_limit));
     }
+
+    std::string directory_Path(void) const { return m_directory ? m_directory->path() : std::string(); }
 
     std::unique_ptr<sMultirobotSolutionCompressor> m_compressor;
     std::unique_ptr<PrivateWorkingDirectory> m_directory;
@@ -175,7 +180,8 @@ int run_Solve(const SolveOptions &options)
     double seconds = clock.seconds();
     if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
         && solver->get_Result() != sSEARCH_NOT_FOUND)
-        throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result())
+        throw ToolError("the sat solver failed: " + sat_Failure(solver->get_Result(), sat->directory_Path())
+                        + " (library code " + std::to_string(solver->get_Result())
                         + "); nothing written");
     if (!solved)
         throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit)
