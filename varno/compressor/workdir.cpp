@@ -66,7 +66,7 @@ sPrivateWorkDirectory::~sPrivateWorkDirectory()
     }
 }
 
-int sPrivateWorkDirectory::create(const std::string &prefix)
+int sPrivateWorkDirectory::create(const std::string &prefix, bool with_compress)
 {
     const char *tmp = getenv("TMPDIR");
     std::string base = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
@@ -78,7 +78,7 @@ int sPrivateWorkDirectory::create(const std::string &prefix)
         return sCOMPRESSOR_WORKDIR_ERROR;
     }
     m_path = name.data();
-    if (mkdir((m_path + "/compress").c_str(), 0700) != 0)
+    if (with_compress && mkdir((m_path + "/compress").c_str(), 0700) != 0)
     {
         int saved = errno;
         sRemove_Directory(m_path);

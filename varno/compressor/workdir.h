@@ -5,9 +5,10 @@
  * never changed (other threads keep theirs).
  *
  *   sPrivateWorkDirectory
- *     create(prefix)        makes $TMPDIR/prefix-XXXXXX (/tmp when TMPDIR is not an absolute
- *                           path) and compress/ in it; 0, or sCOMPRESSOR_WORKDIR_ERROR (errno
- *                           says why; nothing is left)
+ *     create(prefix, with_compress)
+ *                           makes $TMPDIR/prefix-XXXXXX (/tmp when TMPDIR is not an absolute
+ *                           path) and, unless with_compress is false, compress/ in it; 0, or
+ *                           sCOMPRESSOR_WORKDIR_ERROR (errno says why; nothing is left)
  *     path()                its absolute path, "" before create
  *     ~                     removes it with everything in it
  *   A watcher process waits on a pipe that only this process holds and removes the directory
@@ -35,7 +36,7 @@ public:
     sPrivateWorkDirectory(const sPrivateWorkDirectory &) = delete;
     sPrivateWorkDirectory &operator=(const sPrivateWorkDirectory &) = delete;
 
-    int create(const std::string &prefix);
+    int create(const std::string &prefix, bool with_compress = true);
     const std::string &path(void) const { return m_path; }
 
 private:
