@@ -193,7 +193,8 @@ int run_Compress(const CompressOptions &options)
     const std::string stop_reason = stop_signal != 0
         ? "interrupted by signal " + std::to_string(stop_signal)
         : "the time limit --timeout " + std::to_string(options.m_timeout) + " s came";
-    if (code < 0 && stopped)
+    // Running out of memory is no effect of the stop, even when it comes after it.
+    if (code < 0 && stopped && code != sCOMPRESSOR_MEMORY_ERROR)
     {
         printf("unfinished: %s (the pass ended with library code %d)\n", stop_reason.c_str(), code);
         code = 0;

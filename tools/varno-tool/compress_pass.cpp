@@ -2,6 +2,8 @@
 
 #include "varno/compressor/improve.h"
 
+#include <algorithm>
+
 using namespace sVarno;
 
 namespace varno_tool
@@ -12,6 +14,11 @@ int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod m
 {
     const sRobotArrangement &start = instance.m_initial_arrangement;
     const sUndirectedGraph &graph = instance.m_environment;
+    // The formula limit bounds the memory of one query; threads ask at once, so they share it
+    // rather than multiply it.
+    long long &formula_limit = compressor.m_local_Settings.m_max_CNF_Bytes;
+    if (threaded && compressor.m_N_Threads > 1 && formula_limit > 0)
+        formula_limit = std::max(1LL, formula_limit / compressor.m_N_Threads);
     switch (method)
     {
     case CompressMethod::SHORTEN:

@@ -94,7 +94,8 @@ std::string sat_Failure(int code, const std::string &private_directory)
     case sCOMPRESSOR_BACKEND_ERROR:
         return "the in-process SAT solver could not be set up";
     case sCOMPRESSOR_MEMORY_ERROR:
-        return "out of memory during the pass";
+        return "out of memory during the pass (a smaller --max-makespan or fewer --threads needs less); nothing "
+               "written";
     case sCOMPRESSOR_ANSWER_ERROR:
         return "the SAT solver's answer could not be read (a program named cadical or kissat prints its model; "
                "any other name must write \"SAT\", \"UNSAT\" or \"INDET\" and the model to the answer file)";

@@ -385,6 +385,9 @@ public:
     // is never longer than the stretch it replaces, so no result has more steps than its input.
 
     typedef std::vector<std::vector<int>> Distances_vector;
+    // The distances of environment: those a threaded pass computed once for all its workers
+    // when it runs on this graph, otherwise computed into own.
+    const Distances_vector &pass_Distances(const sUndirectedGraph &environment, Distances_vector &own) const;
 
     // One cell of the compression table: the stretch A[i] -> A[j] and its cheapest plan. A
     // stretch solved whole holds its moves (at absolute steps, from i); a split one holds none
@@ -602,6 +605,10 @@ public:
     AttemptDatabase_set m_attempt_Database;
     // Serialises the prime workers' lookups and insertions in m_attempt_Database; never copied.
     std::mutex m_attempt_Database_Lock;
+    // Set by a threaded pass while its workers run (a graph's table is V^2 numbers: one per
+    // worker would multiply the largest allocation of a pass); never copied.
+    const sUndirectedGraph *m_shared_Graph = nullptr;
+    const Distances_vector *m_shared_Distances = nullptr;
 };
 
 } // namespace sVarno

@@ -158,8 +158,8 @@ int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &sta
     }
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
-    Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    Distances_vector own_distances;
+    const Distances_vector &distances = pass_Distances(environment, own_distances);
 
     int N_steps = solution.get_StepCount();
     sMultirobotSolution built;
@@ -234,8 +234,8 @@ int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement
     }
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
-    Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    Distances_vector own_distances;
+    const Distances_vector &distances = pass_Distances(environment, own_distances);
 
     int N_steps = solution.get_StepCount();
     sMultirobotSolution built;

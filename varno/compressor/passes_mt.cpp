@@ -116,6 +116,31 @@ int collect_Workers(ProcessingArguments_vector &slots, int N_started,
     return sRESULT_SUCCESS;
 }
 
+// For its lifetime the workers of a pass read one distance table of the graph.
+class SharedDistances
+{
+public:
+    SharedDistances(const sUndirectedGraph *&graph, const sMultirobotSolutionCompressor::Distances_vector *&distances,
+                    const sUndirectedGraph &environment)
+        : m_graph(graph), m_distances(distances)
+    {
+        environment.calc_AllPairsShortestPaths(m_table);
+        m_graph = &environment;
+        m_distances = &m_table;
+    }
+    ~SharedDistances()
+    {
+        m_graph = nullptr;
+        m_distances = nullptr;
+    }
+    const sMultirobotSolutionCompressor::Distances_vector &table(void) const { return m_table; }
+
+private:
+    const sUndirectedGraph *&m_graph;
+    const sMultirobotSolutionCompressor::Distances_vector *&m_distances;
+    sMultirobotSolutionCompressor::Distances_vector m_table;
+};
+
 // Steps first_step … last_step of the solution, renumbered from 0 without empty steps.
 sMultirobotSolution extract_Piece(const sMultirobotSolution &solution, int first_step, int last_step)
 {
@@ -137,6 +162,17 @@ void copy_Step(const sMultirobotSolution &source, int step, sMultirobotSolution 
 }
 
 } // namespace
+
+const sMultirobotSolutionCompressor::Distances_vector &
+sMultirobotSolutionCompressor::pass_Distances(const sUndirectedGraph &environment, Distances_vector &own) const
+{
+    if (m_shared_Distances != nullptr && m_shared_Graph == &environment)
+    {
+        return *m_shared_Distances;
+    }
+    environment.calc_AllPairsShortestPaths(own);
+    return own;
+}
 
 void *s_shorten_Solution_mt(void *argument) { return run_Worker(argument, false); }
 
@@ -233,11 +269,11 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     int N_steps = solution.get_StepCount();
+    SharedDistances shared(m_shared_Graph, m_shared_Distances, environment);
 
     if (prime)
     {
-        Distances_vector distances;
-        environment.calc_AllPairsShortestPaths(distances);
+        const Distances_vector &distances = shared.table();
         int cap = m_max_Makespan;
         for (int t = 0; t <= N_steps - cap; ++t)
         {
@@ -335,8 +371,8 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
-    Distances_vector distances;
-    environment.calc_AllPairsShortestPaths(distances);
+    SharedDistances shared(m_shared_Graph, m_shared_Distances, environment);
+    const Distances_vector &distances = shared.table();
     int N_steps = solution.get_StepCount();
 
     ProcessedSolutions_set processed_solutions;
