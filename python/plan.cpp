@@ -4,11 +4,10 @@
 #include "python/instance.h"
 #include "python/sat_setup.h"
 
-#include "tools/varno-tool/commands.h"
-#include "tools/varno-tool/compress_pass.h"
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/compressor/compress_pass.h"
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
 #include "varno/core/plan_figures.h"
@@ -30,17 +29,15 @@ namespace varno_python
 namespace
 {
 
-std::vector<std::string> method_Names(void) { return varno_tool::names_Of(varno_tool::METHODS); }
+std::vector<std::string> method_Names(void) { return sChoice_Names(sCOMPRESS_METHODS); }
 
-varno_tool::CompressMethod find_Method(const std::string &name)
+sCompressMethod find_Method(const std::string &name)
 {
-    for (const varno_tool::Choice<varno_tool::CompressMethod> &choice : varno_tool::METHODS)
-        if (name == choice.m_name)
-            return choice.m_value;
-    std::string known;
-    for (const std::string &known_name : method_Names())
-        known += (known.empty() ? "" : ", ") + known_name;
-    throw py::value_error("compress(): unknown method '" + name + "' (one of " + known + ")");
+    sCompressMethod method;
+    if (!sFind_Choice(sCOMPRESS_METHODS, name, method))
+        throw py::value_error("compress(): unknown method '" + name + "' (one of " + sChoice_List(sCOMPRESS_METHODS)
+                              + ")");
+    return method;
 }
 
 // Whole seconds for the compressor, rounded up so that a short limit is not 0.
@@ -170,7 +167,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
                     const std::string &sat_solver, const std::string &encoding, int max_makespan,
                     const py::object &sat_timeout) const
 {
-    const varno_tool::CompressMethod method_value = find_Method(method);
+    const sCompressMethod method_value = find_Method(method);
     const SatChoice choice = read_SatChoice(backend, sat_solver, encoding, "compress()");
     if (threads < 1)
         throw py::value_error("compress(): threads must be 1 or more");
@@ -200,7 +197,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         sDeadline deadline = total >= 0.0 ? sDeadline::after_Seconds(total) : sDeadline();
         deadline.set_StopFlag(&stop);
         compressor.setup_Deadline(deadline);
-        const bool threaded = threads > 1 && method_value != varno_tool::CompressMethod::COMPRESS;
+        const bool threaded = threads > 1 && method_value != sCompressMethod::COMPRESS;
         SatWorkplace workplace(choice);
         if (!workplace.error().empty())
         {
@@ -208,7 +205,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
             return;
         }
         compressor.setup_WorkDirectory(workplace.path());
-        code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
+        code = sRun_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
         if (code < 0)
             // A failed pass may leave its phases entered.
             s_GlobalPhaseStatistics.enter_Root();

@@ -22,6 +22,8 @@
 
 #include "tools/varno-tool/choices.h"
 
+#include "varno/compressor/compress_pass.h"
+
 #include <cstdint>
 #include <string>
 
@@ -106,20 +108,9 @@ int run_Analyze(const PlanOptions &options);
 int run_Verify(const PlanOptions &options);
 int run_Render(const PlanOptions &options);
 
-// What --method selects, and the names in the order --help lists them. The solvers and the
-// encodings have their tables in the library (solver_catalog.h, encoding_table.h).
-enum class CompressMethod
-{
-    SHORTEN,
-    PRIME_SHORTEN,
-    OPTIMIZE,
-    PRIME_OPTIMIZE,
-    COMPRESS,
-    DEFLATE,
-    IMPROVE
-};
-
-extern const Choice<CompressMethod> METHODS[7];
+// What --method selects, and the names in the order --help lists them (the library's table).
+using CompressMethod = sVarno::sCompressMethod;
+inline const Choice<CompressMethod> (&METHODS)[7] = sVarno::sCOMPRESS_METHODS;
 
 } // namespace varno_tool
 

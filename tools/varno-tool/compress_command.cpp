@@ -1,6 +1,5 @@
 #include "tools/varno-tool/commands.h"
 
-#include "tools/varno-tool/compress_pass.h"
 #include "tools/varno-tool/instance_file.h"
 #include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/plan_check.h"
@@ -99,7 +98,7 @@ int run_Compress(const CompressOptions &options)
     check_FiguresJson(options.m_json, {options.m_instance, options.m_solution, options.m_output});
     const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
     const sSATBackend backend = sat.m_backend;
-    const std::string &solver_path = sat.m_solver_path;
+    const std::string &solver_path = sat.m_solver_Path;
 
     ToolInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
@@ -154,7 +153,7 @@ int run_Compress(const CompressOptions &options)
             // An exception that leaves a thread ends the process with an abort and no word.
             try
             {
-                code = run_CompressPass(compressor, method, threaded, instance, input, result);
+                code = sRun_CompressPass(compressor, method, threaded, instance, input, result);
             }
             catch (const std::bad_alloc &)
             {

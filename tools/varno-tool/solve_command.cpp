@@ -77,7 +77,7 @@ struct SatSolver
     {
         const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
         m_compressor.reset(
-            new sMultirobotSolutionCompressor(sat.m_solver_path, -1, INT_MAX, 1, 1, sat.m_encoding->get_Encoding()));
+            new sMultirobotSolutionCompressor(sat.m_solver_Path, -1, INT_MAX, 1, 1, sat.m_encoding->get_Encoding()));
         m_compressor->setup_SATBackend(sat.m_backend);
         if (sat.m_backend == sSAT_BACKEND_PROGRAM)
         {

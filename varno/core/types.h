@@ -98,6 +98,10 @@ const int sCOMPRESSOR_WORKDIR_ERROR = -6041;
 // The solver program's answer could not be read (neither SAT, UNSAT nor INDET): its
 // convention is not the one it was called by; asking it again would not help.
 const int sCOMPRESSOR_ANSWER_ERROR = -6042;
+// The SAT solver program is not an executable regular file (or not on PATH).
+const int sCOMPRESSOR_SOLVER_NOT_FOUND = -6043;
+// A SAT back end name that is neither "program" nor "cadical".
+const int sCOMPRESSOR_BACKEND_NAME_ERROR = -6044;
 // A plan handed to the improvement pass does not replay on its graph from its start.
 const int sCOMPRESSOR_PLAN_ERROR = -6031;
 
