@@ -77,6 +77,29 @@ protected:
         write_File(path(name), suite.dump(2));
     }
 
+    // Whether a process of the runs is still there after a few seconds' grace: one that holds
+    // the scratch directory as its working directory and is no zombie.
+    bool runs_Left(void) const
+    {
+        struct timespec pause = {0, 10000000L};
+        for (int wait = 0; wait < 500; ++wait)
+        {
+            bool left = false;
+            for (const std::string &name : names_In("/proc"))
+            {
+                char link[4096];
+                ssize_t length = readlink(("/proc/" + name + "/cwd").c_str(), link, sizeof(link) - 1);
+                std::string state = read_File("/proc/" + name + "/stat");
+                if (length > 0 && std::string(link, size_t(length)) == m_dir && state.find(") Z") == std::string::npos)
+                    left = true;
+            }
+            if (!left)
+                return false;
+            nanosleep(&pause, nullptr);
+        }
+        return true;
+    }
+
     // The example map and scenario under their own names, as a suite names them.
     nlohmann::json example_Maps(void) const
     {
@@ -415,7 +438,7 @@ TEST_F(VarnoToolBench, ATableThatCannotGrowKeepsWholeRowsAndSaysWhy)
     // only, whose messages (the runs fail too) go through a pipe, which it does not bound.
     ProgramRun full = run_Program({"/bin/sh", "-c",
                                    "{ (trap '' XFSZ; ulimit -f 1; exec '" + std::string(VARNO_TOOL_PATH)
-                                       + "' --quiet bench suite.json -o rows.csv); echo $? > status; } 2>&1 "
+                                       + "' --quiet bench suite.json -o rows.csv --jobs 2); echo $? > status; } 2>&1 "
                                          "| grep -v bench-run >&2; exit $(cat status)"});
     unlink(path("status").c_str());
     EXPECT_EQ(1, full.status) << full.out << full.err;
@@ -429,6 +452,7 @@ TEST_F(VarnoToolBench, ATableThatCannotGrowKeepsWholeRowsAndSaysWhy)
     for (const auto &row : rows)
         EXPECT_EQ(16u, row.size());
     EXPECT_TRUE(names_In(m_tmp).empty());
+    EXPECT_FALSE(runs_Left());
     // Resumed with room, the table is completed and plotted.
     ProgramRun resumed = tool_OK({"--quiet", "bench", "suite.json", "-o", "rows.csv"});
     EXPECT_EQ(12u, rows_Of(read_File(path("rows.csv"))).size());
@@ -478,23 +502,7 @@ TEST_F(VarnoToolBench, ASecondBenchIsRefusedAndAKilledBenchLeavesNothing)
     for (int wait = 0; wait < 1000 && !names_In(m_tmp).empty(); ++wait)
         nanosleep(&pause, nullptr);
     EXPECT_TRUE(names_In(m_tmp).empty());
-    // No process of the runs is left: none holds the scratch directory as its working directory.
-    bool left = true;
-    for (int wait = 0; wait < 500 && left; ++wait)
-    {
-        left = false;
-        for (const std::string &name : names_In("/proc"))
-        {
-            char link[4096];
-            ssize_t length = readlink(("/proc/" + name + "/cwd").c_str(), link, sizeof(link) - 1);
-            std::string state = read_File("/proc/" + name + "/stat");
-            if (length > 0 && std::string(link, size_t(length)) == m_dir && state.find(") Z") == std::string::npos)
-                left = true;
-        }
-        if (left)
-            nanosleep(&pause, nullptr);
-    }
-    EXPECT_FALSE(left);
+    EXPECT_FALSE(runs_Left());
     EXPECT_EQ(HEADER + "\n", read_File(path("rows.csv")));
 }
 
