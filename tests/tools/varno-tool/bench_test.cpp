@@ -542,3 +542,15 @@ TEST_F(VarnoToolBench, CollectReadsEveryRunIndexRefusesOtherFilesAndNamesGaps)
     EXPECT_NE(read_File(path(".stderr")).find("is not a regular file"), std::string::npos);
     EXPECT_EQ(4u, lines_Of(read_File(path("all.csv"))).size());
 }
+
+TEST_F(VarnoToolBench, PlotSaysWhenARunIsInTheTableTwice)
+{
+    const std::string row = "a.map,a.scen,1,whca,none,0,1,3,3,5,5,5,0.1000,0,1.0,solved\n";
+    write_File(path("twice.csv"), HEADER + "\n" + row + row + row);
+    ProgramRun plotted = tool({"--quiet", "plot", "twice.csv", "-o", "charts"});
+    EXPECT_EQ(0, plotted.status) << plotted.err;
+    EXPECT_NE(plotted.err.find("warning: 2 rows of 'twice.csv' repeat the key of an earlier row"), std::string::npos)
+        << plotted.err;
+    write_File(path("once.csv"), HEADER + "\n" + row);
+    tool_OK({"--quiet", "plot", "once.csv", "-o", "charts-once"});
+}
