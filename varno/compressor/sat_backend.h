@@ -29,11 +29,13 @@
  *                                    (sSATBounds, compressor.h); on either the whole group is
  *                                    killed and reaped and stopped is true. Afterwards answer
  *                                    is in the answer-file form, whichever the convention (an
- *                                    empty one when the output could not be read). 0, or
+ *                                    empty one when the output could not be read). 0,
  *                                    sCOMPRESSOR_SAT_SOLVER_ERROR when it could not be started
+ *                                    or waited for, or sTranslate_SATOutput's code
  *   sTranslate_SATOutput(answer, exit_status)
  *                                    rewrites a printed answer (status lines, v lines) in
- *                                    place into the answer-file form
+ *                                    place into the answer-file form; 0, or
+ *                                    sCOMPRESSOR_OPEN_ERROR when it cannot be read or rewritten
  *
  *   sInProcessSolver                 one CaDiCaL solver, configured "plain"; an sClauseSink
  *     solve(assumptions, bounds)     ANSWER_SAT / ANSWER_UNSAT, or ANSWER_INDET when the call's
