@@ -243,9 +243,9 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
             std::vector<std::string> arguments = {tool, "--quiet", "bench-run", run_Text(*run), "-o", row_path};
             fflush(stdout);
             fflush(stderr);
-            // Killed with this process, also by a kill -9; a run's own children go with it.
+            // Killed with this process, also by a kill -9; a run's own children go with it. In
+            // a group of its own it must not read the terminal: its input is /dev/null.
             sVarno::sChildSetup setup;
-            setup.m_input = "";
             pid_t pid = -1;
             if (sVarno::sStart_Child(arguments, setup, pid) < 0)
             {

@@ -64,8 +64,9 @@ protected:
 
     ProgramRun solve_With(const std::string &solver, const std::string &output = "rel.sol")
     {
-        return tool(
-            {"solve", "g.inst", "--solver", "sat", "--sat-backend", "program", "--sat-solver", solver, "-o", output});
+        // The time limit only bounds a run that goes wrong (a climb without end).
+        return tool({"solve", "g.inst", "--solver", "sat", "--sat-backend", "program", "--sat-solver", solver,
+                     "--time-limit", "30", "-o", output});
     }
 
     int optimum(void)
