@@ -146,6 +146,8 @@ std::vector<std::string> program_Words(const std::string &solver_path, sSATProgr
         words.push_back(answer_filename);
         break;
     case sSAT_CONVENTION_CADICAL:
+        // Quiet: the comment lines it prints by default would only fill the file.
+        words.push_back("-q");
         if (cpu_limit != -1)
         {
             words.push_back("-t");
@@ -154,6 +156,7 @@ std::vector<std::string> program_Words(const std::string &solver_path, sSATProgr
         words.push_back(cnf_filename);
         break;
     case sSAT_CONVENTION_KISSAT:
+        words.push_back("-q");
         if (cpu_limit != -1)
         {
             words.push_back("--time=" + seconds);

@@ -19,7 +19,7 @@
  *     sSAT_CONVENTION_ANSWER_FILE    "path [-cpu-lim=S] cnf answer", standard output to
  *                                    /dev/null; the answer file holds SAT / UNSAT / INDET and
  *                                    the model
- *     sSAT_CONVENTION_CADICAL        "path [-t S] cnf" and sSAT_CONVENTION_KISSAT "path
+ *     sSAT_CONVENTION_CADICAL        "path -q [-t S] cnf" and sSAT_CONVENTION_KISSAT "path -q
  *                                    [--time=S] cnf": standard output holds "s ..." and "v ..."
  *                                    lines, exit status 10 satisfiable, 20 unsatisfiable
  *   sRun_SATProgram(path, cnf, answer, bounds, stopped)

@@ -109,7 +109,16 @@ TEST_F(SatProgram, EveryConventionProvesTheOptimumAndWritesWhereTheCallerIs)
     }
     // The printing programs got the formula alone, never an answer file to write.
     for (const std::string &line : lines_Of(read_File(path("cadical.calls"))))
-        EXPECT_EQ(std::string::npos, line.find(' ')) << line;
+        EXPECT_EQ(0u, line.find("-q /")) << line;
+    // Debian's cadical program, when installed (scripts/install-deps.sh installs it).
+    if (access("/usr/bin/cadical", X_OK) == 0)
+    {
+        ProgramRun run = solve_With("/usr/bin/cadical", "rel-real.sol");
+        EXPECT_EQ(0, run.status) << run.out << run.err;
+        EXPECT_NE(std::string::npos, run.out.find("optimal: proved (makespan " + std::to_string(expected))) << run.out;
+        EXPECT_EQ(0, tool({"verify", "g.inst", "rel-real.sol"}).status);
+        EXPECT_TRUE(names_In(m_tmp).empty());
+    }
 }
 
 TEST_F(SatProgram, CompressCallsThePrintingConventionToo)
@@ -125,7 +134,7 @@ TEST_F(SatProgram, CompressCallsThePrintingConventionToo)
     EXPECT_EQ("", run.err);
     EXPECT_GT(calls("cadical"), 0);
     // The limit in the program's own words.
-    EXPECT_EQ(0u, read_File(path("cadical.calls")).find("-t 30 "));
+    EXPECT_EQ(0u, read_File(path("cadical.calls")).find("-q -t 30 "));
     EXPECT_EQ(0, tool({"verify", "g.inst", "c.sol"}).status);
 }
 
