@@ -417,18 +417,17 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
         std::unique_ptr<SatWorkplace> workplace;
         if (sat)
         {
-            try
+            workplace.reset(new SatWorkplace(choice));
+            if (!workplace->error().empty())
             {
-                workplace.reset(new SatWorkplace(choice));
-            }
-            catch (const std::runtime_error &error)
-            {
-                directory_error = error.what();
+                directory_error = workplace->error();
                 return;
             }
         }
         sSearchSolverOptions run_settings = settings;
         run_settings.m_stop_Flag = &stop;
+        if (workplace)
+            run_settings.m_work_Directory = workplace->path();
         created = create_SearchSolver(solver, run_settings, search);
         if (created < 0)
             return;

@@ -66,9 +66,9 @@ Behaviour
     time_limit bounds them and Ctrl-C stops them (KeyboardInterrupt). The library prints
     nothing unless set_output(target) is given a callable or an object with write()
     (sys.stdout, say). The SAT back end "cadical" runs in the process and writes no file;
-    "program" runs sat_solver on files in a private temporary directory that is removed
-    afterwards: while it runs, the process's working directory is that directory, and such
-    calls take turns. Files are written whole or not at all.
+    "program" runs sat_solver on files in a private temporary directory of the call that is
+    removed afterwards; the process's working directory is never changed. Files are written
+    whole or not at all.
 
 Errors
     ValueError bad arguments; TypeError unknown options or wrong types; OSError files that
@@ -246,8 +246,8 @@ void define_Plan(py::module_ &m)
              "passes, which stop at it (None: no limit); backend 'cadical' (the default here; the\n"
              "library's own is 'program') solves in the process,\n"
              "'program' runs sat_solver (a name on PATH or a path) on files in a private temporary\n"
-             "directory, removed afterwards (such compressions take turns, and while one runs the\n"
-             "process's working directory is that directory); encoding: one of varno.encodings();\n"
+             "directory of the call, removed afterwards (the working directory is never changed);\n"
+             "encoding: one of varno.encodings();\n"
              "max_makespan: the largest makespan of one query; sat_timeout: CPU seconds of one\n"
              "call. Releases the GIL; Ctrl-C stops it and raises KeyboardInterrupt.")
         .def("to_file", &Plan::to_File, py::arg("path"), "Writes the solution file (complete or not at all).")

@@ -4,9 +4,7 @@
 #include "python/instance.h"
 #include "python/sat_setup.h"
 
-#include "tools/varno-tool/commands.h"
-#include "tools/varno-tool/compress_pass.h"
-
+#include "varno/compressor/compress_pass.h"
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
 #include "varno/core/plan_check.h"
@@ -29,17 +27,15 @@ namespace varno_python
 namespace
 {
 
-std::vector<std::string> method_Names(void) { return varno_tool::names_Of(varno_tool::METHODS); }
+std::vector<std::string> method_Names(void) { return sChoice_Names(sCOMPRESS_METHODS); }
 
-varno_tool::CompressMethod find_Method(const std::string &name)
+sCompressMethod find_Method(const std::string &name)
 {
-    for (const varno_tool::Choice<varno_tool::CompressMethod> &choice : varno_tool::METHODS)
-        if (name == choice.m_name)
-            return choice.m_value;
-    std::string known;
-    for (const std::string &known_name : method_Names())
-        known += (known.empty() ? "" : ", ") + known_name;
-    throw py::value_error("compress(): unknown method '" + name + "' (one of " + known + ")");
+    sCompressMethod method;
+    if (!sFind_Choice(sCOMPRESS_METHODS, name, method))
+        throw py::value_error("compress(): unknown method '" + name + "' (one of " + sChoice_List(sCOMPRESS_METHODS)
+                              + ")");
+    return method;
 }
 
 // Whole seconds for the compressor, rounded up so that a short limit is not 0.
@@ -171,7 +167,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
 {
     if (m_rule != sMoveRule::strict)
         throw py::value_error("compress(): the compressor keeps the strict rule; this plan is of the standard rule");
-    const varno_tool::CompressMethod method_value = find_Method(method);
+    const sCompressMethod method_value = find_Method(method);
     const SatChoice choice = read_SatChoice(backend, sat_solver, encoding, "compress()");
     if (threads < 1)
         throw py::value_error("compress(): threads must be 1 or more");
@@ -201,17 +197,15 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         sDeadline deadline = total >= 0.0 ? sDeadline::after_Seconds(total) : sDeadline();
         deadline.set_StopFlag(&stop);
         compressor.setup_Deadline(deadline);
-        const bool threaded = threads > 1 && method_value != varno_tool::CompressMethod::COMPRESS;
-        try
+        const bool threaded = threads > 1 && method_value != sCompressMethod::COMPRESS;
+        SatWorkplace workplace(choice);
+        if (!workplace.error().empty())
         {
-            SatWorkplace workplace(choice);
-            code = varno_tool::run_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
-        }
-        catch (const std::runtime_error &error)
-        {
-            directory_error = error.what();
+            directory_error = workplace.error();
             return;
         }
+        compressor.setup_WorkDirectory(workplace.path());
+        code = sRun_CompressPass(compressor, method_value, threaded, data->m_instance, input, result);
         if (code < 0)
             // A failed pass may leave its phases entered.
             s_GlobalPhaseStatistics.enter_Root();

@@ -5,23 +5,19 @@
  *   SatChoice read_SatChoice(backend, sat_solver, encoding, function)
  *                          the checked arguments; ValueError naming function otherwise. The
  *                          solver program is resolved only for the program back end
- *   SatWorkplace(choice)   for its lifetime, on the thread that runs the queries: with the
- *                          program back end, this process's turn (its query files are named
- *                          after the process, so two at once would share names) in a private
- *                          working directory that is removed with everything in it afterwards;
- *                          with the in-process back end nothing at all. A ToolError when the
- *                          directory cannot be made.
+ *   SatWorkplace(choice)   for its lifetime, with the program back end, a private directory
+ *                          (removed with everything in it afterwards) whose path() the
+ *                          compressor is given; the process's working directory is never
+ *                          changed, so other threads keep theirs. With the in-process back end
+ *                          nothing at all. error() says why the directory could not be made.
  */
 #ifndef VARNO_PYTHON_SAT_SETUP_H
 #define VARNO_PYTHON_SAT_SETUP_H
 
-#include "tools/varno-tool/workdir.h"
-
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
+#include "varno/compressor/workdir.h"
 
-#include <memory>
-#include <mutex>
 #include <string>
 
 namespace varno_python
@@ -45,9 +41,12 @@ public:
     SatWorkplace(const SatWorkplace &) = delete;
     SatWorkplace &operator=(const SatWorkplace &) = delete;
 
+    const std::string &path(void) const { return m_directory.path(); }
+    const std::string &error(void) const { return m_error; }
+
 private:
-    std::unique_lock<std::mutex> m_turn;
-    std::unique_ptr<varno_tool::PrivateWorkingDirectory> m_directory;
+    sVarno::sPrivateWorkDirectory m_directory;
+    std::string m_error;
 };
 
 } // namespace varno_python

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
-  libgecode-dev libtinyxml-dev minisat libcadical-dev libcli11-dev
+  libgecode-dev libtinyxml-dev minisat cadical libcadical-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-dev pybind11-dev python3-matplotlib python3-numpy

@@ -80,8 +80,8 @@ class Threads(unittest.TestCase):
             self.assertEqual(one.steps(), other.steps())
 
     def test_compressions_on_threads_hold_on_both_back_ends(self):
-        # The program back end's calls take turns in their private directories; the in-process
-        # ones run beside them.
+        # The program back end's calls run at once, each in a private directory of its own; the
+        # in-process ones run beside them.
         plan = varno.Instance.from_movingai(MAP, SCEN, 6).solve("whca", time_limit=10)
         backends = ["program", "cadical", "program", "cadical"]
         with ThreadPoolExecutor(max_workers=4) as pool:

@@ -2,6 +2,7 @@
 
 import os
 import random
+import threading
 import time
 import unittest
 
@@ -211,6 +212,34 @@ class Compress(ScratchCase):
             plan.compress(backend="program", sat_solver="/bin/true")
         self.assertNotIsInstance(caught.exception, ValueError)
         self.assert_no_leftovers()
+
+    def test_program_back_end_leaves_the_working_directory_to_other_threads(self):
+        # A solver that takes a while, so that the other thread works while it runs.
+        solver = self.path("slow-sat")
+        with open(solver, "w") as f:
+            f.write('#!/bin/sh\nsleep 0.3\nfor a in "$@"; do out=$a; done\necho UNSAT > "$out"\n')
+        os.chmod(solver, 0o755)
+        plan = varno.Instance.from_grid(BAY_ROWS, [(0, 0), (3, 0)], [(3, 0), (0, 0)]).solve("astar")
+        os.chdir(self.dir)
+        self.addCleanup(os.chdir, self.cwd)
+        done = []
+        worker = threading.Thread(target=lambda: done.append(plan.compress(backend="program", sat_solver=solver)))
+        worker.start()
+        seen = set()
+        while worker.is_alive():
+            seen.add(os.getcwd())
+            plan.to_file("mine.sol")
+            with open("notes.txt", "w") as f:
+                f.write("kept\n")
+            time.sleep(0.01)
+        worker.join()
+        self.assertEqual(seen, {self.dir})
+        self.assertEqual(len(done), 1)
+        self.assertTrue(done[0].verify())
+        with open(self.path("notes.txt")) as f:
+            self.assertEqual(f.read(), "kept\n")
+        self.assertEqual(varno.Plan.from_file(plan.instance, self.path("mine.sol")).makespan, plan.makespan)
+        self.assertEqual(os.listdir(self.tmp), [])
 
 
 

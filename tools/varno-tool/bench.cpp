@@ -5,6 +5,8 @@
 #include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/compressor/child_process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -104,19 +107,90 @@ private:
     Stopwatch m_clock;
 };
 
-// Appends one row in one write, so that an interrupted bench leaves whole rows behind.
+// Appends one row in one write, so that an interrupted bench leaves whole rows behind. A write
+// that stops part-way (a full disk) is taken back: the table ends with a whole row or not at
+// all, and the message carries the error of the write that failed, not an older one.
+void append_Text(int fd, const std::string &text, const std::string &path)
+{
+    struct stat status;
+    off_t before = fstat(fd, &status) == 0 ? status.st_size : -1;
+    size_t written = 0;
+    while (written < text.size())
+    {
+        ssize_t wrote = write(fd, text.data() + written, text.size() - written);
+        if (wrote > 0)
+        {
+            written += size_t(wrote);
+            continue;
+        }
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        std::string reason = wrote == 0 ? std::string("nothing could be written") : errno_Text();
+        if (before >= 0 && ftruncate(fd, before) != 0)
+            reason += "; a part of the row is left at the end";
+        throw ToolError("cannot append to " + quoted(path) + ": " + reason);
+    }
+}
+
 void append_Row(int fd, const std::vector<std::string> &row, const std::string &path)
 {
-    std::string line = csv_Line(row) + "\n";
-    if (write(fd, line.data(), line.size()) != ssize_t(line.size()))
-        throw ToolError("cannot append to " + quoted(path) + ": " + errno_Text());
+    append_Text(fd, csv_Line(row) + "\n", path);
+}
+
+// Stops every run (each stops its own children, or they die with it) and reaps them.
+void stop_Runs(std::map<pid_t, const SuiteRun *> &running, const std::string &row_directory)
+{
+    for (const auto &child : running)
+        kill(child.first, SIGTERM);
+    Stopwatch clock;
+    while (!running.empty())
+    {
+        int wait_status;
+        pid_t done = waitpid(-1, &wait_status, WNOHANG);
+        if (done > 0)
+        {
+            auto found = running.find(done);
+            if (found != running.end())
+            {
+                unlink(row_File(row_directory, found->second->m_index).c_str());
+                running.erase(found);
+            }
+            continue;
+        }
+        if (done < 0 && errno != EINTR)
+            break;
+        if (clock.seconds() > 5.0)
+            for (const auto &child : running)
+                kill(child.first, SIGKILL);
+        struct timespec pause = {0, 5000000L};
+        nanosleep(&pause, NULL);
+    }
 }
 
 int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int jobs)
 {
+    int fd = open(output.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw ToolError("cannot write " + quoted(output) + ": " + errno_Text());
+    // Two benches on one table would each run what the other runs too: the second is refused.
+    // The lock goes with the descriptor, also when the process is killed.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        std::string reason = errno == EWOULDBLOCK ? std::string("another bench is writing it") : errno_Text();
+        close(fd);
+        throw ToolError("cannot write " + quoted(output) + ": " + reason);
+    }
     std::set<std::vector<std::string>> present;
-    for (const auto &row : read_ResultTable(output, false))
-        present.insert(key_Of(row));
+    try
+    {
+        for (const auto &row : read_ResultTable(output, false))
+            present.insert(key_Of(row));
+    }
+    catch (...)
+    {
+        close(fd);
+        throw;
+    }
     std::vector<const SuiteRun *> pending;
     for (const SuiteRun &run : runs)
         if (!present.count(run.key()))
@@ -124,9 +198,6 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
     progress("bench: %zu runs, %zu already in %s, %d at once", runs.size(), runs.size() - pending.size(),
              quoted(output).c_str(), jobs);
 
-    int fd = open(output.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
-    if (fd < 0)
-        throw ToolError("cannot write " + quoted(output) + ": " + errno_Text());
     struct stat status;
     std::string start;
     char last = '\n';
@@ -135,10 +206,14 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
     else if (pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n')
         // A table edited by hand may lack its last line end; the next row must not join it.
         start = "\n";
-    if (!start.empty() && write(fd, start.data(), start.size()) != ssize_t(start.size()))
+    try
+    {
+        append_Text(fd, start, output);
+    }
+    catch (...)
     {
         close(fd);
-        throw ToolError("cannot write " + quoted(output) + ": " + errno_Text());
+        throw;
     }
 
     // Each run writes its row into a file of this private directory; the row is appended to
@@ -166,22 +241,17 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
             const SuiteRun *run = pending[next++];
             std::string row_path = row_File(row_directory, run->m_index);
             std::vector<std::string> arguments = {tool, "--quiet", "bench-run", run_Text(*run), "-o", row_path};
-            std::vector<char *> argv;
-            for (const std::string &argument : arguments)
-                argv.push_back(const_cast<char *>(argument.c_str()));
-            argv.push_back(NULL);
             fflush(stdout);
-            pid_t pid = fork();
-            if (pid < 0)
+            fflush(stderr);
+            // Killed with this process, also by a kill -9; a run's own children go with it. In
+            // a group of its own it must not read the terminal: its input is /dev/null.
+            sVarno::sChildSetup setup;
+            pid_t pid = -1;
+            if (sVarno::sStart_Child(arguments, setup, pid) < 0)
             {
                 failure = 1;
                 next = pending.size();
                 break;
-            }
-            if (pid == 0)
-            {
-                execv(argv[0], argv.data());
-                _exit(127);
             }
             running[pid] = run;
         }
@@ -223,7 +293,16 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
             row[15] = "error";
         }
         unlink(row_path.c_str());
-        append_Row(fd, row, output);
+        try
+        {
+            append_Row(fd, row, output);
+        }
+        catch (const ToolError &)
+        {
+            stop_Runs(running, row_directory);
+            close(fd);
+            throw;
+        }
         shown.count(row[6] == "1");
     }
     close(fd);
@@ -259,20 +338,67 @@ int emit_Jobs(const std::vector<SuiteRun> &runs, const std::string &jobs_path, c
     return 0;
 }
 
+// The run index of a row file's name ("run-" six or more digits ".csv"), -1 for any other name.
+long run_IndexOf(const std::string &name)
+{
+    const size_t digits = name.size() >= 8 ? name.size() - 8 : 0;
+    if (digits < 6 || digits > 9 || name.compare(0, 4, "run-") != 0 || name.compare(name.size() - 4, 4, ".csv") != 0)
+        return -1;
+    long index = 0;
+    for (size_t k = 4; k < 4 + digits; ++k)
+    {
+        if (name[k] < '0' || name[k] > '9')
+            return -1;
+        index = index * 10 + (name[k] - '0');
+    }
+    // Six digits at least, and no more than the number needs.
+    if (digits > 6 && name[4] == '0')
+        return -1;
+    return index;
+}
+
 int collect_Rows(const std::string &results_dir, const std::string &output)
 {
     DIR *directory = opendir(results_dir.c_str());
     if (directory == NULL)
         throw ToolError("cannot read directory " + quoted(results_dir) + ": " + errno_Text());
-    std::vector<std::string> names;
+    std::map<long, std::string> files;
     while (struct dirent *entry = readdir(directory))
     {
         std::string name = entry->d_name;
-        if (name.size() == 14 && name.compare(0, 4, "run-") == 0 && name.compare(10, 4, ".csv") == 0)
-            names.push_back(name);
+        long index = run_IndexOf(name);
+        if (index < 0)
+            continue;
+        // Only regular files: opening a FIFO of that name would wait for a writer forever.
+        struct stat status;
+        if (lstat((results_dir + "/" + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        {
+            closedir(directory);
+            throw ToolError("row file " + quoted(results_dir + "/" + name) + " is not a regular file");
+        }
+        files[index] = name;
     }
     closedir(directory);
-    std::sort(names.begin(), names.end());
+    // The runs are numbered from 0 in suite order: a gap is a run whose job did not finish (or
+    // has not yet).
+    std::string missing;
+    int missing_count = 0;
+    long expected = 0;
+    for (const auto &file : files)
+    {
+        for (; expected < file.first; ++expected)
+            if (++missing_count <= 5)
+                missing += (missing.empty() ? "" : ", ") + row_File("", int(expected)).substr(1);
+        expected = file.first + 1;
+    }
+    if (missing_count > 0)
+        fprintf(stderr,
+                "varno-tool: warning: %d row files missing in %s (%s%s): their runs are not in the table; run their "
+                "job lines and collect again\n",
+                missing_count, quoted(results_dir).c_str(), missing.c_str(), missing_count > 5 ? ", ..." : "");
+    std::vector<std::string> names;
+    for (const auto &file : files)
+        names.push_back(file.second);
 
     std::vector<std::vector<std::string>> table = read_ResultTable(output, false);
     std::set<std::vector<std::string>> present;

@@ -4,6 +4,8 @@
 #include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/compressor/child_process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -26,10 +28,6 @@ namespace
 
 // How long after its time limit a solve is stopped from outside.
 const double STOP_GRACE_SECONDS = 5.0;
-
-// Every file a run makes, so that the removal needs no directory walk.
-const char *const RUN_FILES[] = {"instance.txt",  "plan.sol",  "compressed.sol", "solve.json",
-                                 "compress.json", "solve.err", "compress.err"};
 
 void pause_Briefly(int milliseconds)
 {
@@ -55,40 +53,18 @@ struct ChildEnd
 };
 
 // Starts argv in a process group of its own (so that stopping it reaches the SAT solvers it
-// runs), standard output to /dev/null, standard error to error_path.
+// runs), killed with this process, standard output to /dev/null, standard error to error_path.
 pid_t spawn(const std::vector<std::string> &arguments, const std::string &error_path, int memory_limit_mb)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(NULL);
     fflush(stdout);
     fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0)
+    sVarno::sChildSetup setup;
+    setup.m_output = "/dev/null";
+    setup.m_error = error_path;
+    setup.m_memory_Limit = memory_limit_mb > 0 ? (long long)memory_limit_mb << 20 : 0;
+    pid_t pid = -1;
+    if (sVarno::sStart_Child(arguments, setup, pid) < 0)
         throw ToolError("cannot start a process: " + errno_Text());
-    if (pid == 0)
-    {
-        setpgid(0, 0);
-        if (memory_limit_mb > 0)
-        {
-            struct rlimit limit;
-            limit.rlim_cur = limit.rlim_max = rlim_t(memory_limit_mb) << 20;
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        int null_fd = open("/dev/null", O_RDWR);
-        int error_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (null_fd >= 0)
-        {
-            dup2(null_fd, STDIN_FILENO);
-            dup2(null_fd, STDOUT_FILENO);
-        }
-        if (error_fd >= 0)
-            dup2(error_fd, STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
     return pid;
 }
 
@@ -156,16 +132,12 @@ RunDirectory::RunDirectory()
 {
     // A signal between the directory's creation and its registration would leave it.
     SignalsHeld held;
-    m_path = make_PrivateDirectory("varno-bench");
-    m_cleanup.reset(new CleanupDirectory(m_path));
+    if (m_directory.create("varno-bench", false) < 0)
+        throw ToolError("cannot create a working directory under TMPDIR: " + errno_Text());
+    m_cleanup.reset(new CleanupDirectory(m_directory.path()));
 }
 
-RunDirectory::~RunDirectory()
-{
-    for (const char *name : RUN_FILES)
-        unlink((m_path + "/" + name).c_str());
-    rmdir(m_path.c_str());
-}
+RunDirectory::~RunDirectory() { m_cleanup.reset(); }
 
 std::string tool_Path(void)
 {

@@ -15,7 +15,8 @@
  *                              status 128 + the signal.
  *   run_BenchRun(options)      bench-run RUN -o ROW: the row file, written whole
  *   RunDirectory               a private directory under $TMPDIR, removed with its files
- *                              (also by a second interrupting signal)
+ *                              (also by a second interrupting signal, and after a kill -9
+ *                              by the library's watcher, workdir.h)
  *   tool_Path()                this program's executable
  */
 #ifndef VARNO_TOOL_BENCH_RUN_H
@@ -23,6 +24,8 @@
 
 #include "tools/varno-tool/bench_suite.h"
 #include "tools/varno-tool/interrupt.h"
+
+#include "varno/compressor/workdir.h"
 
 #include <memory>
 #include <string>
@@ -47,11 +50,11 @@ public:
     RunDirectory(const RunDirectory &) = delete;
     RunDirectory &operator=(const RunDirectory &) = delete;
 
-    std::string file(const char *name) const { return m_path + "/" + name; }
-    const std::string &path(void) const { return m_path; }
+    std::string file(const char *name) const { return path() + "/" + name; }
+    const std::string &path(void) const { return m_directory.path(); }
 
 private:
-    std::string m_path;
+    sVarno::sPrivateWorkDirectory m_directory;
     std::unique_ptr<CleanupDirectory> m_cleanup;
 };
 

@@ -1,6 +1,6 @@
 /*
- * The values an option of varno-tool accepts: each name paired with what it selects, so that
- * no code depends on the order in which --help lists them.
+ * The values an option of varno-tool accepts (the library's sChoice tables, core/choices.h),
+ * with the tool's refusal.
  *
  *   Choice<T>                     one accepted name and the value it stands for
  *   choose(table, name, option)   the value of a name; a ToolError listing the names otherwise
@@ -11,37 +11,28 @@
 
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/core/choices.h"
+
 #include <string>
 #include <vector>
 
 namespace varno_tool
 {
 
-template <typename T> struct Choice
-{
-    const char *m_name;
-    T m_value;
-};
+template <typename T> using Choice = sVarno::sChoice<T>;
 
 template <typename T, size_t N>
 T choose(const Choice<T> (&table)[N], const std::string &name, const std::string &option)
 {
-    std::string known;
-    for (const Choice<T> &choice : table)
-    {
-        if (name == choice.m_name)
-            return choice.m_value;
-        known += std::string(known.empty() ? "" : ", ") + choice.m_name;
-    }
-    throw ToolError(option + ": unknown value '" + name + "' (one of " + known + ")");
+    T value;
+    if (!sVarno::sFind_Choice(table, name, value))
+        throw ToolError(option + ": unknown value '" + name + "' (one of " + sVarno::sChoice_List(table) + ")");
+    return value;
 }
 
 template <typename T, size_t N> std::vector<std::string> names_Of(const Choice<T> (&table)[N])
 {
-    std::vector<std::string> names;
-    for (const Choice<T> &choice : table)
-        names.push_back(choice.m_name);
-    return names;
+    return sVarno::sChoice_Names(table);
 }
 
 } // namespace varno_tool

@@ -25,6 +25,7 @@
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/rule.h"
 #include "varno/search/registry.h"
+#include "varno/compressor/compress_pass.h"
 
 #include <cstdint>
 #include <string>
@@ -122,20 +123,9 @@ int run_Analyze(const PlanOptions &options);
 int run_Verify(const PlanOptions &options);
 int run_Render(const PlanOptions &options);
 
-// What --method selects, and the names in the order --help lists them. The solvers and the
-// encodings have their tables in the library (registry.h, encoding_table.h).
-enum class CompressMethod
-{
-    SHORTEN,
-    PRIME_SHORTEN,
-    OPTIMIZE,
-    PRIME_OPTIMIZE,
-    COMPRESS,
-    DEFLATE,
-    IMPROVE
-};
-
-extern const Choice<CompressMethod> METHODS[7];
+// What --method selects, and the names in the order --help lists them (the library's table).
+using CompressMethod = sVarno::sCompressMethod;
+inline const Choice<CompressMethod> (&METHODS)[7] = sVarno::sCOMPRESS_METHODS;
 
 } // namespace varno_tool
 

@@ -1,6 +1,5 @@
 #include "tools/varno-tool/commands.h"
 
-#include "tools/varno-tool/compress_pass.h"
 #include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/process_tree.h"
@@ -15,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,45 +28,6 @@ namespace
 // The pass is told to stop at --timeout (or a signal) and then ends with the plan it has; if it
 // is still running this much later, the tool ends it itself.
 const double HARD_BOUND_GRACE_SECONDS = 2.0;
-
-// private_directory: the run's working directory; messages name the directory it was made in (TMPDIR).
-std::string compress_Error(int code, const std::string &private_directory)
-{
-    const std::string directory = private_directory.substr(0, private_directory.rfind('/'));
-    struct statvfs status;
-    bool full = statvfs(directory.c_str(), &status) == 0 && status.f_bavail == 0;
-    const std::string where = "the file system of " + quoted(directory);
-    switch (code)
-    {
-    case sCOMPRESSOR_SAT_SOLVER_ERROR:
-        return "the SAT solver command could not be started";
-    case sCOMPRESSOR_OPEN_ERROR:
-        if (full)
-            return where + " is full";
-        return "the SAT solver wrote no answer file (does it accept \"solver [-cpu-lim=S] input.cnf answer.txt\"?)";
-    case sCOMPRESSOR_PTHREAD_ATTR_ERROR:
-    case sCOMPRESSOR_PTHREAD_CREATE_ERROR:
-    case sCOMPRESSOR_PTHREAD_JOIN_ERROR:
-        return "a worker thread could not be run";
-    case sCOMPRESSOR_UNLINK_ERROR:
-        return "a temporary file could not be removed";
-    case sCOMPRESSOR_CNF_WRITE_ERROR:
-        // The partial file is gone by now, so the space it took is free again: say what is likely.
-        return "a CNF query file could not be written completely: " + where + " is full (or failing)";
-    case sCOMPRESSOR_SOLVER_PATH_ERROR:
-        return "the SAT solver path holds a character the shell would interpret";
-    case sCOMPRESSOR_BACKEND_ERROR:
-        return "the in-process SAT solver could not be set up";
-    case sCOMPRESSOR_MEMORY_ERROR:
-        return "out of memory during the pass";
-    case sINSTANCE_CNF_OPEN_ERROR:
-        if (full)
-            return where + " is full";
-        return "a CNF file could not be written";
-    default:
-        return "the compressor failed";
-    }
-}
 
 // Makespan first, then moves.
 bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution &reference)
@@ -93,7 +52,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 
 // The pass did not stop when told (a signal, or the time bound): its children are ended, the
 // best plan known is written, and the process ends at once, since the pass's thread cannot be
-// joined. The pass still runs in the private directory, so the paths in options are absolute.
+// joined.
 [[noreturn]] void abandon_Pass(const CompressOptions &options, const sMultirobotInstance &instance,
                                const sMultirobotSolution &best, int signal_number, double seconds,
                                PrivateWorkingDirectory *directory)
@@ -135,9 +94,10 @@ int run_Compress(const CompressOptions &options)
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
     check_Output(options.m_output, {options.m_instance, options.m_solution});
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_solution, options.m_output});
     const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
     const sSATBackend backend = sat.m_backend;
-    const std::string &solver_path = sat.m_solver_path;
+    const std::string &solver_path = sat.m_solver_Path;
 
     sGridInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
@@ -184,6 +144,7 @@ int run_Compress(const CompressOptions &options)
         compressor.setup_Deadline(deadline);
         PrivateWorkingDirectory directory;
         directory_path = directory.path();
+        compressor.setup_WorkDirectory(directory.path());
         std::atomic<bool> done(false);
         bool out_of_memory = false;
         std::thread pass([&]() {
@@ -191,7 +152,7 @@ int run_Compress(const CompressOptions &options)
             // An exception that leaves a thread ends the process with an abort and no word.
             try
             {
-                code = run_CompressPass(compressor, method, threaded, instance, input, result);
+                code = sRun_CompressPass(compressor, method, threaded, instance, input, result);
             }
             catch (const std::bad_alloc &)
             {
@@ -230,7 +191,8 @@ int run_Compress(const CompressOptions &options)
     const std::string stop_reason = stop_signal != 0
         ? "interrupted by signal " + std::to_string(stop_signal)
         : "the time limit --timeout " + std::to_string(options.m_timeout) + " s came";
-    if (code < 0 && stopped)
+    // Running out of memory is no effect of the stop, even when it comes after it.
+    if (code < 0 && stopped && code != sCOMPRESSOR_MEMORY_ERROR)
     {
         printf("unfinished: %s (the pass ended with library code %d)\n", stop_reason.c_str(), code);
         code = 0;
@@ -238,7 +200,7 @@ int run_Compress(const CompressOptions &options)
         stopped = false; // said once
     }
     if (code < 0)
-        throw ToolError("compress: " + compress_Error(code, directory_path) + " (library code " + std::to_string(code)
+        throw ToolError("compress: " + sat_Failure(code, directory_path) + " (library code " + std::to_string(code)
                         + ")");
     require_Plan(instance, result, "compress: the compressed solution");
     const std::vector<std::string> inputs = {options.m_instance, options.m_solution};

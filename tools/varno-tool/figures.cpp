@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace sVarno;
 
@@ -73,6 +75,46 @@ long long count_Calls(const sPhaseStatistics::Phase &phase)
 } // namespace
 
 long long count_SatCalls(void) { return count_Calls(*s_GlobalPhaseStatistics.m_root_Phase); }
+
+namespace
+{
+
+// Where a name would be created: the real path of its directory and the last component, so that
+// two spellings of a file that does not exist yet compare equal.
+std::string place_Of(const std::string &path)
+{
+    std::string::size_type slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char *real = realpath(directory.c_str(), nullptr);
+    if (real == nullptr)
+        return path;
+    std::string place = std::string(real) + "/" + base;
+    free(real);
+    return place;
+}
+
+bool same_File(const std::string &a, const std::string &b)
+{
+    struct stat first, second;
+    bool a_exists = stat(a.c_str(), &first) == 0, b_exists = stat(b.c_str(), &second) == 0;
+    if (a_exists && b_exists)
+        // A terminal or /dev/null takes both texts without losing either.
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino && S_ISREG(first.st_mode);
+    return a_exists == b_exists && place_Of(a) == place_Of(b);
+}
+
+} // namespace
+
+void check_FiguresJson(const std::string &path, const std::vector<std::string> &files)
+{
+    if (path.empty())
+        return;
+    for (const std::string &file : files)
+        if (!file.empty() && same_File(path, file))
+            throw ToolError("--json " + quoted(path) + " names the file " + quoted(file)
+                            + " of this command; choose another file for the figures");
+}
 
 void write_FiguresJson(const std::string &path, const FigureRecord &record)
 {

@@ -12,6 +12,9 @@
  *                                the plan's figures into the record, printed, and written to
  *                                json unless it is empty
  *   count_SatCalls()             SAT solver calls of every phase so far
+ *   check_FiguresJson(path, files)
+ *                                a ToolError when path names one of the command's files (its
+ *                                inputs and its -o output, existing or not), before any work
  *   write_FiguresJson(path, r)   the object, written whole or not at all
  *   read_FiguresJson(path)       the object back; a ToolError for a file that is not one
  *
@@ -27,6 +30,7 @@
 #include "varno/core/solution.h"
 
 #include <string>
+#include <vector>
 
 namespace varno_tool
 {
@@ -58,6 +62,7 @@ void report_Figures(const char *command, const sVarno::sMultirobotInstance &inst
                     sVarno::sMoveRule rule = sVarno::sMoveRule::strict);
 long long count_SatCalls(void);
 
+void check_FiguresJson(const std::string &path, const std::vector<std::string> &files);
 void write_FiguresJson(const std::string &path, const FigureRecord &record);
 FigureRecord read_FiguresJson(const std::string &path);
 

@@ -12,6 +12,7 @@ namespace varno_tool
 
 int run_Analyze(const PlanOptions &options)
 {
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_solution});
     Stopwatch clock;
     sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
@@ -23,6 +24,7 @@ int run_Analyze(const PlanOptions &options)
 
 int run_Verify(const PlanOptions &options)
 {
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_solution});
     Stopwatch clock;
     sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);

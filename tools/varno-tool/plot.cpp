@@ -202,8 +202,18 @@ int run_Plot(const PlotOptions &options)
     if (rows.empty())
         throw ToolError("result table " + quoted(options.m_table) + " has no rows to plot");
     bool compressions = false;
+    std::set<std::vector<std::string>> keys;
+    int repeated = 0;
     for (const auto &row : rows)
+    {
         compressions = compressions || row[COMPRESS] != "none";
+        repeated += keys.insert(key_Of(row)).second ? 0 : 1;
+    }
+    // A run measured twice counts twice in every average: said, not hidden.
+    if (repeated > 0)
+        fprintf(stderr, "varno-tool: warning: %d rows of %s repeat the key of an earlier row; they are plotted as "
+                        "further measurements\n",
+                repeated, quoted(options.m_table).c_str());
 
     // map -> series label -> [success, makespan ratio, runtime] series
     std::map<std::string, std::map<std::string, Series[3]>> maps;

@@ -128,6 +128,7 @@ int run_Solve(const SolveOptions &options)
         throw ToolError("--max-states must be 0 (no cap) or more");
 
     check_Output(options.m_output, {options.m_instance});
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_output});
     sGridInstance tool_instance = read_Instance(options.m_instance);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     check_GoalsReachable(instance);
@@ -158,9 +159,12 @@ int run_Solve(const SolveOptions &options)
         const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
         solver_options.m_encoding = sat.m_encoding->m_name;
         solver_options.m_sat_Backend = sat.m_backend;
-        solver_options.m_sat_Solver = sat.m_solver_path;
+        solver_options.m_sat_Solver = sat.m_solver_Path;
         if (sat.m_backend == sSAT_BACKEND_PROGRAM)
+        {
             directory.reset(new PrivateWorkingDirectory());
+            solver_options.m_work_Directory = directory->path();
+        }
     }
     // Created right before solving: the time limit starts here.
     std::string description;
@@ -181,8 +185,9 @@ int run_Solve(const SolveOptions &options)
     double seconds = clock.seconds();
     if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
         && solver->get_Result() != sSEARCH_NOT_FOUND)
-        throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result())
-                        + "); nothing written");
+        throw ToolError("the sat solver failed: "
+                        + sat_Failure(solver->get_Result(), directory ? directory->path() : std::string())
+                        + " (library code " + std::to_string(solver->get_Result()) + "); nothing written");
     if (!solved)
         throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit)
                             + "; nothing written",

@@ -152,16 +152,4 @@ void ensure_Directory(const std::string &path)
         throw ToolError("'" + path + "' is not a directory");
 }
 
-std::string make_PrivateDirectory(const std::string &prefix)
-{
-    const char *tmp = getenv("TMPDIR");
-    std::string base = (tmp != NULL && tmp[0] == '/') ? tmp : "/tmp";
-    std::string pattern = base + "/" + prefix + "-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == NULL)
-        throw ToolError("cannot create a working directory under " + quoted(base) + ": " + errno_Text());
-    return name.data();
-}
-
 } // namespace varno_tool

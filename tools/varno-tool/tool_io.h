@@ -21,7 +21,6 @@
  *   check_Result(code, what)  a negative library code becomes a ToolError
  *   write_TextFile(path, text, inputs)   the whole text through an OutputFile, or a ToolError
  *   ensure_Directory(path)    the directory exists afterwards (made if missing)
- *   make_PrivateDirectory(prefix)   a new directory $TMPDIR/prefix-XXXXXX (or under /tmp)
  */
 #ifndef VARNO_TOOL_TOOL_IO_H
 #define VARNO_TOOL_TOOL_IO_H
@@ -134,7 +133,6 @@ void check_Result(int code, const std::string &what);
 
 void write_TextFile(const std::string &path, const std::string &text, const std::vector<std::string> &inputs = {});
 void ensure_Directory(const std::string &path);
-std::string make_PrivateDirectory(const std::string &prefix);
 
 // Must be called once before any OutputFile is created (reads the process umask).
 void init_FileMode(void);

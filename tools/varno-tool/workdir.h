@@ -1,11 +1,12 @@
 /*
- * The private working directory of a compression: the library writes its CNF and answer
- * files under compress/ of the working directory, so the calls run in a fresh directory of
- * their own and the caller's directory gets none of them.
+ * The private working directory of a compression (sPrivateWorkDirectory, the library's) tied
+ * to the tool's interrupt cleanup, so that a signal that ends the run removes it before the
+ * process is gone. The process's working directory is never changed: the compressor is given
+ * the directory's path.
  *
- *   PrivateWorkingDirectory   creates $TMPDIR/varno-tool-XXXXXX/compress and enters it;
- *                             the destructor returns to the caller's directory and removes
- *                             the private one with everything in it, as does a signal
+ *   PrivateWorkingDirectory   creates $TMPDIR/varno-tool-XXXXXX/compress; a ToolError when it
+ *                             cannot; removed with everything in it by the destructor, a
+ *                             signal, or (after a kill -9) the library's watcher
  *   remove_Directory(path)    a directory and all it holds (not following symbolic links)
  */
 #ifndef VARNO_TOOL_WORKDIR_H
@@ -13,28 +14,29 @@
 
 #include "tools/varno-tool/interrupt.h"
 
+#include "varno/compressor/workdir.h"
+
 #include <memory>
 #include <string>
 
 namespace varno_tool
 {
 
-void remove_Directory(const std::string &path);
+inline void remove_Directory(const std::string &path) { sVarno::sRemove_Directory(path); }
 
 class PrivateWorkingDirectory
 {
 public:
     PrivateWorkingDirectory();
-    ~PrivateWorkingDirectory();
 
     PrivateWorkingDirectory(const PrivateWorkingDirectory &) = delete;
     PrivateWorkingDirectory &operator=(const PrivateWorkingDirectory &) = delete;
 
-    const std::string &path(void) const { return m_path; }
+    const std::string &path(void) const { return m_directory.path(); }
 
 private:
-    std::string m_path;
-    int m_saved;
+    // Declared first: the registration ends before the directory goes.
+    sVarno::sPrivateWorkDirectory m_directory;
     std::unique_ptr<CleanupDirectory> m_cleanup;
 };
 

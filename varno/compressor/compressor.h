@@ -31,6 +31,8 @@
  *     setup_Incremental(on)                            in-process searches ask one formula
  *                                                      under assumptions (default on)
  *     setup_Deadline(deadline)                         every query and pass ends once it passes
+ *     setup_WorkDirectory(directory)                   the directory holding compress/ (default
+ *                                                      "": the working directory)
  *     get_UnreadableAnswers()                          answers that were garbage, empty, or
  *                                                      satisfiable without a usable model
  *     query_Makespan                                   one query at a makespan: answer and plan
@@ -46,7 +48,9 @@
  * loops still check m_total_Timeout only between passes, as before.
  *
  * Temporary files live in compress/ under the working directory, which must exist (the
- * compressor never creates it; the prefixes start with it). A query for L layers in process P
+ * compressor never creates it; the prefixes start with it), or under the directory given to
+ * setup_WorkDirectory: the process's working directory is never changed, so a caller's other
+ * threads keep theirs. A query for L layers in process P
  * and worker T writes <CNF prefix>_L-P[#T].cnf, removes any old <answer prefix>_L-P[#T].txt,
  * runs the solver, and removes the CNF file. The answer stays only while something still needs
  * it: a search keeps just the answer of the query whose context it hands back, the decoder
@@ -192,6 +196,7 @@ public:
     void setup_ThreadSplit(ThreadSplit split) { m_thread_Split = split; }
     // Kept by value; a stop flag it points at must outlive the compressor's calls.
     void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
+    void setup_WorkDirectory(const std::string &directory) { m_work_Directory = directory; }
     int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
     // Whether queries must stop now.
     bool is_Stopped(void) const { return m_deadline.is_Passed(); }
@@ -206,7 +211,8 @@ public:
     // One query at makespan steps (makespan + 1 layers) on the configured back end. On
     // ANSWER_SAT the decoded plan, checked to lead from start to final, is appended to
     // solution; a model that does not decode to such a plan counts as an unreadable answer and
-    // turns the answer into ANSWER_OTHER.
+    // turns the answer into ANSWER_OTHER. An answer of ANSWER_OTHER returns
+    // sCOMPRESSOR_ANSWER_ERROR.
     int query_Makespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                        const sUndirectedGraph &environment, int makespan, Answer &answer, sMultirobotSolution &solution,
                        int thread_id = -1);
@@ -258,9 +264,11 @@ public:
     // is present for thread_id >= 0 only.
     static std::string build_Filename(const std::string &prefix, int N_layers, int process_id, int thread_id,
                                       const std::string &suffix);
-    // The names of this process's query files for N_layers layers.
+    // The names of this process's query files for N_layers layers, under the work directory.
     std::string build_CNF_Filename(int N_layers, int thread_id) const;
     std::string build_Output_Filename(int N_layers, int thread_id) const;
+    // filename under the work directory (unchanged without one).
+    std::string in_WorkDirectory(const std::string &filename) const;
     // solver [-cpu-lim=timeout] cnf answer 1>/dev/null (no limit part for a timeout of -1).
     std::string build_SATCommand(const std::string &cnf_filename, const std::string &output_filename) const;
 
@@ -527,14 +535,16 @@ private:
     // A plan unfolded for a shortening walk, with the graph's distances.
     struct ShorteningWalk
     {
+        // shared: the distance table of a threaded pass over the same graph, or null (own rows).
         ShorteningWalk(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
-                       const sUndirectedGraph &environment);
+                       const sUndirectedGraph &environment, const Distances_vector *shared);
 
         const sMultirobotSolution &m_solution;
         const sUndirectedGraph &m_environment;
         int m_N_steps;
         Arrangements_vector m_arrangements;
-        Distances_vector m_distances;
+        Distances_vector m_own_Distances;
+        const Distances_vector *m_distances;
     };
     // The walk of shorten_Solution (prime: primeShorten_Solution), window after window.
     int walk_Solution(bool prime, const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
@@ -621,6 +631,7 @@ public:
     sSATBackend m_sat_Backend = sSAT_BACKEND_DEFAULT;
     bool m_incremental = true;
     ThreadSplit m_thread_Split = THREAD_SPLIT_PIECES;
+    std::string m_work_Directory;
     // Set before a pass starts its workers; read by all of them.
     sDeadline m_deadline;
     mutable std::atomic<int> m_unreadable_Answers{0};
@@ -637,6 +648,10 @@ public:
     AttemptDatabase_set m_attempt_Database;
     // Serialises the prime workers' lookups and insertions in m_attempt_Database; never copied.
     std::mutex m_attempt_Database_Lock;
+    // Set by a threaded pass while its workers run (a graph's table is V^2 numbers: one per
+    // worker would multiply the largest allocation of a pass); never copied.
+    const sUndirectedGraph *m_shared_Graph = nullptr;
+    const Distances_vector *m_shared_Distances = nullptr;
 };
 
 } // namespace sVarno

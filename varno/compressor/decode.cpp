@@ -337,7 +337,8 @@ int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRo
         return extract_Family(entry->m_decoder, reader, start_arrangement, environment, makespan, final_context,
                               computed_solution);
     }
-    std::string output_filename = build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt");
+    std::string output_filename =
+        in_WorkDirectory(build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt"));
     FILE *answer_file = fopen(output_filename.c_str(), "r");
     if (answer_file == nullptr)
     {
@@ -481,7 +482,10 @@ int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query, int upper
     }
     if (answer != ANSWER_SAT)
     {
-        return query.remove_Answer(makespan + 1);
+        result = query.remove_Answer(makespan + 1);
+        // A program that answers by another convention than it is called by answers every
+        // query so: the caller would only go on asking, and climb without end.
+        return result == 0 && answer == ANSWER_OTHER ? sCOMPRESSOR_ANSWER_ERROR : result;
     }
     int found = makespan;
     result = decode_Checked(start_arrangement, final_arrangement, environment, found, context, solution, thread_id);
@@ -492,6 +496,7 @@ int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query, int upper
     if (found < 0)
     {
         answer = ANSWER_OTHER;
+        return sCOMPRESSOR_ANSWER_ERROR;
     }
     return 0;
 }

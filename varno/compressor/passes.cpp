@@ -146,11 +146,16 @@ void sMultirobotSolutionCompressor::record_Attempt(const sRobotArrangement &star
 
 sMultirobotSolutionCompressor::ShorteningWalk::ShorteningWalk(const sRobotArrangement &start_arrangement,
                                                               const sMultirobotSolution &solution,
-                                                              const sUndirectedGraph &environment)
-    : m_solution(solution), m_environment(environment), m_N_steps(solution.get_StepCount())
+                                                              const sUndirectedGraph &environment,
+                                                              const Distances_vector *shared)
+    : m_solution(solution), m_environment(environment), m_N_steps(solution.get_StepCount()), m_distances(shared)
 {
     unfold_Solution(start_arrangement, solution, m_arrangements);
-    sFill_DistanceRows(environment, m_arrangements, m_distances);
+    if (m_distances == nullptr)
+    {
+        sFill_DistanceRows(environment, m_arrangements, m_own_Distances);
+        m_distances = &m_own_Distances;
+    }
 }
 
 int sMultirobotSolutionCompressor::walk_Solution(bool prime, const sRobotArrangement &start_arrangement,
@@ -162,7 +167,9 @@ int sMultirobotSolutionCompressor::walk_Solution(bool prime, const sRobotArrange
     {
         s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening" : "shortening");
     }
-    ShorteningWalk walk(start_arrangement, solution, environment);
+    // The workers of a threaded pass share its table rather than each holding one.
+    ShorteningWalk walk(start_arrangement, solution, environment,
+                        m_shared_Graph == &environment ? m_shared_Distances : nullptr);
     sMultirobotSolution built;
     for (int first = 0; first < walk.m_N_steps;)
     {
@@ -217,7 +224,7 @@ int sMultirobotSolutionCompressor::shorten_Window(const ShorteningWalk &walk, in
     while (hi - lo > 1)
     {
         int mid = lo + (hi - lo) / 2;
-        int lower = calc_MakespanLowerBound(walk.m_arrangements[first], walk.m_arrangements[mid], walk.m_distances);
+        int lower = calc_MakespanLowerBound(walk.m_arrangements[first], walk.m_arrangements[mid], *walk.m_distances);
         if (m_max_Makespan < lower)
         {
             hi = mid;
@@ -262,7 +269,7 @@ int sMultirobotSolutionCompressor::primeShorten_Window(const ShorteningWalk &wal
     while (hi - lo > 1)
     {
         int mid = lo + (hi - lo) / 2;
-        int lower = calc_MakespanLowerBound(arrangements[i], arrangements[mid], walk.m_distances);
+        int lower = calc_MakespanLowerBound(arrangements[i], arrangements[mid], *walk.m_distances);
         int length = mid - i;
         int upper = std::min(m_max_Makespan, length);
 

@@ -100,6 +100,32 @@ int collect_Workers(sThreadPool &pool, ProcessingArguments_vector &slots, int N_
     return sRESULT_SUCCESS;
 }
 
+// For its lifetime the workers of a pass read one distance table of the graph.
+class SharedDistances
+{
+public:
+    SharedDistances(const sUndirectedGraph *&graph, const sMultirobotSolutionCompressor::Distances_vector *&distances,
+                    const sUndirectedGraph &environment,
+                    const sMultirobotSolutionCompressor::Arrangements_vector &arrangements)
+        : m_graph(graph), m_distances(distances)
+    {
+        sFill_DistanceRows(environment, arrangements, m_table);
+        m_graph = &environment;
+        m_distances = &m_table;
+    }
+    ~SharedDistances()
+    {
+        m_graph = nullptr;
+        m_distances = nullptr;
+    }
+    const sMultirobotSolutionCompressor::Distances_vector &table(void) const { return m_table; }
+
+private:
+    const sUndirectedGraph *&m_graph;
+    const sMultirobotSolutionCompressor::Distances_vector *&m_distances;
+    sMultirobotSolutionCompressor::Distances_vector m_table;
+};
+
 // Steps first_step … last_step of the solution, renumbered from 0 without empty steps.
 sMultirobotSolution extract_Piece(const sMultirobotSolution &solution, int first_step, int last_step)
 {
@@ -315,11 +341,11 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
     int N_steps = solution.get_StepCount();
+    SharedDistances shared(m_shared_Graph, m_shared_Distances, environment, arrangements);
 
     if (prime)
     {
-        Distances_vector distances;
-        sFill_DistanceRows(environment, arrangements, distances);
+        const Distances_vector &distances = shared.table();
         int cap = m_max_Makespan;
         for (int t = 0; t <= N_steps - cap; ++t)
         {
@@ -388,7 +414,8 @@ int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrange
 {
     s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
     sPrintf("Solution shortening(mt) commenced ...\n");
-    const ShorteningWalk walk(start_arrangement, solution, environment);
+    // One walk, so one distance table, for all the workers.
+    const ShorteningWalk walk(start_arrangement, solution, environment, nullptr);
     const int N_steps = walk.m_N_steps;
     const int N_workers = std::min(m_N_Threads, std::max(N_steps, 1));
     WalkSchedule schedule(N_steps, N_workers, m_max_Makespan);
@@ -485,8 +512,8 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
     Arrangements_vector arrangements;
     unfold_Solution(start_arrangement, solution, arrangements);
-    Distances_vector distances;
-    sFill_DistanceRows(environment, arrangements, distances);
+    SharedDistances shared(m_shared_Graph, m_shared_Distances, environment, arrangements);
+    const Distances_vector &distances = shared.table();
     int N_steps = solution.get_StepCount();
 
     ProcessedSolutions_set processed_solutions;

@@ -1,21 +1,21 @@
 #include "varno/compressor/sat_backend.h"
 
+#include "varno/compressor/child_process.h"
+
 #include <cadical.hpp>
 
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace sVarno
 {
@@ -114,68 +114,73 @@ double sSATProgram_WallLimit(int cpu_limit)
 // to /dev/null) without a shell in between, so nothing in a path is interpreted and there is no
 // intermediate process that could outlive a kill.
 
-int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename, const std::string &answer_filename,
-                    const sSATBounds &bounds, bool &stopped)
+namespace
 {
-    stopped = false;
-    std::vector<std::string> words;
-    words.push_back(solver_path);
-    if (bounds.m_cpu_Limit != -1)
-    {
-        words.push_back("-cpu-lim=" + sInt_32_to_String(bounds.m_cpu_Limit));
-    }
-    words.push_back(cnf_filename);
-    words.push_back(answer_filename);
-    std::vector<char *> argv;
-    for (std::string &word : words)
-    {
-        argv.push_back(&word[0]);
-    }
-    argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-    {
-        return sCOMPRESSOR_SAT_SOLVER_ERROR;
-    }
-    if (posix_spawnattr_init(&attributes) != 0)
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        return sCOMPRESSOR_SAT_SOLVER_ERROR;
-    }
-    // A group of its own, so that a kill reaches whatever the solver started; the caller's
-    // blocked or ignored signals are not handed down.
-    sigset_t no_signals;
-    sigset_t default_signals;
-    sigemptyset(&no_signals);
-    sigemptyset(&default_signals);
-    sigaddset(&default_signals, SIGINT);
-    sigaddset(&default_signals, SIGTERM);
-    sigaddset(&default_signals, SIGHUP);
-    sigaddset(&default_signals, SIGPIPE);
-    bool ready = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0
-        && posix_spawnattr_setpgroup(&attributes, 0) == 0 && posix_spawnattr_setsigmask(&attributes, &no_signals) == 0
-        && posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0
-        && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)
-            == 0;
-    pid_t pid = -1;
-    int spawned = ready ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) : -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (!ready || spawned == EAGAIN || spawned == ENOMEM || spawned == ENOSYS)
-    {
-        return sCOMPRESSOR_SAT_SOLVER_ERROR;
-    }
-    if (spawned != 0)
-    {
-        // The program could not be executed (missing, not executable): as with a shell, that is
-        // a solver that ran and wrote no answer.
-        return 0;
-    }
+struct ConventionName
+{
+    const char *m_stem;
+    sSATProgramConvention m_convention;
+};
 
+// Programs that print their model; every other name writes an answer file.
+const ConventionName OUTPUT_CONVENTIONS[] = {
+    {"cadical", sSAT_CONVENTION_CADICAL},
+    {"kissat", sSAT_CONVENTION_KISSAT},
+};
+
+std::vector<std::string> program_Words(const std::string &solver_path, sSATProgramConvention convention,
+                                       const std::string &cnf_filename, const std::string &answer_filename,
+                                       int cpu_limit)
+{
+    std::vector<std::string> words(1, solver_path);
+    const std::string seconds = sInt_32_to_String(cpu_limit);
+    switch (convention)
+    {
+    case sSAT_CONVENTION_ANSWER_FILE:
+        if (cpu_limit != -1)
+        {
+            words.push_back("-cpu-lim=" + seconds);
+        }
+        words.push_back(cnf_filename);
+        words.push_back(answer_filename);
+        break;
+    case sSAT_CONVENTION_CADICAL:
+        // Quiet: the comment lines it prints by default would only fill the file.
+        words.push_back("-q");
+        if (cpu_limit != -1)
+        {
+            words.push_back("-t");
+            words.push_back(seconds);
+        }
+        words.push_back(cnf_filename);
+        break;
+    case sSAT_CONVENTION_KISSAT:
+        words.push_back("-q");
+        if (cpu_limit != -1)
+        {
+            words.push_back("--time=" + seconds);
+        }
+        words.push_back(cnf_filename);
+        break;
+    }
+    return words;
+}
+
+enum SolverEnd
+{
+    SOLVER_ENDED,
+    SOLVER_STOPPED,
+    SOLVER_NOT_WAITABLE
+};
+
+// Waits for the solver within the bounds; its status when it ended by itself. Whatever the
+// end, nothing of its group is left running.
+SolverEnd wait_Solver(pid_t pid, const sSATBounds &bounds, int &status)
+{
     double wall_limit = sSATProgram_WallLimit(bounds.m_cpu_Limit);
     double started = monotonic_Seconds();
+    SolverEnd end = SOLVER_ENDED;
     // Most calls take a few milliseconds, so the end of the solver must be seen at once: a
     // descriptor of the process wakes the wait when it ends, and the bounds are looked at
     // every 20 ms. Without one (an old kernel) the wait polls, finely at first.
@@ -195,12 +200,8 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
             }
             // The child cannot be waited for (SIGCHLD ignored: it reaps itself); nothing of its
             // group may outlive the call all the same.
-            kill(-pid, SIGKILL);
-            if (process_fd >= 0)
-            {
-                close(process_fd);
-            }
-            return sCOMPRESSOR_SAT_SOLVER_ERROR;
+            end = SOLVER_NOT_WAITABLE;
+            break;
         }
         if (info.si_pid == pid)
         {
@@ -209,13 +210,13 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
         bool over_time = wall_limit >= 0 && monotonic_Seconds() - started > wall_limit;
         if (over_time || bounds.is_Passed())
         {
-            stopped = true;
+            end = SOLVER_STOPPED;
             break;
         }
         if (process_fd >= 0)
         {
-            struct pollfd ended = {process_fd, POLLIN, 0};
-            poll(&ended, 1, 20);
+            struct pollfd watched = {process_fd, POLLIN, 0};
+            poll(&watched, 1, 20);
             continue;
         }
         struct timespec pause = {0, pause_ns};
@@ -231,11 +232,155 @@ int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filen
     }
     // Anything the solver left running in its group goes with it.
     kill(-pid, SIGKILL);
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    status = -1;
+    while (end != SOLVER_NOT_WAITABLE && waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {
     }
-    return 0;
+    return end;
+}
+
+} // namespace
+
+sSATProgramConvention sFind_SATConvention(const std::string &solver_path)
+{
+    std::string::size_type slash = solver_path.rfind('/');
+    std::string name = slash == std::string::npos ? solver_path : solver_path.substr(slash + 1);
+    for (const ConventionName &entry : OUTPUT_CONVENTIONS)
+    {
+        if (name.compare(0, strlen(entry.m_stem), entry.m_stem) == 0)
+        {
+            return entry.m_convention;
+        }
+    }
+    return sSAT_CONVENTION_ANSWER_FILE;
+}
+
+int sTranslate_SATOutput(const std::string &answer_filename, int exit_status)
+{
+    FILE *input = fopen(answer_filename.c_str(), "r");
+    if (input == nullptr)
+    {
+        return sCOMPRESSOR_OPEN_ERROR;
+    }
+    std::string word = "";
+    std::vector<int> literals;
+    bool status_line = false;
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (getline(&line, &capacity, input) > 0)
+    {
+        if (line[0] == 'v' && (line[1] == ' ' || line[1] == '\n' || line[1] == '\0'))
+        {
+            const char *cursor = line + 1;
+            char *end = nullptr;
+            while (true)
+            {
+                long literal = strtol(cursor, &end, 10);
+                if (end == cursor)
+                {
+                    break;
+                }
+                if (literal != 0)
+                {
+                    literals.push_back((int)literal);
+                }
+                cursor = end;
+            }
+        }
+        else if (strncmp(line, "s SATISFIABLE", 13) == 0)
+        {
+            word = "SAT";
+            status_line = true;
+        }
+        else if (strncmp(line, "s UNSATISFIABLE", 15) == 0)
+        {
+            word = "UNSAT";
+            status_line = true;
+        }
+        else if (strncmp(line, "s UNKNOWN", 9) == 0)
+        {
+            word = "INDET";
+            status_line = true;
+        }
+    }
+    free(line);
+    fclose(input);
+    // The exit status is the convention's verdict; the status line must not contradict it.
+    if (exit_status == 10 && (!status_line || word == "SAT"))
+    {
+        word = "SAT";
+    }
+    else if (exit_status == 20 && (!status_line || word == "UNSAT"))
+    {
+        word = "UNSAT";
+        literals.clear();
+    }
+    else if (exit_status == 0 && status_line && word == "INDET")
+    {
+        literals.clear();
+    }
+    else
+    {
+        word = "";
+        literals.clear();
+    }
+    FILE *output = fopen(answer_filename.c_str(), "w");
+    if (output == nullptr)
+    {
+        return sCOMPRESSOR_OPEN_ERROR;
+    }
+    if (!word.empty())
+    {
+        fprintf(output, "%s\n", word.c_str());
+    }
+    for (size_t k = 0; k < literals.size(); ++k)
+    {
+        fprintf(output, "%d ", literals[k]);
+    }
+    if (word == "SAT")
+    {
+        fprintf(output, "0\n");
+    }
+    return sClose_Written(output) ? 0 : sCOMPRESSOR_OPEN_ERROR;
+}
+
+int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename, const std::string &answer_filename,
+                    const sSATBounds &bounds, bool &stopped)
+{
+    stopped = false;
+    const sSATProgramConvention convention = sFind_SATConvention(solver_path);
+    sChildSetup setup;
+    setup.m_output = convention == sSAT_CONVENTION_ANSWER_FILE ? "/dev/null" : answer_filename;
+    pid_t pid = -1;
+    if (sStart_Child(program_Words(solver_path, convention, cnf_filename, answer_filename, bounds.m_cpu_Limit), setup,
+                     pid)
+        < 0)
+    {
+        return sCOMPRESSOR_SAT_SOLVER_ERROR;
+    }
+    int status = -1;
+    SolverEnd end = wait_Solver(pid, bounds, status);
+    if (end == SOLVER_NOT_WAITABLE)
+    {
+        return sCOMPRESSOR_SAT_SOLVER_ERROR;
+    }
+    if (end == SOLVER_STOPPED)
+    {
+        stopped = true;
+        return 0;
+    }
+    if (convention == sSAT_CONVENTION_ANSWER_FILE)
+    {
+        return 0;
+    }
+    int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (exit_status == 127)
+    {
+        // Not executed: as with the answer-file convention, a solver that wrote no answer.
+        unlink(answer_filename.c_str());
+        return 0;
+    }
+    return sTranslate_SATOutput(answer_filename, exit_status);
 }
 
 /*----------------------------------------------------------------------------*/
@@ -337,6 +482,7 @@ sMakespanQuery::sMakespanQuery(const sMultirobotInstance &instance, sMultirobotS
     : m_instance(instance), m_compressor(config.m_solver_Path, config.m_sat_Timeout, -1, 1, 1, encoding), m_upper(-1)
 {
     m_compressor.setup_SATBackend(config.m_backend);
+    m_compressor.setup_WorkDirectory(config.m_work_Directory);
     m_compressor.setup_Deadline(config.m_deadline);
 }
 

@@ -13,14 +13,29 @@
  *                                    with a character a shell would interpret (the described
  *                                    command line is a shell text; only / . _ + - , = @ % : and
  *                                    letters and digits pass)
+ *   sFind_SATConvention(path)        how the program is called, by its file name: names that
+ *                                    start with "cadical" or "kissat" print their model, every
+ *                                    other name (minisat) writes an answer file
+ *     sSAT_CONVENTION_ANSWER_FILE    "path [-cpu-lim=S] cnf answer", standard output to
+ *                                    /dev/null; the answer file holds SAT / UNSAT / INDET and
+ *                                    the model
+ *     sSAT_CONVENTION_CADICAL        "path -q [-t S] cnf" and sSAT_CONVENTION_KISSAT "path -q
+ *                                    [--time=S] cnf": standard output holds "s ..." and "v ..."
+ *                                    lines, exit status 10 satisfiable, 20 unsatisfiable
  *   sRun_SATProgram(path, cnf, answer, bounds, stopped)
- *                                    runs "path [-cpu-lim=S] cnf answer" with standard output to
- *                                    /dev/null, in a process group of its own, bounded by a wall
- *                                    clock of the CPU limit plus a grace (none without a limit)
- *                                    and by the deadlines (sSATBounds, compressor.h); on either
- *                                    the whole group is killed and reaped and stopped is true.
- *                                    0, or sCOMPRESSOR_SAT_SOLVER_ERROR when it could not be
- *                                    started
+ *                                    runs the program by its convention (a child process,
+ *                                    sStart_Child) bounded by a wall clock of the CPU limit
+ *                                    plus a grace (none without a limit) and by the deadlines
+ *                                    (sSATBounds, compressor.h); on either the whole group is
+ *                                    killed and reaped and stopped is true. Afterwards answer
+ *                                    is in the answer-file form, whichever the convention (an
+ *                                    empty one when the output could not be read). 0,
+ *                                    sCOMPRESSOR_SAT_SOLVER_ERROR when it could not be started
+ *                                    or waited for, or sTranslate_SATOutput's code
+ *   sTranslate_SATOutput(answer, exit_status)
+ *                                    rewrites a printed answer (status lines, v lines) in
+ *                                    place into the answer-file form; 0, or
+ *                                    sCOMPRESSOR_OPEN_ERROR when it cannot be read or rewritten
  *
  *   sInProcessSolver                 one CaDiCaL solver, configured "plain"; an sClauseSink
  *     solve(assumptions, bounds)     ANSWER_SAT / ANSWER_UNSAT, or ANSWER_INDET when the call's
@@ -33,8 +48,9 @@
  * has been replayed under the movement rule and ends in the goal arrangement.
  *
  *   sSATQueryConfig                  back end, solver program and per-call CPU limit (program
- *                                    back end: its files go under compress/ of the working
- *                                    directory, which must exist), deadline (with stop flag)
+ *                                    back end: its files go under compress/ of the work
+ *                                    directory, the working directory when empty, which must
+ *                                    exist), deadline (with stop flag)
  *   sMakespanQuery(instance, encoding, config)
  *     ask_Makespan(k, answer, plan)  is there a plan of at most k steps? A fresh formula of
  *                                    k + 1 layers. ANSWER_SAT fills plan; ANSWER_INDET when the
@@ -76,6 +92,16 @@ int sCheck_SATSolverPath(const std::string &path);
 // machine that is busy with other work.
 double sSATProgram_WallLimit(int cpu_limit);
 
+enum sSATProgramConvention
+{
+    sSAT_CONVENTION_ANSWER_FILE,
+    sSAT_CONVENTION_CADICAL,
+    sSAT_CONVENTION_KISSAT
+};
+
+sSATProgramConvention sFind_SATConvention(const std::string &solver_path);
+int sTranslate_SATOutput(const std::string &answer_filename, int exit_status);
+
 int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename, const std::string &answer_filename,
                     const sSATBounds &bounds, bool &stopped);
 
@@ -107,6 +133,7 @@ struct sSATQueryConfig
     sSATBackend m_backend = sSAT_BACKEND_DEFAULT;
     std::string m_solver_Path = "minisat";
     int m_sat_Timeout = -1;
+    std::string m_work_Directory;
     sDeadline m_deadline;
 };
 

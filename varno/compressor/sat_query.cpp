@@ -85,7 +85,8 @@ sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
     : m_sat_Backend(compressor.m_sat_Backend), m_incremental(compressor.m_incremental),
-      m_thread_Split(compressor.m_thread_Split), m_deadline(compressor.m_deadline), m_sat_Timeout(compressor.m_sat_Timeout),
+      m_thread_Split(compressor.m_thread_Split), m_work_Directory(compressor.m_work_Directory),
+      m_deadline(compressor.m_deadline), m_sat_Timeout(compressor.m_sat_Timeout),
       m_total_Timeout(compressor.m_total_Timeout), m_max_Makespan(compressor.m_max_Makespan),
       m_sat_Solver_Path(compressor.m_sat_Solver_Path), m_N_Threads(compressor.m_N_Threads),
       m_encoding(compressor.m_encoding), m_local_Settings(compressor.m_local_Settings)
@@ -101,6 +102,7 @@ sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sM
     m_sat_Backend = compressor.m_sat_Backend;
     m_incremental = compressor.m_incremental;
     m_thread_Split = compressor.m_thread_Split;
+    m_work_Directory = compressor.m_work_Directory;
     m_deadline = compressor.m_deadline;
     m_sat_Timeout = compressor.m_sat_Timeout;
     m_total_Timeout = compressor.m_total_Timeout;
@@ -140,14 +142,19 @@ std::string sMultirobotSolutionCompressor::build_Filename(const std::string &pre
     return filename + suffix;
 }
 
+std::string sMultirobotSolutionCompressor::in_WorkDirectory(const std::string &filename) const
+{
+    return m_work_Directory.empty() ? filename : m_work_Directory + "/" + filename;
+}
+
 std::string sMultirobotSolutionCompressor::build_CNF_Filename(int N_layers, int thread_id) const
 {
-    return build_Filename(get_CNF_Prefix(m_encoding), N_layers, getpid(), thread_id, ".cnf");
+    return in_WorkDirectory(build_Filename(get_CNF_Prefix(m_encoding), N_layers, getpid(), thread_id, ".cnf"));
 }
 
 std::string sMultirobotSolutionCompressor::build_Output_Filename(int N_layers, int thread_id) const
 {
-    return build_Filename(get_Output_Prefix(m_encoding), N_layers, getpid(), thread_id, ".txt");
+    return in_WorkDirectory(build_Filename(get_Output_Prefix(m_encoding), N_layers, getpid(), thread_id, ".txt"));
 }
 
 std::string sMultirobotSolutionCompressor::build_SATCommand(const std::string &cnf_filename,

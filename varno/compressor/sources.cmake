@@ -1,6 +1,10 @@
 list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/encoding_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sat_backend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/workdir.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compress_pass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sat_solver_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sat_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passes.cpp

@@ -96,6 +96,17 @@ const int sCOMPRESSOR_BACKEND_ERROR = -6011;
 const int sCOMPRESSOR_MEMORY_ERROR = -6012;
 // A query's formula would be larger than the configured limit, so it was not written.
 const int sCOMPRESSOR_CNF_SIZE_LIMIT = -6030;
+// No child process could be made (fork failed: the process limit, or no memory).
+const int sCOMPRESSOR_CHILD_ERROR = -6040;
+// The private working directory of the program back end could not be made.
+const int sCOMPRESSOR_WORKDIR_ERROR = -6041;
+// The solver program's answer could not be read (neither SAT, UNSAT nor INDET): its
+// convention is not the one it was called by; asking it again would not help.
+const int sCOMPRESSOR_ANSWER_ERROR = -6042;
+// The SAT solver program is not an executable regular file (or not on PATH).
+const int sCOMPRESSOR_SOLVER_NOT_FOUND = -6043;
+// A SAT back end name that is neither "program" nor "cadical".
+const int sCOMPRESSOR_BACKEND_NAME_ERROR = -6044;
 // A plan handed to the improvement pass does not replay on its graph from its start.
 const int sCOMPRESSOR_PLAN_ERROR = -6031;
 

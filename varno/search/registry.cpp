@@ -110,6 +110,10 @@ int build_SAT(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobo
     }
     sMultirobotSolutionCompressor compressor(options.m_sat_Solver, -1, INT_MAX, 1, 1, encoding->get_Encoding());
     compressor.setup_SATBackend(options.m_sat_Backend);
+    if (!options.m_work_Directory.empty())
+    {
+        compressor.setup_WorkDirectory(options.m_work_Directory);
+    }
     sMultirobotSolver_SAT *sat = new sMultirobotSolver_SAT();
     sat->setup_Solver(compressor, options.m_max_Makespan);
     solver = sat;

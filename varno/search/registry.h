@@ -77,6 +77,9 @@ struct sSearchSolverOptions
     std::string m_encoding = "heuristic-differential";
     sSATBackend m_sat_Backend = sFRONT_END_SAT_BACKEND;
     std::string m_sat_Solver = "minisat";
+    // sat with the program back end: the directory that holds its compress/ files (empty: the
+    // working directory).
+    std::string m_work_Directory;
     int m_max_Makespan = -1;
     double m_time_Limit = -1.0;
     const std::atomic<bool> *m_stop_Flag = nullptr;

@@ -77,6 +77,29 @@ protected:
         write_File(path(name), suite.dump(2));
     }
 
+    // Whether a process of the runs is still there after a few seconds' grace: one that holds
+    // the scratch directory as its working directory and is no zombie.
+    bool runs_Left(void) const
+    {
+        struct timespec pause = {0, 10000000L};
+        for (int wait = 0; wait < 500; ++wait)
+        {
+            bool left = false;
+            for (const std::string &name : names_In("/proc"))
+            {
+                char link[4096];
+                ssize_t length = readlink(("/proc/" + name + "/cwd").c_str(), link, sizeof(link) - 1);
+                std::string state = read_File("/proc/" + name + "/stat");
+                if (length > 0 && std::string(link, size_t(length)) == m_dir && state.find(") Z") == std::string::npos)
+                    left = true;
+            }
+            if (!left)
+                return false;
+            nanosleep(&pause, nullptr);
+        }
+        return true;
+    }
+
     // The example map and scenario under their own names, as a suite names them.
     nlohmann::json example_Maps(void) const
     {
@@ -415,3 +438,135 @@ TEST_F(VarnoToolBench, FiguresFileUsesTheTableColumnNames)
 }
 
 } // namespace
+
+/*----------------------------------------------------------------------------*/
+// A table that cannot grow, two benches at once, a killed bench, and row files that are not
+// what their names say.
+
+// A file-size limit stands for a full disk: the write that crosses it is cut short, the next
+// fails. The table keeps whole rows only, and the message names the failing write's error.
+TEST_F(VarnoToolBench, ATableThatCannotGrowKeepsWholeRowsAndSaysWhy)
+{
+    nlohmann::json suite = {
+        {"maps", example_Maps()}, {"agents", {2, 3, 4, 5}}, {"seeds", {0, 1, 2}}, {"solvers", {"push-rotate"}}};
+    write_Suite("suite.json", suite);
+    // Blocks of 512 bytes: room for the header and a few rows. The limit holds in a subshell
+    // only, whose messages (the runs fail too) go through a pipe, which it does not bound.
+    ProgramRun full = run_Program({"/bin/sh", "-c",
+                                   "{ (trap '' XFSZ; ulimit -f 1; exec '" + std::string(VARNO_TOOL_PATH)
+                                       + "' --quiet bench suite.json -o rows.csv --jobs 2); echo $? > status; } 2>&1 "
+                                         "| grep -v bench-run >&2; exit $(cat status)"});
+    unlink(path("status").c_str());
+    EXPECT_EQ(1, full.status) << full.out << full.err;
+    EXPECT_NE(full.err.find("cannot append to 'rows.csv': File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find("ioctl"), std::string::npos) << full.err;
+    std::string table = read_File(path("rows.csv"));
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ('\n', table.back());
+    std::vector<std::vector<std::string>> rows = rows_Of(table);
+    EXPECT_LT(rows.size(), 12u);
+    for (const auto &row : rows)
+        EXPECT_EQ(16u, row.size());
+    EXPECT_TRUE(names_In(m_tmp).empty());
+    EXPECT_FALSE(runs_Left());
+    // Resumed with room, the table is completed and plotted.
+    ProgramRun resumed = tool_OK({"--quiet", "bench", "suite.json", "-o", "rows.csv"});
+    EXPECT_EQ(12u, rows_Of(read_File(path("rows.csv"))).size());
+    tool_OK({"--quiet", "plot", "rows.csv", "-o", "charts"});
+}
+
+// A second bench on the table of a running one is refused before it runs anything; a kill -9
+// of the first leaves no run running and no private directory.
+TEST_F(VarnoToolBench, ASecondBenchIsRefusedAndAKilledBenchLeavesNothing)
+{
+    nlohmann::json suite = {{"maps", example_Maps()},
+                            {"agents", {12}},
+                            {"seeds", {0, 1, 2, 3}},
+                            {"time_limit", 30},
+                            {"solvers", {"astar"}}};
+    write_Suite("suite.json", suite);
+    pid_t bench = start({VARNO_TOOL_PATH, "--quiet", "bench", "suite.json", "-o", "rows.csv", "--jobs", "2"});
+    struct timespec pause = {0, 10000000L};
+    for (int wait = 0; wait < 1000 && names_In(m_tmp).size() < 3; ++wait)
+        nanosleep(&pause, nullptr);
+    ASSERT_GE(names_In(m_tmp).size(), 3u);
+
+    std::vector<std::string> second = {VARNO_TOOL_PATH, "--quiet", "bench", "suite.json", "-o", "rows.csv"};
+    std::string out_path = path("second.out");
+    pid_t other = fork();
+    if (other == 0)
+    {
+        int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        if (chdir(m_dir.c_str()) != 0)
+            _exit(127);
+        setenv("TMPDIR", m_tmp.c_str(), 1);
+        std::vector<char *> argv;
+        for (const std::string &a : second)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(read_File(out_path).find("another bench is writing it"), std::string::npos) << read_File(out_path);
+
+    kill(bench, SIGKILL);
+    finish(bench);
+    for (int wait = 0; wait < 1000 && !names_In(m_tmp).empty(); ++wait)
+        nanosleep(&pause, nullptr);
+    EXPECT_TRUE(names_In(m_tmp).empty());
+    EXPECT_FALSE(runs_Left());
+    EXPECT_EQ(HEADER + "\n", read_File(path("rows.csv")));
+}
+
+TEST_F(VarnoToolBench, CollectReadsEveryRunIndexRefusesOtherFilesAndNamesGaps)
+{
+    const std::string row = "a.map,a.scen,1,whca,none,";
+    const std::string figures = ",1,3,3,5,5,5,0.1000,0,1.0,solved\n";
+    mkdir(path("rows").c_str(), 0755);
+    write_File(path("rows/run-000000.csv"), HEADER + "\n" + row + "0" + figures);
+    write_File(path("rows/run-000001.csv"), HEADER + "\n" + row + "1" + figures);
+    write_File(path("rows/run-1000999.csv"), HEADER + "\n" + row + "2" + figures);
+    // Not row files by their names: never read.
+    write_File(path("rows/run-01000999.csv"), "junk");
+    write_File(path("rows/run-0001.csv"), "junk");
+    ProgramRun collected = tool({"--quiet", "bench", "--collect", "rows", "-o", "all.csv"});
+    EXPECT_EQ(0, collected.status) << collected.err;
+    EXPECT_NE(collected.out.find("rows: 3\nnew: 3\n"), std::string::npos) << collected.out;
+    EXPECT_NE(collected.err.find("1000997 row files missing in 'rows' (run-000002.csv, run-000003.csv"),
+              std::string::npos)
+        << collected.err;
+    EXPECT_EQ(4u, lines_Of(read_File(path("all.csv"))).size());
+
+    // A FIFO of a row file's name is refused at once, and the table stays as it was.
+    ASSERT_EQ(0, mkfifo(path("rows/run-000002.csv").c_str(), 0644));
+    pid_t child = start({VARNO_TOOL_PATH, "--quiet", "bench", "--collect", "rows", "-o", "all.csv"});
+    int status = -1;
+    struct timespec pause = {0, 10000000L};
+    for (int wait = 0; wait < 1000 && waitpid(child, &status, WNOHANG) == 0; ++wait)
+        nanosleep(&pause, nullptr);
+    if (kill(child, 0) == 0 && waitpid(child, &status, WNOHANG) == 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "collect waits on a FIFO";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(read_File(path(".stderr")).find("is not a regular file"), std::string::npos);
+    EXPECT_EQ(4u, lines_Of(read_File(path("all.csv"))).size());
+}
+
+TEST_F(VarnoToolBench, PlotSaysWhenARunIsInTheTableTwice)
+{
+    const std::string row = "a.map,a.scen,1,whca,none,0,1,3,3,5,5,5,0.1000,0,1.0,solved\n";
+    write_File(path("twice.csv"), HEADER + "\n" + row + row + row);
+    ProgramRun plotted = tool({"--quiet", "plot", "twice.csv", "-o", "charts"});
+    EXPECT_EQ(0, plotted.status) << plotted.err;
+    EXPECT_NE(plotted.err.find("warning: 2 rows of 'twice.csv' repeat the key of an earlier row"), std::string::npos)
+        << plotted.err;
+    write_File(path("once.csv"), HEADER + "\n" + row);
+    tool_OK({"--quiet", "plot", "once.csv", "-o", "charts-once"});
+}

@@ -450,8 +450,9 @@ TEST_F(SatBounds, MissingProgramRunsAndAnswersNothing)
 /*----------------------------------------------------------------------------*/
 // Answers that cannot be read, files that cannot be written.
 
-// Garbage, an empty answer and "SAT" without a model are each counted once; none changes a
-// makespan or passes for a plan.
+// Garbage, an empty answer and "SAT" without a model are each counted once and end the query
+// with an error (a solver called by a convention it does not follow answers every query so);
+// none passes for a plan.
 TEST_F(SatBounds, UnreadableAnswersAreCounted)
 {
     Problem p = small_Problem();
@@ -464,7 +465,8 @@ TEST_F(SatBounds, UnreadableAnswersAreCounted)
         Compressor compressor(solver, -1, 60, 8, 1, Compressor::ENCODING_DIFFERENTIAL);
         Compressor::Answer answer;
         sMultirobotSolution plan;
-        ASSERT_EQ(compressor.query_Makespan(p.start, p.goal, p.graph, 12, answer, plan), 0) << text;
+        ASSERT_EQ(compressor.query_Makespan(p.start, p.goal, p.graph, 12, answer, plan), sCOMPRESSOR_ANSWER_ERROR)
+            << text;
         EXPECT_EQ(answer, Compressor::ANSWER_OTHER) << text;
         EXPECT_EQ(plan.get_StepCount(), 0) << text;
         EXPECT_EQ(compressor.get_UnreadableAnswers(), 1) << text;

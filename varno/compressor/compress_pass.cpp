@@ -1,38 +1,50 @@
-#include "tools/varno-tool/compress_pass.h"
+#include "varno/compressor/compress_pass.h"
 
 #include "varno/compressor/improve.h"
 
-using namespace sVarno;
+#include <algorithm>
 
-namespace varno_tool
+namespace sVarno
 {
 
-int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod method, bool threaded,
-                     const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
+const sChoice<sCompressMethod> sCOMPRESS_METHODS[7] = {
+    {"shorten", sCompressMethod::SHORTEN},   {"prime-shorten", sCompressMethod::PRIME_SHORTEN},
+    {"optimize", sCompressMethod::OPTIMIZE}, {"prime-optimize", sCompressMethod::PRIME_OPTIMIZE},
+    {"compress", sCompressMethod::COMPRESS}, {"deflate", sCompressMethod::DEFLATE},
+    {"improve", sCompressMethod::IMPROVE}};
+
+int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
+                      const sMultirobotInstance &instance, const sMultirobotSolution &input,
+                      sMultirobotSolution &result)
 {
     const sRobotArrangement &start = instance.m_initial_arrangement;
     const sUndirectedGraph &graph = instance.m_environment;
     // More threads must not mean a longer plan: the workers' walks join into the one-thread walk.
     compressor.setup_ThreadSplit(sMultirobotSolutionCompressor::THREAD_SPLIT_JOINED);
+    // The formula limit bounds the memory of one query; threads ask at once, so they share it
+    // rather than multiply it.
+    long long &formula_limit = compressor.m_local_Settings.m_max_CNF_Bytes;
+    if (threaded && compressor.m_N_Threads > 1 && formula_limit > 0)
+        formula_limit = std::max(1LL, formula_limit / compressor.m_N_Threads);
     switch (method)
     {
-    case CompressMethod::SHORTEN:
+    case sCompressMethod::SHORTEN:
         return threaded ? compressor.shorten_Solution_mt(start, input, graph, result)
                         : compressor.shorten_Solution(start, input, graph, result, -1);
-    case CompressMethod::PRIME_SHORTEN:
+    case sCompressMethod::PRIME_SHORTEN:
         return threaded ? compressor.primeShorten_Solution_mt(start, input, graph, result)
                         : compressor.primeShorten_Solution(start, input, graph, result, -1);
-    case CompressMethod::OPTIMIZE:
+    case sCompressMethod::OPTIMIZE:
         return threaded ? compressor.optimize_Solution_mt(start, input, graph, result)
                         : compressor.optimize_Solution(start, input, graph, result);
-    case CompressMethod::PRIME_OPTIMIZE:
+    case sCompressMethod::PRIME_OPTIMIZE:
         return threaded ? compressor.primeOptimize_Solution_mt(start, input, graph, result)
                         : compressor.primeOptimize_Solution(start, input, graph, result);
-    case CompressMethod::COMPRESS:
+    case sCompressMethod::COMPRESS:
         return compressor.compress_Solution(start, input, graph, result);
-    case CompressMethod::DEFLATE:
+    case sCompressMethod::DEFLATE:
         break;
-    case CompressMethod::IMPROVE:
+    case sCompressMethod::IMPROVE:
     {
         // Windows grow from 4 steps up to the makespan cap's reach; the compressor's deadline
         // (the front end's time limit) ends the pass with the best plan so far.
@@ -45,4 +57,4 @@ int run_CompressPass(sMultirobotSolutionCompressor &compressor, CompressMethod m
                     : compressor.deflate_Solution(start, input, graph, result);
 }
 
-} // namespace varno_tool
+} // namespace sVarno

@@ -1,0 +1,43 @@
+/*
+ * One pass of the compressor by the method a front end names (varno-tool compress, the Python
+ * module's Plan.compress).
+ *
+ *   sCompressMethod          shorten, prime-shorten, optimize, prime-optimize, compress,
+ *                            deflate, improve
+ *   sCOMPRESS_METHODS        the names with their methods, in the order front ends list them
+ *   sRun_CompressPass(compressor, method, threaded, instance, input, result)
+ *       the pass from the instance's initial arrangement over its graph: the threaded form
+ *       when threaded (compress has none and runs alone), whose threads share the formula
+ *       limit (m_local_Settings.m_max_CNF_Bytes, divided among them); the library's code,
+ *       result filled on success. The program back end needs its work directory
+ *       (setup_WorkDirectory, workdir.h).
+ */
+#ifndef VARNO_COMPRESSOR_COMPRESS_PASS_H
+#define VARNO_COMPRESSOR_COMPRESS_PASS_H
+
+#include "varno/compressor/compressor.h"
+#include "varno/core/choices.h"
+
+namespace sVarno
+{
+
+enum class sCompressMethod
+{
+    SHORTEN,
+    PRIME_SHORTEN,
+    OPTIMIZE,
+    PRIME_OPTIMIZE,
+    COMPRESS,
+    DEFLATE,
+    IMPROVE
+};
+
+extern const sChoice<sCompressMethod> sCOMPRESS_METHODS[7];
+
+int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
+                      const sMultirobotInstance &instance, const sMultirobotSolution &input,
+                      sMultirobotSolution &result);
+
+} // namespace sVarno
+
+#endif
