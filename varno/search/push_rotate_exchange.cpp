@@ -148,7 +148,7 @@ bool sPushRotatePlanner::prepare_Exchange(int leader, int follower, int junction
 // The pair walks to a vertex of degree three or more, two of its neighbours are cleared, the
 // pair exchanges in six moves, and the walk and the clearing are played backwards with the two
 // robots' names exchanged, so that every other robot ends where it stood.
-bool sPushRotatePlanner::swap(int a, int b)
+bool sPushRotatePlanner::exchange_Near(int a, int b, size_t origin)
 {
     std::vector<int> junctions;
     ++m_seen_stamp;
@@ -199,13 +199,58 @@ bool sPushRotatePlanner::swap(int a, int b)
             move(leader, v);
             move(leader, u);
             move(follower, v);
-            for (size_t i = exchange; i-- > mark;)
+            for (size_t i = exchange; i-- > origin;)
             {
                 Move back = m_moves[i];
                 int robot_id = back.m_robot_id == a ? b : (back.m_robot_id == b ? a : back.m_robot_id);
                 move(robot_id, back.m_src_vrtx_id);
             }
             return true;
+        }
+    }
+    return false;
+}
+
+// The pair may itself stand in the only ways between the empty vertices and every junction (a
+// long cycle hung on two adjacent vertices, the pair on both): then nothing can be pushed, and
+// the pair first walks into one of the empty vertices, letting the other out.
+bool sPushRotatePlanner::swap(int a, int b)
+{
+    if (exchange_Near(a, b, m_moves.size()))
+    {
+        return true;
+    }
+    std::vector<int> holes;
+    ++m_seen_stamp;
+    m_queue.clear();
+    m_queue.push_back(m_pos[a]);
+    m_seen[m_pos[a]] = m_seen_stamp;
+    for (size_t head = 0; head < m_queue.size() && holes.size() < HOLE_TRIES; ++head)
+    {
+        for (int x : m_neighbors[m_queue[head]])
+        {
+            if (m_seen[x] != m_seen_stamp)
+            {
+                m_seen[x] = m_seen_stamp;
+                m_queue.push_back(x);
+                if (m_occ[x] == 0)
+                {
+                    holes.push_back(x);
+                }
+            }
+        }
+    }
+    for (int hole : holes)
+    {
+        for (int turn = 0; turn < 2 && !is_TimedOut(); ++turn)
+        {
+            int leader = turn == 0 ? a : b, follower = turn == 0 ? b : a;
+            size_t mark = m_moves.size();
+            if (bring_Pair(leader, follower, hole) && exchange_Near(a, b, mark))
+            {
+                return true;
+            }
+            undo_To(mark);
         }
     }
     return false;

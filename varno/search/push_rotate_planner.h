@@ -73,6 +73,8 @@ public:
     bool prepare_Exchange(int leader, int follower, int junction, int &first, int &second);
     // Robots a and b on adjacent vertices exchange places; every other robot ends where it stood.
     bool swap(int a, int b);
+    // The exchange at one of the nearest junctions; the moves from origin on are played back.
+    bool exchange_Near(int a, int b, size_t origin);
     // The robot on from moves to the occupied neighbour to along a cycle through that edge;
     // finished robots the turn moves are unfinished and go to requeue.
     bool rotate(int from, int to, std::vector<int> &requeue);
@@ -89,6 +91,7 @@ public:
 
     static const int DRIFT_STEPS = 1;
     static const size_t JUNCTION_TRIES = 64;
+    static const size_t HOLE_TRIES = 4;
     // Per robot, distances to its goal; when set, plan_Queue drifts the robots after each walk.
     const std::vector<std::vector<int>> *m_goal_dist = nullptr;
     std::vector<Move> m_step_moves;
