@@ -192,6 +192,12 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
     }
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
+    // On a huge graph the deadline may pass while the instance is copied in; every later pass is
+    // linear in the graph, so none starts after it.
+    if (m_Deadline.is_Passed())
+    {
+        return finish_Solve(sSEARCH_TIME_LIMIT);
+    }
     simple_Neighbors(m_neighbor_IDs, m_simple_Neighbors);
     std::vector<Move> moves;
     int result = plan_Moves(initial, moves);
@@ -222,7 +228,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         {
             continue;
         }
-        for (int variant = walk == 0 ? 2 : 0; variant < 4; ++variant)
+        for (int variant = walk == 0 ? 2 : 0; variant < 4 && !m_Deadline.is_Passed(); ++variant)
         {
             std::vector<Move> rest;
             m_settled_First = variant % 2 == 1;

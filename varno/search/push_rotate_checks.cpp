@@ -189,22 +189,27 @@ bool keeps_Parity(const std::vector<std::vector<int>> &neighbors, const std::vec
 {
     std::unordered_map<int, int> colour, local;
     int empty_start = -1, empty_goal = -1, empties = 0;
+    for (int v : vertices)
+    {
+        empties += initial.get_VertexOccupancy(v) == 0 ? 1 : 0;
+    }
+    if (empties != 1)
+    {
+        return true;
+    }
+    colour.reserve(vertices.size());
+    local.reserve(vertices.size());
     for (int i = 0; i < (int)vertices.size(); ++i)
     {
         local[vertices[i]] = i;
         if (initial.get_VertexOccupancy(vertices[i]) == 0)
         {
             empty_start = vertices[i];
-            ++empties;
         }
         if (goal.get_VertexOccupancy(vertices[i]) == 0)
         {
             empty_goal = vertices[i];
         }
-    }
-    if (empties != 1)
-    {
-        return true;
     }
     std::vector<int> queue(1, vertices[0]);
     colour[vertices[0]] = 0;

@@ -1,6 +1,7 @@
 #include "varno/search/push_rotate_order.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sVarno
 {
@@ -10,9 +11,9 @@ namespace
 
 // Articulation vertices of the graph induced by the vertices with alive set, within the
 // given vertex list (iterative depth-first search with low points).
-void find_Articulations(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+bool find_Articulations(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
                         const std::vector<char> &alive, std::vector<int> &order, std::vector<int> &low,
-                        std::vector<char> &articulation)
+                        std::vector<char> &articulation, const sDeadline &deadline, uint64_t &clock)
 {
     for (int v : vertices)
     {
@@ -33,6 +34,10 @@ void find_Articulations(const std::vector<std::vector<int>> &neighbors, const st
         stack.assign(1, std::make_pair(root, (size_t)0));
         while (!stack.empty())
         {
+            if (deadline.is_Passed_Every(clock))
+            {
+                return false;
+            }
             int v = stack.back().first;
             size_t &next = stack.back().second;
             if (next < neighbors[v].size())
@@ -75,11 +80,13 @@ void find_Articulations(const std::vector<std::vector<int>> &neighbors, const st
             articulation[root] = 1;
         }
     }
+    return true;
 }
 
-// Vertices at a largest distance from source within the component (breadth-first).
+// Vertices at a largest distance from source within the component (breadth-first); cut short
+// when the deadline passes (order_Goals then gives up).
 int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, std::vector<int> &dist,
-                  const std::vector<int> &vertices)
+                  const std::vector<int> &vertices, const sDeadline &deadline, uint64_t &clock)
 {
     for (int v : vertices)
     {
@@ -88,7 +95,7 @@ int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, st
     std::vector<int> queue(1, source);
     dist[source] = 0;
     int last = source;
-    for (size_t head = 0; head < queue.size(); ++head)
+    for (size_t head = 0; head < queue.size() && !deadline.is_Passed_Every(clock); ++head)
     {
         int u = queue[head];
         last = u;
@@ -116,12 +123,13 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
                              const std::vector<char> &settled, std::mt19937 *random, const sDeadline &deadline)
 {
     int N_Vertices = (int)neighbors.size();
+    uint64_t clock = 0;
     std::vector<int> dist(N_Vertices, -1), dist_b(N_Vertices, -1);
     // A central vertex: the middle of a long shortest path, then the nearest vertex that stays
     // empty at the goal, so that the goals are filled from the rim inwards.
-    int a = farthest_From(neighbors, vertices[0], dist, vertices);
-    int b = farthest_From(neighbors, a, dist, vertices);
-    farthest_From(neighbors, b, dist_b, vertices);
+    int a = farthest_From(neighbors, vertices[0], dist, vertices, deadline, clock);
+    int b = farthest_From(neighbors, a, dist, vertices, deadline, clock);
+    farthest_From(neighbors, b, dist_b, vertices, deadline, clock);
     int half = dist[b] / 2;
     int middle = a;
     for (int v : vertices)
@@ -132,7 +140,7 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
             break;
         }
     }
-    farthest_From(neighbors, middle, dist, vertices);
+    farthest_From(neighbors, middle, dist, vertices, deadline, clock);
     int root = -1;
     for (int v : vertices)
     {
@@ -141,7 +149,7 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
             root = v;
         }
     }
-    farthest_From(neighbors, root, dist, vertices);
+    farthest_From(neighbors, root, dist, vertices, deadline, clock);
 
     std::vector<char> alive(N_Vertices, 0), articulation(N_Vertices, 0), chosen(N_Vertices, 0);
     std::vector<int> order(N_Vertices, -1), low(N_Vertices, -1);
@@ -153,11 +161,11 @@ std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, con
     std::vector<int> left = goals;
     while (!left.empty())
     {
-        if (deadline.is_Passed())
+        if (deadline.is_Passed()
+            || !find_Articulations(neighbors, vertices, alive, order, low, articulation, deadline, clock))
         {
             return std::vector<int>();
         }
-        find_Articulations(neighbors, vertices, alive, order, low, articulation);
         int best = -1;
         int candidates = 0;
         for (int g : left)

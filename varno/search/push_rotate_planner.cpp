@@ -83,7 +83,7 @@ int sPushRotatePlanner::find_Empty(int vertex_id, bool avoid_finished, bool outs
     m_queue.clear();
     m_queue.push_back(vertex_id);
     m_seen[vertex_id] = m_seen_stamp;
-    for (size_t head = 0; head < m_queue.size(); ++head)
+    for (size_t head = 0; head < m_queue.size() && !is_TimedOut(); ++head)
     {
         int u = m_queue[head];
         for (int x : m_neighbors[u])
@@ -138,7 +138,7 @@ bool sPushRotatePlanner::find_Path(int source, int target, int avoid, std::vecto
     m_queue.push_back(source);
     m_seen[source] = m_seen_stamp;
     bool found = false;
-    for (size_t head = 0; head < m_queue.size() && !found; ++head)
+    for (size_t head = 0; head < m_queue.size() && !found && !is_TimedOut(); ++head)
     {
         int u = m_queue[head];
         for (int x : m_neighbors[u])
@@ -244,7 +244,7 @@ void sPushRotatePlanner::measure_From(int target, bool through_finished)
     m_measure_queue.push_back(target);
     m_measured[target] = m_measure_stamp;
     m_dist[target] = 0;
-    for (size_t head = 0; head < m_measure_queue.size(); ++head)
+    for (size_t head = 0; head < m_measure_queue.size() && !is_TimedOut(); ++head)
     {
         int u = m_measure_queue[head];
         for (int x : m_neighbors[u])
