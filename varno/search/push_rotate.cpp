@@ -23,11 +23,14 @@ const int ORDER_ATTEMPTS = 16;
 } // namespace
 
 sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
-    : m_exhaustive_Limit(100000), m_sequential_Moves(0), m_settled_First(false), m_goal_Dist(nullptr)
+    : m_exhaustive_Limit(100000), m_Rule(sMoveRule::strict), m_sequential_Moves(0), m_settled_First(false),
+      m_goal_Dist(nullptr)
 {
 }
 
 void sMultirobotSolver_PushRotate::setup_Solver(int exhaustive_limit) { m_exhaustive_Limit = exhaustive_limit; }
+
+void sMultirobotSolver_PushRotate::setup_Rule(sMoveRule rule) { m_Rule = rule; }
 
 int sMultirobotSolver_PushRotate::get_SequentialMoveCount(void) const { return m_sequential_Moves; }
 
@@ -207,7 +210,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     sMultirobotSolution best;
     // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
-    if (!pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), moves, best))
+    if (!pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), moves, m_Rule, best))
     {
         return finish_Solve(sSEARCH_NOT_FOUND);
     }
@@ -249,7 +252,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             }
             joined.insert(joined.end(), rest.begin(), rest.end());
             sMultirobotSolution combined;
-            if (pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), joined, combined)
+            if (pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), joined, m_Rule, combined)
                 && (combined.get_StepCount() < best.get_StepCount()
                     || (combined.get_StepCount() == best.get_StepCount()
                         && combined.get_MoveCount() < best.get_MoveCount())))

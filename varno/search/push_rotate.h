@@ -5,6 +5,8 @@
  *     setup_Solver(exhaustive_limit)  components with at most this many arrangements of their
  *                                     robots are searched exhaustively (fewest moves, exact
  *                                     answer); 100000 after construction, 0 = never
+ *     setup_Rule(rule)                the rule of the packing into parallel steps (rule.h);
+ *                                     strict after construction
  *     setup_Instance(instance)        keeps a copy
  *     solve_Instance(solution)        true and a plan in parallel steps, or false and the
  *                                     reason in get_Result()
@@ -19,7 +21,8 @@
  * orders when one gets stuck. Several plans are built (from the start or after a parallel greedy
  * walk towards the goals, with or without drift between walks) and the shortest after packing
  * (push_rotate_pack.h) is kept. Every move takes one robot into an adjacent empty vertex, so the
- * plan keeps the movement rule.
+ * sequential plan keeps both rules; under the standard rule the packing lets robots follow, so the
+ * plans are never longer.
  *
  * get_Result(): 0; sSEARCH_NO_PLAN_EXISTS (proved); sSEARCH_NOT_FOUND (the planner got stuck,
  * never a false "no plan"); sSEARCH_TIME_LIMIT (the deadline, asked during planning, came first);
@@ -28,6 +31,7 @@
 #ifndef VARNO_SEARCH_PUSH_ROTATE_H
 #define VARNO_SEARCH_PUSH_ROTATE_H
 
+#include "varno/core/rule.h"
 #include "varno/search/solver.h"
 
 #include <vector>
@@ -42,6 +46,7 @@ public:
 
     using sMultirobotSolver::setup_Solver;
     virtual void setup_Solver(int exhaustive_limit);
+    void setup_Rule(sMoveRule rule);
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
     int prove_NoPlan(void);
@@ -63,6 +68,7 @@ private:
                        sRobotArrangement &reached);
 
     int m_exhaustive_Limit;
+    sMoveRule m_Rule;
     int m_sequential_Moves;
     // The neighbour lists without loops and repeated edges.
     std::vector<std::vector<int>> m_simple_Neighbors;

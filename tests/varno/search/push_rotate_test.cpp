@@ -5,6 +5,7 @@
 #include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 #include "varno/search/push_rotate_checks.h"
+#include "varno/search/push_rotate_pack.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +519,98 @@ TEST(PushRotate, CrowdedBiconnectedGraphsAreAllSolved)
         sPlanCheck check = check_Plan(instance, solution);
         ASSERT_TRUE(check.m_valid) << "round " << round << ": " << check.to_String();
     }
+}
+
+// Two robots walking down a path one behind the other: under the standard rule the second follows
+// the first in the same step; under the strict rule it waits a step.
+TEST(PushRotatePack, StandardPackingLetsRobotsFollow)
+{
+    typedef sMultirobotSolution::Move Move;
+    sUndirectedGraph path = make_Path(4);
+    sRobotArrangement initial = make_Arrangement(4, {0, 1});
+    const std::vector<Move> moves = {Move(2, 1, 2), Move(1, 0, 1), Move(2, 2, 3), Move(1, 1, 2)};
+    struct Case
+    {
+        sMoveRule rule;
+        std::vector<std::vector<int>> steps; // robot, from, to per move
+    } cases[] = {
+        {sMoveRule::standard, {{2, 1, 2, 1, 0, 1}, {2, 2, 3, 1, 1, 2}}},
+        {sMoveRule::strict, {{2, 1, 2}, {1, 0, 1, 2, 2, 3}, {1, 1, 2}}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(rule_Name(c.rule));
+        std::vector<Move> sequence = moves;
+        sMultirobotSolution packed;
+        ASSERT_TRUE(pack_Moves(path, initial, 2, sequence, c.rule, packed));
+        std::vector<std::vector<int>> steps;
+        for (const sMultirobotSolution::Step &step : packed.m_Steps)
+        {
+            steps.push_back({});
+            for (const Move &move : step.m_Moves)
+            {
+                steps.back().insert(steps.back().end(), {move.m_robot_id, move.m_src_vrtx_id, move.m_dest_vrtx_id});
+            }
+        }
+        EXPECT_EQ(steps, c.steps);
+        sMultirobotInstance instance(path, initial, make_Arrangement(4, {2, 3}));
+        EXPECT_TRUE(check_Plan(instance, packed, c.rule).m_valid);
+    }
+}
+
+// Moves that break the strict rule one at a time are refused, and the packed plan stays as it was.
+TEST(PushRotatePack, FollowingPackingRefusesBrokenMoves)
+{
+    typedef sMultirobotSolution::Move Move;
+    sUndirectedGraph path = make_Path(4);
+    sRobotArrangement initial = make_Arrangement(4, {0, 1});
+    struct Case
+    {
+        const char *what;
+        std::vector<Move> moves;
+    } cases[] = {
+        {"into an occupied vertex", {Move(1, 0, 1)}},
+        {"not an edge", {Move(2, 1, 3)}},
+        {"robot not where the move starts", {Move(2, 2, 3)}},
+        {"no such robot", {Move(3, 2, 3)}},
+        {"no such vertex", {Move(2, 1, 7)}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sMultirobotSolution packed;
+        packed.add_Move(0, Move(1, 0, 1));
+        EXPECT_FALSE(pack_Following(path, initial, 2, c.moves, packed));
+        EXPECT_EQ(packed.get_MoveCount(), 1);
+    }
+}
+
+// Under the standard rule every plan checks under that rule and is no longer than the strict one;
+// the strict plan is legal under both rules.
+TEST(PushRotate, StandardRulePlansCheckAndAreNoLonger)
+{
+    std::mt19937 random(29);
+    int shorter = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        sMultirobotInstance instance = round % 2 == 0
+            ? walked_Instance(random_Biconnected(30, 35, round % 4 == 2, random), 28, 20000, random)
+            : random_Instance(make_Grid(8, 8), 20 + (int)(random() % 40), random);
+        sMultirobotSolution strict, standard;
+        ASSERT_EQ(solve(instance, 0, strict), 0) << "round " << round;
+        sMultirobotSolver_PushRotate solver;
+        solver.setup_Solver(0);
+        solver.setup_Rule(sMoveRule::standard);
+        solver.setup_Instance(instance);
+        ASSERT_TRUE(solver.solve_Instance(standard)) << "round " << round;
+        sPlanCheck check = check_Plan(instance, standard, sMoveRule::standard);
+        ASSERT_TRUE(check.m_valid) << "round " << round << ": " << check.to_String();
+        EXPECT_TRUE(check_Plan(instance, strict, sMoveRule::strict).m_valid) << "round " << round;
+        EXPECT_TRUE(check_Plan(instance, strict, sMoveRule::standard).m_valid) << "round " << round;
+        EXPECT_LE(standard.get_StepCount(), strict.get_StepCount()) << "round " << round;
+        shorter += standard.get_StepCount() < strict.get_StepCount() ? 1 : 0;
+    }
+    EXPECT_GT(shorter, 0);
 }
 
 TEST(PushRotate, DeadlineAndStopFlagEndTheRunQuickly)
