@@ -145,22 +145,19 @@ bool sPushRotatePlanner::prepare_Exchange(int leader, int follower, int junction
     return false;
 }
 
-// The pair walks to a vertex of degree three or more, two of its neighbours are cleared, the
-// pair exchanges in six moves, and the walk and the clearing are played backwards with the two
-// robots' names exchanged, so that every other robot ends where it stood.
-bool sPushRotatePlanner::exchange_Near(int a, int b, size_t origin)
+std::vector<int> sPushRotatePlanner::find_Nearest(int source, size_t count, bool junctions)
 {
-    std::vector<int> junctions;
+    std::vector<int> found;
     ++m_seen_stamp;
     m_queue.clear();
-    m_queue.push_back(m_pos[a]);
-    m_seen[m_pos[a]] = m_seen_stamp;
-    for (size_t head = 0; head < m_queue.size() && junctions.size() < JUNCTION_TRIES; ++head)
+    m_queue.push_back(source);
+    m_seen[source] = m_seen_stamp;
+    for (size_t head = 0; head < m_queue.size() && found.size() < count; ++head)
     {
         int u = m_queue[head];
-        if (m_neighbors[u].size() >= 3)
+        if (junctions ? m_neighbors[u].size() >= 3 : m_occ[u] == 0)
         {
-            junctions.push_back(u);
+            found.push_back(u);
         }
         for (int x : m_neighbors[u])
         {
@@ -171,7 +168,15 @@ bool sPushRotatePlanner::exchange_Near(int a, int b, size_t origin)
             }
         }
     }
-    for (int junction : junctions)
+    return found;
+}
+
+// The pair walks to a vertex of degree three or more, two of its neighbours are cleared, the
+// pair exchanges in six moves, and the walk and the clearing are played backwards with the two
+// robots' names exchanged, so that every other robot ends where it stood.
+bool sPushRotatePlanner::exchange_Near(int a, int b, size_t origin)
+{
+    for (int junction : find_Nearest(m_pos[a], JUNCTION_TRIES, true))
     {
         for (int turn = 0; turn < 2; ++turn)
         {
@@ -220,27 +225,7 @@ bool sPushRotatePlanner::swap(int a, int b)
     {
         return true;
     }
-    std::vector<int> holes;
-    ++m_seen_stamp;
-    m_queue.clear();
-    m_queue.push_back(m_pos[a]);
-    m_seen[m_pos[a]] = m_seen_stamp;
-    for (size_t head = 0; head < m_queue.size() && holes.size() < HOLE_TRIES; ++head)
-    {
-        for (int x : m_neighbors[m_queue[head]])
-        {
-            if (m_seen[x] != m_seen_stamp)
-            {
-                m_seen[x] = m_seen_stamp;
-                m_queue.push_back(x);
-                if (m_occ[x] == 0)
-                {
-                    holes.push_back(x);
-                }
-            }
-        }
-    }
-    for (int hole : holes)
+    for (int hole : find_Nearest(m_pos[a], HOLE_TRIES, false))
     {
         for (int turn = 0; turn < 2 && !is_TimedOut(); ++turn)
         {

@@ -73,6 +73,9 @@ public:
     bool prepare_Exchange(int leader, int follower, int junction, int &first, int &second);
     // Robots a and b on adjacent vertices exchange places; every other robot ends where it stood.
     bool swap(int a, int b);
+    // Up to count vertices nearest to source (breadth-first, source first): the junctions
+    // (degree three or more), or the empty vertices.
+    std::vector<int> find_Nearest(int source, size_t count, bool junctions);
     // The exchange at one of the nearest junctions; the moves from origin on are played back.
     bool exchange_Near(int a, int b, size_t origin);
     // The robot on from moves to the occupied neighbour to along a cycle through that edge;
