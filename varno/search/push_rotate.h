@@ -25,8 +25,9 @@
  * plans are never longer.
  *
  * get_Result(): 0; sSEARCH_NO_PLAN_EXISTS (proved); sSEARCH_NOT_FOUND (the planner got stuck,
- * never a false "no plan"); sSEARCH_TIME_LIMIT (the deadline, asked during planning, came first);
- * sSEARCH_INSTANCE_ERROR. The state cap does not apply.
+ * never a false "no plan"); sSEARCH_TIME_LIMIT (the deadline, asked inside every pass over the
+ * graph, came before the first plan; after it, the deadline only ends the search for a shorter
+ * one); sSEARCH_INSTANCE_ERROR. The state cap does not apply.
  */
 #ifndef VARNO_SEARCH_PUSH_ROTATE_H
 #define VARNO_SEARCH_PUSH_ROTATE_H
