@@ -106,6 +106,7 @@ TEST(PushRotate, SolvabilityAgreesWithExhaustiveSearch)
                     sMultirobotSolution exact;
                     int result = solve(instance, 100000, exact);
                     ASSERT_EQ(result, expected ? 0 : sSEARCH_NO_PLAN_EXISTS);
+                    ASSERT_EQ(prove_NoPlan(instance), result);
                     if (expected)
                     {
                         ASSERT_EQ(check_Parallel(instance, exact), "");
