@@ -35,15 +35,6 @@ sPushRotatePlanner::sPushRotatePlanner(const std::vector<std::vector<int>> &neig
     m_block_stamp = 0;
 }
 
-bool sPushRotatePlanner::is_TimedOut(void)
-{
-    if (!m_timed_out && m_deadline.is_Passed_Every(m_clock))
-    {
-        m_timed_out = true;
-    }
-    return m_timed_out;
-}
-
 void sPushRotatePlanner::move(int robot_id, int vertex_id)
 {
     int from = m_pos[robot_id];

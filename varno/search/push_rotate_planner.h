@@ -42,7 +42,14 @@ public:
                        const sDeadline &deadline);
 
     // True once the deadline has passed (the clock is read every few hundred calls).
-    bool is_TimedOut(void);
+    bool is_TimedOut(void)
+    {
+        if (!m_timed_out && m_deadline.is_Passed_Every(m_clock))
+        {
+            m_timed_out = true;
+        }
+        return m_timed_out;
+    }
     // Records the move of the robot into vertex_id.
     void move(int robot_id, int vertex_id);
     // Takes back the moves after the first mark.
