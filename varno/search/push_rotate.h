@@ -1,67 +1,38 @@
 /*
- * A sequential solver of the push-and-rotate family: one robot at a time walks to its
- * goal, pushing the robots in its way aside; a robot it cannot push aside it exchanges places
- * with at a vertex of degree three or more, and where no exchange can be set up it turns the
- * robots of a cycle through the blocked edge one vertex on. The plan is then packed into
- * parallel steps.
+ * Push and rotate: a sequential plan built without search, packed into parallel steps.
  *
  *   sMultirobotSolver_PushRotate
  *     setup_Solver(exhaustive_limit)  components with at most this many arrangements of their
  *                                     robots are searched exhaustively (fewest moves, exact
  *                                     answer); 100000 after construction, 0 = never
- *     setup_Instance(instance)        copy and the graph's neighbour lists
+ *     setup_Rule(rule)                the rule of the packing into parallel steps (rule.h);
+ *                                     strict after construction
+ *     setup_Instance(instance)        keeps a copy
  *     solve_Instance(solution)        true and a plan in parallel steps, or false and the
  *                                     reason in get_Result()
+ *     prove_NoPlan()                  only the exact checks (push_rotate_checks.h): 0, or why
+ *                                     no plan is possible
  *     get_SequentialMoveCount()       moves of the last plan before packing
  *
- * Every move takes one robot into an adjacent empty vertex, so the packed plan keeps the
- * movement rule (see parallelize.h). Each connected component is planned on its own.
+ * After de Wilde, ter Mors, Witteveen, "Push and Rotate: a Complete Multi-agent Pathfinding
+ * Algorithm", JAIR 2014. Each component on its own: the exact checks (push_rotate_checks.h), then
+ * the goals are filled one by one in an order that cuts little (push_rotate_order.h), each robot
+ * walking home by push, exchange and rotation (push_rotate_planner.h), and up to 15 shuffled
+ * orders when one gets stuck. Several plans are built (from the start or after a parallel greedy
+ * walk towards the goals, with or without drift between walks) and the shortest after packing
+ * (push_rotate_pack.h) is kept. Every move takes one robot into an adjacent empty vertex, so the
+ * sequential plan keeps both rules; under the standard rule the packing lets robots follow, so the
+ * plans are never longer.
  *
- * What is decided exactly (get_Result() = sSEARCH_NO_PLAN_EXISTS):
- *   - a robot whose goal lies in another component;
- *   - a component without an empty vertex whose goal arrangement differs from the initial one;
- *   - a component that is a path, where the robots keep their order, or a cycle, where they
- *     keep their cyclic order, and the goal asks for another;
- *   - a bipartite component with a single empty vertex whose goal has the other parity (each
- *     move is one transposition and changes the empty vertex's colour; on a biconnected
- *     bipartite component other than a cycle this is the whole answer);
- *   - any small component (the exhaustive limit above), by search over its arrangements.
- * On a larger component the plan is built without search. With two or more empty vertices it
- * solved every instance tried on components that are biconnected and not cycles (small shapes
- * against exhaustive search, dense grids with two to five empty vertices, every MovingAI run),
- * and on trees and cycles with tails all but a few crowded arrangements; where it gets stuck
- * (such a crowded tree-like part, a single empty vertex) the result is sSEARCH_NOT_FOUND,
- * never a false "no plan".
- *
- * An exchange walks the pair to the junction and clears two of its neighbours, or, where
- * pushing would fill a dead end beside the junction, clears the junction area first and walks
- * the pair in; then six moves exchange the pair and the set-up is played backwards with the
- * two robots' names exchanged, so that every other robot ends where it stood.
- *
- * Goal order: the goals are filled one by one in an order in which each filled goal, as far as
- * possible, does not cut the still unfilled part of its component (a non-articulation vertex
- * of what is left, the farthest from a central empty-at-goal vertex first), so a robot that
- * reaches its goal rarely walls others off. Finished robots are never pushed; an exchange
- * restores them; a turn of a cycle or an exchange on a goal unfinishes the robots it moves,
- * which are planned again (a bounded number of times). When an order fails, up to 15 shuffled
- * orders are tried from the component's initial arrangement.
- *
- * Plan length: up to eleven plans are built and the shortest (then fewest moves) is returned:
- * from the start, or after a parallel greedy walk towards the goals (into vertices empty at
- * the step start; strictly closer only, or also a step aside for a robot that waited twice;
- * cut at its best step), the rest planned with the goals in the order above or the goals
- * already reached first, and with or without the robots not yet home drifting closer in one
- * parallel step after each walk (they never touch a finished robot, so the walks
- * that follow keep their guarantees). Moves are reversible, so a walk changes nothing about
- * what is solvable; a deadline that passes after the first plan only ends the search for a
- * shorter one.
- *
- * The deadline is checked during planning (sSEARCH_TIME_LIMIT); the state cap does not apply
- * (the plan is built without a search, and an exhaustive search is bounded by its limit).
+ * get_Result(): 0; sSEARCH_NO_PLAN_EXISTS (proved); sSEARCH_NOT_FOUND (the planner got stuck,
+ * never a false "no plan"); sSEARCH_TIME_LIMIT (the deadline, asked inside every pass over the
+ * graph, came before the first plan; after it, the deadline only ends the search for a shorter
+ * one); sSEARCH_INSTANCE_ERROR. The state cap does not apply.
  */
 #ifndef VARNO_SEARCH_PUSH_ROTATE_H
 #define VARNO_SEARCH_PUSH_ROTATE_H
 
+#include "varno/core/rule.h"
 #include "varno/search/solver.h"
 
 #include <vector>
@@ -76,17 +47,18 @@ public:
 
     using sMultirobotSolver::setup_Solver;
     virtual void setup_Solver(int exhaustive_limit);
+    void setup_Rule(sMoveRule rule);
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
+    int prove_NoPlan(void);
     int get_SequentialMoveCount(void) const;
 
 private:
+    // The vertices and the robots (by their vertices in start) of every component.
+    void list_Components(const sRobotArrangement &start, std::vector<std::vector<int>> &vertices,
+                         std::vector<std::vector<int>> &robots) const;
     // The sequential moves from start to the goal arrangement; 0 or the reason there are none.
     int plan_Moves(const sRobotArrangement &start, std::vector<sMultirobotSolution::Move> &moves);
-    // Drops the returns from the moves (which keep what is left) and packs them into parallel
-    // steps; false only when the moves break the rule. (Packing again in the packed order
-    // finds no further returns: tried on the MovingAI runs, no plan changed.)
-    bool pack_Moves(std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &packed);
     // Every robot's distances to its goal; false when the tables would be too large (or the
     // deadline passed).
     bool measure_Goals(std::vector<std::vector<int>> &dist);
@@ -97,6 +69,7 @@ private:
                        sRobotArrangement &reached);
 
     int m_exhaustive_Limit;
+    sMoveRule m_Rule;
     int m_sequential_Moves;
     // The neighbour lists without loops and repeated edges.
     std::vector<std::vector<int>> m_simple_Neighbors;

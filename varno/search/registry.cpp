@@ -77,11 +77,14 @@ int build_ID(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobot
     return sRESULT_SUCCESS;
 }
 
-int build_PushRotate(const sSearchSolverOptions &, sAstarHeuristic *, sMultirobotSolver *&solver,
+int build_PushRotate(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobotSolver *&solver,
                      std::string &description)
 {
-    solver = new sMultirobotSolver_PushRotate();
-    description = "push and rotate";
+    sMultirobotSolver_PushRotate *push_rotate = new sMultirobotSolver_PushRotate();
+    push_rotate->setup_Rule(options.m_rule);
+    solver = push_rotate;
+    description = options.m_rule == sMoveRule::standard ? "push and rotate, packed under the standard rule"
+                                                        : "push and rotate";
     return sRESULT_SUCCESS;
 }
 
@@ -140,7 +143,7 @@ const Row ROWS[] = {
     {{"idastar", "iterative-deepening A*, optimal, small instances", HEURISTIC_SEARCH | sSOLVER_LIMIT, false},
      build_IDAstar},
     {{"id", "iterative deepening, small instances", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false}, build_ID},
-    {{"push-rotate", "push and rotate, complete", 0, false}, build_PushRotate},
+    {{"push-rotate", "push and rotate, complete", sSOLVER_RULE, false}, build_PushRotate},
     {{"lacam", "configuration search, fast on large dense instances", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
      build_LaCAM},
     {{"sat", "makespan-optimal through SAT, small instances", SAT_OPTIONS, false}, build_SAT},

@@ -348,7 +348,7 @@ TEST_F(VarnoTool, SolveUnderTheStandardRule)
     EXPECT_NE(read_File(path("s.json")).find("\"rule\": \"standard\""), std::string::npos);
     run_OK({"verify", "small.inst", "s.sol", "--rule", "standard"});
     expect_Error({"solve", "small.inst", "--solver", "hca", "--rule", "standard", "-o", "h.sol"},
-                 "--rule standard: the hca solver plans under the strict rule only (under both: lacam");
+                 "--rule standard: the hca solver plans under the strict rule only (under both: push-rotate, lacam)");
     expect_Error({"solve", "small.inst", "--rule", "sideways", "-o", "h.sol"}, "--rule");
 }
 

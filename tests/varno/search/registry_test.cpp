@@ -46,7 +46,7 @@ TEST(SolverRegistry, NamesTheOptionsEachSolverReads)
         {"astar", sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT, true},
         {"idastar", sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT | sSOLVER_LIMIT, false},
         {"id", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false},
-        {"push-rotate", 0, false},
+        {"push-rotate", sSOLVER_RULE, false},
         {"lacam", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
         {"sat", sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN, false},
     };
