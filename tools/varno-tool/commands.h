@@ -55,9 +55,13 @@ struct SolveOptions
     bool m_time_limit_given = false;
     double m_time_limit = 0.0;
     // The makespan-optimal "sat" solver.
-    std::string m_encoding = "heuristic-differential";
+    // Empty: compact in process, heuristic-differential through a program.
+    std::string m_encoding;
     std::string m_sat_backend = "cadical";
     std::string m_sat_solver = "minisat";
+    std::string m_objective = "makespan-soc";
+    std::string m_rule = "strict";
+    long long m_max_cnf_mb = 2048;
     bool m_max_states_given = false;
     long long m_max_states = 0;
 };

@@ -86,8 +86,22 @@ int main(int argc, char **argv)
                      "through SAT, small instances), whca, hca, astar, idastar, id")
         ->check(CLI::IsMember(solve_names))
         ->capture_default_str();
-    solve->add_option("--encoding", solve_options.m_encoding, "sat: the SAT encoding of the queries")
-        ->check(CLI::IsMember(encoding_Names(true)))
+    std::vector<std::string> solve_encodings = encoding_Names(true);
+    solve_encodings.push_back("compact");
+    solve
+        ->add_option("--encoding", solve_options.m_encoding,
+                     "sat: the SAT encoding of the queries (default: compact in process, heuristic-differential "
+                     "through a program)")
+        ->check(CLI::IsMember(solve_encodings));
+    solve
+        ->add_option("--objective", solve_options.m_objective,
+                     "sat: makespan, or makespan-soc (then fewer moves at that makespan; compact encoding)")
+        ->check(CLI::IsMember({"makespan", "makespan-soc"}))
+        ->capture_default_str();
+    solve->add_option("--rule", solve_options.m_rule, "sat: movement rule, strict or standard (compact encoding)")
+        ->check(CLI::IsMember({"strict", "standard"}))
+        ->capture_default_str();
+    solve->add_option("--max-cnf-mb", solve_options.m_max_cnf_mb, "sat: largest formula of one query (0: no limit)")
         ->capture_default_str();
     solve
         ->add_option("--sat-backend", solve_options.m_sat_backend,

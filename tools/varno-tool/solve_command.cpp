@@ -2,6 +2,7 @@
 
 #include "tools/varno-tool/figures.h"
 #include "tools/varno-tool/instance_file.h"
+#include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/plan_check.h"
 #include "tools/varno-tool/report.h"
 #include "tools/varno-tool/sat_solver_path.h"
@@ -10,6 +11,7 @@
 
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/core/plan_check.h"
 #include "varno/search/solver.h"
 #include "varno/search/solver_catalog.h"
 
@@ -73,19 +75,48 @@ bool is_Frozen(const sMultirobotInstance &instance)
 // program back end works in a private directory, as compress does.
 struct SatSolver
 {
-    explicit SatSolver(const SolveOptions &options)
+    explicit SatSolver(const SolveOptions &options, const std::atomic<bool> *stop)
     {
-        const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
+        sOptimalSearch search;
+        const std::string encoding = !options.m_encoding.empty() ? options.m_encoding
+            : options.m_sat_backend == "cadical"                 ? "compact"
+                                                                 : "heuristic-differential";
+        m_encoding = encoding;
+        search.m_compact = encoding == "compact";
+        search.m_bounds_First = true;
+        search.m_objective = options.m_objective == "makespan" ? sSATObjective::makespan : sSATObjective::makespan_soc;
+        if (!parse_MoveRule(options.m_rule, search.m_rule))
+            throw ToolError("--rule: unknown value " + quoted(options.m_rule) + " (one of strict, standard)");
+        if (options.m_max_cnf_mb < 0)
+            throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
+        search.m_max_CNF_Bytes = options.m_max_cnf_mb * 1024LL * 1024LL;
+        if (search.m_compact && options.m_sat_backend != "cadical")
+            throw ToolError("--encoding compact runs in process: it needs --sat-backend cadical");
+        if (!search.m_compact && search.m_rule != sMoveRule::strict)
+            throw ToolError("--rule standard needs --encoding compact");
+        if (!search.m_compact && search.m_objective == sSATObjective::makespan_soc)
+            search.m_objective = sSATObjective::makespan;
+        m_objective = search.m_objective;
+        // The compressor carries the back end of the described encodings (and none of the
+        // compact one's choices).
+        const SatChoice sat = read_SatChoice(search.m_compact ? "heuristic-differential" : encoding,
+                                             options.m_sat_backend, options.m_sat_solver);
         m_compressor.reset(
             new sMultirobotSolutionCompressor(sat.m_solver_path, -1, INT_MAX, 1, 1, sat.m_encoding->get_Encoding()));
         m_compressor->setup_SATBackend(sat.m_backend);
+        m_compressor->m_local_Settings.m_max_CNF_Bytes = search.m_max_CNF_Bytes;
         if (sat.m_backend == sSAT_BACKEND_PROGRAM)
             m_directory.reset(new PrivateWorkingDirectory());
         m_solver = new sMultirobotSolver_SAT();
         m_solver->setup_Solver(*m_compressor, -1);
-        if (options.m_time_limit_given)
-            m_solver->setup_Deadline(sDeadline::after_Seconds(options.m_time_limit));
+        m_solver->setup_Search(search);
+        sDeadline deadline = options.m_time_limit_given ? sDeadline::after_Seconds(options.m_time_limit) : sDeadline();
+        deadline.set_StopFlag(stop);
+        m_solver->setup_Deadline(deadline);
     }
+
+    sSATObjective m_objective = sSATObjective::makespan;
+    std::string m_encoding;
 
     std::unique_ptr<sMultirobotSolutionCompressor> m_compressor;
     std::unique_ptr<PrivateWorkingDirectory> m_directory;
@@ -147,11 +178,15 @@ int run_Solve(const SolveOptions &options)
     std::string description;
     std::unique_ptr<sMultirobotSolver> solver;
     std::unique_ptr<SatSolver> sat;
+    // The first Ctrl-C ends the SAT search with the best plan it has (the other solvers end
+    // at once, as before).
+    std::unique_ptr<StopRequest> stop;
     if (options.m_solver == "sat")
     {
-        sat.reset(new SatSolver(options));
+        stop.reset(new StopRequest());
+        sat.reset(new SatSolver(options, stop->flag()));
         solver.reset(sat->m_solver);
-        description = "makespan-optimal SAT search, " + options.m_encoding + " encoding, "
+        description = "makespan-optimal SAT search, " + sat->m_encoding + " encoding, " + options.m_rule + " rule, "
             + (options.m_sat_backend == "program" ? "solver " + options.m_sat_solver : "cadical in process");
     }
     else
@@ -172,6 +207,10 @@ int run_Solve(const SolveOptions &options)
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();
+    if (!solved && sat && solver->get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
+        throw ToolError("no plan: the next query's formula would exceed --max-cnf-mb "
+                            + std::to_string(options.m_max_cnf_mb) + "; nothing written",
+                        EXIT_NO_PLAN);
     if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
         && solver->get_Result() != sSEARCH_NOT_FOUND)
         throw ToolError("the sat solver failed (library code " + std::to_string(solver->get_Result())
@@ -181,13 +220,26 @@ int run_Solve(const SolveOptions &options)
                             + "; nothing written",
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();
-    require_Plan(instance, solution, "the solver's result");
+    if (sat && options.m_rule == "standard")
+    {
+        sPlanCheck check = check_Plan(instance, solution, sMoveRule::standard);
+        if (!check.m_valid)
+            throw ToolError("the solver's result is not a plan of the instance: " + check.to_String());
+    }
+    else
+        require_Plan(instance, solution, "the solver's result");
     write_Solution(options.m_output, solution, {options.m_instance});
     progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     if (sat)
-        printf("optimal: %s (makespan %d, lower bound %d)\n",
-               sat->m_solver->is_OptimalityProved() ? "proved" : "not proved", sat->m_solver->get_Makespan(),
-               sat->m_solver->get_LowerBound());
+    {
+        const sMultirobotSolver_SAT &optimal = *sat->m_solver;
+        printf("optimal: %s (makespan %d, lower bound %d, upper bound %d)\n",
+               optimal.is_OptimalityProved() ? "proved" : "not proved", optimal.get_Makespan(),
+               optimal.get_LowerBound(), optimal.get_Makespan());
+        if (sat->m_objective == sSATObjective::makespan_soc)
+            printf("sum of costs: %s at that makespan\n",
+                   optimal.is_SumOfCostsProved() ? "proved optimal" : "not proved optimal");
+    }
     summarize_Phases();
     report_Figures("solve", instance, solution, seconds, options.m_json);
     print_Analysis(instance, solution);

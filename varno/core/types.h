@@ -93,6 +93,9 @@ const int sCOMPRESSOR_MEMORY_ERROR = -6012;
 const int sCOMPRESSOR_CNF_SIZE_LIMIT = -6030;
 // A plan handed to the improvement pass does not replay on its graph from its start.
 const int sCOMPRESSOR_PLAN_ERROR = -6031;
+// The movement rule asked for is one the chosen encoding does not keep (only the compact
+// encoding keeps the standard rule).
+const int sCOMPRESSOR_RULE_ERROR = -6040;
 
 // Why a search solver ended without a plan (sMultirobotSolver::get_Result).
 // No plan exists: a goal lies outside the component of its robot's start, or the reachable

@@ -790,10 +790,19 @@ TEST_F(VarnoTool, SatSolverGivesTheProvedOptimum)
         }
     }
     run_OK({"generate", "--grid", "6x6", "--robots", "20", "--seed", "4", "-o", "big.inst"});
+    // Out of time: the plan the bounds gave, not proved, or none at all.
     ToolRun limited = run({"solve", "big.inst", "--solver", "sat", "--time-limit", "0.001", "-o", "big.sol"});
-    EXPECT_EQ(limited.status, 3) << limited.err;
-    EXPECT_NE(limited.err.find("time limit"), std::string::npos) << limited.err;
-    EXPECT_FALSE(file_Exists(path("big.sol")));
+    if (limited.status == 0)
+    {
+        EXPECT_NE(limited.out.find("optimal: not proved"), std::string::npos) << limited.out;
+        run_OK({"verify", "big.inst", "big.sol"});
+    }
+    else
+    {
+        EXPECT_EQ(limited.status, 3) << limited.err;
+        EXPECT_NE(limited.err.find("time limit"), std::string::npos) << limited.err;
+        EXPECT_FALSE(file_Exists(path("big.sol")));
+    }
 }
 
 TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)
