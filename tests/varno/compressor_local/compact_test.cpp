@@ -352,3 +352,28 @@ TEST_F(CompactSolver, SumOfCostsStageKeepsTheMakespan)
 }
 
 } // namespace
+
+namespace
+{
+
+// The compressor's windows keep the strict rule only: asked under the standard rule, a pass
+// refuses at its first window instead of handing back a plan of the other rule.
+TEST_F(CompactSolver, CompressorRefusesTheStandardRule)
+{
+    sUndirectedGraph grid;
+    build_Grid(4, 4, grid);
+    std::mt19937 random(5);
+    sRobotArrangement start = random_Arrangement(16, 4, random);
+    sMultirobotSolution walk = random_Walk(grid, start, 12, 3, random);
+    for (sSATBackend backend : BACKENDS)
+    {
+        Compressor compressor = make_Compressor(backend);
+        compressor.m_local_Settings.m_rule = sMoveRule::standard;
+        sMultirobotSolution shortened;
+        EXPECT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), sCOMPRESSOR_RULE_ERROR);
+        EXPECT_EQ(shortened.get_MoveCount(), 0);
+    }
+    EXPECT_TRUE(list_Compress().empty());
+}
+
+} // namespace
