@@ -312,18 +312,22 @@ int sMultirobotSolver_SAT::lower_SumOfCosts(int makespan, sMultirobotSolution &p
         return result;
     sSATBounds bounds = m_compressor.get_Bounds();
     bounds.m_deadline = m_Deadline;
-    while (extra > 0 && !m_Deadline.is_Passed())
+    // Upward from no extra moves: the refutations below the optimum are cheap and the first
+    // satisfiable bound is the optimum (downward from the plan in hand measured three to four
+    // times slower; bench/README.md).
+    int refuted = 0;
+    while (refuted < extra && !m_Deadline.is_Passed())
     {
         std::vector<int> assumptions;
-        int assumption = encoding.cost_Assumption(extra - 1);
+        int assumption = encoding.cost_Assumption(refuted);
         if (assumption != 0)
             assumptions.push_back(assumption);
         ++m_sat_Calls;
         sMultirobotSolutionCompressor::Answer answer = m_kept_Solver->solve(assumptions, bounds);
         if (answer == sMultirobotSolutionCompressor::ANSWER_UNSAT)
         {
-            m_soc_Proved = true;
-            return 0;
+            ++refuted;
+            continue;
         }
         if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
             return 0;
@@ -338,7 +342,7 @@ int sMultirobotSolver_SAT::lower_SumOfCosts(int makespan, sMultirobotSolution &p
         plan = cheaper;
         extra = cost;
     }
-    if (extra == 0)
+    if (refuted >= extra)
         m_soc_Proved = true;
     return 0;
 }

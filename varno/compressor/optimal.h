@@ -31,8 +31,9 @@
  *   - the deadline also stops a formula being built; with a known plan the solve then ends
  *     with that plan, not proved, and get_LowerBound is the smallest makespan not refuted;
  *   - objective makespan-soc (compact only): once the makespan is proved, the same formula
- *     with a unary count of the moves after each robot's shortest arrival is asked for fewer
- *     until refuted (is_SumOfCostsProved) or the deadline;
+ *     with a unary count of the moves after each robot's shortest arrival is asked for 0, 1,
+ *     ... such moves until satisfiable (is_SumOfCostsProved) or the deadline, which leaves the
+ *     plan in hand;
  *   - the standard rule needs the compact encoding (else sCOMPRESSOR_RULE_ERROR).
  *
  * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound
