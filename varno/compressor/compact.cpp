@@ -77,14 +77,14 @@ bool sCompactEncoding::check_Bounds(void)
     return m_result == 0;
 }
 
-bool sCompactEncoding::clause(std::initializer_list<int> literals)
+bool sCompactEncoding::clause(const int *first, const int *last)
 {
     if (m_result != 0)
         return false;
-    for (int literal : literals)
+    for (const int *literal = first; literal != last; ++literal)
     {
-        m_sink->add_Literal(literal);
-        m_bytes += decimal_Length(literal) + 1;
+        m_sink->add_Literal(*literal);
+        m_bytes += decimal_Length(*literal) + 1;
     }
     m_sink->add_Literal(0);
     m_bytes += 2;
@@ -92,19 +92,11 @@ bool sCompactEncoding::clause(std::initializer_list<int> literals)
     return check_Bounds();
 }
 
+bool sCompactEncoding::clause(std::initializer_list<int> literals) { return clause(literals.begin(), literals.end()); }
+
 bool sCompactEncoding::clause(const std::vector<int> &literals)
 {
-    if (m_result != 0)
-        return false;
-    for (int literal : literals)
-    {
-        m_sink->add_Literal(literal);
-        m_bytes += decimal_Length(literal) + 1;
-    }
-    m_sink->add_Literal(0);
-    m_bytes += 2;
-    ++m_clauses;
-    return check_Bounds();
+    return clause(literals.data(), literals.data() + literals.size());
 }
 
 int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long long max_bytes)

@@ -71,6 +71,7 @@ private:
     bool is_True(const std::vector<int> &model, int variable) const;
     int new_Variable(void) { return ++m_variables; }
     // Adds the literals and the closing 0; false when a bound stops the build.
+    bool clause(const int *first, const int *last);
     bool clause(std::initializer_list<int> literals);
     bool clause(const std::vector<int> &literals);
     bool check_Bounds(void);
