@@ -805,6 +805,53 @@ TEST_F(VarnoTool, SatSolverGivesTheProvedOptimum)
     }
 }
 
+// The SAT solver's own options: the rule, the objective, the compact encoding's combinations,
+// and the compact formula through cnf.
+TEST_F(VarnoTool, SatSolverRuleObjectiveAndCompactFormula)
+{
+    run_OK({"generate", "--grid", "4x4", "--obstacles", "10", "--robots", "6", "--seed", "2", "-o", "s.inst"});
+    for (const char *rule : {"strict", "standard"})
+    {
+        SCOPED_TRACE(rule);
+        ToolRun result = run({"solve", "s.inst", "--solver", "sat", "--rule", rule, "-o", "s.sol"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("optimal: proved (makespan "), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("sum of costs: proved optimal at that makespan"), std::string::npos) << result.out;
+        ToolRun plain = run(
+            {"solve", "s.inst", "--solver", "sat", "--rule", rule, "--objective", "makespan", "-o", "p.sol"});
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(plain.out.find("sum of costs:"), std::string::npos) << plain.out;
+    }
+    struct Refused
+    {
+        std::vector<std::string> options;
+        const char *message;
+    } refused[] = {
+        {{"--rule", "standard", "--encoding", "heuristic-differential"}, "--rule standard needs --encoding compact"},
+        {{"--encoding", "compact", "--sat-backend", "program"}, "--encoding compact runs in process"},
+        {{"--max-cnf-mb", "-1"}, "--max-cnf-mb must be 0"},
+    };
+    for (const Refused &r : refused)
+    {
+        std::vector<std::string> args = {"solve", "s.inst", "--solver", "sat", "-o", "r.sol"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        ToolRun result = run(args);
+        EXPECT_EQ(result.status, 1) << r.message;
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+        EXPECT_FALSE(file_Exists(path("r.sol")));
+    }
+    ToolRun tiny = run({"solve", "s.inst", "--solver", "sat", "--max-cnf-mb", "0", "-o", "t.sol"});
+    EXPECT_EQ(tiny.status, 0) << tiny.err;
+
+    ToolRun cnf = run({"cnf", "s.inst", "--encoding", "compact", "--layers", "6", "-o", "s.cnf"});
+    ASSERT_EQ(cnf.status, 0) << cnf.err;
+    std::string text = read_File(path("s.cnf"));
+    EXPECT_EQ(text.rfind("p cnf ", 0), 0u);
+    EXPECT_NE(cnf.out.find("clauses: " + std::to_string(std::count(text.begin(), text.end(), '\n') - 1)),
+              std::string::npos)
+        << cnf.out;
+}
+
 TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)
 {
     write_Small_Instance("small.inst", 3);
