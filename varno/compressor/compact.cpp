@@ -354,46 +354,73 @@ int sCompactEncoding::build_CostCounter(sClauseSink &sink, int limit)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     m_sink = &sink;
     m_result = 0;
-    // Penalty literals: robot r is still away from its goal at t (or will be later), for t
-    // from its distance on; before that it cannot be home, which every plan pays alike.
-    std::vector<int> penalties;
-    for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+    if (!m_penalties_Built)
     {
-        int previous = 0;
-        for (int t = m_distance[r]; t < m_makespan && m_result == 0; ++t)
+        // Penalty literals: robot r is still away from its goal at t (or will be later), for t
+        // from its distance on; before that it cannot be home, which every plan pays alike.
+        // Each robot's chain is its extra cost in unary: the k-th is "at least k".
+        m_penalties_Built = true;
+        for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
         {
-            int p = new_Variable();
-            for (int v = 0; v < m_N_Vertices; ++v)
+            std::vector<int> chain;
+            for (int t = m_distance[r]; t < m_makespan && m_result == 0; ++t)
             {
-                int x = variable(r, t, v);
-                if (x != 0 && v != m_goal[r])
-                    clause({-x, p});
+                int p = new_Variable();
+                for (int v = 0; v < m_N_Vertices; ++v)
+                {
+                    int x = variable(r, t, v);
+                    if (x != 0 && v != m_goal[r])
+                        clause({-x, p});
+                }
+                if (!chain.empty())
+                    clause({-p, chain.back()});
+                chain.push_back(p);
             }
-            if (previous != 0)
-                clause({-p, previous});
-            previous = p;
-            penalties.push_back(p);
+            if (!chain.empty())
+                m_chains.push_back(chain);
         }
     }
-    // Sequential counter: registers[c] is "at least c + 1 of the penalties so far".
+    // A totalizer over the robots' chains, every count capped at limit + 1: a node's k-th
+    // output is "at least k" of its leaves (forced upward from its two inputs, and each output
+    // implies the one below). A wider one replaces a narrower; the old outputs then only define
+    // themselves.
     int width = limit + 1;
-    std::vector<int> registers(width, 0), next(width, 0);
-    for (size_t j = 0; j < penalties.size() && m_result == 0; ++j)
+    std::vector<std::vector<int>> level;
+    for (const std::vector<int> &chain : m_chains)
+        level.push_back(std::vector<int>(chain.begin(), chain.begin() + std::min<size_t>(chain.size(), width)));
+    while (level.size() > 1 && m_result == 0)
     {
-        int p = penalties[j];
-        for (int c = 0; c < width && c <= int(j); ++c)
+        std::vector<std::vector<int>> merged;
+        for (size_t k = 0; k + 1 < level.size() && m_result == 0; k += 2)
         {
-            next[c] = new_Variable();
-            if (registers[c] != 0)
-                clause({-registers[c], next[c]});
-            if (c == 0)
-                clause({-p, next[c]});
-            else
-                clause({-p, -registers[c - 1], next[c]});
+            const std::vector<int> &a = level[k], &b = level[k + 1];
+            int n = int(std::min(a.size() + b.size(), size_t(width)));
+            std::vector<int> out(n);
+            for (int c = 0; c < n; ++c)
+            {
+                out[c] = new_Variable();
+                if (c > 0)
+                    clause({-out[c], out[c - 1]});
+            }
+            for (int i = 0; i <= int(a.size()) && i <= n; ++i)
+                for (int j = 0; j <= int(b.size()) && i + j <= n; ++j)
+                {
+                    if (i + j == 0)
+                        continue;
+                    if (i == 0)
+                        clause({-b[j - 1], out[j - 1]});
+                    else if (j == 0)
+                        clause({-a[i - 1], out[i - 1]});
+                    else
+                        clause({-a[i - 1], -b[j - 1], out[i + j - 1]});
+                }
+            merged.push_back(out);
         }
-        registers.swap(next);
+        if (level.size() % 2 == 1)
+            merged.push_back(level.back());
+        level.swap(merged);
     }
-    m_cost_Out = registers;
+    m_cost_Out = level.empty() ? std::vector<int>() : level.front();
     return m_result;
 }
 

@@ -11,8 +11,10 @@
  *                                       makespan steps, checked under the rule:
  *                                       0 or sCOMPRESSOR_PLAN_ERROR
  *     build_CostCounter(sink, limit)    after build: moves after each robot's shortest arrival
- *                                       counted in unary up to limit + 1 (sum-of-costs stage)
+ *                                       counted in unary up to limit + 1 (sum-of-costs stage);
+ *                                       called again with a larger limit, a wider counter
  *     cost_Assumption(k)                the literal that, assumed, allows at most k such moves
+ *                                       (k <= limit; 0 where no assumption is needed)
  *     get_ExtraCost(plan)               that count for a plan of this instance
  *   sWrite_CompactCNF(output, instance, makespan, rule)   DIMACS text; 0 or sCOMPRESSOR_CNF_WRITE_ERROR
  *
@@ -93,8 +95,11 @@ private:
     int m_variables = 0;
     long long m_clauses = 0;
     long long m_bytes = 0;
-    // The sum-of-costs counter's registers at its last literal: m_cost_Out[c] = "more than c".
+    // The sum-of-costs counter's outputs: m_cost_Out[c] = "more than c".
     std::vector<int> m_cost_Out;
+    // Per robot with a penalty its chain of them, one per time from its distance on.
+    std::vector<std::vector<int>> m_chains;
+    bool m_penalties_Built = false;
 };
 
 int sWrite_CompactCNF(FILE *output, const sMultirobotInstance &instance, int makespan, sMoveRule rule);

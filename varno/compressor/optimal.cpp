@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace sVarno
 {
@@ -259,6 +260,40 @@ bool sMultirobotSolver_SAT::solve_BoundsFirst(sMultirobotSolution &solution)
 
 int sMultirobotSolver_SAT::ask(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan)
 {
+    // Out of memory in the solver or the formula: the query is unanswered, the plan in hand
+    // stays.
+    try
+    {
+        return ask_Compact(makespan, answer, plan);
+    }
+    catch (const std::bad_alloc &)
+    {
+        m_kept_Solver.reset();
+        m_kept_Encoding.reset();
+        m_kept_Makespan = -1;
+        answer = sMultirobotSolutionCompressor::ANSWER_INDET;
+        return sCOMPRESSOR_MEMORY_ERROR;
+    }
+}
+
+int sMultirobotSolver_SAT::lower_SumOfCosts(int makespan, sMultirobotSolution &plan)
+{
+    try
+    {
+        return lower_Compact(makespan, plan);
+    }
+    catch (const std::bad_alloc &)
+    {
+        m_kept_Solver.reset();
+        m_kept_Encoding.reset();
+        m_kept_Makespan = -1;
+        return sCOMPRESSOR_MEMORY_ERROR;
+    }
+}
+
+int sMultirobotSolver_SAT::ask_Compact(int makespan, sMultirobotSolutionCompressor::Answer &answer,
+                                       sMultirobotSolution &plan)
+{
     answer = sMultirobotSolutionCompressor::ANSWER_INDET;
     m_kept_Solver.reset();
     m_kept_Encoding.reset();
@@ -288,7 +323,7 @@ int sMultirobotSolver_SAT::ask(int makespan, sMultirobotSolutionCompressor::Answ
     return 0;
 }
 
-int sMultirobotSolver_SAT::lower_SumOfCosts(int makespan, sMultirobotSolution &plan)
+int sMultirobotSolver_SAT::lower_Compact(int makespan, sMultirobotSolution &plan)
 {
     if (m_kept_Makespan != makespan)
     {
@@ -307,7 +342,9 @@ int sMultirobotSolver_SAT::lower_SumOfCosts(int makespan, sMultirobotSolution &p
         m_soc_Proved = true;
         return 0;
     }
-    int result = encoding.build_CostCounter(*m_kept_Solver, extra - 1);
+    // The counter grows with the bound asked (its clauses with the square of its width).
+    int width = std::min(extra - 1, 15);
+    int result = encoding.build_CostCounter(*m_kept_Solver, width);
     if (result != 0)
         return result;
     sSATBounds bounds = m_compressor.get_Bounds();
@@ -318,6 +355,13 @@ int sMultirobotSolver_SAT::lower_SumOfCosts(int makespan, sMultirobotSolution &p
     int refuted = 0;
     while (refuted < extra && !m_Deadline.is_Passed())
     {
+        if (refuted > width)
+        {
+            width = std::min(extra - 1, 2 * width + 1);
+            result = encoding.build_CostCounter(*m_kept_Solver, width);
+            if (result != 0)
+                return result;
+        }
         std::vector<int> assumptions;
         int assumption = encoding.cost_Assumption(refuted);
         if (assumption != 0)

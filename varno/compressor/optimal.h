@@ -34,7 +34,9 @@
  *     with a unary count of the moves after each robot's shortest arrival is asked for 0, 1,
  *     ... such moves until satisfiable (is_SumOfCostsProved) or the deadline, which leaves the
  *     plan in hand;
- *   - the standard rule needs the compact encoding (else sCOMPRESSOR_RULE_ERROR).
+ *   - the standard rule needs the compact encoding (else sCOMPRESSOR_RULE_ERROR);
+ *   - a compact query that runs out of memory is unanswered (sCOMPRESSOR_MEMORY_ERROR), and
+ *     the plan in hand is the answer, as at the deadline.
  *
  * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound
  * instance; sSEARCH_NO_PLAN_EXISTS when a goal lies outside its robot's component;
@@ -102,6 +104,9 @@ private:
     // encoding for the sum-of-costs stage), or the compressor's.
     int ask(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
     int lower_SumOfCosts(int makespan, sMultirobotSolution &plan);
+    // The two above without their guard against running out of memory.
+    int ask_Compact(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
+    int lower_Compact(int makespan, sMultirobotSolution &plan);
 
 private:
     sMultirobotSolutionCompressor m_compressor;
