@@ -169,6 +169,8 @@ int sMultirobotSolver_SAT::find_UpperBound(sMultirobotSolution &plan)
     {
         sMultirobotSolver_LaCAM lacam;
         lacam.setup_Deadline(m_Deadline);
+        // An upper bound is worth little memory: about 256 MB of configurations.
+        lacam.setup_StateLimit(sStateLimit(std::max(1024, (256 << 20) / (16 * get_RobotCount() + 64))));
         lacam.setup_Instance(m_Instance);
         sMultirobotSolution found;
         if (lacam.solve_Instance(found))
