@@ -11,7 +11,8 @@
  *                                       makespan steps, checked under the rule:
  *                                       0 or sCOMPRESSOR_PLAN_ERROR
  *     build_CostCounter(sink, limit)    after build: moves after each robot's shortest arrival
- *                                       counted in unary up to limit + 1 (sum-of-costs stage);
+ *                                       counted in unary up to limit + 1 (sum-of-costs stage:
+ *                                       a totalizer over each robot's chain of penalties);
  *                                       called again with a larger limit, a wider counter
  *     cost_Assumption(k)                the literal that, assumed, allows at most k such moves
  *                                       (k <= limit; 0 where no assumption is needed)

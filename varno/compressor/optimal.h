@@ -25,7 +25,9 @@
  * The bounds-first mode (setup_Search), which varno-tool uses:
  *   sOptimalSearch                    compact encoding (in process), rule, objective, bounds
  *                                      first, formula byte limit (0: none)
- *   - push-rotate runs first: its exact "no plan" ends the solve (sSEARCH_NO_PLAN_EXISTS);
+ *   (its defaults are the described search above: a described encoding, strict rule, makespan)
+ *   - push-rotate runs first: its exact "no plan" ends the solve (sSEARCH_NO_PLAN_EXISTS; for
+ *     the standard rule only on a forest, where no cycle lets robots turn);
  *     its plan and lacam's give the upper bound, and a plan at the lower bound is optimal
  *     without a SAT call; only the makespans below the upper bound are asked, upward;
  *   - the deadline also stops a formula being built; with a known plan the solve then ends
