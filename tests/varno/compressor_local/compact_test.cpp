@@ -170,6 +170,30 @@ TEST(CompactEncoding, FileDeclaresItsClauses)
     }
 }
 
+// A model that is no plan is refused and the plan is left as it was: before any formula, all
+// false, and a robot that jumps (true only at its start and at its goal).
+TEST(CompactEncoding, DecodeRefusesWhatIsNoPlan)
+{
+    sUndirectedGraph path;
+    build_Grid(4, 1, path);
+    sMultirobotInstance instance(path, arrangement_Of(4, {0}), arrangement_Of(4, {3}));
+    sCompactEncoding encoding(instance, 4, sMoveRule::strict);
+    sMultirobotSolution plan;
+    plan.add_Move(0, sMultirobotSolution::Move(1, 0, 1));
+    EXPECT_EQ(encoding.decode({}, plan), sCOMPRESSOR_PLAN_ERROR);
+    sInProcessSolver solver;
+    ASSERT_EQ(encoding.build(solver, sDeadline()), 0);
+    std::vector<int> none(encoding.get_Variables());
+    for (int v = 1; v <= encoding.get_Variables(); ++v)
+        none[v - 1] = -v;
+    EXPECT_EQ(encoding.decode(none, plan), sCOMPRESSOR_PLAN_ERROR);
+    std::vector<int> jump = none;
+    jump[0] = 1;
+    jump[encoding.get_Variables() - 1] = encoding.get_Variables();
+    EXPECT_EQ(encoding.decode(jump, plan), sCOMPRESSOR_PLAN_ERROR);
+    EXPECT_EQ(plan.get_MoveCount(), 1);
+}
+
 // A building bound stops the formula: the clock (already passed) and the byte limit.
 TEST(CompactEncoding, BuildStopsAtItsBounds)
 {
