@@ -4,6 +4,7 @@
 #include "python/plan.h"
 #include "python/sat_setup.h"
 
+#include "varno/compressor/compress_pass.h"
 #include "varno/compressor/optimal.h"
 #include "varno/core/plan_check.h"
 #include "varno/core/plan_figures.h"
@@ -353,6 +354,7 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
     sSearchSolverOptions settings;
     settings.m_time_Limit = read_TimeLimit(time_limit, "solve()");
     std::string backend = sSATBackend_Name(settings.m_sat_Backend);
+    bool encoding_given = false;
     for (const std::pair<py::handle, py::handle> item : options)
     {
         std::string key = py::str(item.first);
@@ -390,7 +392,10 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
         else if (takes(sSOLVER_SAT_SOLVER) && key == "sat_solver")
             settings.m_sat_Solver = read_Str(item.second, key);
         else if (takes(sSOLVER_ENCODING) && key == "encoding")
+        {
             settings.m_encoding = read_Str(item.second, key);
+            encoding_given = true;
+        }
         else if (takes(sSOLVER_MAX_MAKESPAN) && key == "max_makespan")
             set_OptionInt(item.second, key, -1, settings.m_max_Makespan);
         else
@@ -400,7 +405,16 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
     SatChoice choice;
     if (sat)
     {
-        choice = read_SatChoice(backend, settings.m_sat_Solver, settings.m_encoding, "solve()");
+        // The compact formula is built in process; a program takes one of the compressor's.
+        if (!encoding_given && backend == sSATBackend_Name(sSAT_BACKEND_PROGRAM))
+            settings.m_encoding = sCOMPRESS_ENCODING;
+        const bool compact = settings.m_encoding == "compact";
+        choice = read_SatChoice(backend, settings.m_sat_Solver, compact ? sCOMPRESS_ENCODING : settings.m_encoding,
+                                "solve()");
+        if (compact && choice.m_backend != sSAT_BACKEND_CADICAL)
+            throw py::value_error("solve(): the compact encoding is built in process: it needs backend='cadical'");
+        if (!compact && settings.m_rule != sMoveRule::strict)
+            throw py::value_error("solve(): the standard rule needs the compact encoding");
         settings.m_sat_Backend = choice.m_backend;
         settings.m_sat_Solver = choice.m_solver_path;
     }

@@ -8,6 +8,7 @@
 
 #include "varno/io/output_file.h"
 
+#include "varno/compressor/compress_pass.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/search/registry.h"
 
@@ -236,7 +237,7 @@ void define_Plan(py::module_ &m)
         .def("compress", &Plan::compress, py::arg("method") = "shorten", py::arg("threads") = 1,
              py::arg("time_limit") = 60, py::arg("backend") = sVarno::sSATBackend_Name(sVarno::sFRONT_END_SAT_BACKEND),
              py::arg("sat_solver") = sVarno::sSearchSolverOptions().m_sat_Solver,
-             py::arg("encoding") = sVarno::sSearchSolverOptions().m_encoding, py::arg("max_makespan") = 4,
+             py::arg("encoding") = sVarno::sCOMPRESS_ENCODING, py::arg("max_makespan") = 4,
              py::arg("sat_timeout") = py::none(),
              "Shortens the plan through a SAT solver and returns the new, checked plan: the\n"
              "result, or the input (its empty steps dropped) when the result is not shorter in\n"

@@ -145,14 +145,18 @@ class OptimalMakespan(unittest.TestCase):
                         self.assertLessEqual(best.makespan, other.makespan)
 
     def test_time_limit_ends_the_sat_search_on_both_back_ends(self):
-        # Building the formula is not cut short, so the bound is loose; without the limit the
-        # search runs for minutes.
+        # Without the limit the search runs for minutes; with it the best plan known comes back,
+        # its optimality not proved (or none when the bounds had none yet).
         inst = varno.Instance.from_movingai(MAP, SCEN, 40)
         for backend in ["cadical", "program"]:
             with self.subTest(backend):
                 started = time.monotonic()
-                self.assertIsNone(inst.solve("sat", time_limit=0.5, backend=backend))
+                plan = inst.solve("sat", time_limit=0.5, backend=backend)
                 self.assertLess(time.monotonic() - started, 10.0)
+                if plan is not None:
+                    self.assertTrue(plan.verify())
+                    if plan.makespan > inst.makespan_lb:
+                        self.assertFalse(plan.optimal)
 
     def test_a_makespan_cap_below_the_optimum_gives_none(self):
         inst = swap_in_bay()

@@ -65,9 +65,12 @@ struct SolveOptions
     bool m_time_limit_given = false;
     double m_time_limit = 0.0;
     // The makespan-optimal "sat" solver.
-    std::string m_encoding = SOLVER_DEFAULTS.m_encoding;
+    // Empty: compact in process, heuristic-differential through a program.
+    std::string m_encoding;
     std::string m_sat_backend = DEFAULT_SAT_BACKEND;
     std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
+    std::string m_objective = "makespan-soc";
+    long long m_max_cnf_mb = SOLVER_DEFAULTS.m_max_CNF_MB;
     bool m_max_states_given = false;
     long long m_max_states = 0;
 };
@@ -76,7 +79,7 @@ struct CompressOptions
 {
     std::string m_instance, m_solution, m_output, m_json;
     std::string m_method = "shorten";
-    std::string m_encoding = SOLVER_DEFAULTS.m_encoding;
+    std::string m_encoding = sVarno::sCOMPRESS_ENCODING;
     std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
     std::string m_sat_backend = DEFAULT_SAT_BACKEND;
     int m_threads = 1;

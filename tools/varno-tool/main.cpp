@@ -109,8 +109,19 @@ void add_SolveCommand(CLI::App &app, Commands &c)
         ->check(CLI::IsMember(sVarno::list_SolverNames()))
         ->capture_default_str();
     add_RuleOption(c.solve, c.solve_options.m_rule, "of the plan (standard: " + rule_Solvers() + ")");
-    c.solve->add_option("--encoding", c.solve_options.m_encoding, "sat: the SAT encoding of the queries")
-        ->check(CLI::IsMember(encoding_Names(true)))
+    std::vector<std::string> solve_encodings = encoding_Names(true);
+    solve_encodings.push_back("compact");
+    c.solve
+        ->add_option("--encoding", c.solve_options.m_encoding,
+                     "sat: the SAT encoding of the queries (default: compact in process, heuristic-differential "
+                     "through a program)")
+        ->check(CLI::IsMember(solve_encodings));
+    c.solve
+        ->add_option("--objective", c.solve_options.m_objective,
+                     "sat: makespan, or makespan-soc (then fewer moves at that makespan; compact encoding)")
+        ->check(CLI::IsMember({"makespan", "makespan-soc"}))
+        ->capture_default_str();
+    c.solve->add_option("--max-cnf-mb", c.solve_options.m_max_cnf_mb, "sat: largest formula of one query (0: no limit)")
         ->capture_default_str();
     c.solve->add_option("--sat-backend", c.solve_options.m_sat_backend, "sat: " + sat_BackendHelp())
         ->check(CLI::IsMember({"program", "cadical"}))

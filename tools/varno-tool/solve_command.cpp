@@ -1,6 +1,7 @@
 #include "tools/varno-tool/commands.h"
 
 #include "tools/varno-tool/figures.h"
+#include "tools/varno-tool/interrupt.h"
 #include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/report.h"
 #include "tools/varno-tool/sat_solver_path.h"
@@ -154,10 +155,21 @@ int run_Solve(const SolveOptions &options)
                                                               : 0;
     // The program back end works in a private directory, as compress does.
     std::unique_ptr<PrivateWorkingDirectory> directory;
-    if (is_SolverOption(options.m_solver, sSOLVER_SAT_BACKEND))
+    const bool sat_solver = is_SolverOption(options.m_solver, sSOLVER_SAT_BACKEND);
+    if (sat_solver)
     {
-        const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
-        solver_options.m_encoding = sat.m_encoding->m_name;
+        if (options.m_max_cnf_mb < 0)
+            throw ToolError("--max-cnf-mb must be 0 (no limit) or more");
+        const std::string encoding = !options.m_encoding.empty() ? options.m_encoding
+            : options.m_sat_backend == "cadical"                 ? "compact"
+                                                                 : "heuristic-differential";
+        // The compact formula is built in process; the choice checks the back end's solver.
+        const SatChoice sat = read_SatChoice(encoding == "compact" ? "heuristic-differential" : encoding,
+                                             options.m_sat_backend, options.m_sat_solver);
+        solver_options.m_encoding = encoding;
+        solver_options.m_objective = options.m_objective == "makespan" ? sSATObjective::makespan
+                                                                       : sSATObjective::makespan_soc;
+        solver_options.m_max_CNF_MB = options.m_max_cnf_mb;
         solver_options.m_sat_Backend = sat.m_backend;
         solver_options.m_sat_Solver = sat.m_solver_Path;
         if (sat.m_backend == sSAT_BACKEND_PROGRAM)
@@ -169,7 +181,20 @@ int run_Solve(const SolveOptions &options)
     // Created right before solving: the time limit starts here.
     std::string description;
     std::unique_ptr<sMultirobotSolver> solver;
+    // The first Ctrl-C ends the SAT search with the best plan it has (the other solvers end at
+    // once, as before).
+    std::unique_ptr<StopRequest> stop;
+    if (sat_solver)
+    {
+        stop.reset(new StopRequest());
+        solver_options.m_stop_Flag = stop->flag();
+    }
     int created = create_SearchSolver(options.m_solver, solver_options, solver, &description);
+    if (created == sSEARCH_OPTION_ERROR && sat_solver && solver_options.m_encoding == "compact"
+        && solver_options.m_sat_Backend != sSAT_BACKEND_CADICAL)
+        throw ToolError("--encoding compact runs in process: it needs --sat-backend cadical");
+    if (created == sSEARCH_RULE_ERROR && sat_solver)
+        throw ToolError("--rule standard needs --encoding compact");
     check_Result(created, "the " + options.m_solver + " solver does not take these options");
     const sMultirobotSolver_SAT *sat = dynamic_cast<const sMultirobotSolver_SAT *>(solver.get());
 
@@ -183,6 +208,10 @@ int run_Solve(const SolveOptions &options)
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();
+    if (!solved && sat && solver->get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
+        throw ToolError("no plan: the next query's formula would exceed --max-cnf-mb "
+                            + std::to_string(options.m_max_cnf_mb) + "; nothing written",
+                        EXIT_NO_PLAN);
     if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
         && solver->get_Result() != sSEARCH_NOT_FOUND)
         throw ToolError("the sat solver failed: "
@@ -201,8 +230,14 @@ int run_Solve(const SolveOptions &options)
     write_Solution(options.m_output, solution, {options.m_instance});
     progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     if (sat)
-        printf("optimal: %s (makespan %d, lower bound %d)\n", sat->is_OptimalityProved() ? "proved" : "not proved",
-               sat->get_Makespan(), sat->get_LowerBound());
+    {
+        printf("optimal: %s (makespan %d, lower bound %d, upper bound %d)\n",
+               sat->is_OptimalityProved() ? "proved" : "not proved", sat->get_Makespan(), sat->get_LowerBound(),
+               sat->get_Makespan());
+        if (solver_options.m_encoding == "compact" && solver_options.m_objective == sSATObjective::makespan_soc)
+            printf("sum of costs: %s at that makespan\n",
+                   sat->is_SumOfCostsProved() ? "proved optimal" : "not proved optimal");
+    }
     summarize_Phases();
     report_Figures("solve", instance, solution, seconds, options.m_json, options.m_rule);
     print_Analysis(instance, solution);

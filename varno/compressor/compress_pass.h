@@ -5,6 +5,7 @@
  *   sCompressMethod          shorten, prime-shorten, optimize, prime-optimize, compress,
  *                            deflate, improve
  *   sCOMPRESS_METHODS        the names with their methods, in the order front ends list them
+ *   sCOMPRESS_ENCODING       the encoding front ends compress with unless told otherwise
  *   sRun_CompressPass(compressor, method, threaded, instance, input, result)
  *       the pass from the instance's initial arrangement over its graph: the threaded form
  *       when threaded (compress has none and runs alone), whose threads share the formula
@@ -33,6 +34,7 @@ enum class sCompressMethod
 };
 
 extern const sChoice<sCompressMethod> sCOMPRESS_METHODS[7];
+const char *const sCOMPRESS_ENCODING = "heuristic-differential";
 
 int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
                       const sMultirobotInstance &instance, const sMultirobotSolution &input,

@@ -67,6 +67,7 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/instance.h"
+#include "varno/core/rule.h"
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
 #include "varno/encodings/context.h"
@@ -364,6 +365,9 @@ public:
         // A query whose formula would exceed this many bytes is not written but answered as
         // indeterminate (0: no limit; the estimate is in cnf_size.h).
         long long m_max_CNF_Bytes = 0;
+        // The windows' encodings keep the strict rule only: a window asked under the standard
+        // rule is refused with sCOMPRESSOR_RULE_ERROR.
+        sMoveRule m_rule = sMoveRule::strict;
     };
 
     // compute_OptimalSolution (min, max) for the full scope, sCompute_LocalSolution for the

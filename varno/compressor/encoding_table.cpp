@@ -14,6 +14,7 @@ namespace sVarno
 #define sHEURISTIC_DIFFERENTIAL_TAG "hdif"
 #define sHEURISTIC_BIJECTION_TAG "hbij"
 #define sPUZZLE_TAG "puz"
+#define sCOMPACT_TAG "cmp"
 
 typedef sMultirobotSolutionCompressor C;
 
@@ -53,6 +54,9 @@ const sEncodingEntry ENCODINGS[] = {
      &C::CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX, &C::OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX},
     {sEncodingEntry::NO_COMPRESSOR_ENCODING, "puzzle", sPUZZLE_TAG, &I::to_File_PuzzleCNFsat,
      &I::to_Stream_PuzzleCNFsat, sDECODER_NONE, nullptr, nullptr},
+    // Whole-instance queries only (compact.h): its own decoder, not the compressor's windows.
+    {sEncodingEntry::NO_COMPRESSOR_ENCODING, "compact", sCOMPACT_TAG, &I::to_File_CompactCNFsat,
+     &I::to_Stream_CompactCNFsat, sDECODER_NONE, nullptr, nullptr},
 };
 
 } // namespace

@@ -4,7 +4,7 @@
  *
  *   sEncodingEntry                     one row: compressor value (or none), the name varno-tool
  *                                      spells, file tag, file and stream writers, decoder family
- *   sEncoding_Table()                  every row (the six of the compressor, then puzzle)
+ *   sEncoding_Table()                  every row (the six of the compressor, then puzzle and compact)
  *   sFind_Encoding(name)               the row of that name; nullptr for an unknown name
  *   sFind_Encoding(encoding)           the row of a compressor value; nullptr for a value none
  *                                      of the six

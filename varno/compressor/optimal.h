@@ -22,6 +22,24 @@
  * default. The program back end writes its files under compress/ of the working directory,
  * which must exist.
  *
+ * The bounds-first mode (setup_Search), which varno-tool uses:
+ *   sOptimalSearch                    compact encoding (in process), rule, objective, bounds
+ *                                      first, formula byte limit (0: none)
+ *   (its defaults are the described search above: a described encoding, strict rule, makespan)
+ *   - push-rotate runs first: its exact "no plan" ends the solve (sSEARCH_NO_PLAN_EXISTS; for
+ *     the standard rule only on a forest, where no cycle lets robots turn);
+ *     its plan and lacam's give the upper bound, and a plan at the lower bound is optimal
+ *     without a SAT call; only the makespans below the upper bound are asked, upward;
+ *   - the deadline also stops a formula being built; with a known plan the solve then ends
+ *     with that plan, not proved, and get_LowerBound is the smallest makespan not refuted;
+ *   - objective makespan-soc (compact only): once the makespan is proved, the same formula
+ *     with a unary count of the moves after each robot's shortest arrival is asked for 0, 1,
+ *     ... such moves until satisfiable (is_SumOfCostsProved) or the deadline, which leaves the
+ *     plan in hand;
+ *   - the standard rule needs the compact encoding (else sCOMPRESSOR_RULE_ERROR);
+ *   - a compact query that runs out of memory is unanswered (sCOMPRESSOR_MEMORY_ERROR), and
+ *     the plan in hand is the answer, as at the deadline.
+ *
  * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound
  * instance; sSEARCH_NO_PLAN_EXISTS when a goal lies outside its robot's component;
  * sSEARCH_TIME_LIMIT when the deadline came first (checked before every query and handed to
@@ -35,10 +53,28 @@
 #define VARNO_COMPRESSOR_OPTIMAL_H
 
 #include "varno/compressor/compressor.h"
+#include "varno/core/rule.h"
 #include "varno/search/solver.h"
 
 namespace sVarno
 {
+
+enum class sSATObjective
+{
+    makespan,
+    makespan_soc
+};
+
+struct sOptimalSearch
+{
+    bool m_compact = false;
+    sMoveRule m_rule = sMoveRule::strict;
+    sSATObjective m_objective = sSATObjective::makespan;
+    bool m_bounds_First = false;
+    long long m_max_CNF_Bytes = 0;
+};
+
+class sCompactEncoding;
 
 class sMultirobotSolver_SAT : public sMultirobotSolver
 {
@@ -47,14 +83,32 @@ public:
 
     using sMultirobotSolver::setup_Solver;
     virtual void setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan, int lookahead = 0);
+    void setup_Search(const sOptimalSearch &search) { m_search = search; }
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
     int get_Makespan(void) const { return m_makespan; }
     bool is_OptimalityProved(void) const { return m_proved; }
     int get_LowerBound(void) const { return m_lower_Bound; }
+    // The makespan of the best plan the bounds gave (-1: none).
+    int get_UpperBound(void) const { return m_upper_Bound; }
+    bool is_SumOfCostsProved(void) const { return m_soc_Proved; }
+    // SAT calls of the last solve (compact encoding).
+    int get_SATCalls(void) const { return m_sat_Calls; }
 
 private:
     bool finish(int result);
+    bool solve_Described(sMultirobotSolution &solution);
+    bool solve_BoundsFirst(sMultirobotSolution &solution);
+    // The plan of the first solver that has one; 0, sSEARCH_NO_PLAN_EXISTS when one proves
+    // there is none, else the last solver's code.
+    int find_UpperBound(sMultirobotSolution &plan);
+    // One query at makespan: the compact formula in a fresh solver (kept in solver and
+    // encoding for the sum-of-costs stage), or the compressor's.
+    int ask(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
+    int lower_SumOfCosts(int makespan, sMultirobotSolution &plan);
+    // The two above without their guard against running out of memory.
+    int ask_Compact(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
+    int lower_Compact(int makespan, sMultirobotSolution &plan);
 
 private:
     sMultirobotSolutionCompressor m_compressor;
@@ -63,6 +117,13 @@ private:
     int m_makespan;
     bool m_proved;
     int m_lower_Bound;
+    int m_upper_Bound = -1;
+    bool m_soc_Proved = false;
+    int m_sat_Calls = 0;
+    sOptimalSearch m_search;
+    std::shared_ptr<sInProcessSolver> m_kept_Solver;
+    std::shared_ptr<sCompactEncoding> m_kept_Encoding;
+    int m_kept_Makespan = -1;
 };
 
 } // namespace sVarno

@@ -398,16 +398,18 @@ public:
 
     bool terminate() override
     {
-        // Called very often; the clocks are read every 64th time.
+        // Called very often; the thread's CPU clock (a system call) is read every 64th time.
+        // The deadline's wall clock is cheap and read every time: on a large formula a
+        // single call can take a second (long propagations), 64 of them far too long.
+        if (m_bounds.is_Passed())
+        {
+            return true;
+        }
         if ((++m_calls & 63) != 0)
         {
             return false;
         }
-        if (m_bounds.m_cpu_Limit >= 0 && thread_CPU_Seconds() - m_cpu_Start > m_bounds.m_cpu_Limit)
-        {
-            return true;
-        }
-        return m_bounds.is_Passed();
+        return m_bounds.m_cpu_Limit >= 0 && thread_CPU_Seconds() - m_cpu_Start > m_bounds.m_cpu_Limit;
     }
 
 private:

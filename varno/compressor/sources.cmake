@@ -12,5 +12,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cnf_size.cpp
   ${CMAKE_CURRENT_LIST_DIR}/local_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/optimal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/improve.cpp
 )

@@ -78,6 +78,9 @@ public:
                                                  const std::string &indent = "", bool names = false) const;
     virtual int to_File_PuzzleCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context,
                                      const std::string &indent = "", bool names = false) const;
+    // The compact encoding (compressor/compact.h), strict rule; names are not written.
+    int to_File_CompactCNFsat(const std::string &filename, sMultirobotEncodingContext_CNFsat &encoding_context,
+                              const std::string &indent = "", bool names = false) const;
 
     virtual void to_Stream(FILE *output, const std::string &indent = "") const;
     virtual void to_Stream_domainPDDL(FILE *output, const std::string &indent = "") const;
@@ -98,6 +101,8 @@ public:
                                                     const std::string &indent = "", bool names = false) const;
     virtual void to_Stream_PuzzleCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
                                         const std::string &indent = "", bool names = false) const;
+    void to_Stream_CompactCNFsat(FILE *output, sMultirobotEncodingContext_CNFsat &encoding_context,
+                                 const std::string &indent = "", bool names = false) const;
 
 public:
     sUndirectedGraph m_environment;

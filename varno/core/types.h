@@ -109,6 +109,9 @@ const int sCOMPRESSOR_SOLVER_NOT_FOUND = -6043;
 const int sCOMPRESSOR_BACKEND_NAME_ERROR = -6044;
 // A plan handed to the improvement pass does not replay on its graph from its start.
 const int sCOMPRESSOR_PLAN_ERROR = -6031;
+// The movement rule asked for is one the chosen encoding does not keep (only the compact
+// encoding keeps the standard rule).
+const int sCOMPRESSOR_RULE_ERROR = -6045;
 
 // Why a search solver ended without a plan (sMultirobotSolver::get_Result).
 // No plan exists: a goal lies outside the component of its robot's start, or the reachable

@@ -1,5 +1,6 @@
 #include "varno/search/registry.h"
 
+#include "varno/compressor/compress_pass.h"
 #include "varno/compressor/encoding_table.h"
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
@@ -104,29 +105,47 @@ int build_LaCAM(const sSearchSolverOptions &options, sAstarHeuristic *, sMultiro
 int build_SAT(const sSearchSolverOptions &options, sAstarHeuristic *, sMultirobotSolver *&solver,
               std::string &description)
 {
-    const sEncodingEntry *encoding = sFind_Encoding(options.m_encoding);
+    const bool compact = options.m_encoding == "compact";
+    // The compact formula is built in process; the compressor then carries only the back end.
+    const sEncodingEntry *encoding = sFind_Encoding(compact ? sCOMPRESS_ENCODING : options.m_encoding);
     if (encoding == nullptr || !encoding->is_Compressible()
         || (options.m_sat_Backend != sSAT_BACKEND_PROGRAM && options.m_sat_Backend != sSAT_BACKEND_CADICAL)
-        || (options.m_sat_Backend == sSAT_BACKEND_PROGRAM && sCheck_SATSolverPath(options.m_sat_Solver) < 0))
+        || (options.m_sat_Backend == sSAT_BACKEND_PROGRAM && sCheck_SATSolverPath(options.m_sat_Solver) < 0)
+        || (compact && options.m_sat_Backend != sSAT_BACKEND_CADICAL) || options.m_max_CNF_MB < 0)
     {
         return sSEARCH_OPTION_ERROR;
     }
+    if (!compact && options.m_rule != sMoveRule::strict)
+    {
+        return sSEARCH_RULE_ERROR;
+    }
     sMultirobotSolutionCompressor compressor(options.m_sat_Solver, -1, INT_MAX, 1, 1, encoding->get_Encoding());
     compressor.setup_SATBackend(options.m_sat_Backend);
+    compressor.m_local_Settings.m_max_CNF_Bytes = options.m_max_CNF_MB * 1024LL * 1024LL;
     if (!options.m_work_Directory.empty())
     {
         compressor.setup_WorkDirectory(options.m_work_Directory);
     }
+    sOptimalSearch search;
+    search.m_compact = compact;
+    search.m_bounds_First = true;
+    search.m_rule = options.m_rule;
+    // Counting moves is a compact formula's; the described encodings prove the makespan only.
+    search.m_objective = compact ? options.m_objective : sSATObjective::makespan;
+    search.m_max_CNF_Bytes = options.m_max_CNF_MB * 1024LL * 1024LL;
     sMultirobotSolver_SAT *sat = new sMultirobotSolver_SAT();
     sat->setup_Solver(compressor, options.m_max_Makespan);
+    sat->setup_Search(search);
     solver = sat;
-    description = std::string("makespan-optimal SAT search, ") + encoding->m_name + " encoding, "
+    description = std::string("makespan-optimal SAT search, ") + (compact ? "compact" : encoding->m_name)
+        + " encoding, " + rule_Name(options.m_rule) + " rule, "
         + (options.m_sat_Backend == sSAT_BACKEND_PROGRAM ? "solver " + options.m_sat_Solver : "cadical in process");
     return sRESULT_SUCCESS;
 }
 
 const unsigned HEURISTIC_SEARCH = sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT;
-const unsigned SAT_OPTIONS = sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN;
+const unsigned SAT_OPTIONS = sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN
+    | sSOLVER_RULE;
 
 struct Row
 {

@@ -6,9 +6,12 @@
  *   sSearchSolverOptions             the options' values; the initialisers are the defaults:
  *                                    heuristic "distance", WHCA* window 16 and window limit 1000,
  *                                    ID depth / IDA* threshold limit -1 (none), no state cap; for
- *                                    sat the "heuristic-differential" encoding, the front ends'
+ *                                    sat the "compact" encoding (a program back end needs one of
+ *                                    the compressor's, e.g. "heuristic-differential"), the front ends'
  *                                    back end sFRONT_END_SAT_BACKEND, the "minisat" program, no
- *                                    makespan cap. Time limit in seconds (negative = none), an
+ *                                    makespan cap, objective makespan-soc, formulas up to 2048 MB;
+ *                                    the "compact" encoding (in process only) runs the
+ *                                    bounds-first search of optimal.h. Time limit in seconds (negative = none), an
  *                                    optional stop flag and the movement rule (strict) for every
  *                                    solver
  *   sSolverEntry                     name, a one-line summary for help texts, the options read,
@@ -36,6 +39,7 @@
 #define VARNO_SEARCH_REGISTRY_H
 
 #include "varno/compressor/compressor.h"
+#include "varno/compressor/optimal.h"
 #include "varno/core/rule.h"
 #include "varno/search/deadline.h"
 #include "varno/search/solver.h"
@@ -74,13 +78,17 @@ struct sSearchSolverOptions
     int m_window_Limit = 1000;
     int m_limit = -1;
     sStateLimit m_state_Limit = 0;
-    std::string m_encoding = "heuristic-differential";
+    std::string m_encoding = "compact";
     sSATBackend m_sat_Backend = sFRONT_END_SAT_BACKEND;
     std::string m_sat_Solver = "minisat";
     // sat with the program back end: the directory that holds its compress/ files (empty: the
     // working directory).
     std::string m_work_Directory;
     int m_max_Makespan = -1;
+    // sat: the compact encoding's searches first bound the makespan by push and rotate and
+    // LaCAM, then ask only below; makespan-soc then lowers the moves at the proved makespan.
+    sSATObjective m_objective = sSATObjective::makespan_soc;
+    long long m_max_CNF_MB = 2048;
     double m_time_Limit = -1.0;
     const std::atomic<bool> *m_stop_Flag = nullptr;
     sMoveRule m_rule = sMoveRule::strict;

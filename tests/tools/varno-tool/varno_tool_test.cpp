@@ -347,8 +347,9 @@ TEST_F(VarnoTool, SolveUnderTheStandardRule)
     EXPECT_NE(solved.out.find("rule: standard\n"), std::string::npos) << solved.out;
     EXPECT_NE(read_File(path("s.json")).find("\"rule\": \"standard\""), std::string::npos);
     run_OK({"verify", "small.inst", "s.sol", "--rule", "standard"});
-    expect_Error({"solve", "small.inst", "--solver", "hca", "--rule", "standard", "-o", "h.sol"},
-                 "--rule standard: the hca solver plans under the strict rule only (under both: push-rotate, lacam)");
+    expect_Error(
+        {"solve", "small.inst", "--solver", "hca", "--rule", "standard", "-o", "h.sol"},
+        "--rule standard: the hca solver plans under the strict rule only (under both: push-rotate, lacam, sat)");
     expect_Error({"solve", "small.inst", "--rule", "sideways", "-o", "h.sol"}, "--rule");
 }
 
@@ -699,10 +700,66 @@ TEST_F(VarnoTool, SatSolverGivesTheProvedOptimum)
         }
     }
     run_OK({"generate", "--grid", "6x6", "--robots", "20", "--seed", "4", "-o", "big.inst"});
+    // Out of time: the plan the bounds gave, not proved, or none at all.
     ToolRun limited = run({"solve", "big.inst", "--solver", "sat", "--time-limit", "0.001", "-o", "big.sol"});
-    EXPECT_EQ(limited.status, 3) << limited.err;
-    EXPECT_NE(limited.err.find("time limit"), std::string::npos) << limited.err;
-    EXPECT_FALSE(file_Exists(path("big.sol")));
+    if (limited.status == 0)
+    {
+        EXPECT_NE(limited.out.find("optimal: not proved"), std::string::npos) << limited.out;
+        run_OK({"verify", "big.inst", "big.sol"});
+    }
+    else
+    {
+        EXPECT_EQ(limited.status, 3) << limited.err;
+        EXPECT_NE(limited.err.find("time limit"), std::string::npos) << limited.err;
+        EXPECT_FALSE(file_Exists(path("big.sol")));
+    }
+}
+
+// The SAT solver's own options: the rule, the objective, the compact encoding's combinations,
+// and the compact formula through cnf.
+TEST_F(VarnoTool, SatSolverRuleObjectiveAndCompactFormula)
+{
+    run_OK({"generate", "--grid", "4x4", "--obstacles", "10", "--robots", "6", "--seed", "2", "-o", "s.inst"});
+    for (const char *rule : {"strict", "standard"})
+    {
+        SCOPED_TRACE(rule);
+        ToolRun result = run({"solve", "s.inst", "--solver", "sat", "--rule", rule, "-o", "s.sol"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("optimal: proved (makespan "), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("sum of costs: proved optimal at that makespan"), std::string::npos) << result.out;
+        ToolRun plain = run(
+            {"solve", "s.inst", "--solver", "sat", "--rule", rule, "--objective", "makespan", "-o", "p.sol"});
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(plain.out.find("sum of costs:"), std::string::npos) << plain.out;
+    }
+    struct Refused
+    {
+        std::vector<std::string> options;
+        const char *message;
+    } refused[] = {
+        {{"--rule", "standard", "--encoding", "heuristic-differential"}, "--rule standard needs --encoding compact"},
+        {{"--encoding", "compact", "--sat-backend", "program"}, "--encoding compact runs in process"},
+        {{"--max-cnf-mb", "-1"}, "--max-cnf-mb must be 0"},
+    };
+    for (const Refused &r : refused)
+    {
+        std::vector<std::string> args = {"solve", "s.inst", "--solver", "sat", "-o", "r.sol"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        ToolRun result = run(args);
+        EXPECT_EQ(result.status, 1) << r.message;
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+        EXPECT_FALSE(file_Exists(path("r.sol")));
+    }
+    ToolRun tiny = run({"solve", "s.inst", "--solver", "sat", "--max-cnf-mb", "0", "-o", "t.sol"});
+    EXPECT_EQ(tiny.status, 0) << tiny.err;
+
+    ToolRun cnf = run({"cnf", "s.inst", "--encoding", "compact", "--layers", "6", "-o", "s.cnf"});
+    ASSERT_EQ(cnf.status, 0) << cnf.err;
+    std::string text = read_File(path("s.cnf"));
+    EXPECT_EQ(text.rfind("p cnf ", 0), 0u);
+    EXPECT_NE(cnf.out.find("clauses: " + std::to_string(std::count(text.begin(), text.end(), '\n') - 1)),
+              std::string::npos)
+        << cnf.out;
 }
 
 TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)

@@ -30,6 +30,7 @@ TEST(EncodingTable, RowsAsTheToolSpellsThem)
         {"heuristic-differential", Compressor::ENCODING_HEURISTIC_DIFFERENTIAL, "hdif", sDECODER_ROBOT_LOCATION},
         {"heuristic-bijection", Compressor::ENCODING_HEURISTIC_BIJECTION, "hbij", sDECODER_ROBOT_LOCATION},
         {"puzzle", sEncodingEntry::NO_COMPRESSOR_ENCODING, "puz", sDECODER_NONE},
+        {"compact", sEncodingEntry::NO_COMPRESSOR_ENCODING, "cmp", sDECODER_NONE},
     };
     ASSERT_EQ(sEncoding_Table().m_count, sizeof expected / sizeof expected[0]);
     for (const auto &row : expected)
@@ -74,7 +75,7 @@ TEST(EncodingTable, NamesListedForMessages)
     EXPECT_EQ(sEncoding_Names(true),
               "inverse, advanced, differential, bijection, heuristic-differential, heuristic-bijection");
     EXPECT_EQ(sEncoding_Names(false),
-              "inverse, advanced, differential, bijection, heuristic-differential, heuristic-bijection, puzzle");
+              "inverse, advanced, differential, bijection, heuristic-differential, heuristic-bijection, puzzle, compact");
 }
 
 // No two rows share a name, a value or a tag: a lookup is never ambiguous.

@@ -94,7 +94,7 @@ TEST(ClauseSink, GetsTheFileClausesOfEveryEncoding)
             }
         }
     }
-    EXPECT_EQ(compared, 7 * 4 * 4);
+    EXPECT_EQ(compared, 8 * 4 * 4);
 }
 
 // Names are a file's matter: with a sink they make no difference.

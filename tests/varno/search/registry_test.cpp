@@ -48,7 +48,8 @@ TEST(SolverRegistry, NamesTheOptionsEachSolverReads)
         {"id", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false},
         {"push-rotate", sSOLVER_RULE, false},
         {"lacam", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
-        {"sat", sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN, false},
+        {"sat", sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN | sSOLVER_RULE,
+         false},
     };
     ASSERT_EQ(list_Solvers().size(), sizeof(cases) / sizeof(cases[0]));
     for (const Case &c : cases)
@@ -90,7 +91,9 @@ TEST(SolverRegistry, DefaultsOfTheOptions)
     EXPECT_EQ(options.m_window_Limit, 1000);
     EXPECT_EQ(options.m_limit, -1);
     EXPECT_EQ(options.m_state_Limit, sStateLimit(0));
-    EXPECT_EQ(options.m_encoding, "heuristic-differential");
+    EXPECT_EQ(options.m_encoding, "compact");
+    EXPECT_EQ(options.m_objective, sSATObjective::makespan_soc);
+    EXPECT_EQ(options.m_max_CNF_MB, 2048);
     EXPECT_EQ(options.m_sat_Backend, sSAT_BACKEND_CADICAL);
     EXPECT_EQ(options.m_sat_Solver, "minisat");
     EXPECT_EQ(options.m_max_Makespan, -1);
@@ -104,7 +107,7 @@ TEST(SolverRegistry, SatByNameAndItsOptions)
     std::unique_ptr<sMultirobotSolver> solver;
     std::string description;
     ASSERT_EQ(create_SearchSolver("sat", sSearchSolverOptions(), solver, &description), 0);
-    EXPECT_EQ(description, "makespan-optimal SAT search, heuristic-differential encoding, cadical in process");
+    EXPECT_EQ(description, "makespan-optimal SAT search, compact encoding, strict rule, cadical in process");
     sMultirobotSolution solution;
     {
         sOutputScope quiet(nullptr);
@@ -119,8 +122,14 @@ TEST(SolverRegistry, SatByNameAndItsOptions)
     sSearchSolverOptions program;
     program.m_sat_Backend = sSAT_BACKEND_PROGRAM;
     program.m_sat_Solver = "/usr/bin/minisat";
+    // The compact formula is built in process only; a program takes one of the compressor's.
+    EXPECT_EQ(create_SearchSolver("sat", program, solver, &description), sSEARCH_OPTION_ERROR);
+    program.m_encoding = "heuristic-differential";
     ASSERT_EQ(create_SearchSolver("sat", program, solver, &description), 0);
-    EXPECT_EQ(description, "makespan-optimal SAT search, heuristic-differential encoding, solver /usr/bin/minisat");
+    EXPECT_EQ(description,
+              "makespan-optimal SAT search, heuristic-differential encoding, strict rule, solver /usr/bin/minisat");
+    program.m_rule = sMoveRule::standard;
+    EXPECT_EQ(create_SearchSolver("sat", program, solver, &description), sSEARCH_RULE_ERROR);
 
     struct Case
     {
