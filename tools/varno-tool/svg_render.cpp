@@ -305,7 +305,8 @@ void render_Svg(FILE *output, const sGridInstance &tool_instance, const sMultiro
     // One more segment than steps: the final arrangement stays in view for a step.
     const int segments = steps + 1;
     const double loop_seconds = segments * STEP_SECONDS;
-    const int decimals = int(std::ceil(std::log10(double(segments)))) + 1;
+    // Key times within a few thousandths of a step of where they belong.
+    const int decimals = int(std::ceil(std::log10(double(segments)))) + 2;
     const double u = layout.m_unit;
 
     fprintf(output, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -368,29 +369,28 @@ void render_Svg(FILE *output, const sGridInstance &tool_instance, const sMultiro
     fprintf(output, "  </g>\n");
 
     // The counter: one text per time point, each visible during its own segment.
-    fprintf(output, "  <g id=\"counter\" font-size=\"15\" fill=\"#202020\">\n");
+    fprintf(output, "  <g id=\"counter\" transform=\"translate(40,23)\" font-size=\"15\" fill=\"#202020\">\n");
     for (int k = 0; k <= steps; ++k)
     {
-        fprintf(output, "    <text x=\"40\" y=\"23\" visibility=\"%s\">step %d / %d", k == 0 ? "visible" : "hidden", k,
-                steps);
+        fprintf(output, "    <text visibility=\"%s\">step %d / %d", k == 0 ? "visible" : "hidden", k, steps);
         if (segments > 1)
         {
             std::string from = key_Time(k, segments, decimals), to = key_Time(k + 1, segments, decimals);
             if (k == 0)
-                fprintf(output,
-                        "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"visible;hidden\" "
-                        "keyTimes=\"0;%s\"",
-                        to.c_str());
+                fprintf(
+                    output,
+                    "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"visible;hidden\" keyTimes=\"0;%s\"",
+                    to.c_str());
             else if (k < steps)
-                fprintf(output,
-                        "<animate attributeName=\"visibility\" calcMode=\"discrete\" "
-                        "values=\"hidden;visible;hidden\" keyTimes=\"0;%s;%s\"",
-                        from.c_str(), to.c_str());
+                fprintf(
+                    output,
+                    "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"hidden;visible;hidden\" keyTimes=\"0;%s;%s\"",
+                    from.c_str(), to.c_str());
             else
-                fprintf(output,
-                        "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"hidden;visible\" "
-                        "keyTimes=\"0;%s\"",
-                        from.c_str());
+                fprintf(
+                    output,
+                    "<animate attributeName=\"visibility\" calcMode=\"discrete\" values=\"hidden;visible\" keyTimes=\"0;%s\"",
+                    from.c_str());
             fprintf(output, " dur=\"%.2fs\" repeatCount=\"indefinite\"/>", loop_seconds);
         }
         fprintf(output, "</text>\n");
