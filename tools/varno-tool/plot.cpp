@@ -43,23 +43,25 @@ struct Columns
 
 Columns find_Columns(void)
 {
-    auto required = [](const char *name) {
-        int index = column_Index(name);
-        if (index < 0)
-            throw ToolError(std::string("plot: result tables have no column ") + name);
-        return index;
+    static const std::pair<int Columns::*, const char *> REQUIRED[] = {
+        {&Columns::m_map, "map"},
+        {&Columns::m_scen, "scen"},
+        {&Columns::m_agents, "agents"},
+        {&Columns::m_solver, "solver"},
+        {&Columns::m_solved, "solved"},
+        {&Columns::m_makespan, "makespan"},
+        {&Columns::m_makespan_lb, "makespan_lb"},
+        {&Columns::m_soc, "soc"},
+        {&Columns::m_soc_lb, "soc_lb"},
+        {&Columns::m_runtime, "runtime_s"},
     };
     Columns columns;
-    columns.m_map = required("map");
-    columns.m_scen = required("scen");
-    columns.m_agents = required("agents");
-    columns.m_solver = required("solver");
-    columns.m_solved = required("solved");
-    columns.m_makespan = required("makespan");
-    columns.m_makespan_lb = required("makespan_lb");
-    columns.m_soc = required("soc");
-    columns.m_soc_lb = required("soc_lb");
-    columns.m_runtime = required("runtime_s");
+    for (const auto &column : REQUIRED)
+    {
+        columns.*column.first = column_Index(column.second);
+        if (columns.*column.first < 0)
+            throw ToolError(std::string("plot: result tables have no column ") + column.second);
+    }
     columns.m_compress = column_Index("compress");
     columns.m_rule = column_Index("rule");
     return columns;
@@ -196,7 +198,10 @@ struct Axis
 std::string tick_Label(double value, int decimals, const char *suffix = "")
 {
     char text[64];
-    snprintf(text, sizeof(text), "%.*f%s", decimals, value, suffix);
+    if (std::fabs(value) < 1e12)
+        snprintf(text, sizeof(text), "%.*f%s", decimals, value, suffix);
+    else
+        snprintf(text, sizeof(text), "%.3g%s", value, suffix);
     return text;
 }
 
@@ -600,14 +605,20 @@ int run_Plot(const PlotOptions &options)
         target.m_samples[SUCCESS][count].push_back({scenario, solved ? 1.0 : 0.0});
         if (!solved)
             continue;
-        double value, bound;
-        if (parse_Number(field(row, columns.m_makespan), value)
-            && parse_Number(field(row, columns.m_makespan_lb), bound))
-            target.m_samples[MAKESPAN][count].push_back({scenario, bound > 0 ? value / bound : 1.0});
-        if (parse_Number(field(row, columns.m_soc), value) && parse_Number(field(row, columns.m_soc_lb), bound))
-            target.m_samples[SOC][count].push_back({scenario, bound > 0 ? value / bound : 1.0});
-        if (parse_Number(field(row, columns.m_runtime), value))
-            target.m_samples[RUNTIME][count].push_back({scenario, std::max(value, 1e-4)});
+        // Values past any real run are left out rather than stretching the axis to infinity.
+        auto ratio = [&](int value_column, int bound_column, Metric metric) {
+            double value, bound;
+            if (!parse_Number(field(row, value_column), value) || !parse_Number(field(row, bound_column), bound))
+                return;
+            double r = bound > 0 ? value / bound : 1.0;
+            if (std::fabs(r) < 1e12)
+                target.m_samples[metric][count].push_back({scenario, r});
+        };
+        ratio(columns.m_makespan, columns.m_makespan_lb, MAKESPAN);
+        ratio(columns.m_soc, columns.m_soc_lb, SOC);
+        double runtime;
+        if (parse_Number(field(row, columns.m_runtime), runtime) && runtime < 1e12)
+            target.m_samples[RUNTIME][count].push_back({scenario, std::max(runtime, 1e-4)});
     }
 
     const std::string &directory = options.m_directory;

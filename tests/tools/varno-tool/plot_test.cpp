@@ -368,6 +368,29 @@ TEST_F(VarnoToolPlot, FourChartsPerMapWithTheRunsBehindEachPointAndScenarioBars)
     EXPECT_EQ(1u, with_Class(svg, "range").size());
 }
 
+TEST_F(VarnoToolPlot, AbsurdValuesLeaveTheChartsFinite)
+{
+    // A ratio over a bound near 0, a negative plan, a runtime of 1e300 s, a billion agents.
+    write_File(path("runs.csv"),
+               HEADER
+                   + "\nm.map,a,10,x,none,0,1,1e308,1e-300,5,0,1,1e300,0,1,solved\n"
+                     "m.map,a,20,x,none,0,1,-5,3,1e200,1,1,-1,0,1,solved\n"
+                     "m.map,a,1000000000,y,none,0,1,3,3,4,4,1,0.5,0,1,solved\n");
+    tool_OK({"--quiet", "plot", "runs.csv", "-o", "charts"});
+    for (const std::string &name : names_In(path("charts")))
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, chart("charts/" + name));
+        const std::string svg = read_File(path("charts/" + name));
+        EXPECT_EQ(std::string::npos, svg.find("nan"));
+        EXPECT_EQ(std::string::npos, svg.find("inf"));
+        for (TiXmlElement *ticks : with_Class(chart("charts/" + name), "y-ticks"))
+            for (const std::string &label : texts_Of(ticks))
+                EXPECT_LE(label.size(), 12u) << label;
+    }
+    EXPECT_EQ(4u, names_In(path("charts")).size());
+}
+
 TEST_F(VarnoToolPlot, TablesItCannotPlotAreRefused)
 {
     const std::string row = ",a.scen,10,lacam,none,0,1,10,10,20,20,20,0.1,0,10,solved\n";
