@@ -394,8 +394,9 @@ struct ChartSeries
 
 const char *const FONT = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
+// agents: the lowest and highest count of the map's runs, so that its charts share an x axis.
 std::string chart_Svg(const std::string &map, const ChartKind &kind, Metric metric,
-                      const std::vector<ChartSeries> &series)
+                      const std::vector<ChartSeries> &series, std::pair<double, double> agents)
 {
     const double LEFT = 74, PLOT_W = 440, PLOT_H = 280, TOP = 62, GAP = 18, LEGEND_ROW = 18, COUNT_ROW = 14;
     double legend_w = 90;
@@ -437,7 +438,7 @@ std::string chart_Svg(const std::string &map, const ChartKind &kind, Metric metr
     const double height = std::max(table_top + COUNT_ROW * double(count_rows) + 16,
                                    TOP + LEGEND_ROW * double(series.size()) + 20);
 
-    Axis x_axis = xs.empty() ? linear_Axis(0, 1, 5, true) : linear_Axis(*xs.begin(), *xs.rbegin(), 6, true);
+    Axis x_axis = linear_Axis(agents.first, agents.second, 6, true);
     Axis y_axis;
     if (metric == SUCCESS)
         y_axis = percent_Axis();
@@ -630,6 +631,10 @@ int run_Plot(const PlotOptions &options)
         std::string name = file_Name(map.first);
         for (int n = 2; !used.insert(name).second; ++n)
             name = file_Name(map.first) + "-" + std::to_string(n);
+        std::pair<double, double> agents(1e300, -1e300);
+        for (const auto &data : map.second)
+            for (const auto &point : data.second.m_samples[SUCCESS])
+                agents = {std::min(agents.first, double(point.first)), std::max(agents.second, double(point.first))};
         for (int metric = 0; metric < METRICS; ++metric)
         {
             // In label order, which no order of the rows changes.
@@ -643,7 +648,7 @@ int run_Plot(const PlotOptions &options)
             }
             const ChartKind &kind = KINDS[metric];
             std::string path = directory + "/" + kind.m_file + "-" + name + ".svg";
-            write_TextFile(path, chart_Svg(map_Name(map.first), kind, Metric(metric), series));
+            write_TextFile(path, chart_Svg(map_Name(map.first), kind, Metric(metric), series, agents));
             progress("plot: wrote %s", quoted(path).c_str());
             ++files;
         }

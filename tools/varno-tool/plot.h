@@ -10,7 +10,7 @@
  * Each point is the mean of its runs; a bar through it spans the lowest to the highest mean of
  * one scenario (the scen column), and a table under the axis gives the runs behind each point
  * (one row when every series has the same counts). Ticks are round: 1, 2 or 5 times a power of
- * ten, decades on the log scale. The title names the map (its file name without directory and
+ * ten, decades on the log scale; a map's four charts share the x axis of all its runs. The title names the map (its file name without directory and
  * ".map"), shortened in the middle when it would not fit.
  *
  * One series per solver (with the compression and the rule where the table has more than one),

@@ -366,6 +366,19 @@ TEST_F(VarnoToolPlot, FourChartsPerMapWithTheRunsBehindEachPointAndScenarioBars)
     svg = chart("charts/success-m.svg");
     ASSERT_NE(nullptr, svg);
     EXPECT_EQ(1u, with_Class(svg, "range").size());
+
+    // A map's charts share the x axis of its runs, even one without a point.
+    for (const char *map : {"m", "other"})
+    {
+        std::vector<std::string> ticks = texts_Of(
+            with_Class(chart(std::string("charts/success-") + map + ".svg"), "x-ticks").at(0));
+        for (const char *kind : {"makespan", "soc", "runtime"})
+            EXPECT_EQ(ticks,
+                      texts_Of(with_Class(chart(std::string("charts/") + kind + "-" + map + ".svg"), "x-ticks").at(0)))
+                << kind << " " << map;
+    }
+    EXPECT_EQ((std::vector<std::string>{"4", "5", "6"}),
+              texts_Of(with_Class(chart("charts/makespan-other.svg"), "x-ticks").at(0)));
 }
 
 TEST_F(VarnoToolPlot, AbsurdValuesLeaveTheChartsFinite)
