@@ -191,9 +191,9 @@ TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
 
     // Charts: SVG that parses, one series per solver.
     ProgramRun plotted = tool_OK({"plot", "local.csv", "-o", "charts"});
-    EXPECT_NE(plotted.out.find("series: 3\ncharts: 3\n"), std::string::npos) << plotted.out;
+    EXPECT_NE(plotted.out.find("series: 3\ncharts: 4\n"), std::string::npos) << plotted.out;
     EXPECT_EQ((std::set<std::string>{"success-random-32-32-10.svg", "makespan-random-32-32-10.svg",
-                                     "runtime-random-32-32-10.svg"}),
+                                     "soc-random-32-32-10.svg", "runtime-random-32-32-10.svg"}),
               names_In(path("charts")));
     for (const std::string &name : names_In(path("charts")))
     {

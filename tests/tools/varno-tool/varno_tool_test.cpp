@@ -530,8 +530,9 @@ TEST_F(VarnoTool, PddlWritesDomainAndProblem)
 /*----------------------------------------------------------------------------*/
 // render
 
-// Checks the SVG: it parses, holds one group per robot with exactly one animation through
-// every time point, and one counter text per time point.
+// Checks the SVG: it parses, holds one group per robot with at most one animation (a robot
+// that never moves has none) of as many key times as values, from 0 to 1, and one counter text
+// per time point.
 void check_Svg(const std::string &file, int robots, int steps)
 {
     TiXmlDocument document(file.c_str());
@@ -554,11 +555,14 @@ void check_Svg(const std::string &file, int robots, int steps)
                 if (std::string(child->Value()) == "animateTransform")
                 {
                     ++animations;
-                    // The time points and the final one held for a step.
-                    EXPECT_EQ(count_Of(child->Attribute("values"), ";"), steps + 1);
-                    EXPECT_EQ(count_Of(child->Attribute("keyTimes"), ";"), steps + 1);
+                    // At most the time points and the final one held for a step.
+                    const std::string times = child->Attribute("keyTimes");
+                    EXPECT_EQ(count_Of(child->Attribute("values"), ";"), count_Of(times, ";"));
+                    EXPECT_LE(count_Of(times, ";"), steps + 1);
+                    EXPECT_EQ(times.substr(0, 2), "0;");
+                    EXPECT_EQ(times.substr(times.size() - 2), ";1");
                 }
-            EXPECT_EQ(animations, 1) << id;
+            EXPECT_LE(animations, 1) << id;
         }
         if (id != nullptr && std::string(id) == "goals")
         {
