@@ -174,7 +174,7 @@ TEST_F(VarnoToolPlans, FollowingStepsAreRefusedOrSplitHeadsFirst)
 }
 
 // Plans of planners that keep the standard rule read back as they are under --rule standard,
-// in a result file of the visualiser form with its other keys: a chain that follows in one
+// in a result file of the visualiser form with its other keys (one this reader does not know): a chain that follows in one
 // step, a rotation of four; verify agrees under that rule and not under the strict one, and a
 // swap or a shared cell is refused with the step and the robots named.
 TEST_F(VarnoToolPlans, StandardRulePlansReadBackAsTheyAre)
@@ -182,7 +182,8 @@ TEST_F(VarnoToolPlans, StandardRulePlansReadBackAsTheyAre)
     make_Grid({"....."}, {{2, 0, 3, 0}, {1, 0, 2, 0}, {0, 0, 1, 0}});
     write_File(path("chain.vis"),
                "agents=3\nmap_file=grid.map\nsolver=planner\nsolved=1\nsoc=3\nsoc_lb=3\n"
-               "makespan=1\nmakespan_lb=1\nsum_of_loss=3\ncomp_time=1\nseed=0\n"
+               "makespan=1\nmakespan_lb=1\nsum_of_loss=3\nsum_of_loss_lb=3\ncomp_time=1\nseed=0\n"
+               "some_future_key=a=b\n"
                "starts=(2,0),(1,0),(0,0),\ngoals=(3,0),(2,0),(1,0),\nsolution=\n"
                "0:(2,0),(1,0),(0,0),\n1:(3,0),(2,0),(1,0),\n");
     ProgramRun imported = tool({"import-plan", "grid.inst", "chain.vis", "--rule", "standard", "-o", "chain.sol"});
