@@ -1,13 +1,17 @@
 /*
  * Plans of grid instances in the two text forms the MAPF community exchanges, so that a plan
  * of varno can be animated by the common visualiser and a plan of another planner can be
- * verified and compressed here. x is the column, y the row, (0,0) the top-left cell.
+ * verified and compressed here (the results tracker's record, varno/io/tracker_record.h, holds
+ * the second). x is the column, y the row, (0,0) the top-left cell.
  *
  *   visualizer   "key=value" header lines (agents, map_file, solver, solved, soc, soc_lb,
  *                makespan, makespan_lb, sum_of_loss, sum_of_loss_lb, comp_time, seed, starts,
  *                goals), then "solution=" and one line "t:(x,y),(x,y),…," per time point
  *                t = 0 … makespan, one cell per agent; the reader takes any other key=value
- *                line before "solution=" and files without the later keys
+ *                line before "solution=" and files without the later keys. sum_of_loss adds,
+ *                over the agents, the time after which the agent never leaves its goal again
+ *                (for the plans written, which end on the goals, the sum of costs);
+ *                sum_of_loss_lb is the sum of shortest distances; comp_time is milliseconds
  *   moves        one line per agent over u d l r w (u: y - 1, d: y + 1, l: x - 1, r: x + 1,
  *                w: wait), up to the agent's last move (a robot that never moves: "")
  *

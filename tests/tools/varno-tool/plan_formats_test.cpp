@@ -58,6 +58,14 @@ TEST_F(VarnoToolPlans, ExportWritesTheVisualizerAndMoveTextsExactly)
     EXPECT_EQ("agents=2\nsolved=1\nsoc=20\nsoc_lb=20\nmakespan=10\nmakespan_lb=10\nsum_of_loss=20\n"
               "sum_of_loss_lb=20\ncomp_time=125\nseed=7\nstarts=(0,0),(6,0),\n",
               timed.substr(0, timed.find("goals=")));
+    // A value with a line end would add a header line of its own.
+    for (const char *option : {"--map-file", "--solver"})
+    {
+        ProgramRun injected = tool({"export", "small.inst", "plan.sol", option, "a\nsolved=0", "-o", "bad.vis"});
+        EXPECT_EQ(1, injected.status);
+        EXPECT_NE(injected.err.find("= value must be one line"), std::string::npos) << injected.err;
+        EXPECT_FALSE(names_In(m_dir).count("bad.vis"));
+    }
     tool_OK({"--quiet", "export", "small.inst", "plan.sol", "--format", "moves", "-o", "plan.moves"});
     EXPECT_EQ("ddddrrrrrr\nlllllldddd\n", read_File(path("plan.moves")));
 
