@@ -268,8 +268,7 @@ void add_PlanFormatCommands(CLI::App &app, Commands &c)
                      "visualizer: the comp_time= value, milliseconds the plan took (0: not known)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    c.export_plan->add_option("--seed", c.export_options.m_seed, "visualizer: the seed= value")
-        ->capture_default_str();
+    c.export_plan->add_option("--seed", c.export_options.m_seed, "visualizer: the seed= value")->capture_default_str();
     c.export_plan->add_option("-o,--output", c.export_options.m_output, "File to write")->required();
     add_RuleOption(c.export_plan, c.export_options.m_rule, "the plan keeps");
 
