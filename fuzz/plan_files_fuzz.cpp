@@ -1,7 +1,8 @@
 /*
- * The readers of plans from other MAPF tools (the visualiser result file and the move
- * strings) on one fixed 4x3 grid with a blocked cell and three robots. The first byte chooses
- * the format (bit 0) and whether following steps are split (bit 1); the rest is the file.
+ * The readers of plans from other MAPF tools (the visualiser result file, the move strings
+ * and the results tracker's CSV record) on one fixed 4x3 grid with a blocked cell and three
+ * robots. The first byte chooses the format (bit 2 the tracker record, else bit 0 the moves)
+ * and whether following steps are split (bit 1); the rest is the file.
  *
  * Promises checked: a plan the readers accept keeps the movement rule step by step (only its
  * end may miss the goals), and a plan that reaches the goals is written and read back in the
@@ -10,6 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "varno/core/plan_check.h"
 #include "varno/io/plan_formats.h"
+#include "varno/io/tracker_record.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,14 @@ sGridInstance make_Instance()
     return instance;
 }
 
-std::string written(const sGridInstance &instance, const sMultirobotSolution &solution, bool moves)
+enum class Format
+{
+    VISUALIZER,
+    MOVES,
+    TRACKER
+};
+
+std::string written(const sGridInstance &instance, const sMultirobotSolution &solution, Format format)
 {
     char *text = nullptr;
     size_t size = 0;
@@ -53,8 +62,14 @@ std::string written(const sGridInstance &instance, const sMultirobotSolution &so
     if (output == nullptr)
         abort();
     std::string error;
-    FUZZ_CHECK((moves ? write_MovePlan(output, instance, solution, &error)
-                      : write_VisualizerPlan(output, instance, solution, "grid.map", "fuzz", &error))
+    sTrackerNames names;
+    names.m_map_name = "grid";
+    names.m_scen_type = "random";
+    names.m_type_id = 1;
+    FUZZ_CHECK((format == Format::MOVES ? write_MovePlan(output, instance, solution, &error)
+                    : format == Format::TRACKER
+                    ? write_TrackerRecord(output, instance, solution, names, false, sMoveRule::strict, &error)
+                    : write_VisualizerPlan(output, instance, solution, "grid.map", "fuzz", &error))
                == 0);
     fclose(output);
     std::string result(text, size);
@@ -63,12 +78,13 @@ std::string written(const sGridInstance &instance, const sMultirobotSolution &so
 }
 
 // The plan of the file, or a negative code with its message.
-int read(const std::string &path, const sGridInstance &instance, bool moves, bool serialize,
+int read(const std::string &path, const sGridInstance &instance, Format format, bool serialize,
          sMultirobotSolution &solution, std::string &error)
 {
     sTimeline timeline;
-    int code = moves ? read_MovePlan(path, instance, timeline, &error)
-                     : read_VisualizerPlan(path, instance, timeline, &error);
+    int code = format == Format::MOVES ? read_MovePlan(path, instance, timeline, &error)
+        : format == Format::TRACKER    ? read_TrackerRecord(path, instance, timeline, &error)
+                                       : read_VisualizerPlan(path, instance, timeline, &error);
     return code < 0 ? code : solution_Of(instance, timeline, serialize, solution, &error);
 }
 
@@ -86,12 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static fuzz::MemoryFile file("plan");
     if (size == 0)
         return 0;
-    const bool moves = (data[0] & 1) != 0, serialize = (data[0] & 2) != 0;
+    const Format format = (data[0] & 4) != 0 ? Format::TRACKER
+        : (data[0] & 1) != 0                 ? Format::MOVES
+                                             : Format::VISUALIZER;
+    const bool serialize = (data[0] & 2) != 0;
     file.write(data + 1, size - 1);
 
     sMultirobotSolution solution;
     std::string error;
-    if (read(file.path(), instance, moves, serialize, solution, error) < 0)
+    if (read(file.path(), instance, format, serialize, solution, error) < 0)
     {
         FUZZ_CHECK(!error.empty());
         return 0;
@@ -101,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!check.m_valid)
         return 0;
 
-    std::string text = written(instance, solution, moves);
+    std::string text = written(instance, solution, format);
     file.write(text);
     sMultirobotSolution again;
-    FUZZ_CHECK(read(file.path(), instance, moves, false, again, error) == 0);
-    FUZZ_CHECK(written(instance, again, moves) == text);
+    FUZZ_CHECK(read(file.path(), instance, format, false, again, error) == 0);
+    FUZZ_CHECK(written(instance, again, format) == text);
     return 0;
 }

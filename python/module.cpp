@@ -60,7 +60,8 @@ Plans
                   sat_solver="minisat", encoding="heuristic-differential",
                   max_makespan=4, sat_timeout=None) -> a new, checked Plan
     plan.to_file(path), Plan.from_file(instance, path, rule="strict")
-    plan.to_visualizer(path, map_file="")  t:(x,y),... lines of the common MAPF visualiser
+    plan.to_visualizer(path, map_file="", comp_time=0, seed=0)
+                                        t:(x,y),... lines of the common MAPF visualiser
 
 Behaviour
     Long calls (solve, compress, loading) release the GIL, so threads solve at once;
@@ -252,11 +253,13 @@ void define_Plan(py::module_ &m)
              "max_makespan: the largest makespan of one query; sat_timeout: CPU seconds of one\n"
              "call. Releases the GIL; Ctrl-C stops it and raises KeyboardInterrupt.")
         .def("to_file", &Plan::to_File, py::arg("path"), "Writes the solution file (complete or not at all).")
-        .def("to_visualizer", &Plan::to_Visualizer, py::arg("path"), py::arg("map_file") = "",
+        .def("to_visualizer", &Plan::to_Visualizer, py::arg("path"), py::arg("map_file") = "", py::arg("comp_time") = 0,
+             py::arg("seed") = 0,
              "Writes the result file of the common MAPF visualiser: key=value lines (agents,\n"
-             "map_file when given, solver, solved, soc, soc_lb, makespan, makespan_lb, starts,\n"
+             "map_file when given, solver, solved, soc, soc_lb, makespan, makespan_lb,\n"
+             "sum_of_loss, sum_of_loss_lb, comp_time (milliseconds, 0: not known), seed, starts,\n"
              "goals), then solution= and one t:(x,y),... line per time from t = 0. Grid instances\n"
-             "only.")
+             "and plans that hold only (ValueError otherwise).")
         .def("__repr__", &Plan::to_String);
 }
 

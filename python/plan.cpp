@@ -12,6 +12,7 @@
 #include "varno/core/statistics.h"
 #include "varno/core/types.h"
 #include "varno/io/output_file.h"
+#include "varno/io/plan_formats.h"
 #include "varno/io/solution_file.h"
 
 #include <algorithm>
@@ -241,48 +242,37 @@ void Plan::to_File(const std::string &path) const
         raise_Error(PyExc_OSError, error);
 }
 
-void Plan::to_Visualizer(const std::string &path, const std::string &map_file) const
+void Plan::to_Visualizer(const std::string &path, const std::string &map_file, long long comp_time,
+                         long long seed) const
 {
     if (!m_instance->m_grid.is_Grid())
         throw py::value_error("to_visualizer: the format holds grid cells, and this instance is not a grid");
-    for (char c : map_file)
-        if (c == '\n' || c == '\r')
-            throw py::value_error("to_visualizer: map_file must be one line");
-    const sGridGeometry &grid = m_instance->m_grid;
-    auto cell = [&](int vertex) {
-        int index = grid.m_cells[vertex];
-        return "(" + std::to_string(index % grid.m_width) + "," + std::to_string(index / grid.m_width) + "),";
-    };
-    std::vector<std::vector<int>> positions = replay();
-    const sMultirobotInstance &model = m_instance->m_instance;
+    if (map_file.find_first_of("\r\n") != std::string::npos)
+        throw py::value_error("to_visualizer: map_file must be one line");
+    if (comp_time < 0)
+        throw py::value_error("to_visualizer: comp_time is milliseconds, not below 0");
     sPlanFigures figures;
-    if (calc_PlanFigures(model, m_solution, figures) < 0)
+    if (calc_PlanFigures(m_instance->m_instance, m_solution, figures) < 0)
         throw py::value_error("to_visualizer: some agent cannot reach its goal, so the plan has no figures");
-    std::string text = "agents=" + std::to_string(model.m_initial_arrangement.get_RobotCount()) + "\n";
-    if (!map_file.empty())
-        text += "map_file=" + map_file + "\n";
-    text += "solver=" + m_solver + "\n";
-    text += "solved=1\n";
-    text += "soc=" + std::to_string(figures.m_soc) + "\n";
-    text += "soc_lb=" + std::to_string(figures.m_soc_lb) + "\n";
-    text += "makespan=" + std::to_string(figures.m_makespan) + "\n";
-    text += "makespan_lb=" + std::to_string(figures.m_makespan_lb) + "\n";
-    text += "starts=";
-    for (int robot = 1; robot <= model.m_initial_arrangement.get_RobotCount(); ++robot)
-        text += cell(model.m_initial_arrangement.get_RobotLocation(robot));
-    text += "\ngoals=";
-    for (int robot = 1; robot <= model.m_goal_arrangement.get_RobotCount(); ++robot)
-        text += cell(model.m_goal_arrangement.get_RobotLocation(robot));
-    text += "\nsolution=\n";
-    for (size_t t = 0; t < positions.size(); ++t)
-    {
-        text += std::to_string(t) + ":";
-        for (int vertex : positions[t])
-            text += cell(vertex);
-        text += "\n";
-    }
+    sPlanCheck check = check_Plan(m_instance->m_instance, m_solution, m_rule);
+    if (!check.m_valid)
+        throw py::value_error("to_visualizer: the plan does not hold: " + check.to_String());
+    sVisualizerHeader header;
+    header.m_rule = m_rule;
+    header.m_map_file = map_file;
+    header.m_solver = m_solver;
+    header.m_comp_time_ms = comp_time;
+    header.m_seed = seed;
     std::string error;
-    if (write_TextFile(path, text, std::vector<std::string>(), &error) < 0)
+    sOutputFile file;
+    int code = file.open(path, std::vector<std::string>(), &error);
+    if (code >= 0)
+        code = write_VisualizerPlan(file.stream(), *m_instance, m_solution, header, &error);
+    if (code == sIO_WRITE_ERROR || code == sIO_OPEN_ERROR || code == sIO_ARGUMENT_ERROR)
+        raise_Error(PyExc_OSError, error);
+    if (code < 0)
+        throw py::value_error("to_visualizer: " + error);
+    if (file.commit(&error) < 0)
         raise_Error(PyExc_OSError, error);
 }
 

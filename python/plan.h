@@ -14,7 +14,8 @@
  *   steps()                                     per step its moves as (agent, from, to)
  *   compress(...)                               the compressor in a private working directory
  *   to_File / to_Visualizer                     the solution file; the t:(x,y),… text of the
- *                                               common MAPF visualiser (grids only)
+ *                                               common MAPF visualiser, written by the
+ *                                               library's writer (grids, plans that hold)
  *
  * Positions are (x, y) on grids and vertex numbers otherwise; agent k is robot k + 1.
  */
@@ -74,7 +75,8 @@ public:
                   int max_makespan, const pybind11::object &sat_timeout) const;
 
     void to_File(const std::string &path) const;
-    void to_Visualizer(const std::string &path, const std::string &map_file) const;
+    // comp_time: milliseconds the plan took (0: not known).
+    void to_Visualizer(const std::string &path, const std::string &map_file, long long comp_time, long long seed) const;
     std::string to_String(void) const;
 
 private:

@@ -81,12 +81,14 @@ class PlanFiles(ScratchCase):
             text = f.read()
         self.assertEqual(text.splitlines(), [
             "agents=2", "map_file=two-rows.map", "solver=astar", "solved=1", "soc=1", "soc_lb=1", "makespan=1",
-            "makespan_lb=1", "starts=(0,0),(2,1),", "goals=(1,0),(2,1),", "solution=", "0:(0,0),(2,1),",
-            "1:(1,0),(2,1),",
+            "makespan_lb=1", "sum_of_loss=1", "sum_of_loss_lb=1", "comp_time=0", "seed=0", "starts=(0,0),(2,1),",
+            "goals=(1,0),(2,1),", "solution=", "0:(0,0),(2,1),", "1:(1,0),(2,1),",
         ])
-        plan.to_visualizer(path)
+        plan.to_visualizer(path, comp_time=250, seed=9)
         with open(path) as f:
-            self.assertNotIn("map_file=", f.read())
+            text = f.read()
+        self.assertNotIn("map_file=", text)
+        self.assertIn("\ncomp_time=250\nseed=9\nstarts=", text)
 
     def test_visualizer_refusals(self):
         graph = varno.Instance.from_graph(2, [(0, 1)], [0], [1])
@@ -97,6 +99,14 @@ class PlanFiles(ScratchCase):
             plan.to_visualizer(self.path("v.txt"), map_file="a\nsolved=0")
         with self.assertRaises(OSError):
             plan.to_visualizer(self.path("missing/v.txt"))
+        with self.assertRaises(ValueError):
+            plan.to_visualizer(self.path("v.txt"), comp_time=-1)
+        short = self.path("short.sol")
+        with open(short, "w") as f:
+            f.write(solution_text([(1, 0, 1, 0)]))
+        with self.assertRaises(ValueError):
+            varno.Plan.from_file(walk(), short).to_visualizer(self.path("v.txt"))
+        os.remove(short)
         with self.assertRaises(OSError):
             plan.to_file(self.path("missing/p.sol"))
         self.assertEqual(os.listdir(self.dir), [])
@@ -255,6 +265,9 @@ class StandardRule(ScratchCase):
         standard = varno.Plan.from_file(inst, path, rule="standard")
         self.assertEqual((standard.rule, standard.makespan), ("standard", 1))
         self.assertTrue(standard.verify())
+        standard.to_visualizer(self.path("chain.vis"))
+        with open(self.path("chain.vis")) as f:
+            self.assertTrue(f.read().endswith("0:(2,0),(1,0),(0,0),\n1:(3,0),(2,0),(1,0),\n"))
         strict = varno.Plan.from_file(inst, path)
         self.assertEqual(strict.rule, "strict")
         self.assertIn("is not empty at the start of the step", strict.check())

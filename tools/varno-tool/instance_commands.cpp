@@ -44,9 +44,8 @@ int run_Import(const ImportOptions &options)
     progress("import: reading map '%s' and scenario '%s'", options.m_map.c_str(), options.m_scenario.c_str());
     sGridInstance instance = import_MovingAI(options.m_map, options.m_scenario, options.m_agents, options.m_first);
     std::vector<std::string> comments;
-    comments.push_back("imported from map " + options.m_map + " and scenario " + options.m_scenario + ", "
-                       + std::to_string(instance.m_instance.m_initial_arrangement.get_RobotCount())
-                       + " agents from entry " + std::to_string(options.m_first));
+    comments.push_back(import_Comment(options.m_map, options.m_scenario,
+                                      instance.m_instance.m_initial_arrangement.get_RobotCount(), options.m_first));
     write_Instance(options.m_output, instance, comments, {options.m_map, options.m_scenario});
     progress("import: wrote %s", quoted(options.m_output).c_str());
     printf("grid: %dx%d\nvertices: %d\nedges: %d\nrobots: %d\ntime: %.3f s\n", instance.m_grid.m_width,

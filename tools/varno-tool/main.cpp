@@ -247,25 +247,41 @@ void add_PlanCommands(CLI::App &app, Commands &c)
 // Export and import-plan.
 void add_PlanFormatCommands(CLI::App &app, Commands &c)
 {
-    c.export_plan = app.add_subcommand("export", "A grid plan for other MAPF tools: visualiser file or move strings");
+    c.export_plan = app.add_subcommand(
+        "export", "A grid plan for other MAPF tools: visualiser file, move strings or results-tracker record");
     c.export_plan->add_option("INSTANCE", c.export_options.m_instance, "Instance file (a grid)")->required();
     c.export_plan->add_option("SOLUTION", c.export_options.m_solution, "Solution file")->required();
     c.export_plan
-        ->add_option("--format", c.export_options.m_format, "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent")
+        ->add_option("--format", c.export_options.m_format,
+                     "visualizer: t:(x,y) lines; moves: u/d/l/r/w per agent; tracker: the results tracker's record "
+                     "(map_name, scen_type, type_id, agents, lower_cost, solution_cost, solution_plan) as CSV, or "
+                     "as JSON when the output name ends in .json")
         ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
         ->capture_default_str();
     c.export_plan->add_option("--map-file", c.export_options.m_map_file,
-                              "visualizer: the map_file= value (the .map file)");
+                              "visualizer: the map_file= value (the .map file); tracker: the map_name (default: the "
+                              "map import read)");
+    c.export_plan->add_option("--scen-file", c.export_options.m_scen_file,
+                              "tracker: the scenario (MAP-TYPE-N.scen) giving scen_type and type_id (default: the "
+                              "scenario import read)");
     c.export_plan->add_option("--solver", c.export_options.m_solver, "visualizer: the solver= value")
         ->capture_default_str();
+    c.export_plan
+        ->add_option("--comp-time", c.export_options.m_comp_time_ms,
+                     "visualizer: the comp_time= value, milliseconds the plan took (0: not known)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    c.export_plan->add_option("--seed", c.export_options.m_seed, "visualizer: the seed= value")->capture_default_str();
     c.export_plan->add_option("-o,--output", c.export_options.m_output, "File to write")->required();
     add_RuleOption(c.export_plan, c.export_options.m_rule, "the plan keeps");
 
     c.import_plan = app.add_subcommand("import-plan", "A grid plan of another MAPF tool -> solution file");
     c.import_plan->add_option("INSTANCE", c.import_plan_options.m_instance, "Instance file (a grid)")->required();
-    c.import_plan->add_option("FILE", c.import_plan_options.m_plan, "Plan in the visualiser or move-string format")
+    c.import_plan
+        ->add_option("FILE", c.import_plan_options.m_plan,
+                     "Plan in the visualiser or move-string format, or a results-tracker record (CSV)")
         ->required();
-    c.import_plan->add_option("--format", c.import_plan_options.m_format, "visualizer or moves")
+    c.import_plan->add_option("--format", c.import_plan_options.m_format, "visualizer, moves or tracker")
         ->check(CLI::IsMember(names_Of(PLAN_FORMATS)))
         ->capture_default_str();
     c.import_plan->add_flag("--serialize", c.import_plan_options.m_serialize,

@@ -1,6 +1,9 @@
 /*
  * export and import-plan: plans of grid instances in the visualizer and move forms of
- * varno/io/plan_formats.h; export refuses a text above 512 MB.
+ * varno/io/plan_formats.h and the tracker record of varno/io/tracker_record.h; export refuses
+ * a text above 512 MB. The tracker record is JSON for an output named "….json", CSV else; its
+ * map and scenario names come from --map-file and --scen-file, or from the instance file when
+ * import made it.
  *
  *   PLAN_FORMATS                   the names of --format
  *   run_Export / run_ImportPlan    the subcommands
@@ -20,8 +23,9 @@ struct ExportOptions
 {
     std::string m_instance, m_solution, m_output;
     std::string m_format = "visualizer";
-    std::string m_map_file;
+    std::string m_map_file, m_scen_file;
     std::string m_solver = "varno";
+    long long m_comp_time_ms = 0, m_seed = 0;
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 
@@ -36,10 +40,11 @@ struct ImportPlanOptions
 enum class PlanFormat
 {
     VISUALIZER,
-    MOVES
+    MOVES,
+    TRACKER
 };
 
-extern const Choice<PlanFormat> PLAN_FORMATS[2];
+extern const Choice<PlanFormat> PLAN_FORMATS[3];
 
 int run_Export(const ExportOptions &options);
 int run_ImportPlan(const ImportPlanOptions &options);

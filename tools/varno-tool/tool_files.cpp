@@ -2,6 +2,10 @@
 
 #include "tools/varno-tool/tool_io.h"
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
 using namespace sVarno;
 
 namespace varno_tool
@@ -59,6 +63,45 @@ sGridInstance generate_Grid(int width, int height, double obstacle_percent, int 
     std::string error;
     require_Io(sVarno::generate_Grid(width, height, obstacle_percent, robots, seed, instance, &error), error);
     return instance;
+}
+
+namespace
+{
+
+const char *const IMPORT_PREFIX = "imported from map ";
+const char *const IMPORT_SCENARIO = " and scenario ";
+
+} // namespace
+
+std::string import_Comment(const std::string &map_path, const std::string &scenario_path, int agents, int first)
+{
+    return IMPORT_PREFIX + map_path + IMPORT_SCENARIO + scenario_path + ", " + std::to_string(agents)
+        + " agents from entry " + std::to_string(first);
+}
+
+bool imported_Sources(const std::string &instance_path, std::string &map_path, std::string &scenario_path)
+{
+    std::ifstream input(instance_path.c_str(), std::ios::binary);
+    const std::string prefix = std::string("# ") + IMPORT_PREFIX;
+    std::string line;
+    // The comments stand before the vertices; a path holding the separator words is taken
+    // at their first occurrence.
+    for (int count = 0; count < 64 && std::getline(input, line) && line != "V ="; ++count)
+    {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        size_t scenario = line.find(IMPORT_SCENARIO, prefix.size()), tail = line.rfind(", ");
+        int agents, first;
+        char extra;
+        if (scenario == std::string::npos || tail == std::string::npos || tail < scenario
+            || sscanf(line.c_str() + tail, ", %d agents from entry %d%c", &agents, &first, &extra) != 2)
+            return false;
+        const size_t scenario_begin = scenario + strlen(IMPORT_SCENARIO);
+        map_path = line.substr(prefix.size(), scenario - prefix.size());
+        scenario_path = line.substr(scenario_begin, tail - scenario_begin);
+        return true;
+    }
+    return false;
 }
 
 void check_GoalsReachable(const sMultirobotInstance &instance)

@@ -6,6 +6,9 @@
  *   read_Instance / write_Instance   the instance file (written through an OutputFile)
  *   read_Solution / write_Solution   the solution file
  *   import_MovingAI / generate_Grid  grid instances from a MovingAI map and scenario, or random
+ *   import_Comment / imported_Sources   the comment import leaves in the instance file, naming
+ *                                    the map and scenario, and the two names read back from it
+ *                                    (false for an instance made otherwise)
  *   check_GoalsReachable(instance)   every robot's goal lies in the component of its start
  *   require_Plan(instance, solution, what, rule)   a ToolError "WHAT is not a plan of the
  *                                    instance: …" unless the solution is one under the rule
@@ -50,6 +53,8 @@ void write_Solution(const std::string &path, const sVarno::sMultirobotSolution &
 
 sGridInstance import_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents, int first);
 sGridInstance generate_Grid(int width, int height, double obstacle_percent, int robots, uint32_t seed);
+std::string import_Comment(const std::string &map_path, const std::string &scenario_path, int agents, int first);
+bool imported_Sources(const std::string &instance_path, std::string &map_path, std::string &scenario_path);
 
 void check_GoalsReachable(const sVarno::sMultirobotInstance &instance);
 void require_Plan(const sVarno::sMultirobotInstance &instance, const sVarno::sMultirobotSolution &solution,

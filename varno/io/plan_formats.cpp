@@ -28,16 +28,12 @@ const long long MAX_TIMELINE_CELLS = 1LL << 27;
 // map stays far below it, and a file without newlines cannot exhaust the memory.
 const size_t MAX_LINE = size_t(64) << 20;
 
-// A grid instance and a plan of it, as both writers need them.
-int require_GridPlan(const sGridInstance &instance, const sMultirobotSolution &solution, std::string *error)
+// A header value with a line end would start a line of its own, read as another key.
+int check_OneLine(const std::string &key, const std::string &value, std::string *error)
 {
-    int code = check_GridInstance(instance, error);
-    if (code < 0)
-        return code;
-    sPlanCheck check = check_Plan(instance.m_instance, solution);
-    if (!check.m_valid)
-        return io_Fail(error, sIO_CONTENT_ERROR, "the solution is not a plan of the instance: " + check.to_String());
-    return sRESULT_SUCCESS;
+    if (value.find_first_of("\r\n") == std::string::npos)
+        return sRESULT_SUCCESS;
+    return io_Fail(error, sIO_ARGUMENT_ERROR, "the " + key + "= value must be one line");
 }
 
 std::string cell_Text(const sGridGeometry &grid, int vertex)
@@ -292,9 +288,13 @@ int read_MoveLines(LineReader &reader, int robots, std::vector<std::string> &lin
 } // namespace
 
 int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
-                         const std::string &map_file, const std::string &solver, std::string *error)
+                         const sVisualizerHeader &header, std::string *error)
 {
-    int code = require_GridPlan(instance, solution, error);
+    int code = check_OneLine("map_file", header.m_map_file, error);
+    if (code >= 0)
+        code = check_OneLine("solver", header.m_solver, error);
+    if (code >= 0)
+        code = check_GridPlan(instance, solution, header.m_rule, error);
     if (code < 0)
         return code;
     const sMultirobotInstance &problem = instance.m_instance;
@@ -305,12 +305,17 @@ int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMul
                        "no lower bound: a robot's goal cannot be reached (library code " + std::to_string(code) + ")");
     const sGridGeometry &grid = instance.m_grid;
     fprintf(output, "agents=%d\n", problem.m_initial_arrangement.get_RobotCount());
-    if (!map_file.empty())
-        fprintf(output, "map_file=%s\n", map_file.c_str());
-    if (!solver.empty())
-        fprintf(output, "solver=%s\n", solver.c_str());
+    if (!header.m_map_file.empty())
+        fprintf(output, "map_file=%s\n", header.m_map_file.c_str());
+    if (!header.m_solver.empty())
+        fprintf(output, "solver=%s\n", header.m_solver.c_str());
     fprintf(output, "solved=1\nsoc=%lld\nsoc_lb=%lld\nmakespan=%d\nmakespan_lb=%d\n", figures.m_soc, figures.m_soc_lb,
             figures.m_makespan, figures.m_makespan_lb);
+    // The plan ends every robot on its goal, so the time after which a robot never leaves its
+    // goal again is the step after its last move: the loss of every robot is its cost, waits
+    // on the goal before it included, and the shortest distances bound both.
+    fprintf(output, "sum_of_loss=%lld\nsum_of_loss_lb=%lld\ncomp_time=%lld\nseed=%lld\n", figures.m_soc,
+            figures.m_soc_lb, header.m_comp_time_ms, header.m_seed);
     std::vector<int> current = locations_Of(problem.m_initial_arrangement);
     fprintf(output, "starts=%s\n", cells_Text(grid, current).c_str());
     fprintf(output, "goals=%s\n", cells_Text(grid, locations_Of(problem.m_goal_arrangement)).c_str());
@@ -326,11 +331,17 @@ int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMul
     return sRESULT_SUCCESS;
 }
 
-int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution, std::string *error)
+int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
+                         const std::string &map_file, const std::string &solver, std::string *error)
 {
-    int code = require_GridPlan(instance, solution, error);
-    if (code < 0)
-        return code;
+    sVisualizerHeader header;
+    header.m_map_file = map_file;
+    header.m_solver = solver;
+    return write_VisualizerPlan(output, instance, solution, header, error);
+}
+
+std::vector<std::string> move_Strings(const sGridInstance &instance, const sMultirobotSolution &solution)
+{
     const sGridGeometry &grid = instance.m_grid;
     std::vector<int> current = locations_Of(instance.m_instance.m_initial_arrangement);
     std::vector<std::string> moves(current.size());
@@ -352,10 +363,30 @@ int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobo
         }
     }
     for (size_t r = 0; r < moves.size(); ++r)
-    {
         moves[r].resize(last[r]);
-        fprintf(output, "%s\n", moves[r].c_str());
-    }
+    return moves;
+}
+
+int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution, std::string *error,
+                   sMoveRule rule)
+{
+    int code = check_GridPlan(instance, solution, rule, error);
+    if (code < 0)
+        return code;
+    for (const std::string &line : move_Strings(instance, solution))
+        fprintf(output, "%s\n", line.c_str());
+    return sRESULT_SUCCESS;
+}
+
+int check_GridPlan(const sGridInstance &instance, const sMultirobotSolution &solution, sMoveRule rule,
+                   std::string *error)
+{
+    int code = check_GridInstance(instance, error);
+    if (code < 0)
+        return code;
+    sPlanCheck check = check_Plan(instance.m_instance, solution, rule);
+    if (!check.m_valid)
+        return io_Fail(error, sIO_CONTENT_ERROR, "the solution is not a plan of the instance: " + check.to_String());
     return sRESULT_SUCCESS;
 }
 
@@ -417,25 +448,41 @@ int read_MovePlan(const std::string &path, const sGridInstance &instance, sTimel
     int code = check_GridInstance(instance, error);
     if (code < 0)
         return code;
-    const sGridGeometry &grid = instance.m_grid;
-    const sRobotArrangement &start = instance.m_instance.m_initial_arrangement;
-    const int robots = start.get_RobotCount();
-    const std::vector<int> vertex_of_cell = vertex_Of_Cell(grid);
-    const std::string file = "plan file " + quote_Path(path);
+    const int robots = instance.m_instance.m_initial_arrangement.get_RobotCount();
     LineReader reader(path, error);
     std::vector<std::string> lines;
     if ((code = reader.opened()) < 0 || (code = read_MoveLines(reader, robots, lines)) < 0)
         return code;
+    return timeline_Of_Moves(instance, lines, "plan file " + quote_Path(path), result, error);
+}
+
+int timeline_Of_Moves(const sGridInstance &instance, const std::vector<std::string> &lines, const std::string &what,
+                      sTimeline &result, std::string *error)
+{
+    int code = check_GridInstance(instance, error);
+    if (code < 0)
+        return code;
+    const sGridGeometry &grid = instance.m_grid;
+    const sRobotArrangement &start = instance.m_instance.m_initial_arrangement;
+    const int robots = start.get_RobotCount();
+    const std::vector<int> vertex_of_cell = vertex_Of_Cell(grid);
     if (int(lines.size()) != robots)
         return io_Fail(error, sIO_CONTENT_ERROR,
-                       file + ": " + std::to_string(lines.size()) + " lines for " + std::to_string(robots)
+                       what + ": " + std::to_string(lines.size()) + " lines for " + std::to_string(robots)
                            + " robots (one line per robot)");
     size_t length = 0;
-    for (const std::string &moves : lines)
-        length = std::max(length, moves.size());
+    for (size_t r = 0; r < lines.size(); ++r)
+    {
+        size_t bad = lines[r].find_first_not_of("udlrw");
+        if (bad != std::string::npos)
+            return io_Fail(error, sIO_FORMAT_ERROR,
+                           what + ", line " + std::to_string(r + 1) + ", column " + std::to_string(bad + 1) + ": '"
+                               + lines[r].substr(bad, 1) + "' is none of u, d, l, r, w");
+        length = std::max(length, lines[r].size());
+    }
     if ((long long)(length + 1) * robots > MAX_TIMELINE_CELLS)
         return io_Fail(error, sIO_SIZE_ERROR,
-                       file + ": " + std::to_string(length) + " steps of " + std::to_string(robots)
+                       what + ": " + std::to_string(length) + " steps of " + std::to_string(robots)
                            + " robots are more than " + std::to_string(MAX_TIMELINE_CELLS) + " robot positions");
     sTimeline timeline;
     timeline.m_vertices.assign(length + 1, std::vector<int>(size_t(robots)));
@@ -457,7 +504,7 @@ int read_MovePlan(const std::string &path, const sGridInstance &instance, sTimel
                     : vertex_of_cell[size_t(y * grid.m_width + x)];
                 if (next < 0)
                     return io_Fail(error, sIO_CONTENT_ERROR,
-                                   file + ", line " + std::to_string(r + 1) + ", column " + std::to_string(t + 1)
+                                   what + ", line " + std::to_string(r + 1) + ", column " + std::to_string(t + 1)
                                        + ": '" + std::string(1, c) + "' leads from " + cell_Text(grid, vertex)
                                        + " off the grid or into a blocked cell");
                 vertex = next;

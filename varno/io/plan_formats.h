@@ -1,18 +1,32 @@
 /*
  * Plans of grid instances in the two text forms the MAPF community exchanges, so that a plan
  * of varno can be animated by the common visualiser and a plan of another planner can be
- * verified and compressed here. x is the column, y the row, (0,0) the top-left cell.
+ * verified and compressed here (the results tracker's record, varno/io/tracker_record.h, holds
+ * the second). x is the column, y the row, (0,0) the top-left cell.
  *
  *   visualizer   "key=value" header lines (agents, map_file, solver, solved, soc, soc_lb,
- *                makespan, makespan_lb, starts, goals), then "solution=" and one line
- *                "t:(x,y),(x,y),…," per time point t = 0 … makespan, one cell per agent
+ *                makespan, makespan_lb, sum_of_loss, sum_of_loss_lb, comp_time, seed, starts,
+ *                goals), then "solution=" and one line "t:(x,y),(x,y),…," per time point
+ *                t = 0 … makespan, one cell per agent; the reader takes any other key=value
+ *                line before "solution=" and files without the later keys. sum_of_loss adds,
+ *                over the agents, the time after which the agent never leaves its goal again
+ *                (for the plans written, which end on the goals, the sum of costs);
+ *                sum_of_loss_lb is the sum of shortest distances; comp_time is milliseconds
  *   moves        one line per agent over u d l r w (u: y - 1, d: y + 1, l: x - 1, r: x + 1,
  *                w: wait), up to the agent's last move (a robot that never moves: "")
  *
  *   sTimeline                      the vertex of every robot at every time point
+ *   sVisualizerHeader              what the header says beyond the plan's own figures
  *   write_VisualizerPlan / write_MovePlan(output, instance, solution, …, error)
  *                                  the two forms; the solution must be a plan of the instance
+ *                                  (under the header's rule); sIO_ARGUMENT_ERROR for a header
+ *                                  value that is not one line
+ *   move_Strings(instance, solution)   the u/d/l/r/w line of every robot, as written
+ *   timeline_Of_Moves(instance, lines, what, timeline, error)
+ *                                  move strings (one per robot) back to a timeline; what
+ *                                  names the text in messages
  *   check_GridInstance(instance, error)   sIO_CONTENT_ERROR unless the instance has a grid
+ *   check_GridPlan(instance, solution, rule, error)   that, and the solution a plan of it
  *   check_ExportSize(instance, solution, bytes_per_cell, error)
  *                                  sIO_SIZE_ERROR for a text above 512 MB
  *   read_VisualizerPlan / read_MovePlan(path, instance, timeline, error)
@@ -46,10 +60,30 @@ struct sTimeline
     std::vector<std::vector<int>> m_vertices;
 };
 
-// map_file and solver go into the header as given (empty: left out).
+struct sVisualizerHeader
+{
+    // map_file= and solver= as given (empty: left out).
+    std::string m_map_file;
+    std::string m_solver;
+    // The milliseconds the plan took (0: not known) and the planner's seed.
+    long long m_comp_time_ms = 0;
+    long long m_seed = 0;
+    // The rule the plan keeps.
+    sMoveRule m_rule = sMoveRule::strict;
+};
+
+int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
+                         const sVisualizerHeader &header, std::string *error);
+// The header of a strict plan with only map_file and solver.
 int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
                          const std::string &map_file, const std::string &solver, std::string *error);
-int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
+int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution, std::string *error,
+                   sMoveRule rule = sMoveRule::strict);
+std::vector<std::string> move_Strings(const sGridInstance &instance, const sMultirobotSolution &solution);
+int timeline_Of_Moves(const sGridInstance &instance, const std::vector<std::string> &lines, const std::string &what,
+                      sTimeline &timeline, std::string *error);
+// 0 for a grid instance and a plan of it under the rule, else sIO_CONTENT_ERROR.
+int check_GridPlan(const sGridInstance &instance, const sMultirobotSolution &solution, sMoveRule rule,
                    std::string *error);
 int check_GridInstance(const sGridInstance &instance, std::string *error);
 int check_ExportSize(const sGridInstance &instance, const sMultirobotSolution &solution, int bytes_per_cell,

@@ -7,4 +7,5 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grid_generator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plan_formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tracker_record.cpp
 )
