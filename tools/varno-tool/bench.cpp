@@ -202,7 +202,7 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
     std::string start;
     char last = '\n';
     if (fstat(fd, &status) == 0 && status.st_size == 0)
-        start = csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + "\n";
+        start = csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + BENCH_COLUMN_COUNT)) + "\n";
     else if (pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n')
         // A table edited by hand may lack its last line end; the next row must not join it.
         start = "\n";
@@ -287,8 +287,7 @@ int run_Local(const std::vector<SuiteRun> &runs, const std::string &output, int 
         }
         catch (const ToolError &)
         {
-            row = run->key();
-            row.resize(16);
+            row = run->row_Start();
             row[6] = "0";
             row[15] = "error";
         }

@@ -150,8 +150,7 @@ std::string tool_Path(void)
 
 std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
 {
-    std::vector<std::string> row = run.key();
-    row.resize(16);
+    std::vector<std::string> row = run.row_Start();
     RunDirectory directory;
     const std::string tool = tool_Path();
     try
@@ -171,6 +170,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
     std::vector<std::string> solve = {tool,       "--quiet",          "solve", directory.file("instance.txt"),
                                       "--solver", run.m_solver.m_name};
     solve.insert(solve.end(), run.m_solver.m_options.begin(), run.m_solver.m_options.end());
+    solve.insert(solve.end(), {"--rule", run.m_rule});
     if (!run.m_seed_option.empty())
     {
         solve.push_back(run.m_seed_option);

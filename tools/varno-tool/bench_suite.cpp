@@ -28,7 +28,17 @@ std::vector<std::string> SuiteRun::key(void) const
             std::to_string(m_agents),
             m_solver.m_label,
             m_compress.m_none ? "none" : m_compress.m_label,
-            std::to_string(m_seed)};
+            std::to_string(m_seed),
+            m_rule};
+}
+
+std::vector<std::string> SuiteRun::row_Start(void) const
+{
+    std::vector<std::string> row = key();
+    row.resize(BENCH_KEY_COLUMNS);
+    row.resize(BENCH_COLUMN_COUNT);
+    row[BENCH_RULE_COLUMN] = m_rule;
+    return row;
 }
 
 namespace
@@ -180,6 +190,7 @@ json run_Json(const SuiteRun &run)
     description["first"] = run.m_first;
     description["seed"] = run.m_seed;
     description["seed_option"] = run.m_seed_option;
+    description["rule"] = run.m_rule;
     description["time_limit"] = run.m_time_limit;
     description["memory_limit_mb"] = run.m_memory_limit_mb;
     description["solver"] = {
@@ -216,8 +227,8 @@ std::vector<SuiteRun> read_Suite(const std::string &path)
     const std::string where = quoted(path);
     if (!suite.is_object())
         suite_Error(where, "expected one JSON object");
-    static const char *const KEYS[] = {"maps",     "agents", "seeds",       "time_limit",     "solvers",
-                                       "compress", "first",  "seed_option", "memory_limit_mb"};
+    static const char *const KEYS[] = {"maps",     "agents", "seeds",       "time_limit",      "solvers",
+                                       "compress", "first",  "seed_option", "memory_limit_mb", "rules"};
     for (auto item = suite.begin(); item != suite.end(); ++item)
         if (std::find(std::begin(KEYS), std::end(KEYS), item.key()) == std::end(KEYS))
             suite_Error(where,
@@ -250,6 +261,17 @@ std::vector<SuiteRun> read_Suite(const std::string &path)
             seeds.push_back(integer_Of(value, where + " seeds", 0, LLONG_MAX));
     else
         seeds.push_back(0);
+    std::vector<std::string> rules;
+    if (suite.contains("rules"))
+        for (const json &value : array_Of(suite, "rules", where))
+        {
+            const std::string rule = text_Of(value, where + " rules");
+            if (rule != "strict" && rule != "standard")
+                suite_Error(where + " rules", "\"" + rule + "\" is no movement rule (strict, standard)");
+            rules.push_back(rule);
+        }
+    else
+        rules.push_back("strict");
     std::vector<SolverEntry> solvers;
     int k = 0;
     for (const json &value : array_Of(suite, "solvers", where))
@@ -282,19 +304,21 @@ std::vector<SuiteRun> read_Suite(const std::string &path)
             for (int count : agents)
                 for (const SolverEntry &solver : solvers)
                     for (const CompressEntry &compress : compressions)
-                        for (long long seed : seeds)
-                        {
-                            run.m_agents = count;
-                            run.m_solver = solver;
-                            run.m_compress = compress;
-                            run.m_seed = seed;
-                            run.m_index = int(runs.size());
-                            if (!keys.insert(run.key()).second)
-                                suite_Error(where,
-                                            "two runs named " + csv_Line(run.key())
-                                                + " (give the solvers or compressions distinct labels)");
-                            runs.push_back(run);
-                        }
+                        for (const std::string &rule : rules)
+                            for (long long seed : seeds)
+                            {
+                                run.m_agents = count;
+                                run.m_solver = solver;
+                                run.m_compress = compress;
+                                run.m_rule = rule;
+                                run.m_seed = seed;
+                                run.m_index = int(runs.size());
+                                if (!keys.insert(run.key()).second)
+                                    suite_Error(where,
+                                                "two runs named " + csv_Line(run.key())
+                                                    + " (give the solvers or compressions distinct labels)");
+                                runs.push_back(run);
+                            }
         }
     }
     return runs;
@@ -316,6 +340,8 @@ SuiteRun run_Of(const std::string &text)
         run.m_first = description.at("first").get<int>();
         run.m_seed = description.at("seed").get<long long>();
         run.m_seed_option = description.at("seed_option").get<std::string>();
+        // Job lines written before the rule existed planned under the strict rule.
+        run.m_rule = description.value("rule", std::string("strict"));
         run.m_time_limit = description.at("time_limit").get<double>();
         run.m_memory_limit_mb = description.value("memory_limit_mb", 0);
         const json &solver = description.at("solver");

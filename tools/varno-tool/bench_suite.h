@@ -8,6 +8,7 @@
  *                "sat_solver": P, "max_makespan": K, "label": L}, …]           default [null]
  *   seeds       [K, …]  repetitions; with "seed_option" also handed to the solver   default [0]
  *   seed_option the solver option that takes the seed, e.g. "--seed"               default none
+ *   rules       ["strict" | "standard", …]  the movement rule of each run           default ["strict"]
  *   time_limit  wall-clock seconds of one solve; compress has its own timeout       default 60
  *   first       scenario entry of the first agent                                   default 0
  *   memory_limit_mb   address space of each solve and compress process             default none
@@ -18,9 +19,9 @@
  * keys as key=value; "none" for null) name the run in the result table, so two entries of
  * one suite may not share a label.
  *
- *   SuiteRun                     one run: map, scenario, agents, seed, solver, compression
+ *   SuiteRun                     one run: map, scenario, agents, seed, rule, solver, compression
  *   read_Suite(path)             every combination, map by map, then scenario, agents,
- *                                solver, compression, seed; m_index counts from 0
+ *                                solver, compression, rule, seed; m_index counts from 0
  *   run_Text / run_Of            a run as one line of JSON and back (what bench-run takes)
  */
 #ifndef VARNO_TOOL_BENCH_SUITE_H
@@ -51,6 +52,7 @@ struct SuiteRun
     int m_agents = 0, m_first = 0;
     long long m_seed = 0;
     std::string m_seed_option;
+    std::string m_rule = "strict";
     double m_time_limit = 60.0;
     // Address space of each process of the run (MB); 0 = no limit.
     int m_memory_limit_mb = 0;
@@ -58,8 +60,9 @@ struct SuiteRun
     CompressEntry m_compress;
     int m_index = 0;
 
-    // The key columns of the run's row.
+    // The key columns of the run's row (key_Of's layout), and a row of them with the figures empty.
     std::vector<std::string> key(void) const;
+    std::vector<std::string> row_Start(void) const;
 };
 
 std::vector<SuiteRun> read_Suite(const std::string &path);

@@ -31,8 +31,10 @@
 namespace varno_tool
 {
 
+using sVarno::BENCH_COLUMN_COUNT;
 using sVarno::BENCH_COLUMNS;
 using sVarno::BENCH_KEY_COLUMNS;
+using sVarno::BENCH_RULE_COLUMN;
 using sVarno::csv_Line;
 using sVarno::key_Of;
 using sVarno::sGridGeometry;

@@ -10,9 +10,19 @@
 namespace sVarno
 {
 
-const char *const BENCH_COLUMNS[16] = {"map",       "scen",      "agents",      "solver", "compress", "seed",
-                                       "solved",    "makespan",  "makespan_lb", "soc",    "soc_lb",   "moves",
-                                       "runtime_s", "sat_calls", "peak_rss_mb", "status"};
+const char *const BENCH_COLUMNS[BENCH_COLUMN_COUNT] = {
+    "map", "scen",   "agents", "solver",    "compress",  "seed",        "solved", "makespan", "makespan_lb",
+    "soc", "soc_lb", "moves",  "runtime_s", "sat_calls", "peak_rss_mb", "status", "rule"};
+
+namespace
+{
+
+std::string header_Text(void)
+{
+    return csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + BENCH_COLUMN_COUNT));
+}
+
+} // namespace
 
 std::string csv_Line(const std::vector<std::string> &fields)
 {
@@ -85,6 +95,7 @@ int read_ResultTable(const std::string &path, bool must_exist, std::vector<std::
     std::string line, record;
     int number = 0;
     bool header = true;
+    int columns = BENCH_COLUMN_COUNT;
     std::vector<std::string> fields;
     while (std::getline(input, line))
     {
@@ -102,19 +113,22 @@ int read_ResultTable(const std::string &path, bool must_exist, std::vector<std::
         record.clear();
         if (header)
         {
-            if (fields.size() != 16 || !std::equal(fields.begin(), fields.end(), BENCH_COLUMNS))
+            // A table of the columns before the rule's: every run of it kept the strict rule.
+            columns = fields.size() == BENCH_RULE_COLUMN ? BENCH_RULE_COLUMN : BENCH_COLUMN_COUNT;
+            if (fields.size() != size_t(columns) || !std::equal(fields.begin(), fields.end(), BENCH_COLUMNS))
                 return io_Fail(error, sIO_FORMAT_ERROR,
-                               quote_Path(path) + " is not a result table (its header is not "
-                                   + csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + ")");
+                               quote_Path(path) + " is not a result table (its header is not " + header_Text() + ")");
             header = false;
             continue;
         }
         if (fields.size() == 1 && fields[0].empty())
             continue;
-        if (fields.size() != 16)
+        if (fields.size() != size_t(columns))
             return io_Fail(error, sIO_FORMAT_ERROR,
                            quote_Path(path) + ", line " + std::to_string(number) + ": " + std::to_string(fields.size())
-                               + " fields, the table has 16 columns");
+                               + " fields, the table has " + std::to_string(columns) + " columns");
+        if (columns == BENCH_RULE_COLUMN)
+            fields.push_back("strict");
         rows.push_back(fields);
     }
     if (!record.empty())
@@ -125,7 +139,7 @@ int read_ResultTable(const std::string &path, bool must_exist, std::vector<std::
 
 std::string table_Text(const std::vector<std::vector<std::string>> &rows)
 {
-    std::string text = csv_Line(std::vector<std::string>(BENCH_COLUMNS, BENCH_COLUMNS + 16)) + "\n";
+    std::string text = header_Text() + "\n";
     for (const auto &row : rows)
         text += csv_Line(row) + "\n";
     return text;
@@ -133,7 +147,9 @@ std::string table_Text(const std::vector<std::vector<std::string>> &rows)
 
 std::vector<std::string> key_Of(const std::vector<std::string> &row)
 {
-    return std::vector<std::string>(row.begin(), row.begin() + BENCH_KEY_COLUMNS);
+    std::vector<std::string> key(row.begin(), row.begin() + BENCH_KEY_COLUMNS);
+    key.push_back(row.size() > size_t(BENCH_RULE_COLUMN) ? row[BENCH_RULE_COLUMN] : "strict");
+    return key;
 }
 
 } // namespace sVarno

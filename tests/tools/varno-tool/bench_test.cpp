@@ -27,7 +27,7 @@ const std::string DATA = VARNO_TOOL_TEST_DATA;
 const std::string EXAMPLES = VARNO_EXAMPLES;
 
 const std::string HEADER = "map,scen,agents,solver,compress,seed,solved,makespan,makespan_lb,soc,soc_lb,moves,"
-                           "runtime_s,sat_calls,peak_rss_mb,status";
+                           "runtime_s,sat_calls,peak_rss_mb,status,rule";
 
 // A result table's rows split into fields (the tool quotes only what needs it; a quoted
 // field here holds no line end).
@@ -61,7 +61,7 @@ std::vector<std::vector<std::string>> comparable(std::vector<std::vector<std::st
 {
     for (auto &row : rows)
     {
-        EXPECT_EQ(16u, row.size());
+        EXPECT_EQ(17u, row.size());
         row.resize(16);
         row[12] = row[14] = "";
     }
@@ -108,6 +108,40 @@ protected:
     }
 };
 
+// A suite may list both movement rules: every run is planned, checked and recorded under its
+// own, the rule is part of a run's key, and a table written before the rule column reads as
+// strict.
+TEST_F(VarnoToolBench, BothRulesInOneSuiteAndTablesOfBefore)
+{
+    nlohmann::json suite = {{"maps", example_Maps()},
+                            {"agents", {10, 20}},
+                            {"time_limit", 20},
+                            {"rules", {"strict", "standard"}},
+                            {"solvers", {"lacam", "push-rotate"}}};
+    write_Suite("suite.json", suite);
+    ProgramRun local = tool_OK({"bench", "suite.json", "-o", "rules.csv", "--jobs", "2"});
+    EXPECT_NE(local.out.find("runs: 8\nnew: 8\nsolved (new): 8\n"), std::string::npos) << local.out;
+    std::map<std::string, int> by_rule;
+    for (const auto &row : rows_Of(read_File(path("rules.csv"))))
+    {
+        ASSERT_EQ(17u, row.size());
+        EXPECT_EQ("solved", row[15]);
+        ++by_rule[row[16]];
+    }
+    EXPECT_EQ((std::map<std::string, int>{{"standard", 4}, {"strict", 4}}), by_rule);
+    write_Suite("bad.json", {{"maps", example_Maps()}, {"agents", {2}}, {"rules", {"loose"}}, {"solvers", {"lacam"}}});
+    ProgramRun refused = tool({"bench", "bad.json", "-o", "bad.csv"});
+    EXPECT_EQ(1, refused.status);
+    EXPECT_NE(refused.err.find("\"loose\" is no movement rule"), std::string::npos) << refused.err;
+
+    const std::string before = "map,scen,agents,solver,compress,seed,solved,makespan,makespan_lb,soc,soc_lb,moves,"
+                               "runtime_s,sat_calls,peak_rss_mb,status\n"
+                               "a.map,a.scen,1,whca,none,0,1,3,3,5,5,5,0.1000,0,1.0,solved\n";
+    write_File(path("before.csv"), before);
+    tool_OK({"--quiet", "plot", "before.csv", "-o", "charts"});
+    EXPECT_EQ(before, read_File(path("before.csv")));
+}
+
 TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
 {
     nlohmann::json suite = {
@@ -129,7 +163,7 @@ TEST_F(VarnoToolBench, SuiteRunsLocallyAndThroughGnuParallelWithTheSameRows)
     std::set<std::string> labels;
     for (const auto &row : rows)
     {
-        ASSERT_EQ(16u, row.size());
+        ASSERT_EQ(17u, row.size());
         keys.insert(std::vector<std::string>(row.begin(), row.begin() + 6));
         labels.insert(row[3]);
         EXPECT_EQ("1", row[6]);
@@ -466,7 +500,7 @@ TEST_F(VarnoToolBench, ATableThatCannotGrowKeepsWholeRowsAndSaysWhy)
     std::vector<std::vector<std::string>> rows = rows_Of(table);
     EXPECT_LT(rows.size(), 12u);
     for (const auto &row : rows)
-        EXPECT_EQ(16u, row.size());
+        EXPECT_EQ(17u, row.size());
     EXPECT_TRUE(names_In(m_tmp).empty());
     EXPECT_FALSE(runs_Left());
     // Resumed with room, the table is completed and plotted.
@@ -525,7 +559,7 @@ TEST_F(VarnoToolBench, ASecondBenchIsRefusedAndAKilledBenchLeavesNothing)
 TEST_F(VarnoToolBench, CollectReadsEveryRunIndexRefusesOtherFilesAndNamesGaps)
 {
     const std::string row = "a.map,a.scen,1,whca,none,";
-    const std::string figures = ",1,3,3,5,5,5,0.1000,0,1.0,solved\n";
+    const std::string figures = ",1,3,3,5,5,5,0.1000,0,1.0,solved,strict\n";
     mkdir(path("rows").c_str(), 0755);
     write_File(path("rows/run-000000.csv"), HEADER + "\n" + row + "0" + figures);
     write_File(path("rows/run-000001.csv"), HEADER + "\n" + row + "1" + figures);
@@ -561,7 +595,7 @@ TEST_F(VarnoToolBench, CollectReadsEveryRunIndexRefusesOtherFilesAndNamesGaps)
 
 TEST_F(VarnoToolBench, PlotSaysWhenARunIsInTheTableTwice)
 {
-    const std::string row = "a.map,a.scen,1,whca,none,0,1,3,3,5,5,5,0.1000,0,1.0,solved\n";
+    const std::string row = "a.map,a.scen,1,whca,none,0,1,3,3,5,5,5,0.1000,0,1.0,solved,strict\n";
     write_File(path("twice.csv"), HEADER + "\n" + row + row + row);
     ProgramRun plotted = tool({"--quiet", "plot", "twice.csv", "-o", "charts"});
     EXPECT_EQ(0, plotted.status) << plotted.err;
