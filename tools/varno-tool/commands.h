@@ -77,6 +77,7 @@ struct SolveOptions
 
 struct CompressOptions
 {
+    sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     std::string m_instance, m_solution, m_output, m_json;
     std::string m_method = "shorten";
     std::string m_encoding = sVarno::sCOMPRESS_ENCODING;

@@ -85,6 +85,12 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 int run_Compress(const CompressOptions &options)
 {
     const CompressMethod method = choose(METHODS, options.m_method, "--method");
+    // The passes' encodings keep the strict rule only; a plan of the other would come back
+    // strict at best, so it is refused before any work.
+    if (options.m_rule != sMoveRule::strict)
+        throw ToolError("compress: --rule " + std::string(rule_Name(options.m_rule))
+                        + ": the compressor's passes keep the strict rule only (library code "
+                        + std::to_string(sCOMPRESSOR_RULE_ERROR) + ")");
     if (options.m_threads < 1)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)

@@ -157,6 +157,8 @@ void add_CompressCommand(CLI::App &app, Commands &c)
     c.compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
     c.compress->add_option("INSTANCE", c.compress_options.m_instance, "Instance file")->required();
     c.compress->add_option("SOLUTION", c.compress_options.m_solution, "Solution file of the instance")->required();
+    add_RuleOption(c.compress, c.compress_options.m_rule,
+                   "of the plan (the passes keep the strict rule: standard is refused)");
     c.compress->add_option("--method", c.compress_options.m_method, "The pass to run")
         ->check(CLI::IsMember(names_Of(METHODS)))
         ->capture_default_str();

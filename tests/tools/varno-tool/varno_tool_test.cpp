@@ -351,6 +351,8 @@ TEST_F(VarnoTool, SolveUnderTheStandardRule)
         {"solve", "small.inst", "--solver", "hca", "--rule", "standard", "-o", "h.sol"},
         "--rule standard: the hca solver plans under the strict rule only (under both: push-rotate, lacam, sat)");
     expect_Error({"solve", "small.inst", "--rule", "sideways", "-o", "h.sol"}, "--rule");
+    expect_Error({"compress", "small.inst", "s.sol", "--rule", "standard", "-o", "c.sol"},
+                 "the compressor's passes keep the strict rule only (library code -6045)");
 }
 
 TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
