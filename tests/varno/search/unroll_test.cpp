@@ -16,19 +16,6 @@ namespace
 
 typedef sMultirobotSolution::Move Move;
 
-sMultirobotSolution plan_Of(const std::vector<std::vector<Move>> &steps)
-{
-    sMultirobotSolution plan;
-    for (size_t s = 0; s < steps.size(); ++s)
-    {
-        for (const Move &move : steps[s])
-        {
-            plan.add_Move((int)s, move);
-        }
-    }
-    return plan;
-}
-
 // Where the robots stand after the plan, its steps applied as they are.
 sRobotArrangement end_Of(const sRobotArrangement &start, const sMultirobotSolution &plan)
 {
@@ -99,7 +86,7 @@ TEST(UnrollStandard, TurnsChainsAndRotations)
     {
         SCOPED_TRACE(c.name);
         sRobotArrangement start = make_Arrangement(c.graph.get_VertexCount(), c.starts);
-        sMultirobotSolution plan = plan_Of(c.steps);
+        sMultirobotSolution plan = plan_From_Steps(c.steps);
         std::vector<Move> moves;
         ASSERT_EQ(sRESULT_SUCCESS, unroll_Standard(c.graph, start, plan, moves));
         EXPECT_EQ("", check_Unrolled(c.graph, start, plan, moves));
@@ -145,7 +132,7 @@ TEST(UnrollStandard, RefusesBrokenStepsAndTightRings)
         sRobotArrangement start = make_Arrangement(c.graph.get_VertexCount(), c.starts);
         std::vector<Move> moves(1, Move(9, 9, 9));
         int bad_step = -1;
-        EXPECT_EQ(c.result, unroll_Standard(c.graph, start, plan_Of(c.steps), moves, &bad_step));
+        EXPECT_EQ(c.result, unroll_Standard(c.graph, start, plan_From_Steps(c.steps), moves, &bad_step));
         EXPECT_EQ(c.bad_step, bad_step);
         ASSERT_EQ(1u, moves.size());
         EXPECT_EQ(9, moves[0].m_robot_id);
