@@ -31,6 +31,12 @@ const int REFINE_ROUNDS = 200;
 // Under the standard rule, the first of the two searches' share of the time left.
 const double STANDARD_FIRST_SHARE = 0.5;
 
+// Where both capped searches failed and push and rotate planned, the share of the time left
+// for a following search without a cap of visits: it gets through many crowds the capped one
+// gives up in (random-32-32-20 at 400 agents in about a second), at a fraction of the
+// sequential plan's makespan.
+const double FOLLOWING_SHARE = 0.4;
+
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
 {
@@ -643,6 +649,26 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
+void sMultirobotSolver_LaCAM::take_Following(uint32_t seed, sMultirobotSolution &plan)
+{
+    // Only under a clock: the search has no budget of visits, so the share of the time left
+    // is what bounds it (a stop flag alone would leave it unbounded).
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    if (remaining > 1.0e17)
+    {
+        return;
+    }
+    sDeadline whole = m_Deadline;
+    m_Deadline = sDeadline::after_Seconds(remaining * FOLLOWING_SHARE);
+    sMultirobotSolution following;
+    int result = run_Stage(sLACAM_FOLLOWING, 0, seed, following);
+    m_Deadline = whole;
+    if (result == sRESULT_SUCCESS && following.get_StepCount() < plan.get_StepCount())
+    {
+        plan = following;
+    }
+}
+
 int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
 {
     std::vector<int> start(m_N_Robots);
@@ -818,6 +844,7 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
             {
                 have_plan = true;
                 improved = true;
+                take_Following(seed, plan);
             }
             else if (result == sSEARCH_NO_PLAN_EXISTS || result == sSEARCH_TIME_LIMIT)
             {

@@ -54,8 +54,10 @@
  * the generator goes in circles (robots that cannot pass each other in a corridor without a
  * rotation): the plan of the push-and-rotate solver is taken, and only where that solver
  * cannot decide does the following search run without a budget, so the default mode stays
- * complete. Restarts run both capped searches again with the next seeds and keep the shortest
- * plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
+ * complete. Under a deadline the following search then also runs without a budget of visits
+ * within 40 % of the time left, and its plan replaces the sequential one when shorter (it
+ * often gets through where the capped search gave up). Restarts run both capped searches
+ * again with the next seeds and keep the shortest plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
  * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
  * budget the first time, then capped restarts.
  *
@@ -154,6 +156,9 @@ private:
     int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
     // The plan of the complete sequential solver (push and rotate) under the same deadline.
     int take_Sequential(sMultirobotSolution &plan);
+    // After the sequential plan, under a deadline: a following search without a cap of visits
+    // within a share of the time left; its plan replaces the sequential one when shorter.
+    void take_Following(uint32_t seed, sMultirobotSolution &plan);
     // The refiner's turn on the plan found, within its share of the time left.
     void refine_Found(sMultirobotSolution &plan) const;
     int add_Node(const int *config, const float *priorities, int parent);

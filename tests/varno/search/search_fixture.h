@@ -300,6 +300,22 @@ inline sMultirobotInstance random_Instance(const sUndirectedGraph &graph, int n_
     }
 }
 
+// A plan of the given steps (step s holds steps[s]; an empty list is a step without moves).
+inline sMultirobotSolution plan_From_Steps(const std::vector<std::vector<sMultirobotSolution::Move>> &steps)
+{
+    sMultirobotSolution plan;
+    for (size_t s = 0; s < steps.size(); ++s)
+    {
+        plan.m_Steps.push_back(sMultirobotSolution::Step((int)s));
+        for (const sMultirobotSolution::Move &move : steps[s])
+        {
+            plan.m_Steps.back().m_Moves.push_back(move);
+            ++plan.m_Moves_cnt;
+        }
+    }
+    return plan;
+}
+
 // A random plan under the standard rule from the arrangement, which it leaves at the end: in
 // each step random robots step to random neighbours, into an empty vertex or after a robot that
 // leaves (never swapping with it); each step's moves are listed in random order, so chains come
