@@ -1,4 +1,5 @@
 #include "varno/compressor/improve.h"
+#include "varno/compressor/late_robots.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
 #include "varno/core/thread_pool.h"
@@ -188,7 +189,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
                       const sImproveSettings &settings, const sDeadline &deadline,
                       sMultirobotSolution &improved_solution, sImproveReport *report)
 {
-    if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window)
+    if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window
+        || (settings.m_strategy != sIMPROVE_WINDOWS && settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS))
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     // The compressor's rule is the strict one: a plan of the standard rule is refused here.
     if (!check_Plan(environment, start_arrangement, nullptr, solution).m_valid)
@@ -207,12 +209,27 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         pack_Plan(start_arrangement, final_arrangement, environment, best);
 
     sDeadline::Clock::time_point began = sDeadline::Clock::now();
+    int result = 0;
+    if (settings.m_strategy == sIMPROVE_LATE_THEN_WINDOWS && !deadline.is_Passed())
+    {
+        sLateSettings late;
+        late.m_N_Threads = settings.m_N_Threads;
+        sLateReport late_report;
+        result = sShorten_LateRobots(compressor, start_arrangement, environment, late, deadline, best, &late_report,
+                                     [&](int makespan) {
+                                         progress.m_history.push_back(std::make_pair(
+                                             std::chrono::duration<double>(sDeadline::Clock::now() - began).count(),
+                                             makespan));
+                                     });
+        progress.m_late_Attempts = late_report.m_attempts;
+        progress.m_late_SAT_Calls = late_report.m_sat_Calls;
+        progress.m_late_Accepted = late_report.m_accepted;
+    }
     int length = settings.m_first_Window;
     int border_phase = 0;
     int idle_rounds = 0;
     bool improved_in_cycle = false;
-    int result = 0;
-    while (!deadline.is_Passed() && best.get_StepCount() >= 1)
+    while (result == 0 && !deadline.is_Passed() && best.get_StepCount() >= 1)
     {
         int N_steps = best.get_StepCount();
         int effective = std::min(length, N_steps);

@@ -1,0 +1,160 @@
+// The improvement pass on crowded maps, its two strategies side by side in one run.
+//
+//   varno_improve_bench [seconds [threads [movingai_dir [maps]]]]
+//
+// For the 32 x 32 MovingAI maps (scenario gen-1) at 100 and 200 agents, a plan of LaCAM (strict
+// rule, 10 s) and one of push-and-rotate; each is improved for `seconds` (default 60) by the
+// window strategy alone and by the late-robot strategy followed by windows (the default).
+// Columns: the plan's makespan, the lower bound (longest start-goal distance), the makespan
+// after each strategy, SAT calls (windows asked, or late-robot calls plus windows asked) and
+// the seconds run. maps is a comma-separated list (default: the five 32 x 32 maps).
+#include "varno/compressor/improve.h"
+#include "varno/core/output.h"
+#include "varno/core/plan_check.h"
+#include "varno/io/movingai.h"
+#include "varno/search/lacam.h"
+#include "varno/search/push_rotate.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace sVarno;
+
+namespace
+{
+
+typedef std::chrono::steady_clock Clock;
+
+double seconds_Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+int lower_Bound(const sMultirobotInstance &instance)
+{
+    int bound = 0;
+    for (int r = 1; r <= instance.m_initial_arrangement.get_RobotCount(); ++r)
+        bound = std::max(bound,
+                         instance.m_environment.calc_ShortestPath(instance.m_initial_arrangement.get_RobotLocation(r),
+                                                                  instance.m_goal_arrangement.get_RobotLocation(r)));
+    return bound;
+}
+
+struct Run
+{
+    int m_result = 0;
+    int m_makespan = 0;
+    long long m_calls = 0;
+    long long m_late_Calls = 0;
+    double m_seconds = 0;
+    bool m_valid = false;
+};
+
+Run improve(const sMultirobotInstance &instance, const sMultirobotSolution &plan, sImproveStrategy strategy,
+            int threads, double seconds)
+{
+    sMultirobotSolutionCompressor compressor("/usr/bin/minisat", -1, -1, 16, 1,
+                                             sMultirobotSolutionCompressor::ENCODING_HEURISTIC_DIFFERENTIAL);
+    compressor.setup_SATBackend(sSAT_BACKEND_CADICAL);
+    compressor.m_local_Settings.m_scope = sMultirobotSolutionCompressor::SCOPE_LOCAL;
+    compressor.m_local_Settings.m_max_CNF_Bytes = 50LL << 20;
+    sImproveSettings settings;
+    settings.m_strategy = strategy;
+    settings.m_N_Threads = threads;
+    sImproveReport report;
+    sMultirobotSolution improved;
+    Run run;
+    Clock::time_point began = Clock::now();
+    run.m_result = sImprove_Solution(compressor, instance.m_initial_arrangement, plan, instance.m_environment, settings,
+                                     sDeadline::after_Seconds(seconds), improved, &report);
+    run.m_seconds = seconds_Since(began);
+    run.m_makespan = improved.get_StepCount();
+    run.m_late_Calls = report.m_late_SAT_Calls;
+    run.m_calls = report.m_windows_Asked + report.m_late_SAT_Calls;
+    run.m_valid = check_Plan(instance, improved, sMoveRule::strict).m_valid;
+    return run;
+}
+
+std::string run_Text(const Run &run)
+{
+    char text[128];
+    snprintf(text, sizeof(text), "%d | %lld (%lld late) | %.1f%s", run.m_makespan, run.m_calls, run.m_late_Calls,
+             run.m_seconds, run.m_valid && run.m_result == 0 ? "" : " INVALID or failed");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    double seconds = argc > 1 ? atof(argv[1]) : 60.0;
+    int threads = argc > 2 ? atoi(argv[2]) : 1;
+    std::string directory = argc > 3 ? argv[3] : "/work/shared/movingai";
+    std::string map_list = argc > 4 ? argv[4] : "empty-32-32,random-32-32-10,random-32-32-20,room-32-32-4,maze-32-32-2";
+    if (seconds <= 0 || threads < 1)
+    {
+        fprintf(stderr, "usage: varno_improve_bench [seconds [threads [movingai_dir [maps]]]]\n");
+        return 1;
+    }
+    sOutputScope quiet(nullptr);
+    std::vector<std::string> maps;
+    std::stringstream list(map_list);
+    for (std::string map; std::getline(list, map, ',');)
+        if (!map.empty())
+            maps.push_back(map);
+
+    printf("## Improvement pass, %.0f s each, %d thread(s), cadical, 50 MB a query\n\n", seconds, threads);
+    printf(
+        "| map | agents | plan | makespan | LB | windows: final, SAT calls, s | late+windows: final, SAT calls, s |\n");
+    printf("|---|---|---|---|---|---|---|\n");
+    fflush(stdout);
+    for (const std::string &map : maps)
+        for (int agents : {100, 200})
+        {
+            sGridInstance imported;
+            std::string error;
+            if (import_MovingAI(directory + "/" + map + ".map", directory + "/" + map + "-gen-1.scen", agents, 0,
+                                imported, &error)
+                < 0)
+            {
+                printf("| %s | %d | import failed: %s |\n", map.c_str(), agents, error.c_str());
+                continue;
+            }
+            const sMultirobotInstance &instance = imported.m_instance;
+            int bound = lower_Bound(instance);
+            for (int source = 0; source < 2; ++source)
+            {
+                sMultirobotSolution plan;
+                bool found;
+                if (source == 0)
+                {
+                    sMultirobotSolver_LaCAM solver;
+                    solver.setup_Instance(instance);
+                    solver.setup_Deadline(sDeadline::after_Seconds(10));
+                    found = solver.solve_Instance(plan);
+                }
+                else
+                {
+                    sMultirobotSolver_PushRotate solver;
+                    solver.setup_Instance(instance);
+                    solver.setup_Deadline(sDeadline::after_Seconds(60));
+                    found = solver.solve_Instance(plan);
+                }
+                const char *name = source == 0 ? "lacam" : "push-rotate";
+                if (!found)
+                {
+                    printf("| %s | %d | %s | no plan |\n", map.c_str(), agents, name);
+                    continue;
+                }
+                Run windows = improve(instance, plan, sIMPROVE_WINDOWS, threads, seconds);
+                Run late = improve(instance, plan, sIMPROVE_LATE_THEN_WINDOWS, threads, seconds);
+                printf("| %s | %d | %s | %d | %d | %s | %s |\n", map.c_str(), agents, name, plan.get_StepCount(), bound,
+                       run_Text(windows).c_str(), run_Text(late).c_str());
+                fflush(stdout);
+            }
+        }
+    return 0;
+}
