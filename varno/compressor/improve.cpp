@@ -210,21 +210,28 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
 
     sDeadline::Clock::time_point began = sDeadline::Clock::now();
     int result = 0;
-    if (settings.m_strategy == sIMPROVE_LATE_THEN_WINDOWS && !deadline.is_Passed())
-    {
+    // The late robots are asked again whenever the windows have shortened the plan since.
+    int late_Asked_At = -1;
+    auto run_Late = [&]() {
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || deadline.is_Passed()
+            || best.get_StepCount() == late_Asked_At)
+            return false;
+        int before = best.get_StepCount();
         sLateSettings late;
         late.m_N_Threads = settings.m_N_Threads;
         sLateReport late_report;
-        result = sShorten_LateRobots(compressor, start_arrangement, environment, late, deadline, best, &late_report,
-                                     [&](int makespan) {
-                                         progress.m_history.push_back(std::make_pair(
-                                             std::chrono::duration<double>(sDeadline::Clock::now() - began).count(),
-                                             makespan));
-                                     });
-        progress.m_late_Attempts = late_report.m_attempts;
-        progress.m_late_SAT_Calls = late_report.m_sat_Calls;
-        progress.m_late_Accepted = late_report.m_accepted;
-    }
+        result = sShorten_LateRobots(
+            compressor, start_arrangement, environment, late, deadline, best, &late_report, [&](int makespan) {
+                progress.m_history.push_back(
+                    std::make_pair(std::chrono::duration<double>(sDeadline::Clock::now() - began).count(), makespan));
+            });
+        progress.m_late_Attempts += late_report.m_attempts;
+        progress.m_late_SAT_Calls += late_report.m_sat_Calls;
+        progress.m_late_Accepted += late_report.m_accepted;
+        late_Asked_At = best.get_StepCount();
+        return late_Asked_At < before;
+    };
+    run_Late();
     int length = settings.m_first_Window;
     int border_phase = 0;
     int idle_rounds = 0;
@@ -283,7 +290,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             border_phase = 0;
             if (whole || length >= settings.m_max_Window)
             {
-                if (!improved_in_cycle)
+                bool late_gained = run_Late();
+                if (!improved_in_cycle && !late_gained)
                     break;
                 improved_in_cycle = false;
                 length = settings.m_first_Window;

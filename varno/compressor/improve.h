@@ -7,7 +7,9 @@
  *   sImproveSettings                 strategy, first and largest window (steps), worker threads
  *   sImproveStrategy                 sIMPROVE_LATE_THEN_WINDOWS (the default): the robots that
  *                                    arrive last are replanned first (late_robots.h) until that
- *                                    brings nothing, then the windows below run on what it left;
+ *                                    brings nothing, then the windows below run on what it left,
+ *                                    and the late robots again after every cycle of window
+ *                                    lengths that shortened the plan;
  *                                    sIMPROVE_WINDOWS: the windows alone
  *   sImproveReport                   rounds, windows asked and replaced, the window reached,
  *                                    the makespans before and after, and the makespan after

@@ -565,13 +565,14 @@ void build_Schedule(const sLateSettings &settings, int makespan, std::vector<Att
 {
     schedule.clear();
     int few = std::min(8, settings.m_max_Blockers), more = std::min(32, settings.m_max_Blockers);
-    for (int window = std::max(1, settings.m_first_Window);; window *= 2)
+    int longest = std::min(makespan - 1, std::max(settings.m_first_Window, settings.m_max_Window));
+    for (int window = settings.m_first_Window;; window *= 2)
     {
-        int length = std::min(window, makespan - 1);
+        int length = std::min(window, longest);
         schedule.push_back(Attempt{length, few});
         if (more > few)
             schedule.push_back(Attempt{length, more});
-        if (length >= makespan - 1)
+        if (length >= longest)
         {
             if (settings.m_max_Blockers > more)
                 schedule.push_back(Attempt{length, settings.m_max_Blockers});
@@ -586,8 +587,8 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
                         const sUndirectedGraph &environment, const sLateSettings &settings, const sDeadline &deadline,
                         sMultirobotSolution &plan, sLateReport *report, const std::function<void(int)> &on_gain)
 {
-    if (settings.m_N_Threads < 1 || settings.m_first_Window < 1 || settings.m_max_Blockers < 0
-        || settings.m_max_Late < 1)
+    if (settings.m_N_Threads < 1 || settings.m_first_Window < 1 || settings.m_max_Window < settings.m_first_Window
+        || settings.m_max_Blockers < 0 || settings.m_max_Late < 1)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     sLateReport own_report;
     sLateReport &progress = report != nullptr ? *report : own_report;

@@ -5,8 +5,9 @@
  * some robot walks a shortest path across the whole window; here only the chosen robots have
  * to fit, and everyone with slack keeps it.
  *
- *   sLateSettings                    the first window (steps before the new end), blockers
- *                                    joined at most, late robots at most, worker threads
+ *   sLateSettings                    the first and the largest window (steps before the new
+ *                                    end), blockers joined at most, late robots at most, worker
+ *                                    threads
  *   sLateReport                      attempts, SAT calls, attempts the size guard refused,
  *                                    plans accepted
  *   sShorten_LateRobots(compressor, start, graph, settings, deadline, plan, report, on_gain)
@@ -29,9 +30,10 @@
  * (r enters v at t + 1 only if no other stood there at t). The model is decoded into paths,
  * the whole plan is rebuilt and checked, and kept only when it is shorter.
  *
- * The schedule of an end tries windows of 8, 16, 32, 64 steps and the whole plan, each first
- * with up to 8 blockers and then up to 32, the whole plan last with all allowed; the first
- * attempt in that order to succeed is taken. With several threads consecutive attempts run side by side and the first in schedule
+ * The schedule of an end doubles the window from the first to the largest (or the whole plan
+ * when that is shorter), each first with up to 8 blockers and then up to 32, the last window
+ * also with all allowed; the first attempt in that order to succeed is taken. A window longer
+ * than the plans of crowded maps need only makes each failed attempt slower. With several threads consecutive attempts run side by side and the first in schedule
  * order that succeeds is still the one taken, so more threads reach the same plan sooner.
  *
  * Bounds: the deadline (the compressor's when none is given) and the compressor's per-call CPU
@@ -55,6 +57,7 @@ namespace sVarno
 struct sLateSettings
 {
     int m_first_Window = 8;
+    int m_max_Window = 128;
     int m_max_Blockers = 64;
     int m_max_Late = 48;
     int m_N_Threads = 1;

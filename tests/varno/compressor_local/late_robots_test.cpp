@@ -124,13 +124,14 @@ TEST(LateRobots, RefusalsLeaveThePlanAsItWas)
     Compressor compressor = make_Compressor(sSAT_BACKEND_CADICAL);
     struct Settings
     {
-        int threads, window, blockers, late;
-    } refused[] = {{0, 8, 8, 8}, {1, 0, 8, 8}, {1, 8, -1, 8}, {1, 8, 8, 0}};
+        int threads, window, largest, blockers, late;
+    } refused[] = {{0, 8, 8, 8, 8}, {1, 0, 8, 8, 8}, {1, 8, 4, 8, 8}, {1, 8, 8, -1, 8}, {1, 8, 8, 8, 0}};
     for (const Settings &s : refused)
     {
         sLateSettings settings;
         settings.m_N_Threads = s.threads;
         settings.m_first_Window = s.window;
+        settings.m_max_Window = s.largest;
         settings.m_max_Blockers = s.blockers;
         settings.m_max_Late = s.late;
         sMultirobotSolution plan(problem.plan);
