@@ -11,6 +11,7 @@
 #include "varno/compressor/improve.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
+#include "varno/core/plan_figures.h"
 #include "varno/io/movingai.h"
 #include "varno/search/lacam.h"
 #include "varno/search/push_rotate.h"
@@ -32,16 +33,6 @@ namespace
 typedef std::chrono::steady_clock Clock;
 
 double seconds_Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-int lower_Bound(const sMultirobotInstance &instance)
-{
-    int bound = 0;
-    for (int r = 1; r <= instance.m_initial_arrangement.get_RobotCount(); ++r)
-        bound = std::max(bound,
-                         instance.m_environment.calc_ShortestPath(instance.m_initial_arrangement.get_RobotLocation(r),
-                                                                  instance.m_goal_arrangement.get_RobotLocation(r)));
-    return bound;
-}
 
 struct Run
 {
@@ -124,7 +115,9 @@ int main(int argc, char **argv)
                 continue;
             }
             const sMultirobotInstance &instance = imported.m_instance;
-            int bound = lower_Bound(instance);
+            int bound = 0;
+            long long soc_bound = 0;
+            calc_PlanBounds(instance, bound, soc_bound);
             for (int source = 0; source < 2; ++source)
             {
                 sMultirobotSolution plan;

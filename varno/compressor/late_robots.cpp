@@ -76,20 +76,6 @@ bool unfold_Plan(const sRobotArrangement &start, const sMultirobotSolution &plan
     return true;
 }
 
-void breadth_First(const sNeighbourView &neighbours, int source, std::vector<int> &distance)
-{
-    distance.assign(neighbours.size(), -1);
-    std::vector<int> queue(1, source);
-    distance[source] = 0;
-    for (size_t head = 0; head < queue.size(); ++head)
-        for (int w : neighbours[queue[head]])
-            if (distance[w] < 0)
-            {
-                distance[w] = distance[queue[head]] + 1;
-                queue.push_back(w);
-            }
-}
-
 struct Attempt
 {
     int m_window = 0;   // steps from t0 to the new end
@@ -111,8 +97,8 @@ struct Outcome
 class LateQuery
 {
 public:
-    LateQuery(const Unfolded &plan, const sNeighbourView &neighbours, int end, int first)
-        : m_plan(plan), m_neighbours(neighbours), m_end(end), m_first(first)
+    LateQuery(const Unfolded &plan, const sUndirectedGraph &graph, const sNeighbourView &neighbours, int end, int first)
+        : m_plan(plan), m_graph(graph), m_neighbours(neighbours), m_end(end), m_first(first)
     {
     }
 
@@ -156,8 +142,8 @@ public:
         int s = m_plan.at(robot, m_first), g = m_plan.at(robot, m_plan.m_makespan);
         int L = m_end - m_first, V = m_plan.m_N_Vertices;
         std::vector<int> from, to;
-        breadth_First(m_neighbours, s, from);
-        breadth_First(m_neighbours, g, to);
+        m_graph.calc_SingleSourceShortestPaths(s, from);
+        m_graph.calc_SingleSourceShortestPaths(g, to);
         if (from[g] < 0 || from[g] > L)
             return false;
         if ((long long)(L + 1) * V > MAX_PLAN_CELLS / 4)
@@ -504,6 +490,7 @@ private:
     }
 
     const Unfolded &m_plan;
+    const sUndirectedGraph &m_graph;
     const sNeighbourView &m_neighbours;
     int m_end;
     int m_first;
@@ -515,12 +502,13 @@ private:
     std::vector<int> m_clauses;
 };
 
-void run_Attempt(const Unfolded &plan, const sNeighbourView &neighbours, const sLateSettings &settings,
-                 const Attempt &attempt, long long max_literals, const sSATBounds &bounds, Outcome &outcome)
+void run_Attempt(const Unfolded &plan, const sUndirectedGraph &graph, const sNeighbourView &neighbours,
+                 const sLateSettings &settings, const Attempt &attempt, long long max_literals,
+                 const sSATBounds &bounds, Outcome &outcome)
 {
     int end = plan.m_makespan - 1;
     int first = std::max(0, end - attempt.m_window);
-    LateQuery query(plan, neighbours, end, first);
+    LateQuery query(plan, graph, neighbours, end, first);
     if (!query.choose_Robots(attempt.m_blockers, settings.m_max_Late) || !query.build_Cells())
         return;
     if (!query.encode(max_literals))
@@ -623,8 +611,8 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
                     {
                         try
                         {
-                            run_Attempt(unfolded, neighbours, settings, schedule[batch + i], max_literals, bounds,
-                                        outcomes[i]);
+                            run_Attempt(unfolded, environment, neighbours, settings, schedule[batch + i], max_literals,
+                                        bounds, outcomes[i]);
                         }
                         catch (const std::bad_alloc &)
                         {

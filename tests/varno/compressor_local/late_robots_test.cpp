@@ -30,6 +30,23 @@ void expect_StrictPlan(const Problem &problem, const sMultirobotSolution &result
     EXPECT_LE(result.get_StepCount(), problem.plan.get_StepCount());
 }
 
+// The pass on the problem with windows up to 8 steps; the result is checked as a strict-rule plan.
+sMultirobotSolution improve_Checked(const Compressor &compressor, const Problem &problem, sImproveStrategy strategy,
+                                    int threads, sImproveReport &report)
+{
+    sImproveSettings settings;
+    settings.m_strategy = strategy;
+    settings.m_N_Threads = threads;
+    settings.m_max_Window = 8;
+    sMultirobotSolution improved;
+    EXPECT_EQ(sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, settings,
+                                sDeadline::after_Seconds(60), improved, &report),
+              0);
+    expect_StrictPlan(problem, improved);
+    EXPECT_EQ(report.m_final_Makespan, improved.get_StepCount());
+    return improved;
+}
+
 TEST(LateRobots, GeneratedPlansStayValidNeverLongerAndAgreeAcrossThreads)
 {
     Compressor compressor = make_Compressor(sSAT_BACKEND_CADICAL);
@@ -88,31 +105,17 @@ TEST(LateRobots, ImprovePassByDefaultNeverWorseThanWindowsAloneOrOneThread)
         int one_thread = 0;
         for (int threads : {1, 3})
         {
-            sImproveSettings settings;
-            settings.m_N_Threads = threads;
-            settings.m_max_Window = 8;
             sImproveReport report;
-            sMultirobotSolution improved;
-            ASSERT_EQ(sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, settings,
-                                        sDeadline::after_Seconds(60), improved, &report),
-                      0);
-            expect_StrictPlan(problem, improved);
-            EXPECT_EQ(report.m_final_Makespan, improved.get_StepCount());
+            sMultirobotSolution improved = improve_Checked(compressor, problem, sIMPROVE_LATE_THEN_WINDOWS, threads,
+                                                           report);
             EXPECT_GE(report.m_late_Attempts, report.m_late_SAT_Calls);
             if (threads == 1)
                 one_thread = improved.get_StepCount();
             else
                 EXPECT_LE(improved.get_StepCount(), one_thread) << threads << " threads";
         }
-        sImproveSettings windows;
-        windows.m_strategy = sIMPROVE_WINDOWS;
-        windows.m_max_Window = 8;
         sImproveReport report;
-        sMultirobotSolution improved;
-        ASSERT_EQ(sImprove_Solution(compressor, problem.start, problem.plan, problem.graph, windows,
-                                    sDeadline::after_Seconds(60), improved, &report),
-                  0);
-        expect_StrictPlan(problem, improved);
+        improve_Checked(compressor, problem, sIMPROVE_WINDOWS, 1, report);
         EXPECT_EQ(report.m_late_Attempts, 0);
     }
 }
