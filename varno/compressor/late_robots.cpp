@@ -80,6 +80,7 @@ struct Attempt
 {
     int m_window = 0;   // steps from t0 to the new end
     int m_blockers = 0; // blockers joined at most
+    int m_below = 0;    // the cap of the attempt before at this window (0: none)
 };
 
 // One attempt's outcome: the new paths of the chosen robots from t0 to the end.
@@ -114,7 +115,8 @@ public:
                 m_robots.push_back(r);
                 chosen[r] = 1;
             }
-        if (m_robots.empty() || (int)m_robots.size() > max_late)
+        m_N_Late = (int)m_robots.size();
+        if (m_robots.empty() || m_N_Late > max_late)
             return false;
         int added = 0;
         std::vector<int> in_way;
@@ -189,6 +191,8 @@ public:
         std::reverse(in_way.begin(), in_way.end());
         return true;
     }
+
+    int count_Blockers(void) const { return (int)m_robots.size() - m_N_Late; }
 
     // The open cells of each chosen robot, reachable from its start and leading to its goal;
     // false when some robot has no way.
@@ -494,7 +498,8 @@ private:
     const sNeighbourView &m_neighbours;
     int m_end;
     int m_first;
-    std::vector<int> m_robots;
+    std::vector<int> m_robots; // the late ones first
+    int m_N_Late = 0;
     std::vector<std::vector<std::vector<int>>> m_cells; // [chosen][layer]: vertices, ascending
     std::vector<std::vector<int>> m_base;               // [chosen][layer]: first variable
     int m_N_Cell_Variables = 0;
@@ -509,7 +514,9 @@ void run_Attempt(const Unfolded &plan, const sUndirectedGraph &graph, const sNei
     int end = plan.m_makespan - 1;
     int first = std::max(0, end - attempt.m_window);
     LateQuery query(plan, graph, neighbours, end, first);
-    if (!query.choose_Robots(attempt.m_blockers, settings.m_max_Late) || !query.build_Cells())
+    // No more blockers in the way than the smaller cap found: the same query was asked already.
+    if (!query.choose_Robots(attempt.m_blockers, settings.m_max_Late)
+        || (attempt.m_below > 0 && query.count_Blockers() <= attempt.m_below) || !query.build_Cells())
         return;
     if (!query.encode(max_literals))
     {
@@ -557,13 +564,16 @@ void build_Schedule(const sLateSettings &settings, int makespan, std::vector<Att
     for (int window = settings.m_first_Window;; window *= 2)
     {
         int length = std::min(window, longest);
-        schedule.push_back(Attempt{length, few});
+        schedule.push_back(Attempt{length, few, 0});
         if (more > few)
-            schedule.push_back(Attempt{length, more});
+            schedule.push_back(Attempt{length, more, few});
         if (length >= longest)
         {
-            if (settings.m_max_Blockers > more)
-                schedule.push_back(Attempt{length, settings.m_max_Blockers});
+            // The pass has nothing else to do: ever more robots out of the way, until the
+            // size guard refuses the formula.
+            for (int blockers = 2 * more; blockers < 2 * settings.m_max_Blockers && more < settings.m_max_Blockers;
+                 blockers *= 2)
+                schedule.push_back(Attempt{length, std::min(blockers, settings.m_max_Blockers), blockers / 2});
             break;
         }
     }

@@ -32,7 +32,7 @@
  *
  * The schedule of an end doubles the window from the first to the largest (or the whole plan
  * when that is shorter), each first with up to 8 blockers and then up to 32, the last window
- * also with all allowed; the first attempt in that order to succeed is taken. A window longer
+ * also with 64, 128, ... up to all allowed; the first attempt in that order to succeed is taken. A window longer
  * than the plans of crowded maps need only makes each failed attempt slower. With several threads consecutive attempts run side by side and the first in schedule
  * order that succeeds is still the one taken, so more threads reach the same plan sooner.
  *
@@ -58,7 +58,7 @@ struct sLateSettings
 {
     int m_first_Window = 8;
     int m_max_Window = 128;
-    int m_max_Blockers = 64;
+    int m_max_Blockers = 256;
     int m_max_Late = 48;
     int m_N_Threads = 1;
 };
