@@ -1,13 +1,16 @@
 // The improvement pass on crowded maps, its two strategies side by side in one run.
 //
-//   varno_improve_bench [seconds [threads [movingai_dir [maps]]]]
+//   varno_improve_bench [seconds [threads [movingai_dir [maps [agents]]]]]
 //
-// For the 32 x 32 MovingAI maps (scenario gen-1) at 100 and 200 agents, a plan of LaCAM (strict
+// For the 32 x 32 MovingAI maps at 100 and 200 agents (the scenario of the map's row in the
+// directory's peers.csv, gen-1 where it has none), a plan of LaCAM (strict
 // rule, 10 s) and one of push-and-rotate; each is improved for `seconds` (default 60) by the
 // window strategy alone and by the late-robot strategy followed by windows (the default).
 // Columns: the plan's makespan, the lower bound (longest start-goal distance), the makespan
 // after each strategy, SAT calls (windows asked, or late-robot calls plus windows asked) and
-// the seconds run. maps is a comma-separated list (default: the five 32 x 32 maps).
+// the seconds run; the better peer's makespan (standard rule) from peers.csv and the ratio of
+// the default strategy's to it. maps is a comma-separated list (default: the five 32 x 32 maps),
+// agents one of counts (default 100,200).
 #include "varno/compressor/improve.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -69,6 +73,33 @@ Run improve(const sMultirobotInstance &instance, const sMultirobotSolution &plan
     return run;
 }
 
+struct PeerRow
+{
+    std::string m_scenario;
+    int m_makespan = -1;
+};
+
+// map,scen,N,lb_makespan,lb_soc,lacam3_makespan,lacam3_soc,lacam3_first_s,lacam2o1_makespan,...
+PeerRow find_Peer(const std::string &directory, const std::string &map, int agents)
+{
+    PeerRow found;
+    found.m_scenario = map + "-gen-1";
+    std::ifstream csv(directory + "/peers.csv");
+    for (std::string line; std::getline(csv, line);)
+    {
+        std::vector<std::string> fields;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        if (fields.size() < 9 || fields[0] != map || atoi(fields[2].c_str()) != agents)
+            continue;
+        found.m_scenario = fields[1];
+        int a = atoi(fields[5].c_str()), b = atoi(fields[8].c_str());
+        found.m_makespan = a > 0 && b > 0 ? std::min(a, b) : std::max(a, b);
+    }
+    return found;
+}
+
 std::string run_Text(const Run &run)
 {
     char text[128];
@@ -85,9 +116,14 @@ int main(int argc, char **argv)
     int threads = argc > 2 ? atoi(argv[2]) : 1;
     std::string directory = argc > 3 ? argv[3] : "/work/shared/movingai";
     std::string map_list = argc > 4 ? argv[4] : "empty-32-32,random-32-32-10,random-32-32-20,room-32-32-4,maze-32-32-2";
+    std::vector<int> counts;
+    std::stringstream count_list(argc > 5 ? argv[5] : "100,200");
+    for (std::string count; std::getline(count_list, count, ',');)
+        if (atoi(count.c_str()) > 0)
+            counts.push_back(atoi(count.c_str()));
     if (seconds <= 0 || threads < 1)
     {
-        fprintf(stderr, "usage: varno_improve_bench [seconds [threads [movingai_dir [maps]]]]\n");
+        fprintf(stderr, "usage: varno_improve_bench [seconds [threads [movingai_dir [maps [agents]]]]]\n");
         return 1;
     }
     sOutputScope quiet(nullptr);
@@ -98,16 +134,17 @@ int main(int argc, char **argv)
             maps.push_back(map);
 
     printf("## Improvement pass, %.0f s each, %d thread(s), cadical, 50 MB a query\n\n", seconds, threads);
-    printf(
-        "| map | agents | plan | makespan | LB | windows: final, SAT calls, s | late+windows: final, SAT calls, s |\n");
-    printf("|---|---|---|---|---|---|---|\n");
+    printf("| map | scen | agents | plan | makespan | LB | windows: final | SAT calls | s | late+windows: final | SAT "
+           "calls | s | peer mk | late+windows / peer |\n");
+    printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     fflush(stdout);
     for (const std::string &map : maps)
-        for (int agents : {100, 200})
+        for (int agents : counts)
         {
             sGridInstance imported;
             std::string error;
-            if (import_MovingAI(directory + "/" + map + ".map", directory + "/" + map + "-gen-1.scen", agents, 0,
+            PeerRow peer = find_Peer(directory, map, agents);
+            if (import_MovingAI(directory + "/" + map + ".map", directory + "/" + peer.m_scenario + ".scen", agents, 0,
                                 imported, &error)
                 < 0)
             {
@@ -144,8 +181,12 @@ int main(int argc, char **argv)
                 }
                 Run windows = improve(instance, plan, sIMPROVE_WINDOWS, threads, seconds);
                 Run late = improve(instance, plan, sIMPROVE_LATE_THEN_WINDOWS, threads, seconds);
-                printf("| %s | %d | %s | %d | %d | %s | %s |\n", map.c_str(), agents, name, plan.get_StepCount(), bound,
-                       run_Text(windows).c_str(), run_Text(late).c_str());
+                char ratio[32] = "-";
+                if (peer.m_makespan > 0)
+                    snprintf(ratio, sizeof(ratio), "%.2f", (double)late.m_makespan / peer.m_makespan);
+                printf("| %s | %s | %d | %s | %d | %d | %s | %s | %d | %s |\n", map.c_str(), peer.m_scenario.c_str(),
+                       agents, name, plan.get_StepCount(), bound, run_Text(windows).c_str(), run_Text(late).c_str(),
+                       peer.m_makespan, ratio);
                 fflush(stdout);
             }
         }

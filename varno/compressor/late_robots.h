@@ -59,7 +59,7 @@ struct sLateSettings
     int m_first_Window = 8;
     int m_max_Window = 128;
     int m_max_Blockers = 256;
-    int m_max_Late = 48;
+    int m_max_Late = 256;
     int m_N_Threads = 1;
 };
 
