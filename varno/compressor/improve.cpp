@@ -4,6 +4,7 @@
 #include "varno/core/plan_check.h"
 #include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/refine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -182,6 +183,24 @@ void pack_Plan(const sRobotArrangement &start, const sRobotArrangement &final_ar
         best = packed;
 }
 
+bool same_Plan(const sMultirobotSolution &a, const sMultirobotSolution &b)
+{
+    if (a.get_StepCount() != b.get_StepCount() || a.get_MoveCount() != b.get_MoveCount())
+        return false;
+    for (int step = 0; step < a.get_StepCount(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &x = a.m_Steps[step].m_Moves, &y = b.m_Steps[step].m_Moves;
+        if (x.size() != y.size()
+            || !std::equal(x.begin(), x.end(), y.begin(),
+                           [](const sMultirobotSolution::Move &m, const sMultirobotSolution::Move &n) {
+                               return m.m_robot_id == n.m_robot_id && m.m_src_vrtx_id == n.m_src_vrtx_id
+                                   && m.m_dest_vrtx_id == n.m_dest_vrtx_id;
+                           }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
@@ -232,6 +251,24 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         return late_Asked_At < before;
     };
     run_Late();
+    // With time left and nothing more found, the plan refiner's space-time A* moves the plan to
+    // another of the same makespan or better (fewer moves), which the late robots and windows
+    // have not seen; a fixed number of its rounds keeps the outcome the same on every thread count.
+    sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
+    uint32_t refiner_seed = 0;
+    auto run_Refiner = [&]() {
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || deadline.is_Passed())
+            return false;
+        sPlanRefiner refiner;
+        refiner.setup_Limits(deadline, 64, refiner_seed++);
+        sMultirobotSolution refined;
+        if (refiner.refine_Plan(instance, best, refined) != 0 || same_Plan(refined, best)
+            || !leads_From_To(start_arrangement, final_arrangement, refined, environment))
+            return false;
+        best = refined;
+        late_Asked_At = -1;
+        return true;
+    };
     int length = settings.m_first_Window;
     int border_phase = 0;
     int idle_rounds = 0;
@@ -291,7 +328,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             if (whole || length >= settings.m_max_Window)
             {
                 bool late_gained = run_Late();
-                if (!improved_in_cycle && !late_gained)
+                if (!improved_in_cycle && !late_gained && !(deadline.is_Set() && run_Refiner()))
                     break;
                 improved_in_cycle = false;
                 length = settings.m_first_Window;
