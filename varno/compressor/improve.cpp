@@ -256,11 +256,13 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
     // have not seen; a fixed number of its rounds keeps the outcome the same on every thread count.
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
     uint32_t refiner_seed = 0;
+    // The tool bounds the pass through the compressor's deadline.
+    const sDeadline bounded = deadline.is_Set() ? deadline : compressor.get_Bounds().m_deadline;
     auto run_Refiner = [&]() {
-        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || deadline.is_Passed())
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || bounded.is_Passed())
             return false;
         sPlanRefiner refiner;
-        refiner.setup_Limits(deadline, 64, refiner_seed++);
+        refiner.setup_Limits(bounded, 64, refiner_seed++);
         sMultirobotSolution refined;
         if (refiner.refine_Plan(instance, best, refined) != 0 || same_Plan(refined, best)
             || !leads_From_To(start_arrangement, final_arrangement, refined, environment))
@@ -328,7 +330,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             if (whole || length >= settings.m_max_Window)
             {
                 bool late_gained = run_Late();
-                if (!improved_in_cycle && !late_gained && !(deadline.is_Set() && run_Refiner()))
+                if (!improved_in_cycle && !late_gained && !(bounded.is_Set() && run_Refiner()))
                     break;
                 improved_in_cycle = false;
                 length = settings.m_first_Window;

@@ -9,7 +9,11 @@
  *                                    arrive last are replanned first (late_robots.h) until that
  *                                    brings nothing, then the windows below run on what it left,
  *                                    and the late robots again after every cycle of window
- *                                    lengths that shortened the plan;
+ *                                    lengths that shortened the plan; when neither finds more
+ *                                    and a deadline bounds the pass, 64 rounds of the plan
+ *                                    refiner (search/refine.h, a new seed each time) move the
+ *                                    plan to another no worse, and the cycle goes on from it
+ *                                    while the refiner changes anything;
  *                                    sIMPROVE_WINDOWS: the windows alone
  *   sImproveReport                   rounds, windows asked and replaced, the window reached,
  *                                    the makespans before and after, and the makespan after
