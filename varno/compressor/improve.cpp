@@ -1,8 +1,10 @@
 #include "varno/compressor/improve.h"
+#include "varno/compressor/late_robots.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
 #include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/refine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -181,6 +183,24 @@ void pack_Plan(const sRobotArrangement &start, const sRobotArrangement &final_ar
         best = packed;
 }
 
+bool same_Plan(const sMultirobotSolution &a, const sMultirobotSolution &b)
+{
+    if (a.get_StepCount() != b.get_StepCount() || a.get_MoveCount() != b.get_MoveCount())
+        return false;
+    for (int step = 0; step < a.get_StepCount(); ++step)
+    {
+        const sMultirobotSolution::Moves_list &x = a.m_Steps[step].m_Moves, &y = b.m_Steps[step].m_Moves;
+        if (x.size() != y.size()
+            || !std::equal(x.begin(), x.end(), y.begin(),
+                           [](const sMultirobotSolution::Move &m, const sMultirobotSolution::Move &n) {
+                               return m.m_robot_id == n.m_robot_id && m.m_src_vrtx_id == n.m_src_vrtx_id
+                                   && m.m_dest_vrtx_id == n.m_dest_vrtx_id;
+                           }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
@@ -188,7 +208,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
                       const sImproveSettings &settings, const sDeadline &deadline,
                       sMultirobotSolution &improved_solution, sImproveReport *report)
 {
-    if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window)
+    if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window
+        || (settings.m_strategy != sIMPROVE_WINDOWS && settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS))
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     // The compressor's rule is the strict one: a plan of the standard rule is refused here.
     if (!check_Plan(environment, start_arrangement, nullptr, solution).m_valid)
@@ -207,12 +228,54 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         pack_Plan(start_arrangement, final_arrangement, environment, best);
 
     sDeadline::Clock::time_point began = sDeadline::Clock::now();
+    int result = 0;
+    // The late robots are asked again whenever the windows have shortened the plan since.
+    int late_Asked_At = -1;
+    auto run_Late = [&]() {
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || deadline.is_Passed()
+            || best.get_StepCount() == late_Asked_At)
+            return false;
+        int before = best.get_StepCount();
+        sLateSettings late;
+        late.m_N_Threads = settings.m_N_Threads;
+        sLateReport late_report;
+        result = sShorten_LateRobots(
+            compressor, start_arrangement, environment, late, deadline, best, &late_report, [&](int makespan) {
+                progress.m_history.push_back(
+                    std::make_pair(std::chrono::duration<double>(sDeadline::Clock::now() - began).count(), makespan));
+            });
+        progress.m_late_Attempts += late_report.m_attempts;
+        progress.m_late_SAT_Calls += late_report.m_sat_Calls;
+        progress.m_late_Accepted += late_report.m_accepted;
+        late_Asked_At = best.get_StepCount();
+        return late_Asked_At < before;
+    };
+    run_Late();
+    // With time left and nothing more found, the plan refiner's space-time A* moves the plan to
+    // another of the same makespan or better (fewer moves), which the late robots and windows
+    // have not seen; a fixed number of its rounds keeps the outcome the same on every thread count.
+    sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
+    uint32_t refiner_seed = 0;
+    // The tool bounds the pass through the compressor's deadline.
+    const sDeadline bounded = deadline.is_Set() ? deadline : compressor.get_Bounds().m_deadline;
+    auto run_Refiner = [&]() {
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || bounded.is_Passed())
+            return false;
+        sPlanRefiner refiner;
+        refiner.setup_Limits(bounded, 64, refiner_seed++);
+        sMultirobotSolution refined;
+        if (refiner.refine_Plan(instance, best, refined) != 0 || same_Plan(refined, best)
+            || !leads_From_To(start_arrangement, final_arrangement, refined, environment))
+            return false;
+        best = refined;
+        late_Asked_At = -1;
+        return true;
+    };
     int length = settings.m_first_Window;
     int border_phase = 0;
     int idle_rounds = 0;
     bool improved_in_cycle = false;
-    int result = 0;
-    while (!deadline.is_Passed() && best.get_StepCount() >= 1)
+    while (result == 0 && !deadline.is_Passed() && best.get_StepCount() >= 1)
     {
         int N_steps = best.get_StepCount();
         int effective = std::min(length, N_steps);
@@ -266,7 +329,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             border_phase = 0;
             if (whole || length >= settings.m_max_Window)
             {
-                if (!improved_in_cycle)
+                bool late_gained = run_Late();
+                if (!improved_in_cycle && !late_gained && !(bounded.is_Set() && run_Refiner()))
                     break;
                 improved_in_cycle = false;
                 length = settings.m_first_Window;

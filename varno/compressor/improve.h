@@ -4,10 +4,21 @@
  * round, until the deadline. The best plan so far is valid at every moment, and it is what the
  * pass returns, however it ends.
  *
- *   sImproveSettings                 first and largest window (steps), worker threads
+ *   sImproveSettings                 strategy, first and largest window (steps), worker threads
+ *   sImproveStrategy                 sIMPROVE_LATE_THEN_WINDOWS (the default): the robots that
+ *                                    arrive last are replanned first (late_robots.h) until that
+ *                                    brings nothing, then the windows below run on what it left,
+ *                                    and the late robots again after every cycle of window
+ *                                    lengths that shortened the plan; when neither finds more
+ *                                    and a deadline bounds the pass, 64 rounds of the plan
+ *                                    refiner (search/refine.h, a new seed each time) move the
+ *                                    plan to another no worse, and the cycle goes on from it
+ *                                    while the refiner changes anything;
+ *                                    sIMPROVE_WINDOWS: the windows alone
  *   sImproveReport                   rounds, windows asked and replaced, the window reached,
  *                                    the makespans before and after, and the makespan after
- *                                    each round with the seconds since the start
+ *                                    each round (and each late-robot gain) with the seconds
+ *                                    since the start; the late-robot attempts, SAT calls and gains
  *   sImprove_Solution(compressor, start, solution, graph, settings, deadline, improved, report)
  *
  * The plan is packed first, and again after every round that replaced a window: every move as
@@ -27,7 +38,8 @@
  * Worker thread t asks with its own copy of the compressor (back end, encoding, limits) and
  * thread id t (its own query files); the deadline, when set, replaces the compressor's and
  * stops a running query through the back end. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR
- * (fewer than one thread, a first window below two steps or a largest below the first),
+ * (fewer than one thread, a first window below two steps or a largest below the first, an
+ * unknown strategy),
  * sCOMPRESSOR_PLAN_ERROR (the input plan breaks the strict movement rule, core/plan_check.h;
  * a plan of the standard rule is one), sCOMPRESSOR_PTHREAD_CREATE_ERROR (a round's workers
  * could not be started), or a compressor code of a query (the pass stops at it). improved is
@@ -47,8 +59,15 @@
 namespace sVarno
 {
 
+enum sImproveStrategy : int
+{
+    sIMPROVE_WINDOWS = 0,
+    sIMPROVE_LATE_THEN_WINDOWS = 1
+};
+
 struct sImproveSettings
 {
+    sImproveStrategy m_strategy = sIMPROVE_LATE_THEN_WINDOWS;
     int m_first_Window = 4;
     int m_max_Window = 64;
     int m_N_Threads = 1;
@@ -62,6 +81,9 @@ struct sImproveReport
     int m_last_Window = 0;
     int m_initial_Makespan = 0;
     int m_final_Makespan = 0;
+    long long m_late_Attempts = 0;
+    long long m_late_SAT_Calls = 0;
+    long long m_late_Accepted = 0;
     // (seconds since the pass began, makespan of the best plan) after every round.
     std::vector<std::pair<double, int>> m_history;
 };

@@ -14,4 +14,5 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/optimal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/compact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/improve.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/late_robots.cpp
 )
