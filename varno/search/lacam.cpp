@@ -30,6 +30,9 @@ const int REFINE_ROUNDS = 200;
 
 // Under the standard rule, the first of the two searches' share of the time left.
 const double STANDARD_FIRST_SHARE = 0.5;
+// Under the standard rule and a deadline, the refiner's share of the time: the searches end
+// before it, since the anytime search would otherwise use all of it.
+const double STANDARD_REFINE_SHARE = 0.3;
 
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
@@ -659,12 +662,21 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
     int result = sSEARCH_NOT_FOUND;
     m_standard_nodes = 0;
+    // A stop flag alone makes the deadline look set with no end; only a clock leaves the
+    // refiner a share.
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    const bool timed = remaining < 1.0e17;
+    sDeadline searches = m_Deadline;
+    if (timed && m_refine)
+    {
+        searches = sDeadline::after_Seconds(remaining * (1.0 - STANDARD_REFINE_SHARE));
+    }
     for (int variant = 0; variant < 2; ++variant)
     {
-        sDeadline deadline = m_Deadline;
-        if (variant == 0 && m_Deadline.is_Set())
+        sDeadline deadline = searches;
+        if (variant == 0 && searches.is_Set())
         {
-            deadline = sDeadline::after_Seconds(m_Deadline.remaining_Seconds() * STANDARD_FIRST_SHARE);
+            deadline = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_FIRST_SHARE);
         }
         else if (variant == 1 && !m_Deadline.is_Set() && !best.empty())
         {
@@ -701,7 +713,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
                 break;
             }
         }
-        if (m_Deadline.is_Passed())
+        if (searches.is_Passed() || m_Deadline.is_Passed())
         {
             break;
         }
@@ -710,14 +722,41 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         return result == sSEARCH_NOT_FOUND ? sSEARCH_TIME_LIMIT : result;
     }
+    sMultirobotSolution plan;
     for (size_t t = 1; t < best.size(); ++t)
     {
         for (int r = 0; r < m_N_Robots; ++r)
         {
             if (best[t - 1][r] != best[t][r])
             {
-                solution.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+                plan.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
             }
+        }
+    }
+    if (m_refine)
+    {
+        // The searches prune by makespan first and improve the sum of costs slowly; replanning
+        // the robots that finish last, one at a time against the others, takes most of it.
+        sPlanRefiner refiner;
+        if (timed)
+        {
+            refiner.setup_Limits(m_Deadline, 0, m_seed, std::max(1e-3, m_Deadline.remaining_Seconds()));
+        }
+        else
+        {
+            refiner.setup_Limits(m_Deadline, REFINE_ROUNDS, m_seed);
+        }
+        sMultirobotSolution refined;
+        if (refiner.refine_Plan(m_Instance, plan, refined, sMoveRule::standard) == sRESULT_SUCCESS)
+        {
+            plan = refined;
+        }
+    }
+    for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
+    {
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+        {
+            solution.add_Move(step, move);
         }
     }
     return sRESULT_SUCCESS;
