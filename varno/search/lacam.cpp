@@ -30,6 +30,8 @@ const int REFINE_ROUNDS = 200;
 
 // Under the standard rule, the first of the two searches' share of the time left.
 const double STANDARD_FIRST_SHARE = 0.5;
+// The share of the searches' time after which the first search gives up without a plan.
+const double STANDARD_GIVE_UP_SHARE = 0.1;
 // Under the standard rule and a deadline, the refiner's share of the time: the searches end
 // before it, since the anytime search would otherwise use all of it.
 const double STANDARD_REFINE_SHARE = 0.3;
@@ -657,7 +659,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     // robot and only where the two face each other. Neither wins everywhere (the first gets
     // through dense crowds and blind corridors quickly, the second through long corridors
     // with goals in them, and leaves shorter plans in open rooms). Under a deadline the
-    // first has half the time.
+    // first has half the searches' time, and a tenth of it to find a plan.
     std::vector<std::vector<int>> best;
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
     int result = sSEARCH_NOT_FOUND;
@@ -671,14 +673,32 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         searches = sDeadline::after_Seconds(remaining * (1.0 - STANDARD_REFINE_SHARE));
     }
-    for (int variant = 0; variant < 2; ++variant)
+    // The first search rarely needs long for its first plan where it finds one at all, and
+    // the second often gets through where it does not: the first gives up early without a
+    // plan, and runs again with what is left should the second find none either.
+    const int variants[3] = {0, 1, 0};
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
+        int variant = variants[attempt];
+        if (attempt == 2 && (!best.empty() || !timed))
+        {
+            break;
+        }
         sDeadline deadline = searches;
-        if (variant == 0 && searches.is_Set())
+        sDeadline give_up;
+        if (attempt == 0 && searches.is_Set())
+        {
+            deadline = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_FIRST_SHARE);
+            if (timed)
+            {
+                give_up = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_GIVE_UP_SHARE);
+            }
+        }
+        else if (attempt == 1 && best.empty() && timed)
         {
             deadline = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_FIRST_SHARE);
         }
-        else if (variant == 1 && !m_Deadline.is_Set() && !best.empty())
+        else if (attempt == 1 && !m_Deadline.is_Set() && !best.empty())
         {
             // Without a deadline the second search only tries to shorten the plan in hand,
             // so it gets no more than twice the time spent so far.
@@ -687,6 +707,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
         search.setup_Swap(variant == 0, variant == 1);
+        search.setup_GiveUp(give_up);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);
         m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());
@@ -704,7 +725,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
             }
             result = sRESULT_SUCCESS;
         }
-        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || variant == 1))
+        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || attempt > 0))
         {
             // No plan exists (the first search is complete), the state cap, or the deadline.
             result = found;

@@ -66,12 +66,13 @@
  *
  * Under the standard rule two anytime searches of LaCAM* with PIBT (lacam_star.h) run from
  * the seed, the generator's swap differing (under a deadline the two share 70 % of the time
- * left, the first half of that; without one the second gets twice the time spent, at least
- * a second), and the shorter plan is kept; its steps are the plan as they are (robots
- * follow and rotate), so the strict passes above (splitting, compacting, the fallback) do
- * not apply, and the mode and restarts are not used. The refiner then replans it under the
- * standard rule with the rest of the time (200 rounds without a deadline;
- * setup_Refinement(false) skips it).
+ * left, the first half of that, giving up after a tenth without a plan and running again
+ * after the second should that find none either; without a deadline the second gets twice
+ * the time spent, at least a second), and the shorter plan is kept; its steps are the plan
+ * as they are (robots follow and rotate), so the strict passes above (splitting, compacting,
+ * the fallback) do not apply, and the mode and restarts are not used. The refiner then
+ * replans it under the standard rule with the rest of the time (200 rounds without a
+ * deadline; setup_Refinement(false) skips it).
  *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
