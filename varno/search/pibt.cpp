@@ -136,20 +136,22 @@ int sPIBT::swap_Partner(int robot, int best) const
     return -1;
 }
 
-bool sPIBT::push_Robot(int robot)
+bool sPIBT::push_Robot(int robot, int pusher)
 {
     const std::vector<int> &begin = *m_begin;
     const std::vector<int> &adjacency = *m_adjacency;
     std::vector<int> &next = *m_next;
     int here = m_current[robot];
-    // Closer to the goal first; among equals, vertices empty now first (no robot to move
-    // on), then at random so that robots do not walk in lockstep.
+    // Off the pusher's way first (see the header); then closer to the goal; among equals,
+    // vertices empty now first (no robot to move on), then at random so that robots do not
+    // walk in lockstep.
     size_t base = m_candidates.size();
     for (int a = begin[here]; a <= begin[here + 1]; ++a)
     {
         int v = a < begin[here + 1] ? adjacency[a] : here;
         uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
-        uint64_t key = ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
+        uint64_t in_way = (pusher >= 0 && distance(pusher, v) < distance(pusher, here)) ? 1 : 0;
+        uint64_t key = (in_way << 62) | ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
             | ((*m_random)() & 0x7fffffffU);
         m_candidates.push_back(std::make_pair(key, v));
     }
@@ -173,7 +175,7 @@ bool sPIBT::push_Robot(int robot)
             continue;
         }
         assign_Next(robot, v);
-        if (occupant >= 0 && occupant != robot && next[occupant] < 0 && !push_Robot(occupant))
+        if (occupant >= 0 && occupant != robot && next[occupant] < 0 && !push_Robot(occupant, robot))
         {
             continue;
         }
@@ -229,7 +231,7 @@ bool sPIBT::generate(const int *current, const int *order, std::vector<int> &nex
     {
         if (next[order[k]] < 0)
         {
-            push_Robot(order[k]);
+            push_Robot(order[k], -1);
         }
     }
     // A robot that found no way on stays, even where a fixed robot was to enter: the step

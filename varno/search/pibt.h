@@ -19,7 +19,10 @@
  *
  * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
  * there inherits the priority and must move on first, and when it cannot, the next
- * candidate is tried. A robot never enters the vertex of one that enters its own (a swap
+ * candidate is tried. A robot so pushed tries the vertices off the pusher's way (no closer
+ * to the pusher's goal than its own) first: pushed on ahead of it, it would only block it
+ * again in the next step, and in a corridor two that must pass would push each other back
+ * and forth. A robot never enters the vertex of one that enters its own (a swap
  * along an edge); it may follow one that leaves, and a chain of such moves that closes on
  * itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
  * into a blind end, or on until the pusher rests at its goal, with the robot ahead still
@@ -50,7 +53,8 @@ public:
 
 private:
     // The robot to the best candidate that works out; false (and it stays) when none does.
-    bool push_Robot(int robot);
+    // pusher: the robot that needs its vertex (-1 none).
+    bool push_Robot(int robot, int pusher);
     // The robot whose way the swap would clear (-1 none).
     int swap_Partner(int robot, int best) const;
     // Pushing the puller on (pusher behind it) leads into a blind end it must come back from.
