@@ -102,6 +102,16 @@ TEST(PIBT, StepsOfTheStandardRule)
         {"two fixed on one vertex", 4, path4, {0, 2}, {1, 1}, {1, 1}, false, {}},
         {"fixed to swap", 2, {{0, 1}}, {0, 1}, {1, 0}, {1, 0}, false, {}},
         {"a robot that cannot leave where a fixed one enters", 2, {{0, 1}}, {0, 1}, {1, 1}, {1, -1}, false, {}},
+        // At a junction the pushed robot steps into the branch rather than on ahead of the
+        // pusher, although ahead is nearer its goal.
+        {"a pushed robot leaves the pusher's way",
+         5,
+         {{0, 1}, {1, 2}, {2, 3}, {1, 4}},
+         {0, 1},
+         {3, 2},
+         {-1, -1},
+         true,
+         {1, 4}},
     };
     for (const Case &c : cases)
     {
