@@ -28,8 +28,6 @@ const size_t ROOM_SEARCH_LIMIT = 512;
 const double REFINE_SHARE = 0.5;
 const int REFINE_ROUNDS = 200;
 
-// Under the standard rule, the first of the two searches' share of the time left.
-const double STANDARD_FIRST_SHARE = 0.5;
 // The share of the searches' time after which the first search gives up without a plan.
 const double STANDARD_GIVE_UP_SHARE = 0.1;
 // Under the standard rule and a deadline, the refiner's share of the time: the searches end
@@ -655,11 +653,23 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    // Two searches: the generator's swap also for the robot behind, then only ahead of a
-    // robot and only where the two face each other. Neither wins everywhere (the first gets
-    // through dense crowds and blind corridors quickly, the second through long corridors
-    // with goals in them, and leaves shorter plans in open rooms). Under a deadline the
-    // first has half the searches' time, and a tenth of it to find a plan.
+    // Three searches, their generators differing: the swap only ahead of a robot and only
+    // where the two face each other, with pushed robots stepping off the pusher's way; the
+    // swap also for the robot behind, without the step aside; the same with it. None wins
+    // everywhere (the first gets through long corridors with goals in them, the second
+    // through the densest crowds with the shortest plans, the last through crowds in narrow
+    // passages). Under a deadline they share the searches' time equally; the first gives up
+    // after a tenth of it without a plan, and runs again with what is left should the others
+    // find none either.
+    struct Generator
+    {
+        bool m_behind;
+        bool m_facing;
+        bool m_aside;
+    };
+    const Generator generators[4] = {
+        {false, true, true}, {true, false, false}, {true, false, true}, {false, true, true}};
+    const int searches_Count = 3;
     std::vector<std::vector<int>> best;
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
     int result = sSEARCH_NOT_FOUND;
@@ -673,40 +683,36 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         searches = sDeadline::after_Seconds(remaining * (1.0 - STANDARD_REFINE_SHARE));
     }
-    // The first search rarely needs long for its first plan where it finds one at all, and
-    // the second often gets through where it does not: the first gives up early without a
-    // plan, and runs again with what is left should the second find none either.
-    const int variants[3] = {0, 1, 0};
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int attempt = 0; attempt <= searches_Count; ++attempt)
     {
-        int variant = variants[attempt];
-        if (attempt == 2 && (!best.empty() || !timed))
+        if (attempt == searches_Count && (!best.empty() || !timed))
         {
             break;
         }
+        const Generator &generator = generators[attempt];
         sDeadline deadline = searches;
         sDeadline give_up;
-        if (attempt == 0 && searches.is_Set())
+        if (timed)
         {
-            deadline = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_FIRST_SHARE);
-            if (timed)
+            // The run of the first again is one more share while no plan is in hand.
+            int left = std::max(1, searches_Count - attempt + (best.empty() ? 1 : 0));
+            // With no plan at the last run, the refiner's share is of no use.
+            deadline = attempt == searches_Count ? m_Deadline
+                                                 : sDeadline::after_Seconds(searches.remaining_Seconds() / left);
+            if (attempt == 0)
             {
                 give_up = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_GIVE_UP_SHARE);
             }
         }
-        else if (attempt == 1 && best.empty() && timed)
+        else if (attempt > 0 && !m_Deadline.is_Set() && !best.empty())
         {
-            deadline = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_FIRST_SHARE);
-        }
-        else if (attempt == 1 && !m_Deadline.is_Set() && !best.empty())
-        {
-            // Without a deadline the second search only tries to shorten the plan in hand,
-            // so it gets no more than twice the time spent so far.
-            deadline = sDeadline::after_Seconds(std::max(1.0, 2.0 * seconds_Since_Start()));
+            // Without a deadline the later searches only try to shorten the plan in hand, so
+            // each gets no more than the time spent so far.
+            deadline = sDeadline::after_Seconds(std::max(0.5, seconds_Since_Start()));
         }
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-        search.setup_Swap(variant == 0, variant == 1);
+        search.setup_Swap(generator.m_behind, generator.m_facing, generator.m_aside);
         search.setup_GiveUp(give_up);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);

@@ -9,9 +9,10 @@
  *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
  *                              and the goal distances (robot r's row at distances[r]); kept
  *                              by pointer, so they must outlive the generator
- *     setup_Swap(behind, facing)   the swap below also where a neighbour would push the
- *                              robot on (on after construction); only where the robot ahead
- *                              needs the robot's vertex (off)
+ *     setup_Swap(behind, facing, aside)
+ *                              the swap below also where a neighbour would push the robot
+ *                              on (on after construction); only where the robot ahead needs
+ *                              the robot's vertex (off); pushed robots step aside (on)
  *     generate(current, order, next, random)
  *                              next holds a fixed vertex or -1 per robot on entry; fills in
  *                              the rest robot by robot in order (highest priority first);
@@ -19,8 +20,8 @@
  *
  * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
  * there inherits the priority and must move on first, and when it cannot, the next
- * candidate is tried. A robot so pushed tries the vertices off the pusher's way (no closer
- * to the pusher's goal than its own) first: pushed on ahead of it, it would only block it
+ * candidate is tried. With the step aside, a robot so pushed tries the vertices off the
+ * pusher's way (no closer to the pusher's goal than its own) first: pushed on ahead of it, it would only block it
  * again in the next step, and in a corridor two that must pass would push each other back
  * and forth. A robot never enters the vertex of one that enters its own (a swap
  * along an edge); it may follow one that leaves, and a chain of such moves that closes on
@@ -48,7 +49,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
-    void setup_Swap(bool behind, bool facing);
+    void setup_Swap(bool behind, bool facing, bool aside);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
@@ -73,6 +74,7 @@ private:
     int m_N_Robots;
     bool m_swap_behind;
     bool m_swap_facing;
+    bool m_aside;
 
     const int *m_current;
     std::vector<int> *m_next;

@@ -154,7 +154,7 @@ TEST(PIBT, RandomStepsKeepTheRule)
         std::shuffle(cells.begin(), cells.end(), random);
         std::vector<int> goals(cells.begin(), cells.begin() + robots);
         StepFixture setup(n, edges, goals);
-        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0);
+        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0, trial % 5 < 3);
         for (int step = 0; step < 8; ++step)
         {
             std::vector<int> next(robots, -1);
