@@ -29,7 +29,7 @@ const double REFINE_SHARE = 0.5;
 const int REFINE_ROUNDS = 200;
 
 // The share of the searches' time after which the first search gives up without a plan.
-const double STANDARD_GIVE_UP_SHARE = 0.1;
+const double STANDARD_GIVE_UP_SHARE = 0.2;
 // Under the standard rule and a deadline, the refiner's share of the time: the searches end
 // before it, since the anytime search would otherwise use all of it.
 const double STANDARD_REFINE_SHARE = 0.3;
@@ -659,7 +659,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     // everywhere (the first gets through long corridors with goals in them, the second
     // through the densest crowds with the shortest plans, the last through crowds in narrow
     // passages). Under a deadline they share the searches' time equally; the first gives up
-    // after a tenth of it without a plan, and runs again with what is left should the others
+    // after a fifth of it without a plan, and runs again with what is left should the others
     // find none either.
     struct Generator
     {
