@@ -21,11 +21,11 @@
  * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
  * there inherits the priority and must move on first, and when it cannot, the next
  * candidate is tried. With the step aside, a robot so pushed tries the vertices off the
- * pusher's way (no closer to the pusher's goal than its own) first: pushed on ahead of it, it would only block it
- * again in the next step, and in a corridor two that must pass would push each other back
- * and forth. A robot never enters the vertex of one that enters its own (a swap
- * along an edge); it may follow one that leaves, and a chain of such moves that closes on
- * itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
+ * pusher's way first (those no closer to the pusher's goal than the vertex it leaves):
+ * pushed on ahead of the pusher, it would only block it again in the next step, and in a
+ * corridor two that must pass would push each other back and forth. A robot never enters
+ * the vertex of one that enters its own (a swap along an edge); it may follow one that
+ * leaves, and a chain of such moves that closes on itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
  * into a blind end, or on until the pusher rests at its goal, with the robot ahead still
  * having to come back past it, and behind the pusher a junction lies, the pusher steps back
  * and the other follows, until the two reach the junction and can pass. The same holds with
