@@ -28,8 +28,11 @@ const size_t ROOM_SEARCH_LIMIT = 512;
 const double REFINE_SHARE = 0.5;
 const int REFINE_ROUNDS = 200;
 
-// Under the standard rule, the first of the two searches' share of the time left.
-const double STANDARD_FIRST_SHARE = 0.5;
+// The share of the searches' time after which the first search gives up without a plan.
+const double STANDARD_GIVE_UP_SHARE = 0.2;
+// Under the standard rule and a deadline, the refiner's share of the time: the searches end
+// before it, since the anytime search would otherwise use all of it.
+const double STANDARD_REFINE_SHARE = 0.3;
 
 // Where both capped searches failed and push and rotate planned, the share of the time left
 // for a following search without a cap of visits: it gets through many crowds the capped one
@@ -676,31 +679,67 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    // Two searches: the generator's swap also for the robot behind, then only ahead of a
-    // robot and only where the two face each other. Neither wins everywhere (the first gets
-    // through dense crowds and blind corridors quickly, the second through long corridors
-    // with goals in them, and leaves shorter plans in open rooms). Under a deadline the
-    // first has half the time.
+    // Three searches, their generators differing: the swap only ahead of a robot and only
+    // where the two face each other, with pushed robots stepping off the pusher's way; the
+    // swap also for the robot behind, without the step aside; the same with it. None wins
+    // everywhere (the first gets through long corridors with goals in them, the second
+    // through the densest crowds with the shortest plans, the last through crowds in narrow
+    // passages). Under a deadline they share the searches' time equally; the first gives up
+    // after a fifth of it without a plan, and runs again with what is left should the others
+    // find none either.
+    struct Generator
+    {
+        bool m_behind;
+        bool m_facing;
+        bool m_aside;
+    };
+    const Generator generators[4] = {
+        {false, true, true}, {true, false, false}, {true, false, true}, {false, true, true}};
+    const int searches_Count = 3;
     std::vector<std::vector<int>> best;
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
     int result = sSEARCH_NOT_FOUND;
     m_standard_nodes = 0;
-    for (int variant = 0; variant < 2; ++variant)
+    // A stop flag alone makes the deadline look set with no end; only a clock leaves the
+    // refiner a share.
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    const bool timed = remaining < 1.0e17;
+    sDeadline searches = m_Deadline;
+    if (timed && m_refine)
     {
-        sDeadline deadline = m_Deadline;
-        if (variant == 0 && m_Deadline.is_Set())
+        searches = sDeadline::after_Seconds(remaining * (1.0 - STANDARD_REFINE_SHARE));
+    }
+    for (int attempt = 0; attempt <= searches_Count; ++attempt)
+    {
+        if (attempt == searches_Count && (!best.empty() || !timed))
         {
-            deadline = sDeadline::after_Seconds(m_Deadline.remaining_Seconds() * STANDARD_FIRST_SHARE);
+            break;
         }
-        else if (variant == 1 && !m_Deadline.is_Set() && !best.empty())
+        const Generator &generator = generators[attempt];
+        sDeadline deadline = searches;
+        sDeadline give_up;
+        if (timed)
         {
-            // Without a deadline the second search only tries to shorten the plan in hand,
-            // so it gets no more than twice the time spent so far.
-            deadline = sDeadline::after_Seconds(std::max(1.0, 2.0 * seconds_Since_Start()));
+            // The run of the first again is one more share while no plan is in hand.
+            int left = std::max(1, searches_Count - attempt + (best.empty() ? 1 : 0));
+            // With no plan at the last run, the refiner's share is of no use.
+            deadline = attempt == searches_Count ? m_Deadline
+                                                 : sDeadline::after_Seconds(searches.remaining_Seconds() / left);
+            if (attempt == 0)
+            {
+                give_up = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_GIVE_UP_SHARE);
+            }
+        }
+        else if (attempt > 0 && !m_Deadline.is_Set() && !best.empty())
+        {
+            // Without a deadline the later searches only try to shorten the plan in hand, so
+            // each gets no more than the time spent so far.
+            deadline = sDeadline::after_Seconds(std::max(0.5, seconds_Since_Start()));
         }
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-        search.setup_Swap(variant == 0, variant == 1);
+        search.setup_Swap(generator.m_behind, generator.m_facing, generator.m_aside);
+        search.setup_GiveUp(give_up);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);
         m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());
@@ -718,7 +757,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
             }
             result = sRESULT_SUCCESS;
         }
-        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || variant == 1))
+        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || attempt > 0))
         {
             // No plan exists (the first search is complete), the state cap, or the deadline.
             result = found;
@@ -727,7 +766,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
                 break;
             }
         }
-        if (m_Deadline.is_Passed())
+        if (searches.is_Passed() || m_Deadline.is_Passed())
         {
             break;
         }
@@ -736,14 +775,41 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         return result == sSEARCH_NOT_FOUND ? sSEARCH_TIME_LIMIT : result;
     }
+    sMultirobotSolution plan;
     for (size_t t = 1; t < best.size(); ++t)
     {
         for (int r = 0; r < m_N_Robots; ++r)
         {
             if (best[t - 1][r] != best[t][r])
             {
-                solution.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+                plan.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
             }
+        }
+    }
+    if (m_refine)
+    {
+        // The searches prune by makespan first and improve the sum of costs slowly; replanning
+        // the robots that finish last, one at a time against the others, takes most of it.
+        sPlanRefiner refiner;
+        if (timed)
+        {
+            refiner.setup_Limits(m_Deadline, 0, m_seed, std::max(1e-3, m_Deadline.remaining_Seconds()));
+        }
+        else
+        {
+            refiner.setup_Limits(m_Deadline, REFINE_ROUNDS, m_seed);
+        }
+        sMultirobotSolution refined;
+        if (refiner.refine_Plan(m_Instance, plan, refined, sMoveRule::standard) == sRESULT_SUCCESS)
+        {
+            plan = refined;
+        }
+    }
+    for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
+    {
+        for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+        {
+            solution.add_Move(step, move);
         }
     }
     return sRESULT_SUCCESS;

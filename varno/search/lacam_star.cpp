@@ -40,7 +40,9 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
     m_generator.setup_Graph(begin, adjacency, distances, vertices, robots);
 }
 
-void sLaCAMStar::setup_Swap(bool behind, bool facing) { m_generator.setup_Swap(behind, facing); }
+void sLaCAMStar::setup_Swap(bool behind, bool facing, bool aside) { m_generator.setup_Swap(behind, facing, aside); }
+
+void sLaCAMStar::setup_GiveUp(const sDeadline &give_up) { m_give_up = give_up; }
 
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
 
@@ -172,7 +174,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     while (!open.empty())
     {
-        if (deadline.is_Passed())
+        if (deadline.is_Passed() || (m_goal < 0 && m_give_up.is_Passed()))
         {
             break;
         }

@@ -6,7 +6,9 @@
  *
  *   sLaCAMStar
  *     setup_Graph(begin, adjacency, distances, vertices, robots)   as sPIBT's, kept by pointer
- *     setup_Swap(behind, facing)   the generator's swap (sPIBT::setup_Swap)
+ *     setup_Swap(behind, facing, aside)   the generator's swap and step aside (sPIBT::setup_Swap)
+ *     setup_GiveUp(deadline)   before the first plan the search also stops there (none set:
+ *                          only the deadline of search_Plan)
  *     search_Plan(start, goals, seed, deadline, state_limit, started, plan)
  *                          0 and plan[t] the configuration at step t (plan[0] = start);
  *                          sSEARCH_NO_PLAN_EXISTS, sSEARCH_TIME_LIMIT or sSEARCH_STATE_LIMIT
@@ -48,7 +50,8 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
-    void setup_Swap(bool behind, bool facing);
+    void setup_Swap(bool behind, bool facing, bool aside);
+    void setup_GiveUp(const sDeadline &give_up);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,
                     std::vector<std::vector<int>> &plan);
@@ -108,6 +111,7 @@ private:
     const std::vector<int> *m_goals;
 
     sPIBT m_generator;
+    sDeadline m_give_up;
     std::mt19937 m_random;
     std::vector<Node> m_nodes;
     sConfigStore m_store;

@@ -7,7 +7,7 @@ namespace sVarno
 
 sPIBT::sPIBT()
     : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_swap_behind(true),
-      m_swap_facing(false), m_current(nullptr), m_next(nullptr), m_random(nullptr)
+      m_swap_facing(false), m_aside(true), m_current(nullptr), m_next(nullptr), m_random(nullptr)
 {
 }
 
@@ -25,10 +25,11 @@ void sPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *a
     m_candidates.clear();
 }
 
-void sPIBT::setup_Swap(bool behind, bool facing)
+void sPIBT::setup_Swap(bool behind, bool facing, bool aside)
 {
     m_swap_behind = behind;
     m_swap_facing = facing;
+    m_aside = aside;
 }
 
 void sPIBT::assign_Next(int robot, int vertex)
@@ -136,20 +137,22 @@ int sPIBT::swap_Partner(int robot, int best) const
     return -1;
 }
 
-bool sPIBT::push_Robot(int robot)
+bool sPIBT::push_Robot(int robot, int pusher)
 {
     const std::vector<int> &begin = *m_begin;
     const std::vector<int> &adjacency = *m_adjacency;
     std::vector<int> &next = *m_next;
     int here = m_current[robot];
-    // Closer to the goal first; among equals, vertices empty now first (no robot to move
-    // on), then at random so that robots do not walk in lockstep.
+    // With the step aside, off the pusher's way first (see the header); then closer to the goal; among equals,
+    // vertices empty now first (no robot to move on), then at random so that robots do not
+    // walk in lockstep.
     size_t base = m_candidates.size();
     for (int a = begin[here]; a <= begin[here + 1]; ++a)
     {
         int v = a < begin[here + 1] ? adjacency[a] : here;
         uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
-        uint64_t key = ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
+        uint64_t in_way = (m_aside && pusher >= 0 && distance(pusher, v) < distance(pusher, here)) ? 1 : 0;
+        uint64_t key = (in_way << 62) | ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
             | ((*m_random)() & 0x7fffffffU);
         m_candidates.push_back(std::make_pair(key, v));
     }
@@ -173,7 +176,7 @@ bool sPIBT::push_Robot(int robot)
             continue;
         }
         assign_Next(robot, v);
-        if (occupant >= 0 && occupant != robot && next[occupant] < 0 && !push_Robot(occupant))
+        if (occupant >= 0 && occupant != robot && next[occupant] < 0 && !push_Robot(occupant, robot))
         {
             continue;
         }
@@ -229,7 +232,7 @@ bool sPIBT::generate(const int *current, const int *order, std::vector<int> &nex
     {
         if (next[order[k]] < 0)
         {
-            push_Robot(order[k]);
+            push_Robot(order[k], -1);
         }
     }
     // A robot that found no way on stays, even where a fixed robot was to enter: the step

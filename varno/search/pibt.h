@@ -9,9 +9,10 @@
  *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
  *                              and the goal distances (robot r's row at distances[r]); kept
  *                              by pointer, so they must outlive the generator
- *     setup_Swap(behind, facing)   the swap below also where a neighbour would push the
- *                              robot on (on after construction); only where the robot ahead
- *                              needs the robot's vertex (off)
+ *     setup_Swap(behind, facing, aside)
+ *                              the swap below also where a neighbour would push the robot
+ *                              on (on after construction); only where the robot ahead needs
+ *                              the robot's vertex (off); pushed robots step aside (on)
  *     generate(current, order, next, random)
  *                              next holds a fixed vertex or -1 per robot on entry; fills in
  *                              the rest robot by robot in order (highest priority first);
@@ -19,9 +20,12 @@
  *
  * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
  * there inherits the priority and must move on first, and when it cannot, the next
- * candidate is tried. A robot never enters the vertex of one that enters its own (a swap
- * along an edge); it may follow one that leaves, and a chain of such moves that closes on
- * itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
+ * candidate is tried. With the step aside, a robot so pushed tries the vertices off the
+ * pusher's way first (those no closer to the pusher's goal than the vertex it leaves):
+ * pushed on ahead of the pusher, it would only block it again in the next step, and in a
+ * corridor two that must pass would push each other back and forth. A robot never enters
+ * the vertex of one that enters its own (a swap along an edge); it may follow one that
+ * leaves, and a chain of such moves that closes on itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
  * into a blind end, or on until the pusher rests at its goal, with the robot ahead still
  * having to come back past it, and behind the pusher a junction lies, the pusher steps back
  * and the other follows, until the two reach the junction and can pass. The same holds with
@@ -45,12 +49,13 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
-    void setup_Swap(bool behind, bool facing);
+    void setup_Swap(bool behind, bool facing, bool aside);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
     // The robot to the best candidate that works out; false (and it stays) when none does.
-    bool push_Robot(int robot);
+    // pusher: the robot that needs its vertex (-1 none).
+    bool push_Robot(int robot, int pusher);
     // The robot whose way the swap would clear (-1 none).
     int swap_Partner(int robot, int best) const;
     // Pushing the puller on (pusher behind it) leads into a blind end it must come back from.
@@ -69,6 +74,7 @@ private:
     int m_N_Robots;
     bool m_swap_behind;
     bool m_swap_facing;
+    bool m_aside;
 
     const int *m_current;
     std::vector<int> *m_next;

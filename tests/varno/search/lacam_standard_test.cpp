@@ -28,11 +28,12 @@ struct Outcome
 };
 
 Outcome run_Standard(const sMultirobotInstance &instance, const sDeadline &deadline = sDeadline(),
-                     sStateLimit limit = 0, uint32_t seed = 1)
+                     sStateLimit limit = 0, uint32_t seed = 1, bool refine = true)
 {
     sMultirobotSolver_LaCAM solver;
     solver.setup_Solver(sLACAM_BOTH, seed);
     solver.setup_Rule(sMoveRule::standard);
+    solver.setup_Refinement(refine);
     solver.setup_Deadline(deadline);
     solver.setup_StateLimit(limit);
     solver.setup_Instance(instance);
@@ -222,7 +223,9 @@ TEST(LaCAMStandard, PlansOnDenseGridsKeepTheRule)
         if (quick.solved)
         {
             ASSERT_EQ(check_Plan(instance, quick.plan, sMoveRule::standard).to_String(), "valid") << trial;
-            Outcome anytime = run_Standard(instance, sDeadline::after_Seconds(0.05), 0, (uint32_t)trial);
+            // Under a deadline the plan goes through the refiner, or not.
+            Outcome anytime = run_Standard(instance, sDeadline::after_Seconds(0.05), 0, (uint32_t)trial,
+                                           trial % 3 != 0);
             ASSERT_TRUE(anytime.solved) << trial;
             ASSERT_EQ(check_Plan(instance, anytime.plan, sMoveRule::standard).to_String(), "valid") << trial;
         }

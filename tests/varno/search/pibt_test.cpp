@@ -102,6 +102,16 @@ TEST(PIBT, StepsOfTheStandardRule)
         {"two fixed on one vertex", 4, path4, {0, 2}, {1, 1}, {1, 1}, false, {}},
         {"fixed to swap", 2, {{0, 1}}, {0, 1}, {1, 0}, {1, 0}, false, {}},
         {"a robot that cannot leave where a fixed one enters", 2, {{0, 1}}, {0, 1}, {1, 1}, {1, -1}, false, {}},
+        // At a junction the pushed robot steps into the branch rather than on ahead of the
+        // pusher, although ahead is nearer its goal.
+        {"a pushed robot leaves the pusher's way",
+         5,
+         {{0, 1}, {1, 2}, {2, 3}, {1, 4}},
+         {0, 1},
+         {3, 2},
+         {-1, -1},
+         true,
+         {1, 4}},
     };
     for (const Case &c : cases)
     {
@@ -144,7 +154,7 @@ TEST(PIBT, RandomStepsKeepTheRule)
         std::shuffle(cells.begin(), cells.end(), random);
         std::vector<int> goals(cells.begin(), cells.begin() + robots);
         StepFixture setup(n, edges, goals);
-        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0);
+        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0, trial % 5 < 3);
         for (int step = 0; step < 8; ++step)
         {
             std::vector<int> next(robots, -1);
