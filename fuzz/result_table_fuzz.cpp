@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     for (const auto &row : rows)
-        FUZZ_CHECK(row.size() == 16);
+        FUZZ_CHECK(row.size() == size_t(BENCH_COLUMN_COUNT));
     file.write(table_Text(rows));
     FUZZ_CHECK(read_ResultTable(file.path(), true, again, &error) == 0 && again == rows);
     return 0;
