@@ -4,7 +4,10 @@
 #include "tests/support/scratch.h"
 #include "tests/support/text.h"
 #include "varno/core/types.h"
+#include "varno/io/file_text.h"
 #include "varno/io/movingai.h"
+#include "varno/io/output_file.h"
+#include "varno/io/result_table.h"
 #include "varno/io/solution_file.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +100,10 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
          "gives Length:1 but holds 2 lines after it"},
         {"text after the moves", plan + "more\n", "gives Length:2 but holds 3 lines after it"},
         {"step beyond the largest", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777216)\n", "a step at most 16777215"},
+        // 43 bytes that made every reading command allocate about 530 MB.
+        {"steps far past the moves", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777215)\n",
+         "numbers a step 16777215 for 1 moves: more than 65536 empty steps"},
+        {"one step past the bound", "Fine solution\nLength:1\n1 # 0 ---> 1 (65538)\n", "more than 65536 empty steps"},
     };
     for (const Case &c : cases)
     {
@@ -113,6 +120,43 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
     std::string error;
     ASSERT_EQ(read_SolutionFile(path("plan.sol"), solution, &error), 0) << error;
     EXPECT_EQ(solution.get_MoveCount(), 2);
+    // Up to the bound the empty steps are the plan's own.
+    write_File(path("plan.sol"), "Fine solution\nLength:1\n1 # 0 ---> 1 (65537)\n");
+    sMultirobotSolution late;
+    ASSERT_EQ(read_SolutionFile(path("plan.sol"), late, &error), 0) << error;
+    EXPECT_EQ(late.get_StepCount(), 65538);
+}
+
+// The system would open the path cut at the NUL: another file than the one named.
+TEST_F(IoReaders, PathsHoldingANulAreRefusedByEveryReaderAndWriter)
+{
+    write_File(path("plan.sol"), solution_Text({{1, 0, 1, 0}}));
+    const std::string cut = path("plan.sol") + std::string(1, '\0') + "x";
+    sGridInstance instance;
+    sMultirobotSolution solution;
+    std::vector<std::vector<std::string>> rows;
+    sOutputFile output;
+    std::string error;
+    const struct
+    {
+        const char *name;
+        int code;
+    } cases[] = {
+        {"instance", read_InstanceFile(cut, instance, &error)},
+        {"solution", read_SolutionFile(cut, solution, &error)},
+        {"import map", import_MovingAI(cut, path("a.scen"), 1, 0, instance, &error)},
+        {"result table", read_ResultTable(cut, false, rows, &error)},
+        {"output", output.open(cut, {}, &error)},
+        {"output check", check_OutputPath(cut, {}, &error)},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.code, sIO_ARGUMENT_ERROR);
+    }
+    EXPECT_EQ(error, "the path '" + path("plan.sol") + "\\x00x' holds a NUL byte");
+    EXPECT_EQ(solution.get_MoveCount(), 0);
+    EXPECT_EQ(check_PathText(path("plan.sol"), &error), 0);
 }
 
 TEST_F(IoReaders, ImportRejectsBadInput)
