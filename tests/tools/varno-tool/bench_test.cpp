@@ -343,7 +343,27 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
 {
     const std::string maps = "\"maps\": [{\"map\": \"a.map\", \"scen\": [\"a.scen\"]}]";
     const std::vector<std::string> local = {"bench", "suite.json", "-o", "out.csv"};
+    // 1000 agent counts by 1001 seeds: 1,001,000 runs, refused at once instead of built.
+    std::string counts, seeds;
+    for (int i = 1; i <= 1001; ++i)
+    {
+        counts += i > 1000 ? "" : (i > 1 ? "," : "") + std::to_string(i);
+        seeds += (i > 1 ? "," : "") + std::to_string(i);
+    }
     const Refusal cases[] = {
+        {"{" + maps + ", \"agents\": [" + counts + "], \"seeds\": [" + seeds + "], \"solvers\": [\"whca\"]}", local,
+         "stands for more than 1000000 runs (raise the bound with --max-runs)"},
+        {"{" + maps + ", \"agents\": [1, 2, 3], \"solvers\": [\"whca\"]}",
+         {"bench", "suite.json", "-o", "out.csv", "--max-runs", "2"},
+         "stands for more than 2 runs"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}",
+         {"bench", "suite.json", "-o", "out.csv", "--max-runs", "0"},
+         "--max-runs must be 1 or more"},
+        // A NUL would cut the name to another file.
+        {"{\"maps\": [{\"map\": \"a.map\\u0000y\", \"scen\": [\"a.scen\"]}], \"agents\": [1], \"solvers\": [\"whca\"]}",
+         local, "'a.map\\x00y' holds a NUL byte"},
+        {"{\"maps\": [{\"map\": \"a.map\", \"scen\": [\"a\\u0000.scen\"]}], \"agents\": [1], \"solvers\": [\"whca\"]}",
+         local, "holds a NUL byte"},
         {"{", local, "is not JSON"},
         {"[1]", local, "expected one JSON object"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"colour\": 1}", local, "unknown key \"colour\""},
