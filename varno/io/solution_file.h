@@ -21,8 +21,8 @@
 namespace sVarno
 {
 
-// The empty steps a solution file may ask for beyond one step per move (about 2 MB of steps).
-const long sSOLUTION_MAX_EMPTY_STEPS = 65536;
+// The empty steps a solution file may ask for beyond one step per move (32 MB of steps).
+const long sSOLUTION_MAX_EMPTY_STEPS = 1L << 20;
 
 int read_SolutionFile(const std::string &path, sMultirobotSolution &solution, std::string *error);
 int write_SolutionFile(const std::string &path, const sMultirobotSolution &solution,

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -102,8 +106,8 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
         {"step beyond the largest", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777216)\n", "a step at most 16777215"},
         // 43 bytes that made every reading command allocate about 530 MB.
         {"steps far past the moves", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777215)\n",
-         "numbers a step 16777215 for 1 moves: more than 65536 empty steps"},
-        {"one step past the bound", "Fine solution\nLength:1\n1 # 0 ---> 1 (65538)\n", "more than 65536 empty steps"},
+         "numbers a step 16777215 for 1 moves: more than 1048576 empty steps"},
+        {"one step past the bound", "Fine solution\nLength:1\n1 # 0 ---> 1 (1048578)\n", "more than 1048576 empty steps"},
     };
     for (const Case &c : cases)
     {
@@ -121,10 +125,60 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
     ASSERT_EQ(read_SolutionFile(path("plan.sol"), solution, &error), 0) << error;
     EXPECT_EQ(solution.get_MoveCount(), 2);
     // Up to the bound the empty steps are the plan's own.
-    write_File(path("plan.sol"), "Fine solution\nLength:1\n1 # 0 ---> 1 (65537)\n");
+    write_File(path("plan.sol"), "Fine solution\nLength:1\n1 # 0 ---> 1 (1048577)\n");
     sMultirobotSolution late;
     ASSERT_EQ(read_SolutionFile(path("plan.sol"), late, &error), 0) << error;
-    EXPECT_EQ(late.get_StepCount(), 65538);
+    EXPECT_EQ(late.get_StepCount(), 1048578);
+}
+
+// Sparse files: the size alone decides, before a byte is read. A child process carries the
+// address-space limit, so that the test's own process keeps its memory.
+TEST_F(IoReaders, InstanceFilesTooLargeToLoadAreRefusedBeforeTheyAreRead)
+{
+    const struct
+    {
+        const char *name;
+        off_t bytes;
+        rlim_t address_space;
+        std::string words;
+    } cases[] = {
+        {"above the file bound", off_t(sINSTANCE_MAX_BYTES) + 1, RLIM_INFINITY,
+         "holds 256 MB, more than the 256 MB an instance file may hold"},
+        {"beyond ulimit -v", off_t(40) << 20, rlim_t(512) << 20,
+         "holds 40 MB: loading it takes about 640 MB, more than the 512 MB available"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("big.inst");
+        write_File(file, "");
+        ASSERT_EQ(truncate(file.c_str(), c.bytes), 0);
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            struct rlimit limit = {c.address_space, c.address_space};
+            setrlimit(RLIMIT_AS, &limit);
+            sGridInstance instance;
+            std::string error;
+            const int code = read_InstanceFile(file, instance, &error);
+            error = std::to_string(code) + " " + error;
+            (void)!write(pipe_ends[1], error.data(), error.size());
+            _exit(0);
+        }
+        close(pipe_ends[1]);
+        std::string answer;
+        char buffer[512];
+        ssize_t count;
+        while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0)
+            answer.append(buffer, size_t(count));
+        close(pipe_ends[0]);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(answer.compare(0, 5, std::to_string(sIO_SIZE_ERROR)), 0) << answer;
+        EXPECT_NE(answer.find(c.words), std::string::npos) << answer;
+    }
 }
 
 // The system would open the path cut at the NUL: another file than the one named.
