@@ -401,6 +401,15 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
     expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"},
                  "--max-states must be 0 (no cap) or more");
     EXPECT_EQ(read_File(path("old.sol")), "kept");
+
+    // The default cap follows ulimit -v: under 1 GB, A* on sixty robots used to end "out of
+    // memory" (status 1) instead of reaching its cap.
+    run_OK({"generate", "--grid", "32x32", "--robots", "60", "--seed", "1", "-o", "many.inst"});
+    ToolRun bounded = run({"solve", "many.inst", "--solver", "astar", "--time-limit", "60", "-o", "old.sol"}, "",
+                          rlim_t(1) << 30);
+    EXPECT_EQ(bounded.status, 3) << bounded.err;
+    EXPECT_NE(bounded.err.find("no plan within the cap of"), std::string::npos) << bounded.err;
+    EXPECT_EQ(read_File(path("old.sol")), "kept");
 }
 
 TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
