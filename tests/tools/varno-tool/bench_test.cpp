@@ -414,6 +414,26 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         EXPECT_EQ((std::set<std::string>{"suite.json", "tmp"}), names_In(m_dir));
     }
 
+    // A line end in a scenario's name is written as an escape: the message stays one line.
+    nlohmann::json run = {{"map", "a.map"},
+                          {"scen", "x\ny.scen"},
+                          {"map_path", path("a.map")},
+                          {"scen_path", path("x\ny.scen")},
+                          {"agents", 1},
+                          {"first", 0},
+                          {"seed", 0},
+                          {"seed_option", ""},
+                          {"time_limit", 5},
+                          {"memory_limit_mb", 0},
+                          {"solver", {{"name", "whca"}, {"label", "whca"}, {"options", nlohmann::json::array()}}},
+                          {"compress", nullptr}};
+    ProgramRun named = tool({"bench-run", run.dump(), "-o", "row.csv"});
+    EXPECT_EQ(0, named.status) << named.err;
+    EXPECT_EQ(named.err.find("varno-tool: bench-run 'a.map,\"x\\ny.scen\",1,whca,none,0': cannot open map file"), 0u)
+        << named.err;
+    EXPECT_EQ(1u, lines_Of(named.err).size()) << named.err;
+    unlink(path("row.csv").c_str());
+
     // Tables of other columns are neither appended to, collected into nor plotted.
     write_File(path("suite.json"), "{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}");
     write_File(path("other.csv"), "a,b\n1,2\n");
