@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -1199,6 +1200,22 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     int pid = atoi(read_File(path("stuck.pid")).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(has_Ended(pid));
+
+    // --timeout bounds the whole command, its files read and written: a pass on 300 robots
+    // that was told to stop at the bound used to end 0.6 to 1.4 s after it.
+    run_OK({"generate", "--grid", "30x30", "--robots", "300", "--seed", "1", "-o", "big.inst"});
+    run_OK({"solve", "big.inst", "--solver", "push-rotate", "-o", "big.sol"});
+    for (const char *method : {"improve", "optimize"})
+    {
+        SCOPED_TRACE(method);
+        const auto start = std::chrono::steady_clock::now();
+        ToolRun timed = run({"compress", "big.inst", "big.sol", "--method", method, "--threads", "2", "--timeout", "4",
+                             "-o", "big-short.sol"});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(timed.status, 0) << timed.err;
+        EXPECT_LE(seconds, 4.0);
+        run_OK({"verify", "big.inst", "big-short.sol"});
+    }
 }
 
 TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)
