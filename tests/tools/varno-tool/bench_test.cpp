@@ -261,11 +261,12 @@ TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A search that outgrows its address space, beside one that fits. (A sanitizer's shadow
-    // memory alone is larger than such a limit.)
+    // memory alone is larger than such a limit.) A* without its state cap: the default cap
+    // follows the address space, and the search would end at it.
     suite["memory_limit_mb"] = 60;
     suite["time_limit"] = 20;
     suite["agents"] = {12};
-    suite["solvers"] = {"astar", "lacam"};
+    suite["solvers"] = {{{"name", "astar"}, {"options", {"--max-states", "0"}}, {"label", "astar"}}, "lacam"};
     write_Suite("suite.json", suite);
     tool_OK({"--quiet", "bench", "suite.json", "-o", "memory.csv"});
     by_run.clear();
