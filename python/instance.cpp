@@ -10,6 +10,7 @@
 #include "varno/core/plan_figures.h"
 #include "varno/core/types.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/io/file_text.h"
 #include "varno/io/movingai.h"
 #include "varno/io/output_file.h"
 #include "varno/search/parallelize.h"
@@ -95,8 +96,16 @@ double read_TimeLimit(const py::object &time_limit, const char *function)
     return seconds;
 }
 
+void require_PathText(const std::string &path)
+{
+    std::string error;
+    if (check_PathText(path, &error) < 0)
+        throw py::value_error(error);
+}
+
 void require_Readable(const std::string &path)
 {
+    require_PathText(path);
     FILE *file = fopen(path.c_str(), "r");
     if (file == nullptr)
     {
@@ -333,6 +342,7 @@ Instance Instance::from_Graph(int vertex_count, const std::vector<std::pair<int,
 
 void Instance::to_File(const std::string &path) const
 {
+    require_PathText(path);
     std::string error;
     int code;
     {

@@ -85,7 +85,9 @@ extern PyObject *g_format_error;
 
 // The time limit argument: None or a finite number of seconds, at least 0; -1 for None.
 double read_TimeLimit(const pybind11::object &time_limit, const char *function);
-// Raises FileNotFoundError or the like when path cannot be opened for reading.
+// Raises ValueError for a path holding a NUL byte (the file opened would be another).
+void require_PathText(const std::string &path);
+// That, then FileNotFoundError or the like when path cannot be opened for reading.
 void require_Readable(const std::string &path);
 
 } // namespace varno_python

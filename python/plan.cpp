@@ -237,6 +237,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
 
 void Plan::to_File(const std::string &path) const
 {
+    require_PathText(path);
     std::string error;
     if (write_SolutionFile(path, m_solution, std::vector<std::string>(), &error) < 0)
         raise_Error(PyExc_OSError, error);
@@ -249,6 +250,7 @@ void Plan::to_Visualizer(const std::string &path, const std::string &map_file, l
         throw py::value_error("to_visualizer: the format holds grid cells, and this instance is not a grid");
     if (map_file.find_first_of("\r\n") != std::string::npos)
         throw py::value_error("to_visualizer: map_file must be one line");
+    require_PathText(path);
     if (comp_time < 0)
         throw py::value_error("to_visualizer: comp_time is milliseconds, not below 0");
     sPlanFigures figures;

@@ -127,6 +127,22 @@ class InstanceFiles(ScratchCase):
         self.assertIsInstance(caught.exception, ValueError)
         self.assertIsInstance(caught.exception, varno.Error)
 
+    def test_paths_holding_a_nul_are_refused(self):
+        # The system would open the path cut at the NUL: another file.
+        inst = varno.Instance.from_grid(BAY_ROWS, [], [])
+        inst.to_file(self.path("x.inst"))
+        cut = self.path("x.inst") + "\0y"
+        calls = [
+            lambda: varno.Instance.from_file(cut),
+            lambda: varno.Instance.from_movingai(cut, cut, 1),
+            lambda: varno.Plan.from_file(inst, cut),
+            lambda: inst.to_file(cut),
+        ]
+        for call in calls:
+            with self.assertRaisesRegex(ValueError, r"holds a NUL byte"):
+                call()
+        self.assertEqual(os.listdir(self.dir), ["x.inst"])
+
     def test_writing_where_no_file_can_be_leaves_nothing(self):
         inst = varno.Instance.from_grid(BAY_ROWS, [], [])
         with self.assertRaises(OSError):

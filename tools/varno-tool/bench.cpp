@@ -436,7 +436,9 @@ int run_Bench(const BenchOptions &options)
         throw ToolError("bench needs a SUITE file (or --collect DIR)");
     if (options.m_jobs < 1)
         throw ToolError("--jobs must be 1 or more");
-    std::vector<SuiteRun> runs = read_Suite(options.m_suite);
+    if (options.m_max_runs < 1)
+        throw ToolError("--max-runs must be 1 or more");
+    std::vector<SuiteRun> runs = read_Suite(options.m_suite, options.m_max_runs);
     if (!options.m_emit_jobs.empty() || !options.m_results_dir.empty())
     {
         if (options.m_emit_jobs.empty() || options.m_results_dir.empty())

@@ -13,10 +13,13 @@
  *   bench --collect DIR -o CSV       the row files merged into CSV, in run order, rows
  *                                    already there kept
  *
+ * A suite of more than --max-runs runs (default 1,000,000) is refused before any is built.
  * An interrupted bench stops its runs, keeps the rows written and exits 128 + the signal.
  */
 #ifndef VARNO_TOOL_BENCH_H
 #define VARNO_TOOL_BENCH_H
+
+#include "tools/varno-tool/bench_suite.h"
 
 #include <string>
 
@@ -27,6 +30,8 @@ struct BenchOptions
 {
     std::string m_suite, m_output, m_emit_jobs, m_results_dir, m_collect;
     int m_jobs = 1;
+    // A suite standing for more runs is refused before any is built.
+    long long m_max_runs = MAX_SUITE_RUNS;
 };
 
 int run_Bench(const BenchOptions &options);

@@ -26,6 +26,10 @@ namespace varno_tool
 namespace
 {
 
+// The run as its row's key fields, for messages: a scenario name may hold a line end, which
+// would split the message.
+std::string run_Name(const SuiteRun &run) { return quoted(csv_Line(run.key())); }
+
 // How long after its time limit a solve is stopped from outside.
 const double STOP_GRACE_SECONDS = 5.0;
 
@@ -163,7 +167,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
     {
         row[6] = "0";
         row[15] = "instance-error";
-        fprintf(stderr, "varno-tool: bench-run %s: %s\n", csv_Line(run.key()).c_str(), e.what());
+        fprintf(stderr, "varno-tool: bench-run %s: %s\n", run_Name(run).c_str(), e.what());
         return row;
     }
 
@@ -212,7 +216,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
             status = "memory-limit";
         finish(status, solved.m_seconds);
         if (status == "error")
-            fprintf(stderr, "varno-tool: bench-run %s: solve failed: %s\n", csv_Line(run.key()).c_str(),
+            fprintf(stderr, "varno-tool: bench-run %s: solve failed: %s\n", run_Name(run).c_str(),
                     message.empty() ? "no message" : message.c_str());
         return row;
     }
@@ -271,7 +275,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
             seconds += compressed.m_seconds;
             status = "compress-failed";
             std::string message = first_Line(directory.file("compress.err"));
-            fprintf(stderr, "varno-tool: bench-run %s: compress failed: %s\n", csv_Line(run.key()).c_str(),
+            fprintf(stderr, "varno-tool: bench-run %s: compress failed: %s\n", run_Name(run).c_str(),
                     compressed.m_timed_out ? "stopped at its time limit" : message.c_str());
         }
     }

@@ -4,6 +4,7 @@
 #include "tools/varno-tool/tool_files.h"
 #include "tools/varno-tool/tool_io.h"
 
+#include "varno/io/file_text.h"
 #include "varno/search/registry.h"
 
 #include <nlohmann/json.hpp>
@@ -60,6 +61,16 @@ std::string text_Of(const json &value, const std::string &where)
     if (!value.is_string() || value.get<std::string>().empty())
         suite_Error(where, "expected a non-empty text");
     return value.get<std::string>();
+}
+
+// A file of the suite: a NUL inside a JSON text would cut the path, naming another file.
+std::string path_Of(const json &value, const std::string &where)
+{
+    const std::string path = text_Of(value, where);
+    std::string error;
+    if (sVarno::check_PathText(path, &error) < 0)
+        suite_Error(where, error);
+    return path;
 }
 
 long long integer_Of(const json &value, const std::string &where, long long low, long long high)
@@ -170,7 +181,7 @@ CompressEntry compress_Of(const json &value, const std::string &where)
     }
     if (value.contains("sat_solver"))
     {
-        entry.m_sat_solver = text_Of(value["sat_solver"], where + ".sat_solver");
+        entry.m_sat_solver = path_Of(value["sat_solver"], where + ".sat_solver");
         label += " sat_solver=" + entry.m_sat_solver;
     }
     entry.m_label = value.contains("label") ? text_Of(value["label"], where + ".label") : label;
@@ -210,7 +221,7 @@ json run_Json(const SuiteRun &run)
 
 } // namespace
 
-std::vector<SuiteRun> read_Suite(const std::string &path)
+std::vector<SuiteRun> read_Suite(const std::string &path, long long max_runs)
 {
     std::ifstream input(path.c_str(), std::ios::binary);
     if (!input)
@@ -284,22 +295,37 @@ std::vector<SuiteRun> read_Suite(const std::string &path)
     else
         compressions.push_back(CompressEntry());
 
-    std::vector<SuiteRun> runs;
-    std::set<std::vector<std::string>> keys;
+    // Counted before any run is built: the product of the lists grows past what memory holds
+    // long before a run would start.
+    const long long per_scenario = (long long)agents.size() * solvers.size() * compressions.size() * seeds.size();
+    long long run_count = 0;
     k = 0;
     for (const json &map : array_Of(suite, "maps", where))
     {
         std::string at = where + " maps[" + std::to_string(k++) + "]";
         if (!map.is_object() || !map.contains("map") || !map.contains("scen"))
             suite_Error(at, "a map entry is {\"map\": FILE, \"scen\": [FILE, …]}");
-        SuiteRun run = common;
-        run.m_map = text_Of(map["map"], at + ".map");
-        run.m_map_path = run.m_map[0] == '/' ? run.m_map : base + "/" + run.m_map;
         if (!map["scen"].is_array() || map["scen"].empty())
             suite_Error(at + ".scen", "expected a non-empty list of scenario files");
+        run_count += (long long)map["scen"].size() * per_scenario;
+        if (run_count > max_runs)
+            suite_Error(where,
+                        "stands for more than " + std::to_string(max_runs) + " runs (raise the bound with --max-runs)");
+    }
+
+    std::vector<SuiteRun> runs;
+    runs.reserve(size_t(run_count));
+    std::set<std::vector<std::string>> keys;
+    k = 0;
+    for (const json &map : array_Of(suite, "maps", where))
+    {
+        std::string at = where + " maps[" + std::to_string(k++) + "]";
+        SuiteRun run = common;
+        run.m_map = path_Of(map["map"], at + ".map");
+        run.m_map_path = run.m_map[0] == '/' ? run.m_map : base + "/" + run.m_map;
         for (const json &scen : map["scen"])
         {
-            run.m_scen = text_Of(scen, at + ".scen");
+            run.m_scen = path_Of(scen, at + ".scen");
             run.m_scen_path = run.m_scen[0] == '/' ? run.m_scen : base + "/" + run.m_scen;
             for (int count : agents)
                 for (const SolverEntry &solver : solvers)

@@ -20,8 +20,10 @@
  * one suite may not share a label.
  *
  *   SuiteRun                     one run: map, scenario, agents, seed, rule, solver, compression
- *   read_Suite(path)             every combination, map by map, then scenario, agents,
- *                                solver, compression, rule, seed; m_index counts from 0
+ *   read_Suite(path, max_runs)   every combination, map by map, then scenario, agents,
+ *                                solver, compression, rule, seed; m_index counts from 0; a
+ *                                suite standing for more than max_runs runs is refused before
+ *                                any is built, and so is a file name holding a NUL byte
  *   run_Text / run_Of            a run as one line of JSON and back (what bench-run takes)
  */
 #ifndef VARNO_TOOL_BENCH_SUITE_H
@@ -65,7 +67,10 @@ struct SuiteRun
     std::vector<std::string> row_Start(void) const;
 };
 
-std::vector<SuiteRun> read_Suite(const std::string &path);
+// The default bound on the runs of one suite (about 1 GB of run descriptions).
+const long long MAX_SUITE_RUNS = 1000000;
+
+std::vector<SuiteRun> read_Suite(const std::string &path, long long max_runs = MAX_SUITE_RUNS);
 std::string run_Text(const SuiteRun &run);
 SuiteRun run_Of(const std::string &text);
 

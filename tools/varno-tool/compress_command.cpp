@@ -12,6 +12,7 @@
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/statistics.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -25,9 +26,16 @@ namespace varno_tool
 namespace
 {
 
-// The pass is told to stop at --timeout (or a signal) and then ends with the plan it has; if it
-// is still running this much later, the tool ends it itself.
+// --timeout bounds the whole command. The pass is told to stop early enough that, should it
+// not end when told, the tool can still end it itself (after the grace) and then check and
+// write the plan (the finish) within the bound; together they take at most 40% of it.
 const double HARD_BOUND_GRACE_SECONDS = 2.0;
+const double FINISH_SECONDS = 3.0;
+
+double grace_Seconds(int timeout) { return std::min(HARD_BOUND_GRACE_SECONDS, 0.25 * timeout); }
+double finish_Seconds(int timeout) { return std::min(FINISH_SECONDS, 0.15 * timeout); }
+// When the pass is told to stop (seconds from the start).
+double pass_Seconds(int timeout) { return timeout - grace_Seconds(timeout) - finish_Seconds(timeout); }
 
 // Makespan first, then moves.
 bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution &reference)
@@ -84,6 +92,8 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 
 int run_Compress(const CompressOptions &options)
 {
+    // --timeout counts from here: reading the files is part of the command.
+    Stopwatch command_clock;
     const CompressMethod method = choose(METHODS, options.m_method, "--method");
     // The passes' encodings keep the strict rule only; a plan of the other would come back
     // strict at best, so it is refused before any work.
@@ -145,7 +155,8 @@ int run_Compress(const CompressOptions &options)
     bool stopped = false;
     {
         StopRequest stop;
-        sDeadline deadline = sDeadline::after_Seconds(options.m_timeout);
+        sDeadline deadline = sDeadline::after_Seconds(
+            std::max(0.0, pass_Seconds(options.m_timeout) - command_clock.seconds()));
         deadline.set_StopFlag(stop.flag());
         compressor.setup_Deadline(deadline);
         PrivateWorkingDirectory directory;
@@ -169,11 +180,11 @@ int run_Compress(const CompressOptions &options)
         double stopped_at = -1.0;
         while (!done.load())
         {
-            double now = clock.seconds();
-            if (stopped_at < 0 && (stop.flag()->load() || now > options.m_timeout))
+            double now = command_clock.seconds();
+            if (stopped_at < 0 && (stop.flag()->load() || now > pass_Seconds(options.m_timeout)))
                 stopped_at = now;
-            if (stopped_at >= 0 && now > stopped_at + HARD_BOUND_GRACE_SECONDS)
-                abandon_Pass(anchored, instance, input, stop.signal(), now, &directory);
+            if (stopped_at >= 0 && now > stopped_at + grace_Seconds(options.m_timeout))
+                abandon_Pass(anchored, instance, input, stop.signal(), clock.seconds(), &directory);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         pass.join();
@@ -182,7 +193,7 @@ int run_Compress(const CompressOptions &options)
                             "needs less); nothing written");
         stop_signal = stop.signal();
         // The pass may see the flag or the time before this loop does.
-        stopped = stopped_at >= 0 || stop.flag()->load() || clock.seconds() >= options.m_timeout;
+        stopped = stopped_at >= 0 || stop.flag()->load() || command_clock.seconds() >= pass_Seconds(options.m_timeout);
     }
     // A failed pass may leave its phases entered.
     s_GlobalPhaseStatistics.enter_Root();

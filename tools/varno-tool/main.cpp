@@ -301,6 +301,8 @@ void add_BenchCommands(CLI::App &app, Commands &c)
     c.bench->add_option("SUITE", c.bench_options.m_suite, "Suite file (JSON; paths relative to it)");
     c.bench->add_option("-o,--output", c.bench_options.m_output, "Result table (CSV) to append to or collect into");
     c.bench->add_option("--jobs", c.bench_options.m_jobs, "Runs at once")->capture_default_str();
+    c.bench->add_option("--max-runs", c.bench_options.m_max_runs, "Refuse a suite that stands for more runs")
+        ->capture_default_str();
     c.bench->add_option("--emit-jobs", c.bench_options.m_emit_jobs,
                         "Write one shell command line per run to this file");
     c.bench->add_option("--results-dir", c.bench_options.m_results_dir, "Directory where each job line writes its row");

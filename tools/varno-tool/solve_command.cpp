@@ -10,6 +10,7 @@
 
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/core/memory_budget.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/solver.h"
 #include "varno/search/registry.h"
@@ -82,10 +83,12 @@ const double STATE_MEMORY_CAP_MB = 4096.0;
 
 sStateLimit default_StateLimit(const sMultirobotInstance &instance)
 {
+    // A quarter of what the process may use (ulimit -v and -d included): the rest is for the
+    // instance, the plan and the solver's other tables.
     double memory_mb = STATE_MEMORY_CAP_MB;
-    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && page_size > 0)
-        memory_mb = std::min(memory_mb, double(pages) * double(page_size) / 4.0 / 1048576.0);
+    const double budget = sMemory_Budget();
+    if (budget > 0.0)
+        memory_mb = std::min(memory_mb, budget / 4.0 / 1048576.0);
     double per_state = STATE_BYTES_FIXED + STATE_BYTES_PER_VERTEX * instance.m_environment.get_VertexCount()
         + STATE_BYTES_PER_ROBOT * instance.m_initial_arrangement.get_RobotCount();
     return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));

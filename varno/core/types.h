@@ -149,15 +149,16 @@ const int sSEARCH_FOLLOWING_ERROR = -7021;
 const int sIO_OPEN_ERROR = -8001;
 // A line or field is not in the format; nothing is handed back.
 const int sIO_FORMAT_ERROR = -8002;
-// The file asks for more than the reader's bound (grid cells, robot positions, line length) or
-// a written plan would exceed the export bound.
+// The file asks for more than the reader's bound (grid cells, robot positions, line length, a
+// solution's empty steps) or a written plan would exceed the export bound.
 const int sIO_SIZE_ERROR = -8003;
 // What the file holds does not fit what it goes with: a scenario and its map, a plan and its
 // instance, a plan that breaks the movement rule, a goal that cannot be reached.
 const int sIO_CONTENT_ERROR = -8004;
 // An output cannot be created or completely written; an existing file is left unchanged.
 const int sIO_WRITE_ERROR = -8005;
-// An argument is out of range: a selection of agents, an output that names an input.
+// An argument is out of range: a selection of agents, an output that names an input, a path
+// holding a NUL byte.
 const int sIO_ARGUMENT_ERROR = -8006;
 
 /*----------------------------------------------------------------------------*/

@@ -43,8 +43,18 @@ std::string quote_Path(const std::string &path)
 
 std::string errno_Text(void) { return strerror(errno); }
 
+int check_PathText(const std::string &path, std::string *error)
+{
+    if (path.find('\0') != std::string::npos)
+        return io_Fail(error, sIO_ARGUMENT_ERROR, "the path " + quote_Path(path) + " holds a NUL byte");
+    return sRESULT_SUCCESS;
+}
+
 int read_WholeFile(const std::string &path, const std::string &kind, std::string &text, std::string *error)
 {
+    int code = check_PathText(path, error);
+    if (code < 0)
+        return code;
     FILE *input = fopen(path.c_str(), "r");
     if (input == nullptr)
         return io_Fail(error, sIO_OPEN_ERROR,

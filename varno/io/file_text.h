@@ -5,6 +5,8 @@
  *   io_Fail(error, code, message)   code, after message went to *error (error may be null)
  *   quote_Path(path)                'path' with control characters written as escapes
  *   errno_Text()                    the text of errno
+ *   check_PathText(path, error)     sIO_ARGUMENT_ERROR for a path holding a NUL byte: the
+ *                                   system would read it cut at the NUL, another file
  *   read_WholeFile(path, kind, text, error)
  *                                   the file in one read, so that a pipe or FIFO works and a
  *                                   check sees the very text that is parsed; kind names the
@@ -28,6 +30,7 @@ namespace sVarno
 int io_Fail(std::string *error, int code, const std::string &message);
 std::string quote_Path(const std::string &path);
 std::string errno_Text(void);
+int check_PathText(const std::string &path, std::string *error);
 int read_WholeFile(const std::string &path, const std::string &kind, std::string &text, std::string *error);
 std::vector<std::string> split_Lines(const std::string &text);
 std::string trim_Right(const std::string &text);

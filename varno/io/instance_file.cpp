@@ -1,8 +1,11 @@
 #include "varno/io/instance_file.h"
 
+#include "varno/core/memory_budget.h"
 #include "varno/core/types.h"
 #include "varno/io/file_text.h"
 #include "varno/io/output_file.h"
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -346,10 +349,41 @@ void build_GridGraph(int width, int height, const std::vector<bool> &passable, s
     }
 }
 
+namespace
+{
+
+// The file's size against the bounds, before it is read (a pipe: after).
+int check_InstanceSize(const std::string &path, double bytes, std::string *error)
+{
+    const std::string file = "instance file " + quote_Path(path) + " holds "
+        + std::to_string((long long)(bytes / 1048576.0)) + " MB";
+    if (bytes > double(sINSTANCE_MAX_BYTES))
+        return io_Fail(error, sIO_SIZE_ERROR,
+                       file + ", more than the " + std::to_string(sINSTANCE_MAX_BYTES >> 20)
+                           + " MB an instance file may hold");
+    const double budget = sMemory_Budget(), needed = bytes * sINSTANCE_LOAD_FACTOR;
+    if (budget > 0.0 && needed > budget)
+        return io_Fail(error, sIO_SIZE_ERROR,
+                       file + ": loading it takes about " + std::to_string((long long)(needed / 1048576.0))
+                           + " MB, more than the " + std::to_string((long long)(budget / 1048576.0))
+                           + " MB available (the memory, ulimit -v and ulimit -d)");
+    return sRESULT_SUCCESS;
+}
+
+} // namespace
+
 int read_InstanceFile(const std::string &path, sGridInstance &instance, std::string *error)
 {
+    struct stat status;
+    int code = check_PathText(path, error);
+    if (code >= 0 && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        code = check_InstanceSize(path, double(status.st_size), error);
+    if (code < 0)
+        return code;
     std::string text;
-    int code = read_WholeFile(path, "instance", text, error);
+    code = read_WholeFile(path, "instance", text, error);
+    if (code >= 0)
+        code = check_InstanceSize(path, double(text.size()), error);
     if (code < 0)
         return code;
     InstanceScan scan(path, text, error);
@@ -398,6 +432,13 @@ int write_InstanceFile(const std::string &path, const sGridInstance &instance, c
     if (code < 0)
         return code;
     write_Instance(file.stream(), instance, comments);
+    // What the reader would refuse is not written (a FIFO has no position and is not judged).
+    const long written = ftell(file.stream());
+    if (written > sINSTANCE_MAX_BYTES)
+        return io_Fail(error, sIO_SIZE_ERROR,
+                       "the instance takes " + std::to_string(written / 1048576) + " MB of text, more than the "
+                           + std::to_string(sINSTANCE_MAX_BYTES / 1048576)
+                           + " MB an instance file may hold; nothing was written");
     return file.commit(error);
 }
 

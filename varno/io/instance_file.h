@@ -11,10 +11,14 @@
  *   build_GridGraph                  passable cells -> vertices in row-major order, 4-connected
  *   read_InstanceFile(path, instance, error)
  *                                    the file, read once and checked line by line before the
- *                                    multirobot readers read the same text
+ *                                    multirobot readers read the same text; sIO_SIZE_ERROR,
+ *                                    before reading, for a file above sINSTANCE_MAX_BYTES or
+ *                                    one whose load would not fit sMemory_Budget()
  *   write_Instance(output, instance, comments)   the text (comments: lines before "V =",
  *                                    each written as "# …" on one line)
- *   write_InstanceFile(path, instance, comments, inputs, error)   through an sOutputFile
+ *   write_InstanceFile(path, instance, comments, inputs, error)   through an sOutputFile;
+ *                                    sIO_SIZE_ERROR, the target unchanged, for a text above
+ *                                    sINSTANCE_MAX_BYTES
  *   check_GoalsReachable(instance, error)   sIO_CONTENT_ERROR naming the first robot whose
  *                                    goal lies outside the component of its start
  */
@@ -32,6 +36,11 @@ namespace sVarno
 
 // The largest grid read or built (cells), so that a header cannot ask for gigabytes.
 const long long MAX_GRID_CELLS = 1LL << 24;
+// The largest instance file read or written, and what loading one takes per byte of it
+// (measured: a 65 MB file of a 1000x1000 grid peaks at 1.1 GB). A file whose load would
+// exceed sMemory_Budget() is refused too.
+const long sINSTANCE_MAX_BYTES = 256L << 20;
+const double sINSTANCE_LOAD_FACTOR = 16.0;
 
 struct sGridGeometry
 {

@@ -65,13 +65,16 @@ int read_HeaderNumber(std::istream &input, const std::string &key, const std::st
 int read_Map(const std::string &path, GridMap &map, std::string *error)
 {
     const std::string file = "map file " + quote_Path(path);
+    int code = check_PathText(path, error);
+    if (code < 0)
+        return code;
     std::ifstream input(path.c_str());
     if (!input)
         return io_Fail(error, sIO_OPEN_ERROR, "cannot open " + file + ": " + errno_Text());
     std::string line;
     if (!std::getline(input, line) || strip_CR(line).compare(0, 5, "type ") != 0)
         return io_Fail(error, sIO_FORMAT_ERROR, file + " does not start with a \"type\" line");
-    int code = read_HeaderNumber(input, "height", path, map.m_height, error);
+    code = read_HeaderNumber(input, "height", path, map.m_height, error);
     if (code >= 0)
         code = read_HeaderNumber(input, "width", path, map.m_width, error);
     if (code < 0)
@@ -164,6 +167,9 @@ int read_Agent(const std::string &line, const std::string &place, const GridMap 
 int read_Scenario(const std::string &path, const GridMap &map, std::vector<Agent> &agents, std::string *error)
 {
     const std::string file = "scenario file " + quote_Path(path);
+    int code = check_PathText(path, error);
+    if (code < 0)
+        return code;
     std::ifstream input(path.c_str());
     if (!input)
         return io_Fail(error, sIO_OPEN_ERROR, "cannot open " + file + ": " + errno_Text());

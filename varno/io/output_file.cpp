@@ -146,7 +146,9 @@ int refuse_InputAsOutput(const std::string &target, const std::vector<std::strin
 int check_OutputPath(const std::string &target, const std::vector<std::string> &inputs, std::string *error)
 {
     OutputPlace place;
-    int code = locate_Output(target, place, error);
+    int code = check_PathText(target, error);
+    if (code >= 0)
+        code = locate_Output(target, place, error);
     if (code >= 0)
         code = refuse_InputAsOutput(target, inputs, error);
     if (code < 0 || place.m_descriptor >= 0)
@@ -175,7 +177,9 @@ int sOutputFile::open(const std::string &target, const std::vector<std::string> 
     m_target = target;
     m_committed = false;
     OutputPlace place;
-    int code = locate_Output(target, place, error);
+    int code = check_PathText(target, error);
+    if (code >= 0)
+        code = locate_Output(target, place, error);
     if (code >= 0)
         code = refuse_InputAsOutput(target, inputs, error);
     if (code < 0)

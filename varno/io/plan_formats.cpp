@@ -62,9 +62,11 @@ class LineReader
 {
 public:
     LineReader(const std::string &path, std::string *error)
-        : m_path(path), m_error(error), m_input(fopen(path.c_str(), "rb"))
+        : m_path(path), m_error(error), m_input(path.find('\0') == std::string::npos ? fopen(path.c_str(), "rb") : NULL)
     {
-        if (m_input == NULL)
+        if (m_input == NULL && path.find('\0') != std::string::npos)
+            m_path_code = check_PathText(path, &m_open_failure);
+        else if (m_input == NULL)
             m_open_failure = "cannot read " + quote_Path(path) + ": " + errno_Text();
     }
     ~LineReader()
@@ -78,7 +80,8 @@ public:
     // 0, or sIO_OPEN_ERROR when the file could not be opened.
     int opened(void) const
     {
-        return m_input != NULL ? sRESULT_SUCCESS : io_Fail(m_error, sIO_OPEN_ERROR, m_open_failure);
+        return m_input != NULL ? sRESULT_SUCCESS
+                               : io_Fail(m_error, m_path_code < 0 ? m_path_code : sIO_OPEN_ERROR, m_open_failure);
     }
 
     // 1 with the next line, 0 at the end of the file, or a negative code.
@@ -122,6 +125,7 @@ private:
     std::string *m_error;
     FILE *m_input;
     std::string m_open_failure;
+    int m_path_code = 0;
     int m_number = 0;
 };
 

@@ -84,6 +84,9 @@ int read_ResultTable(const std::string &path, bool must_exist, std::vector<std::
                      std::string *error)
 {
     std::vector<std::vector<std::string>> rows;
+    int code = check_PathText(path, error);
+    if (code < 0)
+        return code;
     std::ifstream input(path.c_str(), std::ios::binary);
     if (!input)
     {

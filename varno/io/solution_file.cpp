@@ -4,8 +4,30 @@
 #include "varno/io/file_text.h"
 #include "varno/io/output_file.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace sVarno
 {
+
+namespace
+{
+
+// The "(step)" of a move line, or -1 when it has none in range (the line reader judges it).
+long step_Of(const std::string &line)
+{
+    const std::string::size_type open = line.rfind('(');
+    if (open == std::string::npos)
+        return -1;
+    const std::string::size_type digits = line.find_first_not_of(' ', open + 1);
+    if (digits == std::string::npos || line.size() - digits > 12)
+        return -1;
+    char *end = nullptr;
+    const long step = std::strtol(line.c_str() + digits, &end, 10);
+    return step >= 0 && step <= sSOLUTION_MAX_STEP ? step : -1;
+}
+
+} // namespace
 
 int read_SolutionFile(const std::string &path, sMultirobotSolution &result, std::string *error)
 {
@@ -32,10 +54,18 @@ int read_SolutionFile(const std::string &path, sMultirobotSolution &result, std:
         return io_Fail(error, sIO_FORMAT_ERROR,
                        file + " has no \"Length:N\" line (N the number of moves) after \"Fine solution\"");
     const long length = std::stol(length_digits);
-    long move_lines = 0;
+    long move_lines = 0, highest_step = -1;
     for (size_t i = section + 2; i < lines.size(); ++i)
         if (!trim_Right(lines[i]).empty())
+        {
             ++move_lines;
+            highest_step = std::max(highest_step, step_Of(lines[i]));
+        }
+    if (highest_step > length + sSOLUTION_MAX_EMPTY_STEPS)
+        return io_Fail(error, sIO_SIZE_ERROR,
+                       file + " numbers a step " + std::to_string(highest_step) + " for " + std::to_string(length)
+                           + " moves: more than " + std::to_string(sSOLUTION_MAX_EMPTY_STEPS)
+                           + " empty steps would be made");
 
     sMultirobotSolution solution;
     sMemoryStream stream(text);

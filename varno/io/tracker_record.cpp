@@ -61,6 +61,9 @@ std::string joined_Lines(const std::vector<std::string> &lines)
 // The file in one bounded read.
 int read_RecordFile(const std::string &path, std::string &text, std::string *error)
 {
+    int code = check_PathText(path, error);
+    if (code < 0)
+        return code;
     FILE *input = fopen(path.c_str(), "rb");
     if (input == nullptr)
         return io_Fail(error, sIO_OPEN_ERROR, "cannot read " + quote_Path(path) + ": " + errno_Text());

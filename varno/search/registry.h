@@ -52,8 +52,9 @@
 namespace sVarno
 {
 
-// The back end the front ends choose when not told: CaDiCaL in process writes no files and
-// answers several times faster than a program; the library itself keeps sSAT_BACKEND_DEFAULT.
+// The back end the front ends choose when not told: CaDiCaL in process writes no files and, on
+// heuristic-differential windows, answers about three times faster than a program (slower on
+// inverse ones); the library itself keeps sSAT_BACKEND_DEFAULT.
 const sSATBackend sFRONT_END_SAT_BACKEND = sSAT_BACKEND_CADICAL;
 
 enum sSolverOption : unsigned

@@ -295,11 +295,12 @@ TEST_F(VarnoToolBench, RowsSayWhyARunHasNoPlan)
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A search that outgrows its address space, beside one that fits. (A sanitizer's shadow
-    // memory alone is larger than such a limit.)
+    // memory alone is larger than such a limit.) A* without its state cap: the default cap
+    // follows the address space, and the search would end at it.
     suite["memory_limit_mb"] = 60;
     suite["time_limit"] = 20;
     suite["agents"] = {12};
-    suite["solvers"] = {"astar", "lacam"};
+    suite["solvers"] = {{{"name", "astar"}, {"options", {"--max-states", "0"}}, {"label", "astar"}}, "lacam"};
     write_Suite("suite.json", suite);
     tool_OK({"--quiet", "bench", "suite.json", "-o", "memory.csv"});
     by_run.clear();
@@ -377,7 +378,27 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
 {
     const std::string maps = "\"maps\": [{\"map\": \"a.map\", \"scen\": [\"a.scen\"]}]";
     const std::vector<std::string> local = {"bench", "suite.json", "-o", "out.csv"};
+    // 1000 agent counts by 1001 seeds: 1,001,000 runs, refused at once instead of built.
+    std::string counts, seeds;
+    for (int i = 1; i <= 1001; ++i)
+    {
+        counts += i > 1000 ? "" : (i > 1 ? "," : "") + std::to_string(i);
+        seeds += (i > 1 ? "," : "") + std::to_string(i);
+    }
     const Refusal cases[] = {
+        {"{" + maps + ", \"agents\": [" + counts + "], \"seeds\": [" + seeds + "], \"solvers\": [\"whca\"]}", local,
+         "stands for more than 1000000 runs (raise the bound with --max-runs)"},
+        {"{" + maps + ", \"agents\": [1, 2, 3], \"solvers\": [\"whca\"]}",
+         {"bench", "suite.json", "-o", "out.csv", "--max-runs", "2"},
+         "stands for more than 2 runs"},
+        {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}",
+         {"bench", "suite.json", "-o", "out.csv", "--max-runs", "0"},
+         "--max-runs must be 1 or more"},
+        // A NUL would cut the name to another file.
+        {"{\"maps\": [{\"map\": \"a.map\\u0000y\", \"scen\": [\"a.scen\"]}], \"agents\": [1], \"solvers\": [\"whca\"]}",
+         local, "'a.map\\x00y' holds a NUL byte"},
+        {"{\"maps\": [{\"map\": \"a.map\", \"scen\": [\"a\\u0000.scen\"]}], \"agents\": [1], \"solvers\": [\"whca\"]}",
+         local, "holds a NUL byte"},
         {"{", local, "is not JSON"},
         {"[1]", local, "expected one JSON object"},
         {"{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"], \"colour\": 1}", local, "unknown key \"colour\""},
@@ -427,6 +448,26 @@ TEST_F(VarnoToolBench, BadSuitesAndOptionsAreRefused)
         EXPECT_NE(result.err.find(c.words), std::string::npos) << result.err;
         EXPECT_EQ((std::set<std::string>{"suite.json", "tmp"}), names_In(m_dir));
     }
+
+    // A line end in a scenario's name is written as an escape: the message stays one line.
+    nlohmann::json run = {{"map", "a.map"},
+                          {"scen", "x\ny.scen"},
+                          {"map_path", path("a.map")},
+                          {"scen_path", path("x\ny.scen")},
+                          {"agents", 1},
+                          {"first", 0},
+                          {"seed", 0},
+                          {"seed_option", ""},
+                          {"time_limit", 5},
+                          {"memory_limit_mb", 0},
+                          {"solver", {{"name", "whca"}, {"label", "whca"}, {"options", nlohmann::json::array()}}},
+                          {"compress", nullptr}};
+    ProgramRun named = tool({"bench-run", run.dump(), "-o", "row.csv"});
+    EXPECT_EQ(0, named.status) << named.err;
+    EXPECT_EQ(named.err.find("varno-tool: bench-run 'a.map,\"x\\ny.scen\",1,whca,none,0,strict': cannot open map file"), 0u)
+        << named.err;
+    EXPECT_EQ(1u, lines_Of(named.err).size()) << named.err;
+    unlink(path("row.csv").c_str());
 
     // Tables of other columns are neither appended to, collected into nor plotted.
     write_File(path("suite.json"), "{" + maps + ", \"agents\": [1], \"solvers\": [\"whca\"]}");

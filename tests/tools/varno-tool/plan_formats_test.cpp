@@ -315,16 +315,28 @@ TEST_F(VarnoToolPlans, PlansBreakingTheRulesOrTheFormatAreRefused)
     }
 }
 
-// One move after sixteen million idle steps: the visualiser text would be hundreds of MB, and a
-// move string that long read back would be a table of as many positions.
+// One move after sixteen million idle steps: the visualiser text would be hundreds of MB (the
+// solution reader refuses so many empty steps before the export is reached), and a move string
+// that long read back would be a table of as many positions.
 TEST_F(VarnoToolPlans, LongPlansAreRefusedBeforeTheyFillMemoryOrDisk)
 {
     make_Grid({"......."}, {{0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, 0}, {3, 0, 3, 0}, {4, 0, 5, 0}});
     write_File(path("late.sol"), "Fine solution\nLength:1\n5 # 4 ---> 5 (16000000)\n");
     ProgramRun exported = tool({"export", "grid.inst", "late.sol", "-o", "late.vis"});
     EXPECT_EQ(1, exported.status);
+    EXPECT_NE(exported.err.find("more than 1048576 empty steps would be made"), std::string::npos) << exported.err;
+    EXPECT_FALSE(names_In(m_dir).count("late.vis"));
+    // Within the reader's bound, many robots over a million steps meet the export's own.
+    std::vector<std::vector<int>> agents;
+    for (int robot = 0; robot < 100; ++robot)
+        agents.push_back({robot, 0, robot == 99 ? 100 : robot, 0});
+    make_Grid({std::string(101, '.')}, agents);
+    write_File(path("late.sol"), "Fine solution\nLength:1\n100 # 99 ---> 100 (1000000)\n");
+    exported = tool({"export", "grid.inst", "late.sol", "-o", "late.vis"});
+    EXPECT_EQ(1, exported.status);
     EXPECT_NE(exported.err.find("above the limit of 512 MB; nothing written"), std::string::npos) << exported.err;
     EXPECT_FALSE(names_In(m_dir).count("late.vis"));
+    make_Grid({"......."}, {{0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, 0}, {3, 0, 3, 0}, {4, 0, 5, 0}});
 
     write_File(path("long.moves"), "\n\n\n\n" + std::string(27000000, 'w') + "r\n");
     ProgramRun imported = tool({"import-plan", "grid.inst", "long.moves", "--format", "moves", "-o", "long.sol"});

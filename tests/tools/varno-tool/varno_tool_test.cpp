@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -402,6 +403,15 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
                  "no plan within the cap of 1000 search states", 3);
     expect_Error({"solve", "small.inst", "--max-states", "-1", "-o", "old.sol"},
                  "--max-states must be 0 (no cap) or more");
+    EXPECT_EQ(read_File(path("old.sol")), "kept");
+
+    // The default cap follows ulimit -v: under 1 GB, A* on sixty robots used to end "out of
+    // memory" (status 1) instead of reaching its cap.
+    run_OK({"generate", "--grid", "32x32", "--robots", "60", "--seed", "1", "-o", "many.inst"});
+    ToolRun bounded = run({"solve", "many.inst", "--solver", "astar", "--time-limit", "60", "-o", "old.sol"}, "",
+                          rlim_t(1) << 30);
+    EXPECT_EQ(bounded.status, 3) << bounded.err;
+    EXPECT_NE(bounded.err.find("no plan within the cap of"), std::string::npos) << bounded.err;
     EXPECT_EQ(read_File(path("old.sol")), "kept");
 }
 
@@ -1192,6 +1202,22 @@ TEST_F(VarnoTool, CompressIsBoundedAndLeavesNoChild)
     int pid = atoi(read_File(path("stuck.pid")).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(has_Ended(pid));
+
+    // --timeout bounds the whole command, its files read and written: a pass on 300 robots
+    // that was told to stop at the bound used to end 0.6 to 1.4 s after it.
+    run_OK({"generate", "--grid", "30x30", "--robots", "300", "--seed", "1", "-o", "big.inst"});
+    run_OK({"solve", "big.inst", "--solver", "push-rotate", "-o", "big.sol"});
+    for (const char *method : {"improve", "optimize"})
+    {
+        SCOPED_TRACE(method);
+        const auto start = std::chrono::steady_clock::now();
+        ToolRun timed = run({"compress", "big.inst", "big.sol", "--method", method, "--threads", "2", "--timeout", "4",
+                             "-o", "big-short.sol"});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(timed.status, 0) << timed.err;
+        EXPECT_LE(seconds, 4.0);
+        run_OK({"verify", "big.inst", "big-short.sol"});
+    }
 }
 
 TEST_F(VarnoTool, CompressOutOfMemoryIsAnErrorNotAnAbort)

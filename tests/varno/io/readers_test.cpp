@@ -4,10 +4,17 @@
 #include "tests/support/scratch.h"
 #include "tests/support/text.h"
 #include "varno/core/types.h"
+#include "varno/io/file_text.h"
 #include "varno/io/movingai.h"
+#include "varno/io/output_file.h"
+#include "varno/io/result_table.h"
 #include "varno/io/solution_file.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -97,6 +104,10 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
          "gives Length:1 but holds 2 lines after it"},
         {"text after the moves", plan + "more\n", "gives Length:2 but holds 3 lines after it"},
         {"step beyond the largest", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777216)\n", "a step at most 16777215"},
+        // 43 bytes that made every reading command allocate about 530 MB.
+        {"steps far past the moves", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777215)\n",
+         "numbers a step 16777215 for 1 moves: more than 1048576 empty steps"},
+        {"one step past the bound", "Fine solution\nLength:1\n1 # 0 ---> 1 (1048578)\n", "more than 1048576 empty steps"},
     };
     for (const Case &c : cases)
     {
@@ -113,6 +124,93 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
     std::string error;
     ASSERT_EQ(read_SolutionFile(path("plan.sol"), solution, &error), 0) << error;
     EXPECT_EQ(solution.get_MoveCount(), 2);
+    // Up to the bound the empty steps are the plan's own.
+    write_File(path("plan.sol"), "Fine solution\nLength:1\n1 # 0 ---> 1 (1048577)\n");
+    sMultirobotSolution late;
+    ASSERT_EQ(read_SolutionFile(path("plan.sol"), late, &error), 0) << error;
+    EXPECT_EQ(late.get_StepCount(), 1048578);
+}
+
+// Sparse files: the size alone decides, before a byte is read. A child process carries the
+// address-space limit, so that the test's own process keeps its memory.
+TEST_F(IoReaders, InstanceFilesTooLargeToLoadAreRefusedBeforeTheyAreRead)
+{
+    const struct
+    {
+        const char *name;
+        off_t bytes;
+        rlim_t address_space;
+        std::string words;
+    } cases[] = {
+        {"above the file bound", off_t(sINSTANCE_MAX_BYTES) + 1, RLIM_INFINITY,
+         "holds 256 MB, more than the 256 MB an instance file may hold"},
+        {"beyond ulimit -v", off_t(40) << 20, rlim_t(512) << 20,
+         "holds 40 MB: loading it takes about 640 MB, more than the 512 MB available"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("big.inst");
+        write_File(file, "");
+        ASSERT_EQ(truncate(file.c_str(), c.bytes), 0);
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            struct rlimit limit = {c.address_space, c.address_space};
+            setrlimit(RLIMIT_AS, &limit);
+            sGridInstance instance;
+            std::string error;
+            const int code = read_InstanceFile(file, instance, &error);
+            error = std::to_string(code) + " " + error;
+            (void)!write(pipe_ends[1], error.data(), error.size());
+            _exit(0);
+        }
+        close(pipe_ends[1]);
+        std::string answer;
+        char buffer[512];
+        ssize_t count;
+        while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0)
+            answer.append(buffer, size_t(count));
+        close(pipe_ends[0]);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(answer.compare(0, 5, std::to_string(sIO_SIZE_ERROR)), 0) << answer;
+        EXPECT_NE(answer.find(c.words), std::string::npos) << answer;
+    }
+}
+
+// The system would open the path cut at the NUL: another file than the one named.
+TEST_F(IoReaders, PathsHoldingANulAreRefusedByEveryReaderAndWriter)
+{
+    write_File(path("plan.sol"), solution_Text({{1, 0, 1, 0}}));
+    const std::string cut = path("plan.sol") + std::string(1, '\0') + "x";
+    sGridInstance instance;
+    sMultirobotSolution solution;
+    std::vector<std::vector<std::string>> rows;
+    sOutputFile output;
+    std::string error;
+    const struct
+    {
+        const char *name;
+        int code;
+    } cases[] = {
+        {"instance", read_InstanceFile(cut, instance, &error)},
+        {"solution", read_SolutionFile(cut, solution, &error)},
+        {"import map", import_MovingAI(cut, path("a.scen"), 1, 0, instance, &error)},
+        {"result table", read_ResultTable(cut, false, rows, &error)},
+        {"output", output.open(cut, {}, &error)},
+        {"output check", check_OutputPath(cut, {}, &error)},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.code, sIO_ARGUMENT_ERROR);
+    }
+    EXPECT_EQ(error, "the path '" + path("plan.sol") + "\\x00x' holds a NUL byte");
+    EXPECT_EQ(solution.get_MoveCount(), 0);
+    EXPECT_EQ(check_PathText(path("plan.sol"), &error), 0);
 }
 
 TEST_F(IoReaders, ImportRejectsBadInput)
