@@ -6,8 +6,9 @@
  *   solvers     ["name" | {"name": N, "options": [ARG, …], "label": L}, …]          required
  *   compress    [null | {"method": M, "threads": T, "timeout": S, "encoding": E,
  *                "sat_solver": P, "max_makespan": K, "label": L}, …]           default [null]
- *   seeds       [K, …]  repetitions; with "seed_option" also handed to the solver   default [0]
- *   seed_option the solver option that takes the seed, e.g. "--seed"               default none
+ *   seeds       [K, …]  repetitions, each handed to the solver through seed_option  default [0]
+ *   seed_option the solver option that takes the seed                  default "--seed" for a solver
+ *                                                                      that reads it, else none
  *   rules       ["strict" | "standard", …]  the movement rule of each run           default ["strict"]
  *   time_limit  wall-clock seconds of one solve; compress has its own timeout       default 60
  *   first       scenario entry of the first agent                                   default 0

@@ -104,7 +104,14 @@ void add_InstanceCommands(CLI::App &app, Commands &c)
 void add_SolveCommand(CLI::App &app, Commands &c)
 {
     c.solve = app.add_subcommand("solve", "Plan an instance with a search solver");
-    c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file")->required();
+    c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file, or a MovingAI map (.map) before SCEN")
+        ->required();
+    c.solve->add_option("SCEN", c.solve_options.m_scenario,
+                        "MovingAI scenario (.scen): the map and scenario are imported on the fly");
+    c.solve->add_option("--agents", c.solve_options.m_agents,
+                        "With SCEN: number of agents to take (default: all from --first on)");
+    c.solve->add_option("--first", c.solve_options.m_first, "With SCEN: scenario entry of the first agent, from 0")
+        ->capture_default_str();
     c.solve->add_option("--solver", c.solve_options.m_solver, solver_Help())
         ->check(CLI::IsMember(sVarno::list_SolverNames()))
         ->capture_default_str();
@@ -147,7 +154,18 @@ void add_SolveCommand(CLI::App &app, Commands &c)
         "Search states astar and lacam may store, id and idastar may visit (0: no cap; default for astar and "
         "lacam: what fits in a quarter of the memory, at most 4096 MB; none for id and idastar); exit status 3 "
         "when the cap ends the search");
+    c.solve
+        ->add_option("--seed", c.solve_options.m_seed,
+                     "Seed of the solvers that randomise (" + seed_Solvers()
+                         + "; the others ignore it): a fixed seed gives the same plan on every run")
+        ->capture_default_str();
     c.solve->add_option("-o,--output", c.solve_options.m_output, "Solution file to write")->required();
+    c.solve
+        ->add_option("--format", c.solve_options.m_format,
+                     "solution (the solution file) or visualizer (the MAPF visualiser's result file with every key; "
+                     "comp_time is 0 so that a seeded run repeats byte for byte: the time is in --json; grids only)")
+        ->check(CLI::IsMember({"solution", "visualizer"}))
+        ->capture_default_str();
     c.solve->add_option("--json", c.solve_options.m_json, "Also write the figures as one JSON object to this file");
 }
 
