@@ -52,8 +52,8 @@ void add_RuleOption(CLI::App *command, sVarno::sMoveRule &rule, const std::strin
 }
 
 const char *const EXIT_STATUSES = "Exit status: 0 done; 1 bad input, bad options or a failed read or write; 2 verify\n"
-                                  "found an invalid plan; 3 solve found no plan (none exists, or the time limit came\n"
-                                  "first), and then no file is written; 128 + N after signal N. A compress that\n"
+                                  "found an invalid plan; 3 solve found no plan (none exists, the solver gave up, or a\n"
+                                  "limit came first), and then no plan file is written (its --json record is); 128 + N after signal N. A compress that\n"
                                   "cannot shorten the plan writes it unchanged and exits 0; interrupted (SIGINT,\n"
                                   "SIGTERM, SIGHUP) it writes the best valid plan so far and exits 128 + N.";
 
@@ -103,7 +103,7 @@ void add_InstanceCommands(CLI::App &app, Commands &c)
 // Solve.
 void add_SolveCommand(CLI::App &app, Commands &c)
 {
-    c.solve = app.add_subcommand("solve", "Plan an instance with a search solver");
+    c.solve = app.add_subcommand("solve", "Plan an instance, or a MovingAI map and scenario, with a solver");
     c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file, or a MovingAI map (.map) before SCEN")
         ->required();
     c.solve->add_option("SCEN", c.solve_options.m_scenario,
@@ -166,7 +166,9 @@ void add_SolveCommand(CLI::App &app, Commands &c)
                      "comp_time is 0 so that a seeded run repeats byte for byte: the time is in --json; grids only)")
         ->check(CLI::IsMember({"solution", "visualizer"}))
         ->capture_default_str();
-    c.solve->add_option("--json", c.solve_options.m_json, "Also write the figures as one JSON object to this file");
+    c.solve->add_option("--json", c.solve_options.m_json,
+                        "Also write the figures as one JSON object to this file; on every exit, with its status "
+                        "(solved, no-plan, gave-up, time-limit, memory-limit, error)");
 }
 
 // Compress.
