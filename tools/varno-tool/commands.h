@@ -83,10 +83,19 @@ struct SolveOptions
     long long m_seed = 0;
 };
 
+// A MovingAI scenario in place of an instance file: m_instance then names the map.
+struct ScenarioChoice
+{
+    std::string m_scenario;
+    int m_agents = -1;
+    int m_first = 0;
+};
+
 struct CompressOptions
 {
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     std::string m_instance, m_solution, m_output, m_json;
+    ScenarioChoice m_scen;
     std::string m_method = "shorten";
     std::string m_encoding = sVarno::sCOMPRESS_ENCODING;
     std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
@@ -116,6 +125,7 @@ struct PddlOptions
 struct PlanOptions
 {
     std::string m_instance, m_solution, m_output, m_json;
+    ScenarioChoice m_scen;
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 

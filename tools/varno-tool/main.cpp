@@ -100,6 +100,16 @@ void add_InstanceCommands(CLI::App &app, Commands &c)
     c.generate->add_option("-o,--output", c.generate_options.m_output, "Instance file to write")->required();
 }
 
+// A MovingAI map in place of the instance file, with its scenario and agents.
+void add_ScenarioOptions(CLI::App *command, ScenarioChoice &choice)
+{
+    command->add_option("--scen", choice.m_scenario,
+                        "MovingAI scenario (.scen): INSTANCE is then its map, imported on the fly");
+    command->add_option("--agents", choice.m_agents, "With --scen: number of agents (default: all from --first on)");
+    command->add_option("--first", choice.m_first, "With --scen: scenario entry of the first agent, from 0")
+        ->capture_default_str();
+}
+
 // Solve.
 void add_SolveCommand(CLI::App &app, Commands &c)
 {
@@ -177,6 +187,7 @@ void add_CompressCommand(CLI::App &app, Commands &c)
     c.compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
     c.compress->add_option("INSTANCE", c.compress_options.m_instance, "Instance file")->required();
     c.compress->add_option("SOLUTION", c.compress_options.m_solution, "Solution file of the instance")->required();
+    add_ScenarioOptions(c.compress, c.compress_options.m_scen);
     add_RuleOption(c.compress, c.compress_options.m_rule,
                    "of the plan (the passes keep the strict rule: standard is refused)");
     c.compress->add_option("--method", c.compress_options.m_method, "The pass to run")
@@ -255,6 +266,7 @@ void add_PlanCommands(CLI::App &app, Commands &c)
     c.verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
     c.verify->add_option("INSTANCE", c.verify_options.m_instance, "Instance file")->required();
     c.verify->add_option("SOLUTION", c.verify_options.m_solution, "Solution file")->required();
+    add_ScenarioOptions(c.verify, c.verify_options.m_scen);
     c.verify->add_option("--json", c.verify_options.m_json,
                          "Also write the figures of a valid plan as JSON to this file");
     add_RuleOption(c.verify, c.verify_options.m_rule, "the plan is checked against");

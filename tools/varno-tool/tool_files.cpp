@@ -65,10 +65,10 @@ sGridInstance read_Problem(const std::string &instance_or_map, const std::string
     if (instance_or_map.size() > suffix.size()
         && instance_or_map.compare(instance_or_map.size() - suffix.size(), suffix.size(), suffix) == 0)
         throw ToolError(quoted(instance_or_map)
-                        + " looks like a MovingAI map: name its scenario after it (MAP.map SCEN.scen --agents N), "
-                          "or make an instance with import first");
+                        + " looks like a MovingAI map: give its scenario too (solve MAP.map SCEN.scen --agents N; "
+                          "compress and verify --scen SCEN --agents N), or make an instance with import first");
     if (agents >= 0 || first != 0)
-        throw ToolError("--agents and --first choose a scenario's entries: name a map and its scenario");
+        throw ToolError("--agents and --first choose a scenario's entries: name a map and its scenario too");
     return read_Instance(instance_or_map);
 }
 

@@ -202,7 +202,7 @@ TEST_F(VarnoToolRecords, AMapAloneAsksForItsScenario)
 {
     ProgramRun alone = tool({"solve", "line.map", "-o", "x.sol"});
     EXPECT_EQ(1, alone.status);
-    EXPECT_NE(alone.err.find("looks like a MovingAI map: name its scenario"), std::string::npos) << alone.err;
+    EXPECT_NE(alone.err.find("looks like a MovingAI map: give its scenario too"), std::string::npos) << alone.err;
     ProgramRun agents = tool({"solve", "x.inst", "--agents", "3", "-o", "x.sol"});
     EXPECT_EQ(1, agents.status);
     EXPECT_NE(agents.err.find("--agents and --first choose a scenario's entries"), std::string::npos) << agents.err;
@@ -212,6 +212,15 @@ TEST_F(VarnoToolRecords, AMapAloneAsksForItsScenario)
     tool_OK({"--quiet", "solve", MAP, SCEN, "--agents", "20", "--seed", "2", "-o", "from_map.sol"});
     EXPECT_EQ(read_File(path("from_file.sol")), read_File(path("from_map.sol")));
     tool_OK({"verify", "r.inst", "from_map.sol"});
+    // compress and verify take the map and scenario too.
+    tool_OK({"--quiet", "compress", MAP, "from_map.sol", "--scen", SCEN, "--agents", "20", "--timeout", "2", "-o",
+             "short.sol"});
+    tool_OK({"verify", MAP, "short.sol", "--scen", SCEN, "--agents", "20"});
+    ProgramRun fewer = tool({"verify", MAP, "short.sol", "--scen", SCEN, "--agents", "19"});
+    EXPECT_EQ(2, fewer.status) << fewer.err;
+    ProgramRun map_alone = tool({"verify", MAP, "short.sol"});
+    EXPECT_EQ(1, map_alone.status);
+    EXPECT_NE(map_alone.err.find("--scen SCEN"), std::string::npos) << map_alone.err;
 }
 
 } // namespace
