@@ -15,7 +15,8 @@
  *   memory_limit_mb   address space of each solve and compress process             default none
  *
  * Paths are relative to the suite file. A solver's options may not name output files (-o,
- * --output, --json): bench sets them. A solver's label (default: the name, then the
+ * --output, --json): bench sets them; nor --time-limit, --rule, --seed, --solver: the suite's
+ * fields say those, and an option would silently win over them. A solver's label (default: the name, then the
  * options, space separated) and a compression's label (default: the method, then the given
  * keys as key=value; "none" for null) name the run in the result table, so two entries of
  * one suite may not share a label.
