@@ -342,7 +342,8 @@ int run_Solve(const SolveOptions &options)
         {
             write_FiguresJson(options.m_json, record);
         }
-        catch (const ToolError &)
+        // Out of memory the record may not fit either; the first failure is the one to report.
+        catch (const std::exception &)
         {
         }
     };
@@ -358,6 +359,11 @@ int run_Solve(const SolveOptions &options)
     catch (const std::bad_alloc &)
     {
         record_Failure("memory-limit");
+        throw;
+    }
+    catch (const std::exception &)
+    {
+        record_Failure("error");
         throw;
     }
 }
