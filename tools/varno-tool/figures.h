@@ -39,7 +39,8 @@ struct FigureRecord
 {
     std::string m_command;
     bool m_solved = true;
-    // "solved", or why not: "no-plan", "time-limit", "error".
+    // "solved", or why not: "no-plan" (proved), "gave-up" (an incomplete solver stopped
+    // without a plan), "time-limit", "memory-limit", "error".
     std::string m_status = "solved";
     // The movement rule the plan keeps.
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
