@@ -377,6 +377,14 @@ py::object Instance::solve(const std::string &solver, const py::object &time_lim
             if (settings.m_rule != sMoveRule::strict && !takes(sSOLVER_RULE))
                 throw py::value_error("solve(): the " + solver + " solver plans under the strict rule only");
         }
+        else if (key == "seed")
+        {
+            // Every solver takes it, as varno-tool's solve does: a loop over solvers passes one
+            // seed to all, and those without a generator ignore it.
+            int seed = 0;
+            set_OptionInt(item.second, key, 0, seed);
+            settings.m_seed = uint32_t(seed);
+        }
         else if (takes(sSOLVER_HEURISTIC) && key == "heuristic")
         {
             settings.m_heuristic = read_Str(item.second, key);

@@ -49,10 +49,11 @@ class Instance:
     def solve(self, solver: str = "lacam", time_limit: Optional[float] = None, *,
               heuristic: str = ..., window: int = ..., window_limit: int = ..., limit: int = ...,
               state_limit: int = ..., backend: str = ..., sat_solver: str = ..., encoding: str = ...,
-              max_makespan: int = ..., rule: str = "strict") -> Optional[Plan]:
+              max_makespan: int = ..., rule: str = "strict", seed: int = 0) -> Optional[Plan]:
         """Search solvers take heuristic, window, window_limit, limit, state_limit; 'sat' takes
         backend, sat_solver, encoding, max_makespan; rule ('strict' or 'standard') every solver
-        that plans under it."""
+        that plans under it; seed every solver (lacam and push-rotate use it: the same seed
+        gives the same plan, the others ignore it)."""
     @property
     def agents(self) -> int: ...
     @property

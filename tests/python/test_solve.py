@@ -56,6 +56,17 @@ class EverySolver(ScratchCase):
         self.assertIsNotNone(plan)
         self.assertTrue(tool_verifies(inst, plan, self.dir))
 
+    def test_a_seed_repeats_the_plan(self):
+        inst = varno.Instance.from_movingai(MAP, SCEN, 40)
+        for solver in ("lacam", "push-rotate"):
+            with self.subTest(solver=solver):
+                first = inst.solve(solver, seed=11)
+                self.assertTrue(first.verify())
+                self.assertEqual(first.steps(), inst.solve(solver, seed=11).steps())
+        # Every solver takes it, as varno-tool's solve does; those without a generator ignore it.
+        bay = swap_in_bay()
+        self.assertEqual(bay.solve("astar", seed=1).steps(), bay.solve("astar", seed=2).steps())
+
     def test_options_reach_the_solver(self):
         inst = swap_in_bay()
         for solver, options in [("astar", dict(heuristic="trivial")), ("astar", dict(heuristic="placement")),
@@ -91,6 +102,8 @@ class SolveErrors(unittest.TestCase):
             ("sat encoding", ("sat",), {"encoding": "puzzle"}, ValueError),
             ("sat program missing", ("sat",), {"backend": "program", "sat_solver": "no-such-sat"}, ValueError),
             ("sat max_makespan", ("sat",), {"max_makespan": -2}, ValueError),
+            ("negative seed", ("lacam",), {"seed": -1}, ValueError),
+            ("seed a float", ("lacam",), {"seed": 1.5}, TypeError),
         ]
         for name, args, options, error in cases:
             with self.subTest(name), self.assertRaises(error):

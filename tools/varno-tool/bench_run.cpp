@@ -5,6 +5,7 @@
 #include "tools/varno-tool/tool_io.h"
 
 #include "varno/compressor/child_process.h"
+#include "varno/search/registry.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -166,6 +167,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
     catch (const ToolError &e)
     {
         row[6] = "0";
+        row[13] = "0";
         row[15] = "instance-error";
         fprintf(stderr, "varno-tool: bench-run %s: %s\n", run_Name(run).c_str(), e.what());
         return row;
@@ -175,16 +177,18 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
                                       "--solver", run.m_solver.m_name};
     solve.insert(solve.end(), run.m_solver.m_options.begin(), run.m_solver.m_options.end());
     solve.insert(solve.end(), {"--rule", run.m_rule});
-    if (!run.m_seed_option.empty())
+    // A solver that randomises takes the run's seed, so that a row repeats run after run.
+    std::string seed_option = run.m_seed_option;
+    if (seed_option.empty() && sVarno::is_SolverOption(run.m_solver.m_name, sVarno::sSOLVER_SEED))
+        seed_option = "--seed";
+    if (!seed_option.empty())
     {
-        solve.push_back(run.m_seed_option);
+        solve.push_back(seed_option);
         solve.push_back(std::to_string(run.m_seed));
     }
     solve.insert(solve.end(), {"-o", directory.file("plan.sol"), "--json", directory.file("solve.json")});
-    // The solver stops itself at the time limit (unless the suite gives its own); the run is
-    // stopped from outside only when it does not end soon after.
-    const std::vector<std::string> &given = run.m_solver.m_options;
-    if (std::find(given.begin(), given.end(), "--time-limit") == given.end())
+    // The solver stops itself at the time limit (a suite's options cannot give another); the
+    // run is stopped from outside only when it does not end soon after.
     {
         char seconds[32];
         snprintf(seconds, sizeof(seconds), "%.17g", run.m_time_limit);
@@ -204,17 +208,31 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
     if (solved.m_timed_out)
     {
         finish("time-limit", solved.m_seconds);
+        row[13] = "0";
         return row;
     }
     if (!solved.m_exited || solved.m_status != 0)
     {
         std::string message = first_Line(directory.file("solve.err"));
         std::string status = "error";
-        if (solved.m_exited && solved.m_status == 3)
-            status = message.find("time limit") != std::string::npos ? "time-limit" : "no-plan";
-        else if (run.m_memory_limit_mb > 0 && message.find("out of memory") != std::string::npos)
+        // A solve that failed still writes its record: a proof of no plan, a limit, or an
+        // incomplete solver giving up are its own statuses.
+        FigureRecord failed;
+        failed.m_sat_calls = 0;
+        try
+        {
+            failed = read_FiguresJson(directory.file("solve.json"));
+            status = failed.m_status;
+        }
+        catch (const ToolError &)
+        {
+        }
+        if (run.m_memory_limit_mb > 0 && message.find("out of memory") != std::string::npos)
             status = "memory-limit";
+        else if (solved.m_exited && solved.m_status == 3 && status == "error")
+            status = "gave-up";
         finish(status, solved.m_seconds);
+        row[13] = std::to_string(std::max(0LL, failed.m_sat_calls));
         if (status == "error")
             fprintf(stderr, "varno-tool: bench-run %s: solve failed: %s\n", run_Name(run).c_str(),
                     message.empty() ? "no message" : message.c_str());
@@ -284,7 +302,7 @@ std::vector<std::string> run_Row(const SuiteRun &run, const StopRequest &stop)
     row[9] = std::to_string(figures.m_plan.m_soc);
     row[10] = std::to_string(figures.m_plan.m_soc_lb);
     row[11] = std::to_string(figures.m_plan.m_moves);
-    row[13] = figures.m_sat_calls >= 0 ? std::to_string(figures.m_sat_calls) : (run.m_compress.m_none ? "0" : "");
+    row[13] = std::to_string(std::max(0LL, figures.m_sat_calls));
     finish(status, seconds);
     return row;
 }

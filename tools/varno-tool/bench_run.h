@@ -4,8 +4,9 @@
  * process groups of their own, so that a time limit or a stop reaches every process a run
  * started, and their resident size is measured apart from the caller's.
  *
- *   run_Row(run, stop)         the row (result_table.h); status solved, no-plan, time-limit,
- *                              memory-limit, error, instance-error (too few agents, a bad
+ *   run_Row(run, stop)         the row (result_table.h); status solved, no-plan (proved),
+ *                              gave-up (an incomplete solver without a plan; both as the
+ *                              solve's own record says), time-limit, memory-limit, error, instance-error (too few agents, a bad
  *                              file) or compress-failed (the figures are those before
  *                              compression);
  *                              an unsolved run's figures are empty. runtime_s is the solve

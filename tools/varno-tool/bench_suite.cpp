@@ -113,6 +113,13 @@ SolverEntry solver_Of(const json &value, const std::string &where)
                     if (text == own || text.compare(0, strlen(own) + 1, std::string(own) + "=") == 0
                         || (own[1] != '-' && text.compare(0, 2, own) == 0))
                         suite_Error(where + ".options", "\"" + text + "\": bench sets the output files itself");
+                // A suite field says these for every run; an option would silently win over it.
+                static const char *const FIELDS[][2] = {
+                    {"--time-limit", "time_limit"}, {"--rule", "rules"}, {"--seed", "seeds"}, {"--solver", "name"}};
+                for (const auto &field : FIELDS)
+                    if (text == field[0] || text.compare(0, strlen(field[0]) + 1, std::string(field[0]) + "=") == 0)
+                        suite_Error(where + ".options",
+                                    "\"" + text + "\" collides with the suite's \"" + field[1] + "\"; give it there");
                 entry.m_options.push_back(text);
             }
         }

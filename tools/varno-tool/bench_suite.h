@@ -6,15 +6,17 @@
  *   solvers     ["name" | {"name": N, "options": [ARG, …], "label": L}, …]          required
  *   compress    [null | {"method": M, "threads": T, "timeout": S, "encoding": E,
  *                "sat_solver": P, "max_makespan": K, "label": L}, …]           default [null]
- *   seeds       [K, …]  repetitions; with "seed_option" also handed to the solver   default [0]
- *   seed_option the solver option that takes the seed, e.g. "--seed"               default none
+ *   seeds       [K, …]  repetitions, each handed to the solver through seed_option  default [0]
+ *   seed_option the solver option that takes the seed                  default "--seed" for a solver
+ *                                                                      that reads it, else none
  *   rules       ["strict" | "standard", …]  the movement rule of each run           default ["strict"]
  *   time_limit  wall-clock seconds of one solve; compress has its own timeout       default 60
  *   first       scenario entry of the first agent                                   default 0
  *   memory_limit_mb   address space of each solve and compress process             default none
  *
  * Paths are relative to the suite file. A solver's options may not name output files (-o,
- * --output, --json): bench sets them. A solver's label (default: the name, then the
+ * --output, --json): bench sets them; nor --time-limit, --rule, --seed, --solver: the suite's
+ * fields say those, and an option would silently win over them. A solver's label (default: the name, then the
  * options, space separated) and a compression's label (default: the method, then the given
  * keys as key=value; "none" for null) name the run in the result table, so two entries of
  * one suite may not share a label.

@@ -57,7 +57,14 @@ struct SolveOptions
 {
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     std::string m_instance, m_output, m_json;
-    std::string m_solver = "whca";
+    // With a scenario, m_instance is a MovingAI map imported on the fly (agents -1: all).
+    std::string m_scenario;
+    int m_agents = -1;
+    int m_first = 0;
+    // "solution" (the library's solution file) or "visualizer".
+    std::string m_format = "solution";
+    // The fast, complete anytime search; WHCA* gives up on dense maps.
+    std::string m_solver = "lacam";
     std::string m_heuristic = SOLVER_DEFAULTS.m_heuristic;
     int m_window = SOLVER_DEFAULTS.m_window;
     int m_window_limit = SOLVER_DEFAULTS.m_window_Limit;
@@ -73,12 +80,22 @@ struct SolveOptions
     long long m_max_cnf_mb = SOLVER_DEFAULTS.m_max_CNF_MB;
     bool m_max_states_given = false;
     long long m_max_states = 0;
+    long long m_seed = 0;
+};
+
+// A MovingAI scenario in place of an instance file: m_instance then names the map.
+struct ScenarioChoice
+{
+    std::string m_scenario;
+    int m_agents = -1;
+    int m_first = 0;
 };
 
 struct CompressOptions
 {
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     std::string m_instance, m_solution, m_output, m_json;
+    ScenarioChoice m_scen;
     std::string m_method = "shorten";
     std::string m_encoding = sVarno::sCOMPRESS_ENCODING;
     std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
@@ -108,6 +125,7 @@ struct PddlOptions
 struct PlanOptions
 {
     std::string m_instance, m_solution, m_output, m_json;
+    ScenarioChoice m_scen;
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
 };
 
@@ -120,6 +138,8 @@ std::string solver_Help(void);
 std::string sat_BackendHelp(void);
 // The solvers that plan under both movement rules, for messages and help.
 std::string rule_Solvers(void);
+// The solvers that read --seed, comma-separated.
+std::string seed_Solvers(void);
 int run_Compress(const CompressOptions &options);
 int run_Cnf(const CnfOptions &options);
 int run_Pddl(const PddlOptions &options);

@@ -72,7 +72,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
         : "the pass did not end within --timeout " + std::to_string(options.m_timeout) + " s";
     try
     {
-        write_Solution(options.m_output, best, {options.m_instance, options.m_solution});
+        write_Solution(options.m_output, best, {options.m_instance, options.m_scen.m_scenario, options.m_solution});
         printf("unfinished: %s; the best valid plan so far (the input) was written to %s\n", why.c_str(),
                quoted(options.m_output).c_str());
         report_Compression(instance, best, best, seconds, options.m_json, false);
@@ -109,13 +109,15 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
-    check_Output(options.m_output, {options.m_instance, options.m_solution});
-    check_FiguresJson(options.m_json, {options.m_instance, options.m_solution, options.m_output});
+    check_Output(options.m_output, {options.m_instance, options.m_scen.m_scenario, options.m_solution});
+    check_FiguresJson(options.m_json,
+                      {options.m_instance, options.m_scen.m_scenario, options.m_solution, options.m_output});
     const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
     const sSATBackend backend = sat.m_backend;
     const std::string &solver_path = sat.m_solver_Path;
 
-    sGridInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario,
+                                               options.m_scen.m_agents, options.m_scen.m_first);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     sMultirobotSolution input = read_Solution(options.m_solution);
     require_Plan(instance, input, "solution " + quoted(options.m_solution));
@@ -143,6 +145,8 @@ int run_Compress(const CompressOptions &options)
     CompressOptions anchored = options;
     anchored.m_instance = absolute_Path(options.m_instance);
     anchored.m_solution = absolute_Path(options.m_solution);
+    if (!options.m_scen.m_scenario.empty())
+        anchored.m_scen.m_scenario = absolute_Path(options.m_scen.m_scenario);
     anchored.m_output = absolute_Path(options.m_output);
     if (!options.m_json.empty())
         anchored.m_json = absolute_Path(options.m_json);
@@ -220,7 +224,7 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("compress: " + sat_Failure(code, directory_path) + " (library code " + std::to_string(code)
                         + ")");
     require_Plan(instance, result, "compress: the compressed solution");
-    const std::vector<std::string> inputs = {options.m_instance, options.m_solution};
+    const std::vector<std::string> inputs = {options.m_instance, options.m_scen.m_scenario, options.m_solution};
     if (!is_Shorter(result, input))
     {
         write_Solution(options.m_output, input, inputs);

@@ -132,6 +132,8 @@ void write_FiguresJson(const std::string &path, const FigureRecord &record)
         object["moves"] = record.m_plan.m_moves;
     }
     object["runtime_s"] = record.m_runtime_s;
+    if (record.m_seed >= 0)
+        object["seed"] = record.m_seed;
     if (record.m_sat_calls >= 0)
         object["sat_calls"] = record.m_sat_calls;
     if (record.m_makespan_before >= 0)
@@ -166,6 +168,7 @@ FigureRecord read_FiguresJson(const std::string &path)
         record.m_plan.m_moves = object.value("moves", -1);
         record.m_runtime_s = object.value("runtime_s", 0.0);
         record.m_sat_calls = object.value("sat_calls", -1LL);
+        record.m_seed = object.value("seed", -1LL);
         record.m_makespan_before = object.value("makespan_before", -1);
         record.m_moves_before = object.value("moves_before", -1);
     }

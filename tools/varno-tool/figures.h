@@ -19,7 +19,7 @@
  *   read_FiguresJson(path)       the object back; a ToolError for a file that is not one
  *
  * Keys: command, solved, status, rule, makespan, makespan_lb, soc, soc_lb, moves, runtime_s, and
- * where known sat_calls, makespan_before, moves_before (compress: the plan it started from).
+ * where known seed, sat_calls, makespan_before, moves_before (compress: the plan it started from).
  */
 #ifndef VARNO_TOOL_FIGURES_H
 #define VARNO_TOOL_FIGURES_H
@@ -39,13 +39,16 @@ struct FigureRecord
 {
     std::string m_command;
     bool m_solved = true;
-    // "solved", or why not: "no-plan", "time-limit", "error".
+    // "solved", or why not: "no-plan" (proved), "gave-up" (an incomplete solver stopped
+    // without a plan), "time-limit", "memory-limit", "error".
     std::string m_status = "solved";
     // The movement rule the plan keeps.
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
     sVarno::sPlanFigures m_plan;
     double m_runtime_s = 0.0;
     long long m_sat_calls = -1;
+    // The solver's seed (solve); -1 = none given to it.
+    long long m_seed = -1;
     int m_makespan_before = -1;
     int m_moves_before = -1;
 };

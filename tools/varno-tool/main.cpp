@@ -52,8 +52,8 @@ void add_RuleOption(CLI::App *command, sVarno::sMoveRule &rule, const std::strin
 }
 
 const char *const EXIT_STATUSES = "Exit status: 0 done; 1 bad input, bad options or a failed read or write; 2 verify\n"
-                                  "found an invalid plan; 3 solve found no plan (none exists, or the time limit came\n"
-                                  "first), and then no file is written; 128 + N after signal N. A compress that\n"
+                                  "found an invalid plan; 3 solve found no plan (none exists, the solver gave up, or a\n"
+                                  "limit came first), and then no plan file is written (its --json record is); 128 + N after signal N. A compress that\n"
                                   "cannot shorten the plan writes it unchanged and exits 0; interrupted (SIGINT,\n"
                                   "SIGTERM, SIGHUP) it writes the best valid plan so far and exits 128 + N.";
 
@@ -100,11 +100,28 @@ void add_InstanceCommands(CLI::App &app, Commands &c)
     c.generate->add_option("-o,--output", c.generate_options.m_output, "Instance file to write")->required();
 }
 
+// A MovingAI map in place of the instance file, with its scenario and agents.
+void add_ScenarioOptions(CLI::App *command, ScenarioChoice &choice)
+{
+    command->add_option("--scen", choice.m_scenario,
+                        "MovingAI scenario (.scen): INSTANCE is then its map, imported on the fly");
+    command->add_option("--agents", choice.m_agents, "With --scen: number of agents (default: all from --first on)");
+    command->add_option("--first", choice.m_first, "With --scen: scenario entry of the first agent, from 0")
+        ->capture_default_str();
+}
+
 // Solve.
 void add_SolveCommand(CLI::App &app, Commands &c)
 {
-    c.solve = app.add_subcommand("solve", "Plan an instance with a search solver");
-    c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file")->required();
+    c.solve = app.add_subcommand("solve", "Plan an instance, or a MovingAI map and scenario, with a solver");
+    c.solve->add_option("INSTANCE", c.solve_options.m_instance, "Instance file, or a MovingAI map (.map) before SCEN")
+        ->required();
+    c.solve->add_option("SCEN", c.solve_options.m_scenario,
+                        "MovingAI scenario (.scen): the map and scenario are imported on the fly");
+    c.solve->add_option("--agents", c.solve_options.m_agents,
+                        "With SCEN: number of agents to take (default: all from --first on)");
+    c.solve->add_option("--first", c.solve_options.m_first, "With SCEN: scenario entry of the first agent, from 0")
+        ->capture_default_str();
     c.solve->add_option("--solver", c.solve_options.m_solver, solver_Help())
         ->check(CLI::IsMember(sVarno::list_SolverNames()))
         ->capture_default_str();
@@ -147,8 +164,21 @@ void add_SolveCommand(CLI::App &app, Commands &c)
         "Search states astar and lacam may store, id and idastar may visit (0: no cap; default for astar and "
         "lacam: what fits in a quarter of the memory, at most 4096 MB; none for id and idastar); exit status 3 "
         "when the cap ends the search");
+    c.solve
+        ->add_option("--seed", c.solve_options.m_seed,
+                     "Seed of the solvers that randomise (" + seed_Solvers()
+                         + "; the others ignore it): a fixed seed gives the same plan on every run")
+        ->capture_default_str();
     c.solve->add_option("-o,--output", c.solve_options.m_output, "Solution file to write")->required();
-    c.solve->add_option("--json", c.solve_options.m_json, "Also write the figures as one JSON object to this file");
+    c.solve
+        ->add_option("--format", c.solve_options.m_format,
+                     "solution (the solution file) or visualizer (the MAPF visualiser's result file with every key; "
+                     "comp_time is 0 so that a seeded run repeats byte for byte: the time is in --json; grids only)")
+        ->check(CLI::IsMember({"solution", "visualizer"}))
+        ->capture_default_str();
+    c.solve->add_option("--json", c.solve_options.m_json,
+                        "Also write the figures as one JSON object to this file; on every exit, with its status "
+                        "(solved, no-plan, gave-up, time-limit, memory-limit, error)");
 }
 
 // Compress.
@@ -157,6 +187,7 @@ void add_CompressCommand(CLI::App &app, Commands &c)
     c.compress = app.add_subcommand("compress", "Shorten a solution through a SAT solver");
     c.compress->add_option("INSTANCE", c.compress_options.m_instance, "Instance file")->required();
     c.compress->add_option("SOLUTION", c.compress_options.m_solution, "Solution file of the instance")->required();
+    add_ScenarioOptions(c.compress, c.compress_options.m_scen);
     add_RuleOption(c.compress, c.compress_options.m_rule,
                    "of the plan (the passes keep the strict rule: standard is refused)");
     c.compress->add_option("--method", c.compress_options.m_method, "The pass to run")
@@ -235,6 +266,7 @@ void add_PlanCommands(CLI::App &app, Commands &c)
     c.verify = app.add_subcommand("verify", "Exit 0 when the solution is a plan of the instance, 2 when not");
     c.verify->add_option("INSTANCE", c.verify_options.m_instance, "Instance file")->required();
     c.verify->add_option("SOLUTION", c.verify_options.m_solution, "Solution file")->required();
+    add_ScenarioOptions(c.verify, c.verify_options.m_scen);
     c.verify->add_option("--json", c.verify_options.m_json,
                          "Also write the figures of a valid plan as JSON to this file");
     add_RuleOption(c.verify, c.verify_options.m_rule, "the plan is checked against");

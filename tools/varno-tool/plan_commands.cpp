@@ -24,9 +24,10 @@ int run_Analyze(const PlanOptions &options)
 
 int run_Verify(const PlanOptions &options)
 {
-    check_FiguresJson(options.m_json, {options.m_instance, options.m_solution});
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_scen.m_scenario, options.m_solution});
     Stopwatch clock;
-    sGridInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario,
+                                               options.m_scen.m_agents, options.m_scen.m_first);
     sMultirobotSolution solution = read_Solution(options.m_solution);
     sPlanCheck check = check_Plan(tool_instance.m_instance, solution, options.m_rule);
     if (!check.m_valid)

@@ -9,6 +9,7 @@
 #include "tools/varno-tool/workdir.h"
 
 #include "varno/compressor/optimal.h"
+#include "varno/io/plan_formats.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/memory_budget.h"
 #include "varno/search/parallelize.h"
@@ -60,6 +61,34 @@ std::string explain_NoPlan(int result, const SolveOptions &options, sStateLimit 
     return why;
 }
 
+// The record's status for a search that ended without a plan: a proof, a limit, or an
+// incomplete solver that stopped without one.
+std::string status_Of(int result)
+{
+    switch (result)
+    {
+    case sSEARCH_NO_PLAN_EXISTS:
+        return "no-plan";
+    case sSEARCH_TIME_LIMIT:
+        return "time-limit";
+    case sSEARCH_STATE_LIMIT:
+    case sGRAPH_DISTANCE_SIZE_LIMIT:
+    case sCOMPRESSOR_CNF_SIZE_LIMIT:
+        return "memory-limit";
+    case sSEARCH_INSTANCE_ERROR:
+        return "error";
+    default:
+        return "gave-up";
+    }
+}
+
+// A failure that still leaves its record: the status is set where the cause is known.
+struct SolveFailure
+{
+    std::string m_status = "error";
+    double m_seconds = 0.0;
+};
+
 // With every vertex taken, no move is ever possible: the start must already be the goal.
 bool is_Frozen(const sMultirobotInstance &instance)
 {
@@ -104,14 +133,23 @@ std::string solver_Help(void)
     return help;
 }
 
-std::string rule_Solvers(void)
+namespace
+{
+
+std::string solvers_With(sSolverOption option)
 {
     std::string names;
     for (const sSolverEntry &entry : list_Solvers())
-        if (entry.m_options & sSOLVER_RULE)
+        if (entry.m_options & option)
             names += (names.empty() ? "" : ", ") + std::string(entry.m_name);
     return names;
 }
+
+} // namespace
+
+std::string rule_Solvers(void) { return solvers_With(sSOLVER_RULE); }
+
+std::string seed_Solvers(void) { return solvers_With(sSOLVER_SEED); }
 
 std::string sat_BackendHelp(void)
 {
@@ -120,7 +158,10 @@ std::string sat_BackendHelp(void)
         + DEFAULT_SAT_BACKEND + " (the library's own is " + sSATBackend_Name(sSAT_BACKEND_DEFAULT) + ")";
 }
 
-int run_Solve(const SolveOptions &options)
+namespace
+{
+
+int solve_Planned(const SolveOptions &options, SolveFailure &failure)
 {
     if (options.m_solver == "whca" && options.m_window < 1)
         throw ToolError("--window must be 1 or more");
@@ -130,14 +171,23 @@ int run_Solve(const SolveOptions &options)
         throw ToolError("--time-limit must be more than 0 seconds");
     if (options.m_max_states < 0)
         throw ToolError("--max-states must be 0 (no cap) or more");
+    if (options.m_seed < 0 || options.m_seed > 4294967295LL)
+        throw ToolError("--seed must be from 0 to 4294967295");
 
-    check_Output(options.m_output, {options.m_instance});
-    check_FiguresJson(options.m_json, {options.m_instance, options.m_output});
-    sGridInstance tool_instance = read_Instance(options.m_instance);
+    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scenario, options.m_agents,
+                                               options.m_first);
+    if (options.m_format == "visualizer")
+    {
+        std::string error;
+        require_Io(check_GridInstance(tool_instance, &error), error);
+    }
     const sMultirobotInstance &instance = tool_instance.m_instance;
     check_GoalsReachable(instance);
     if (is_Frozen(instance))
+    {
+        failure.m_status = "no-plan";
         throw ToolError("no plan: every vertex holds a robot, so no robot can move; nothing written", EXIT_NO_PLAN);
+    }
 
     const sSolverEntry *entry = find_Solver(options.m_solver);
     if (entry == nullptr)
@@ -152,6 +202,7 @@ int run_Solve(const SolveOptions &options)
     solver_options.m_limit = options.m_limit;
     solver_options.m_time_Limit = options.m_time_limit_given ? options.m_time_limit : -1.0;
     solver_options.m_rule = options.m_rule;
+    solver_options.m_seed = uint32_t(options.m_seed);
     // id and idastar count the states they visit, not the few they hold: no default cap.
     solver_options.m_state_Limit = options.m_max_states_given ? sStateLimit(options.m_max_states)
         : entry->m_stores_States                              ? default_StateLimit(instance)
@@ -211,6 +262,9 @@ int run_Solve(const SolveOptions &options)
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();
+    failure.m_seconds = seconds;
+    if (!solved)
+        failure.m_status = status_Of(solver->get_Result());
     if (!solved && sat && solver->get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
         throw ToolError("no plan: the next query's formula would exceed --max-cnf-mb "
                             + std::to_string(options.m_max_cnf_mb) + "; nothing written",
@@ -230,7 +284,22 @@ int run_Solve(const SolveOptions &options)
     if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule))
         solution = without_returns;
     require_Plan(instance, solution, "the solver's result", options.m_rule);
-    write_Solution(options.m_output, solution, {options.m_instance});
+    if (options.m_format == "visualizer")
+    {
+        std::string error;
+        require_Io(check_ExportSize(tool_instance, solution, 10, &error), error);
+        sVisualizerHeader header;
+        if (!options.m_scenario.empty())
+            header.m_map_file = options.m_instance;
+        header.m_solver = options.m_solver;
+        header.m_seed = options.m_seed;
+        header.m_rule = options.m_rule;
+        OutputFile file(options.m_output, {options.m_instance, options.m_scenario});
+        require_Io(write_VisualizerPlan(file.stream(), tool_instance, solution, header, &error), error);
+        file.commit();
+    }
+    else
+        write_Solution(options.m_output, solution, {options.m_instance, options.m_scenario});
     progress("solve: plan found in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     if (sat)
     {
@@ -242,9 +311,64 @@ int run_Solve(const SolveOptions &options)
                    sat->is_SumOfCostsProved() ? "proved optimal" : "not proved optimal");
     }
     summarize_Phases();
-    report_Figures("solve", instance, solution, seconds, options.m_json, options.m_rule);
+    FigureRecord record;
+    record.m_command = "solve";
+    record.m_rule = options.m_rule;
+    record.m_seed = options.m_seed;
+    record.m_sat_calls = count_SatCalls();
+    report_Figures(record, instance, solution, seconds, options.m_json);
     print_Analysis(instance, solution);
     return EXIT_DONE;
+}
+
+} // namespace
+
+int run_Solve(const SolveOptions &options)
+{
+    check_Output(options.m_output, {options.m_instance, options.m_scenario});
+    check_FiguresJson(options.m_json, {options.m_instance, options.m_scenario, options.m_output});
+    SolveFailure failure;
+    // Every exit leaves a record, so that a script reads why no plan came as it reads a plan's
+    // figures; a failure to write it must not hide the failure that came first.
+    auto record_Failure = [&](const std::string &status) {
+        if (options.m_json.empty())
+            return;
+        FigureRecord record;
+        record.m_command = "solve";
+        record.m_solved = false;
+        record.m_status = status;
+        record.m_rule = options.m_rule;
+        record.m_runtime_s = failure.m_seconds;
+        record.m_seed = options.m_seed;
+        record.m_sat_calls = count_SatCalls();
+        try
+        {
+            write_FiguresJson(options.m_json, record);
+        }
+        // Out of memory the record may not fit either; the first failure is the one to report.
+        catch (const std::exception &)
+        {
+        }
+    };
+    try
+    {
+        return solve_Planned(options, failure);
+    }
+    catch (const ToolError &e)
+    {
+        record_Failure(e.m_exit_status == EXIT_NO_PLAN ? failure.m_status : "error");
+        throw;
+    }
+    catch (const std::bad_alloc &)
+    {
+        record_Failure("memory-limit");
+        throw;
+    }
+    catch (const std::exception &)
+    {
+        record_Failure("error");
+        throw;
+    }
 }
 
 } // namespace varno_tool

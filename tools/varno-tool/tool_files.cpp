@@ -57,6 +57,21 @@ sGridInstance import_MovingAI(const std::string &map_path, const std::string &sc
     return instance;
 }
 
+sGridInstance read_Problem(const std::string &instance_or_map, const std::string &scenario, int agents, int first)
+{
+    if (!scenario.empty())
+        return import_MovingAI(instance_or_map, scenario, agents, first);
+    const std::string suffix = ".map";
+    if (instance_or_map.size() > suffix.size()
+        && instance_or_map.compare(instance_or_map.size() - suffix.size(), suffix.size(), suffix) == 0)
+        throw ToolError(quoted(instance_or_map)
+                        + " looks like a MovingAI map: give its scenario too (solve MAP.map SCEN.scen --agents N; "
+                          "compress and verify --scen SCEN --agents N), or make an instance with import first");
+    if (agents >= 0 || first != 0)
+        throw ToolError("--agents and --first choose a scenario's entries: name a map and its scenario too");
+    return read_Instance(instance_or_map);
+}
+
 sGridInstance generate_Grid(int width, int height, double obstacle_percent, int robots, uint32_t seed)
 {
     sGridInstance instance;

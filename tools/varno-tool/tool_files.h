@@ -6,6 +6,10 @@
  *   read_Instance / write_Instance   the instance file (written through an OutputFile)
  *   read_Solution / write_Solution   the solution file
  *   import_MovingAI / generate_Grid  grid instances from a MovingAI map and scenario, or random
+ *   read_Problem(instance_or_map, scenario, agents, first)
+ *                                    the instance file, or with a scenario the map and scenario
+ *                                    imported on the fly; a ".map" alone is refused with the hint
+ *                                    to name its scenario
  *   import_Comment / imported_Sources   the comment import leaves in the instance file, naming
  *                                    the map and scenario, and the two names read back from it
  *                                    (false for an instance made otherwise)
@@ -54,6 +58,7 @@ void write_Solution(const std::string &path, const sVarno::sMultirobotSolution &
                     const std::vector<std::string> &inputs = {});
 
 sGridInstance import_MovingAI(const std::string &map_path, const std::string &scenario_path, int agents, int first);
+sGridInstance read_Problem(const std::string &instance_or_map, const std::string &scenario, int agents, int first);
 sGridInstance generate_Grid(int width, int height, double obstacle_percent, int robots, uint32_t seed);
 std::string import_Comment(const std::string &map_path, const std::string &scenario_path, int agents, int first);
 bool imported_Sources(const std::string &instance_path, std::string &map_path, std::string &scenario_path);

@@ -25,7 +25,7 @@ const int ORDER_ATTEMPTS = 16;
 } // namespace
 
 sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
-    : m_exhaustive_Limit(100000), m_Rule(sMoveRule::strict), m_sequential_Moves(0), m_settled_First(false),
+    : m_exhaustive_Limit(100000), m_Rule(sMoveRule::strict), m_Seed(0), m_sequential_Moves(0), m_settled_First(false),
       m_goal_Dist(nullptr)
 {
 }
@@ -33,6 +33,8 @@ sMultirobotSolver_PushRotate::sMultirobotSolver_PushRotate()
 void sMultirobotSolver_PushRotate::setup_Solver(int exhaustive_limit) { m_exhaustive_Limit = exhaustive_limit; }
 
 void sMultirobotSolver_PushRotate::setup_Rule(sMoveRule rule) { m_Rule = rule; }
+
+void sMultirobotSolver_PushRotate::setup_Seed(uint32_t seed) { m_Seed = seed; }
 
 int sMultirobotSolver_PushRotate::get_SequentialMoveCount(void) const { return m_sequential_Moves; }
 
@@ -91,7 +93,8 @@ int sMultirobotSolver_PushRotate::plan_Moves(const sRobotArrangement &start,
         }
         // A tree-like part can make one goal order fail where another works: start again from
         // the component's initial arrangement with the goals taken in a shuffled order.
-        std::mt19937 random(1);
+        // Seed 0 keeps the generator's first state of before seeds could be chosen.
+        std::mt19937 random(m_Seed + 1);
         size_t mark = planner.m_moves.size();
         int result = sSEARCH_NOT_FOUND;
         for (int attempt = 0; attempt < ORDER_ATTEMPTS && result == sSEARCH_NOT_FOUND; ++attempt)

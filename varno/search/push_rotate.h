@@ -7,6 +7,7 @@
  *                                     answer); 100000 after construction, 0 = never
  *     setup_Rule(rule)                the rule of the packing into parallel steps (rule.h);
  *                                     strict after construction
+ *     setup_Seed(seed)                the shuffled goal orders' generator; 0 after construction
  *     setup_Instance(instance)        keeps a copy
  *     solve_Instance(solution)        true and a plan in parallel steps, or false and the
  *                                     reason in get_Result()
@@ -35,6 +36,7 @@
 #include "varno/core/rule.h"
 #include "varno/search/solver.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace sVarno
@@ -48,6 +50,7 @@ public:
     using sMultirobotSolver::setup_Solver;
     virtual void setup_Solver(int exhaustive_limit);
     void setup_Rule(sMoveRule rule);
+    void setup_Seed(uint32_t seed);
     virtual bool solve_Instance(sMultirobotSolution &solution) override;
 
     int prove_NoPlan(void);
@@ -70,6 +73,7 @@ private:
 
     int m_exhaustive_Limit;
     sMoveRule m_Rule;
+    uint32_t m_Seed;
     int m_sequential_Moves;
     // The neighbour lists without loops and repeated edges.
     std::vector<std::vector<int>> m_simple_Neighbors;

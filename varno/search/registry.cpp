@@ -83,6 +83,7 @@ int build_PushRotate(const sSearchSolverOptions &options, sAstarHeuristic *, sMu
 {
     sMultirobotSolver_PushRotate *push_rotate = new sMultirobotSolver_PushRotate();
     push_rotate->setup_Rule(options.m_rule);
+    push_rotate->setup_Seed(options.m_seed);
     solver = push_rotate;
     description = options.m_rule == sMoveRule::standard ? "push and rotate, packed under the standard rule"
                                                         : "push and rotate";
@@ -93,7 +94,7 @@ int build_LaCAM(const sSearchSolverOptions &options, sAstarHeuristic *, sMultiro
                 std::string &description)
 {
     sMultirobotSolver_LaCAM *lacam = new sMultirobotSolver_LaCAM();
-    lacam->setup_Solver();
+    lacam->setup_Solver(sLACAM_BOTH, options.m_seed, 32);
     lacam->setup_Rule(options.m_rule);
     solver = lacam;
     description = options.m_rule == sMoveRule::standard
@@ -162,8 +163,9 @@ const Row ROWS[] = {
     {{"idastar", "iterative-deepening A*, optimal, small instances", HEURISTIC_SEARCH | sSOLVER_LIMIT, false},
      build_IDAstar},
     {{"id", "iterative deepening, small instances", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false}, build_ID},
-    {{"push-rotate", "push and rotate, complete", sSOLVER_RULE, false}, build_PushRotate},
-    {{"lacam", "configuration search, fast on large dense instances", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
+    {{"push-rotate", "push and rotate, complete", sSOLVER_RULE | sSOLVER_SEED, false}, build_PushRotate},
+    {{"lacam", "configuration search, fast on large dense instances", sSOLVER_STATE_LIMIT | sSOLVER_RULE | sSOLVER_SEED,
+      true},
      build_LaCAM},
     {{"sat", "makespan-optimal through SAT, small instances", SAT_OPTIONS, false}, build_SAT},
 };

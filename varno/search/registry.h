@@ -13,7 +13,7 @@
  *                                    the "compact" encoding (in process only) runs the
  *                                    bounds-first search of optimal.h. Time limit in seconds (negative = none), an
  *                                    optional stop flag and the movement rule (strict) for every
- *                                    solver
+ *                                    solver; seed 0 for the solvers that read it (sSOLVER_SEED)
  *   sSolverEntry                     name, a one-line summary for help texts, the options read,
  *                                    whether it stores search states (a memory cap matters)
  *   list_Solvers()                   every entry in table order: whca, hca, astar, idastar, id,
@@ -69,7 +69,9 @@ enum sSolverOption : unsigned
     sSOLVER_SAT_SOLVER = 1u << 7,
     sSOLVER_MAX_MAKESPAN = 1u << 8,
     // Plans under either movement rule (the others keep the strict rule only).
-    sSOLVER_RULE = 1u << 9
+    sSOLVER_RULE = 1u << 9,
+    // Breaks ties or orders by a seeded generator: the same seed gives the same plan.
+    sSOLVER_SEED = 1u << 10
 };
 
 struct sSearchSolverOptions
@@ -93,6 +95,8 @@ struct sSearchSolverOptions
     double m_time_Limit = -1.0;
     const std::atomic<bool> *m_stop_Flag = nullptr;
     sMoveRule m_rule = sMoveRule::strict;
+    // The seed of the solvers with sSOLVER_SEED (lacam, push-rotate); the rest ignore it.
+    uint32_t m_seed = 0;
 };
 
 struct sSolverEntry

@@ -368,8 +368,9 @@ TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)
     write_File(path("path.inst"), PATH_INSTANCE);
     expect_Error({"solve", "path.inst", "--solver", "dijkstra", "-o", "old.sol"}, "--solver: dijkstra not in");
     expect_Error({"solve", "path.inst", "--heuristic", "magic", "-o", "old.sol"}, "--heuristic: magic not in");
-    expect_Error({"solve", "path.inst", "--window", "0", "-o", "old.sol"}, "--window must be 1 or more");
-    expect_Error({"solve", "path.inst", "--window", "two", "-o", "old.sol"}, "--window");
+    expect_Error({"solve", "path.inst", "--solver", "whca", "--window", "0", "-o", "old.sol"},
+                 "--window must be 1 or more");
+    expect_Error({"solve", "path.inst", "--solver", "whca", "--window", "two", "-o", "old.sol"}, "--window");
     expect_Error({"solve", "path.inst", "--solver", "id", "--limit", "0", "-o", "old.sol"},
                  "found no plan within the limit 0", 3);
     expect_Error({"solve", "missing.inst", "-o", "old.sol"}, "cannot open instance file 'missing.inst'");
@@ -913,9 +914,9 @@ TEST_F(VarnoTool, InterruptedCompressionLeavesNoWorkingDirectory)
 TEST_F(VarnoTool, QuietKeepsOnlyTheFigures)
 {
     write_Small_Instance();
-    ToolRun loud = run_OK({"solve", "small.inst", "-o", "a.sol"});
-    ToolRun quiet = run_OK({"--quiet", "solve", "small.inst", "-o", "b.sol"});
-    ToolRun late = run_OK({"solve", "small.inst", "-o", "c.sol", "--quiet"});
+    ToolRun loud = run_OK({"solve", "small.inst", "--solver", "whca", "-o", "a.sol"});
+    ToolRun quiet = run_OK({"--quiet", "solve", "small.inst", "--solver", "whca", "-o", "b.sol"});
+    ToolRun late = run_OK({"solve", "small.inst", "--solver", "whca", "-o", "c.sol", "--quiet"});
     EXPECT_NE(loud.out.find("solve: "), std::string::npos);
     EXPECT_NE(loud.out.find("phase WHCA*_solving: "), std::string::npos);
     EXPECT_EQ(quiet.out.find("solve: "), std::string::npos);

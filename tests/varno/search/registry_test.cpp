@@ -46,8 +46,8 @@ TEST(SolverRegistry, NamesTheOptionsEachSolverReads)
         {"astar", sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT, true},
         {"idastar", sSOLVER_HEURISTIC | sSOLVER_STATE_LIMIT | sSOLVER_LIMIT, false},
         {"id", sSOLVER_LIMIT | sSOLVER_STATE_LIMIT, false},
-        {"push-rotate", sSOLVER_RULE, false},
-        {"lacam", sSOLVER_STATE_LIMIT | sSOLVER_RULE, true},
+        {"push-rotate", sSOLVER_RULE | sSOLVER_SEED, false},
+        {"lacam", sSOLVER_STATE_LIMIT | sSOLVER_RULE | sSOLVER_SEED, true},
         {"sat", sSOLVER_ENCODING | sSOLVER_SAT_BACKEND | sSOLVER_SAT_SOLVER | sSOLVER_MAX_MAKESPAN | sSOLVER_RULE,
          false},
     };
