@@ -107,7 +107,8 @@ TEST_F(IoReaders, SolutionFilesWhoseLengthDisagreesAreRefused)
         // 43 bytes that made every reading command allocate about 530 MB.
         {"steps far past the moves", "Fine solution\nLength:1\n1 # 0 ---> 1 (16777215)\n",
          "numbers a step 16777215 for 1 moves: more than 1048576 empty steps"},
-        {"one step past the bound", "Fine solution\nLength:1\n1 # 0 ---> 1 (1048578)\n", "more than 1048576 empty steps"},
+        {"one step past the bound", "Fine solution\nLength:1\n1 # 0 ---> 1 (1048578)\n",
+         "more than 1048576 empty steps"},
     };
     for (const Case &c : cases)
     {
