@@ -27,6 +27,7 @@ const size_t ROOM_SEARCH_LIMIT = 512;
 // without one.
 const double REFINE_SHARE = 0.5;
 const int REFINE_ROUNDS = 200;
+const int REFINE_ROUNDS_LIMITED = 2000;
 
 // The share of the searches' time after which the first search gives up without a plan.
 const double STANDARD_GIVE_UP_SHARE = 0.2;
@@ -57,13 +58,12 @@ std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs
     return std::make_pair((int)configs.size() - 1, soc);
 }
 
-
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
     : m_mode(sLACAM_BOTH), m_refine(true), m_rule(sMoveRule::strict), m_first_seconds(-1.0), m_standard_nodes(-1),
-      m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
-      m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
+      m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0),
+      m_generation(0), m_room_stamp(0)
 {
 }
 
@@ -138,7 +138,6 @@ int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities
     m_store.add(config, priorities);
     return index;
 }
-
 
 // Following mode: entering vertex (robot stands elsewhere) closes a cycle of following moves
 // when the chain of robots leaving the vertices ahead leads back to the robot itself.
@@ -620,12 +619,13 @@ int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap,
 void sMultirobotSolver_LaCAM::refine_Found(sMultirobotSolution &plan) const
 {
     // A stop flag alone makes the deadline look set with no end: the rounds bound that case, as
-    // they bound a run without a limit.
+    // they bound a run without a limit. With a limit the rounds are capped as well, so that a
+    // seeded run repeats wherever the rounds end before the time does.
     sPlanRefiner refiner;
     const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
     if (remaining < 1.0e17)
     {
-        refiner.setup_Limits(m_Deadline, 0, m_seed, std::max(1e-3, remaining * REFINE_SHARE));
+        refiner.setup_Limits(m_Deadline, REFINE_ROUNDS_LIMITED, m_seed, std::max(1e-3, remaining * REFINE_SHARE));
     }
     else
     {

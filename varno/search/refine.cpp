@@ -29,6 +29,7 @@ const int DEFAULT_ROUNDS = 200;
 // without one as it took to reach the last, more time buys little. Small crowds are covered
 // by a few neighbourhoods, so the least patience grows with the robots.
 const double AT_BOUND_SECONDS = 1.0;
+const int AT_BOUND_ROUNDS = 400;
 const int MIN_STALL_ROUNDS = 50;
 // Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
 // planned last in a round fail more often and the round is lost.
@@ -479,13 +480,19 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     // Once the makespan meets its bound only the sum of costs can gain: that gets a moment,
     // not whatever is left of the caller's time.
     sDeadline at_bound;
+    int at_bound_rounds = -1;
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
            && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain)
-           && !at_bound.is_Passed())
+           && !at_bound.is_Passed() && at_bound_rounds != 0)
     {
         if (makespan <= makespan_bound && !at_bound.is_Set())
         {
             at_bound = sDeadline::after_Seconds(AT_BOUND_SECONDS);
+            at_bound_rounds = AT_BOUND_ROUNDS;
+        }
+        if (at_bound_rounds > 0)
+        {
+            --at_bound_rounds;
         }
         if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
         {
