@@ -4,6 +4,7 @@
 #include "varno/core/types.h"
 #include "varno/search/lacam_star.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/pibt_strict.h"
 #include "varno/search/push_rotate.h"
 #include "varno/search/refine.h"
 #include "varno/search/serialize.h"
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace sVarno
 {
@@ -37,6 +39,11 @@ const double STANDARD_FIRST_SHARE = 0.5;
 // sequential plan's makespan.
 const double FOLLOWING_SHARE = 0.4;
 
+// Where the capped searches failed, the share of the time left for roll-outs of the strict
+// generator (pibt_strict.h), and how many at most without a deadline.
+const double ROLLOUT_SHARE = 0.3;
+const int ROLLOUT_COUNT = 8;
+
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
 {
@@ -54,13 +61,12 @@ std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs
     return std::make_pair((int)configs.size() - 1, soc);
 }
 
-
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
     : m_mode(sLACAM_BOTH), m_refine(true), m_rule(sMoveRule::strict), m_first_seconds(-1.0), m_standard_nodes(-1),
-      m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0),
-      m_N_Robots(0), m_N_Vertices(0), m_generation(0), m_room_stamp(0)
+      m_stage(sLACAM_FOLLOWING), m_restarts(32), m_seed(0), m_random(0), m_N_Robots(0), m_N_Vertices(0),
+      m_generation(0), m_room_stamp(0)
 {
 }
 
@@ -135,7 +141,6 @@ int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities
     m_store.add(config, priorities);
     return index;
 }
-
 
 // Following mode: entering vertex (robot stands elsewhere) closes a cycle of following moves
 // when the chain of robots leaving the vertices ahead leads back to the robot itself.
@@ -649,6 +654,61 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
+int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan)
+{
+    sStrictPIBT generator;
+    generator.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+    std::vector<int> start(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+    }
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    const bool timed = remaining < 1.0e17;
+    sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
+    const sDeadline whole = m_Deadline;
+    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
+    std::vector<std::vector<int>> best, configs;
+    // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
+    // which also bounds its length.
+    for (int k = 0; timed ? !stop() : k < ROLLOUT_COUNT; ++k)
+    {
+        std::mt19937 random(seed + (uint32_t)k);
+        int cap = best.empty() ? step_cap : (int)best.size() - 2;
+        if (cap <= 0 || !generator.roll_Out(start, cap, stop, random, configs))
+        {
+            continue;
+        }
+        best.swap(configs);
+    }
+    if (best.empty())
+    {
+        return sSEARCH_NOT_FOUND;
+    }
+    sMultirobotSolution raw;
+    for (size_t t = 1; t < best.size(); ++t)
+    {
+        raw.m_Steps.push_back(sMultirobotSolution::Step((int)t - 1));
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (best[t - 1][r] != best[t][r])
+            {
+                raw.m_Steps.back().m_Moves.push_back(sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+                ++raw.m_Moves_cnt;
+            }
+        }
+    }
+    // The steps keep the strict rule as they are; compacting only moves them earlier.
+    sMultirobotSolution packed;
+    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, packed)
+        != sRESULT_SUCCESS)
+    {
+        return sSEARCH_NOT_FOUND;
+    }
+    plan = packed;
+    return sRESULT_SUCCESS;
+}
+
 void sMultirobotSolver_LaCAM::take_Following(uint32_t seed, sMultirobotSolution &plan)
 {
     // Only under a clock: the search has no budget of visits, so the share of the time left
@@ -836,6 +896,12 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
                 }
                 break;
             }
+        }
+        if (!have_plan && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, plan) == sRESULT_SUCCESS)
+        {
+            have_plan = true;
+            improved = true;
+            take_Following(seed, plan);
         }
         if (!have_plan && m_mode == sLACAM_BOTH)
         {

@@ -156,6 +156,9 @@ private:
     int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
     // The plan of the complete sequential solver (push and rotate) under the same deadline.
     int take_Sequential(sMultirobotSolution &plan);
+    // Roll-outs of the strict generator (pibt_strict.h) from the start, each within the cap of
+    // steps, under a share of the time left (a few without a deadline); the shortest, compacted.
+    int take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan);
     // After the sequential plan, under a deadline: a following search without a cap of visits
     // within a share of the time left; its plan replaces the sequential one when shorter.
     void take_Following(uint32_t seed, sMultirobotSolution &plan);
