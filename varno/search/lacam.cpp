@@ -669,36 +669,82 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     const sDeadline whole = m_Deadline;
     std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
     std::vector<std::vector<int>> best, configs;
+    // Where no roll-out arrives, the prefix of one up to the step with the most robots on their
+    // goals: the sequential solver finishes from there.
+    std::vector<std::vector<int>> partial;
+    int partial_at_goal = -1;
     // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
     // which also bounds its length.
     for (int k = 0; timed ? !stop() : k < ROLLOUT_COUNT; ++k)
     {
         std::mt19937 random(seed + (uint32_t)k);
         int cap = best.empty() ? step_cap : (int)best.size() - 2;
-        if (cap <= 0 || !generator.roll_Out(start, cap, stop, random, configs))
+        if (cap <= 0)
         {
+            break;
+        }
+        if (generator.roll_Out(start, cap, stop, random, configs))
+        {
+            best.swap(configs);
             continue;
         }
-        best.swap(configs);
+        for (size_t t = 0; best.empty() && t < configs.size(); ++t)
+        {
+            int at_goal = 0;
+            for (int r = 0; r < m_N_Robots; ++r)
+            {
+                at_goal += m_distances[r][configs[t][r]] == 0 ? 1 : 0;
+            }
+            if (at_goal > partial_at_goal)
+            {
+                partial_at_goal = at_goal;
+                partial.assign(configs.begin(), configs.begin() + (long)t + 1);
+            }
+        }
     }
+    sMultirobotSolution rest;
     if (best.empty())
     {
-        return sSEARCH_NOT_FOUND;
+        if (partial.empty())
+        {
+            return sSEARCH_NOT_FOUND;
+        }
+        sRobotArrangement reached(m_N_Vertices, m_N_Robots);
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            reached.place_Robot(r + 1, partial.back()[r]);
+        }
+        sMultirobotInstance remainder(m_Instance.m_environment, reached, m_Instance.m_goal_arrangement);
+        sMultirobotSolver_PushRotate sequential;
+        sequential.setup_Deadline(m_Deadline);
+        sequential.setup_Instance(remainder);
+        if (!sequential.solve_Instance(rest))
+        {
+            return sSEARCH_NOT_FOUND;
+        }
+        best.swap(partial);
     }
     sMultirobotSolution raw;
     for (size_t t = 1; t < best.size(); ++t)
     {
-        raw.m_Steps.push_back(sMultirobotSolution::Step((int)t - 1));
         for (int r = 0; r < m_N_Robots; ++r)
         {
             if (best[t - 1][r] != best[t][r])
             {
-                raw.m_Steps.back().m_Moves.push_back(sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
-                ++raw.m_Moves_cnt;
+                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
             }
         }
     }
-    // The steps keep the strict rule as they are; compacting only moves them earlier.
+    const int offset = (int)best.size() - 1;
+    for (int t = 0; t < (int)rest.m_Steps.size(); ++t)
+    {
+        for (const sMultirobotSolution::Move &move : rest.m_Steps[t].m_Moves)
+        {
+            raw.add_Move(offset + t, move);
+        }
+    }
+    // The steps keep the strict rule as they are; compacting only moves them earlier (and
+    // packs the sequential solver's single moves).
     sMultirobotSolution packed;
     if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, packed)
         != sRESULT_SUCCESS)

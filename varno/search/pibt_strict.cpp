@@ -22,7 +22,6 @@ void sStrictPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<i
     m_occupied_now.assign(vertices, -1);
     m_occupied_next.assign(vertices, -1);
     m_on_stack.assign(robots, 0);
-    m_claim.assign(robots, -1);
     m_priority.assign(robots, 0.0);
     m_order.resize(robots);
     m_candidates.clear();
@@ -35,7 +34,6 @@ void sStrictPIBT::reset(const std::vector<int> &start)
     for (int r = 0; r < m_N_Robots; ++r)
     {
         m_priority[r] = (double)distance(r, start[r]) / (double)(m_N_Vertices + 1);
-        m_claim[r] = -1;
     }
 }
 
@@ -123,8 +121,7 @@ sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
         else if (next[occupant] >= 0)
         {
             // The robot there leaves (one that stays has taken its vertex already): the
-            // vertex is ours in the next step.
-            m_claim[robot] = v;
+            // vertex is empty in the next step.
             outcome = WAITING;
             decided = true;
         }
@@ -133,10 +130,6 @@ sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
             Outcome ahead = plan_Robot(occupant, robot);
             if (ahead != STUCK)
             {
-                if (ahead == MOVED)
-                {
-                    m_claim[robot] = v;
-                }
                 outcome = WAITING;
                 decided = true;
             }
@@ -167,17 +160,10 @@ void sStrictPIBT::step(const std::vector<int> &current, std::vector<int> &next, 
         m_occupied_now[current[r]] = r;
         m_order[r] = r;
     }
-    // Robots that waited for a vertex to be vacated go first, so that they enter it before
-    // anyone else does: that keeps a wave moving.
-    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) {
-        bool claim_a = m_claim[a] >= 0, claim_b = m_claim[b] >= 0;
-        if (claim_a != claim_b)
-        {
-            return claim_a;
-        }
-        return ranks_Before(a, b);
-    });
-    std::fill(m_claim.begin(), m_claim.end(), -1);
+    // By priority alone: letting the robots that wait for a vacated vertex go first (or
+    // boosting them) undoes the order that keeps robots from starving, and crowds then churn
+    // without arriving.
+    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return ranks_Before(a, b); });
     for (int k = 0; k < m_N_Robots; ++k)
     {
         if (next[m_order[k]] < 0)

@@ -9,20 +9,20 @@
  *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
  *                              and the goal distances (robot r's row at distances[r]); kept
  *                              by pointer, so they must outlive the generator
- *     reset(start)             a new roll-out from start: priorities by distance to goal, no
- *                              claims
+ *     reset(start)             a new roll-out from start: priorities by distance to goal
  *     step(current, next, random)
  *                              next filled for every robot; the step keeps the strict rule
  *     roll_Out(start, step_cap, stop, random, configs)
  *                              configurations from start until every robot stands on its
- *                              goal; false at the cap or when stop() says so
+ *                              goal; false at the cap or when stop() says so (configs then
+ *                              hold the steps made)
  *
  * Robots by priority take the neighbour closest to their goal that is empty now and not yet
  * taken. Where that neighbour holds a robot, the robot there is asked to move first (it
  * inherits the priority, goes to an empty neighbour if it has one, else asks on). Under the
- * strict rule the vacated vertex is free only in the next step, so the asker waits and
- * claims the vertex: claimers go first in the next step and enter it. A gap thus travels
- * back along a queue one robot a step (a wave). A robot that cannot move stays. Two robots
+ * strict rule the vacated vertex is free only in the next step, so the asker waits and, still
+ * wanting it, enters it then (no priority boost for that: it would undo the order that keeps
+ * robots from starving). A gap thus travels back along a queue one robot a step (a wave). A robot that cannot move stays. Two robots
  * facing each other where the one ahead cannot give way exchange priorities, and a robot asked
  * to give way prefers a vertex off the asker's way (a side branch at a junction). Priorities
  * grow by one every step a robot is away from its goal and drop to their fraction when it
@@ -83,8 +83,6 @@ private:
     std::mt19937 *m_random;
     // Grows while away from the goal; fraction a fixed tie-breaker.
     std::vector<double> m_priority;
-    // The vertex a robot waits to enter next step (-1 none).
-    std::vector<int> m_claim;
     std::vector<char> m_on_stack;
     std::vector<int> m_order;
     // The robot on a vertex now and next (-1 none).
