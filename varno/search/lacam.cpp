@@ -752,6 +752,14 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
         return sSEARCH_NOT_FOUND;
     }
     plan = packed;
+    // A hand-over is not always shorter than the sequential plan from the start (the
+    // warehouse at 500 agents): the shorter of the two is kept.
+    sMultirobotSolution whole_sequential;
+    if (!rest.m_Steps.empty() && take_Sequential(whole_sequential) == sRESULT_SUCCESS
+        && whole_sequential.get_StepCount() < plan.get_StepCount())
+    {
+        plan = whole_sequential;
+    }
     return sRESULT_SUCCESS;
 }
 

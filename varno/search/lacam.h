@@ -52,7 +52,12 @@
  * more steps, and the split ties every robot to the one ahead); the following search gets
  * through crowds where the other does not. Where neither gets through within the budget,
  * the generator goes in circles (robots that cannot pass each other in a corridor without a
- * rotation): the plan of the push-and-rotate solver is taken, and only where that solver
+ * rotation): roll-outs of the strict-rule generator of pibt_strict.h run first (30 % of the
+ * time left, eight without a deadline); where one arrives, its compacted plan is taken, and
+ * where none does, the one that brought the most robots to their goals hands over at that
+ * step to the push-and-rotate solver, the shorter of that and push and rotate's own plan
+ * being kept. Only where no roll-out helps is the plan of the push-and-rotate solver taken
+ * as it is, and only where that solver
  * cannot decide does the following search run without a budget, so the default mode stays
  * complete. Under a deadline the following search then also runs without a budget of visits
  * within 40 % of the time left, and its plan replaces the sequential one when shorter (it
