@@ -4,6 +4,7 @@
 #include "varno/core/types.h"
 #include "varno/search/lacam_star.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/pibt_strict.h"
 #include "varno/search/push_rotate.h"
 #include "varno/search/refine.h"
 #include "varno/search/serialize.h"
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace sVarno
 {
@@ -40,6 +42,11 @@ const double STANDARD_REFINE_SHARE = 0.3;
 // gives up in (random-32-32-20 at 400 agents in about a second), at a fraction of the
 // sequential plan's makespan.
 const double FOLLOWING_SHARE = 0.4;
+
+// Where the capped searches failed, the share of the time left for roll-outs of the strict
+// generator (pibt_strict.h), and how many at most without a deadline.
+const double ROLLOUT_SHARE = 0.3;
+const int ROLLOUT_COUNT = 8;
 
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
@@ -652,6 +659,115 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
+int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan)
+{
+    sStrictPIBT generator;
+    generator.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+    std::vector<int> start(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+    }
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    const bool timed = remaining < 1.0e17;
+    sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
+    const sDeadline whole = m_Deadline;
+    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
+    std::vector<std::vector<int>> best, configs;
+    // Where no roll-out arrives, the prefix of one up to the step with the most robots on their
+    // goals: the sequential solver finishes from there.
+    std::vector<std::vector<int>> partial;
+    int partial_at_goal = -1;
+    // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
+    // which also bounds its length.
+    for (int k = 0; timed ? !stop() : k < ROLLOUT_COUNT; ++k)
+    {
+        std::mt19937 random(seed + (uint32_t)k);
+        int cap = best.empty() ? step_cap : (int)best.size() - 2;
+        if (cap <= 0)
+        {
+            break;
+        }
+        if (generator.roll_Out(start, cap, stop, random, configs))
+        {
+            best.swap(configs);
+            continue;
+        }
+        for (size_t t = 0; best.empty() && t < configs.size(); ++t)
+        {
+            int at_goal = 0;
+            for (int r = 0; r < m_N_Robots; ++r)
+            {
+                at_goal += m_distances[r][configs[t][r]] == 0 ? 1 : 0;
+            }
+            if (at_goal > partial_at_goal)
+            {
+                partial_at_goal = at_goal;
+                partial.assign(configs.begin(), configs.begin() + (long)t + 1);
+            }
+        }
+    }
+    sMultirobotSolution rest;
+    if (best.empty())
+    {
+        if (partial.empty())
+        {
+            return sSEARCH_NOT_FOUND;
+        }
+        sRobotArrangement reached(m_N_Vertices, m_N_Robots);
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            reached.place_Robot(r + 1, partial.back()[r]);
+        }
+        sMultirobotInstance remainder(m_Instance.m_environment, reached, m_Instance.m_goal_arrangement);
+        sMultirobotSolver_PushRotate sequential;
+        sequential.setup_Deadline(m_Deadline);
+        sequential.setup_Instance(remainder);
+        if (!sequential.solve_Instance(rest))
+        {
+            return sSEARCH_NOT_FOUND;
+        }
+        best.swap(partial);
+    }
+    sMultirobotSolution raw;
+    for (size_t t = 1; t < best.size(); ++t)
+    {
+        for (int r = 0; r < m_N_Robots; ++r)
+        {
+            if (best[t - 1][r] != best[t][r])
+            {
+                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+            }
+        }
+    }
+    const int offset = (int)best.size() - 1;
+    for (int t = 0; t < (int)rest.m_Steps.size(); ++t)
+    {
+        for (const sMultirobotSolution::Move &move : rest.m_Steps[t].m_Moves)
+        {
+            raw.add_Move(offset + t, move);
+        }
+    }
+    // The steps keep the strict rule as they are; compacting only moves them earlier (and
+    // packs the sequential solver's single moves).
+    sMultirobotSolution packed;
+    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, packed)
+        != sRESULT_SUCCESS)
+    {
+        return sSEARCH_NOT_FOUND;
+    }
+    plan = packed;
+    // A hand-over is not always shorter than the sequential plan from the start (the
+    // warehouse at 500 agents): the shorter of the two is kept.
+    sMultirobotSolution whole_sequential;
+    if (!rest.m_Steps.empty() && take_Sequential(whole_sequential) == sRESULT_SUCCESS
+        && whole_sequential.get_StepCount() < plan.get_StepCount())
+    {
+        plan = whole_sequential;
+    }
+    return sRESULT_SUCCESS;
+}
+
 void sMultirobotSolver_LaCAM::take_Following(uint32_t seed, sMultirobotSolution &plan)
 {
     // Only under a clock: the search has no budget of visits, so the share of the time left
@@ -902,6 +1018,12 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
                 }
                 break;
             }
+        }
+        if (!have_plan && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, plan) == sRESULT_SUCCESS)
+        {
+            have_plan = true;
+            improved = true;
+            take_Following(seed, plan);
         }
         if (!have_plan && m_mode == sLACAM_BOTH)
         {

@@ -52,7 +52,12 @@
  * more steps, and the split ties every robot to the one ahead); the following search gets
  * through crowds where the other does not. Where neither gets through within the budget,
  * the generator goes in circles (robots that cannot pass each other in a corridor without a
- * rotation): the plan of the push-and-rotate solver is taken, and only where that solver
+ * rotation): roll-outs of the strict-rule generator of pibt_strict.h run first (30 % of the
+ * time left, eight without a deadline); where one arrives, its compacted plan is taken, and
+ * where none does, the one that brought the most robots to their goals hands over at that
+ * step to the push-and-rotate solver, the shorter of that and push and rotate's own plan
+ * being kept. Only where no roll-out helps is the plan of the push-and-rotate solver taken
+ * as it is, and only where that solver
  * cannot decide does the following search run without a budget, so the default mode stays
  * complete. Under a deadline the following search then also runs without a budget of visits
  * within 40 % of the time left, and its plan replaces the sequential one when shorter (it
@@ -161,6 +166,9 @@ private:
     int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
     // The plan of the complete sequential solver (push and rotate) under the same deadline.
     int take_Sequential(sMultirobotSolution &plan);
+    // Roll-outs of the strict generator (pibt_strict.h) from the start, each within the cap of
+    // steps, under a share of the time left (a few without a deadline); the shortest, compacted.
+    int take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan);
     // After the sequential plan, under a deadline: a following search without a cap of visits
     // within a share of the time left; its plan replaces the sequential one when shorter.
     void take_Following(uint32_t seed, sMultirobotSolution &plan);

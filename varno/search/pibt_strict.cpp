@@ -1,0 +1,217 @@
+#include "varno/search/pibt_strict.h"
+
+#include <algorithm>
+
+namespace sVarno
+{
+
+sStrictPIBT::sStrictPIBT()
+    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_current(nullptr),
+      m_next(nullptr), m_random(nullptr)
+{
+}
+
+void sStrictPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                              const std::vector<const int *> *distances, int vertices, int robots)
+{
+    m_begin = begin;
+    m_adjacency = adjacency;
+    m_distances = distances;
+    m_N_Vertices = vertices;
+    m_N_Robots = robots;
+    m_occupied_now.assign(vertices, -1);
+    m_occupied_next.assign(vertices, -1);
+    m_on_stack.assign(robots, 0);
+    m_priority.assign(robots, 0.0);
+    m_order.resize(robots);
+    m_candidates.clear();
+}
+
+void sStrictPIBT::reset(const std::vector<int> &start)
+{
+    // Farther from the goal first to begin with; the fraction stays below one so that time
+    // away from the goal soon outweighs it.
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_priority[r] = (double)distance(r, start[r]) / (double)(m_N_Vertices + 1);
+    }
+}
+
+void sStrictPIBT::exchange_Priority(int robot, int blocker)
+{
+    // Two robots that face each other, the one ahead unable to give way: the one behind goes
+    // on asking in vain, so from the next step on the one ahead asks it to give way instead.
+    const int here = (*m_current)[robot];
+    const int there = (*m_current)[blocker];
+    if (distance(blocker, here) < distance(blocker, there) && ranks_Before(robot, blocker))
+    {
+        std::swap(m_priority[blocker], m_priority[robot]);
+        if (m_priority[blocker] == m_priority[robot])
+        {
+            // Equal priorities rank by number; a nudge puts the blocker first all the same.
+            m_priority[blocker] += 1.0 / (double)(4 * (m_N_Vertices + 1));
+        }
+    }
+}
+
+void sStrictPIBT::assign_Next(int robot, int vertex)
+{
+    (*m_next)[robot] = vertex;
+    m_occupied_next[vertex] = robot;
+}
+
+sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
+{
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    const std::vector<int> &current = *m_current;
+    std::vector<int> &next = *m_next;
+    int here = current[robot];
+    m_on_stack[robot] = 1;
+    // A robot on its own goes closest to its goal (empty vertices first among equals); one
+    // asked to make room leaves for any empty neighbour before it asks on, since only a
+    // vertex vacated now opens the asker's way in the next step, and off the asker's way
+    // before along it, so that the asker does not have to push it again.
+    const int *asker_distance = asker >= 0 ? (*m_distances)[asker] : nullptr;
+    size_t base = m_candidates.size();
+    for (int a = begin[here]; a <= begin[here + 1]; ++a)
+    {
+        int v = a < begin[here + 1] ? adjacency[a] : here;
+        if (v == here && asker >= 0)
+        {
+            continue;
+        }
+        uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
+        uint64_t dist = (uint64_t)(uint32_t)distance(robot, v);
+        uint64_t key = (dist << 32) | (occupied << 31);
+        if (asker >= 0)
+        {
+            uint64_t along = asker_distance[v] < asker_distance[here] ? 1 : 0;
+            key = (occupied << 62) | (along << 61) | (dist << 31);
+        }
+        key |= (*m_random)() & 0x7fffffffU;
+        m_candidates.push_back(std::make_pair(key, v));
+    }
+    std::sort(m_candidates.begin() + base, m_candidates.end());
+    size_t end = m_candidates.size();
+    Outcome outcome = STUCK;
+    bool decided = false;
+    for (size_t c = base; c < end && !decided; ++c)
+    {
+        int v = m_candidates[c].second;
+        if (v == here)
+        {
+            break;
+        }
+        int occupant = m_occupied_now[v];
+        if (m_occupied_next[v] >= 0)
+        {
+            if (occupant >= 0 && m_occupied_next[v] == occupant)
+            {
+                exchange_Priority(robot, occupant);
+            }
+            continue;
+        }
+        if (occupant < 0)
+        {
+            assign_Next(robot, v);
+            outcome = MOVED;
+            decided = true;
+        }
+        else if (next[occupant] >= 0)
+        {
+            // The robot there leaves (one that stays has taken its vertex already): the
+            // vertex is empty in the next step.
+            outcome = WAITING;
+            decided = true;
+        }
+        else if (!m_on_stack[occupant])
+        {
+            Outcome ahead = plan_Robot(occupant, robot);
+            if (ahead != STUCK)
+            {
+                outcome = WAITING;
+                decided = true;
+            }
+            else
+            {
+                exchange_Priority(robot, occupant);
+            }
+        }
+    }
+    m_candidates.resize(base);
+    if (outcome != MOVED)
+    {
+        // Nobody enters a vertex held at the start of the step, so the robot's own is free.
+        assign_Next(robot, here);
+    }
+    m_on_stack[robot] = 0;
+    return outcome;
+}
+
+void sStrictPIBT::step(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random)
+{
+    m_current = &current;
+    m_next = &next;
+    m_random = &random;
+    next.assign(m_N_Robots, -1);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_occupied_now[current[r]] = r;
+        m_order[r] = r;
+    }
+    // By priority alone: letting the robots that wait for a vacated vertex go first (or
+    // boosting them) undoes the order that keeps robots from starving, and crowds then churn
+    // without arriving.
+    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return ranks_Before(a, b); });
+    for (int k = 0; k < m_N_Robots; ++k)
+    {
+        if (next[m_order[k]] < 0)
+        {
+            plan_Robot(m_order[k], -1);
+        }
+    }
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_occupied_now[current[r]] = -1;
+        m_occupied_next[next[r]] = -1;
+        if (distance(r, next[r]) == 0)
+        {
+            m_priority[r] -= (double)(int64_t)m_priority[r];
+        }
+        else
+        {
+            m_priority[r] += 1.0;
+        }
+    }
+}
+
+bool sStrictPIBT::roll_Out(const std::vector<int> &start, int step_cap, const std::function<bool(void)> &stop,
+                           std::mt19937 &random, std::vector<std::vector<int>> &configs)
+{
+    reset(start);
+    configs.assign(1, start);
+    std::vector<int> next;
+    for (int t = 0; t <= step_cap; ++t)
+    {
+        const std::vector<int> &current = configs.back();
+        bool arrived = true;
+        for (int r = 0; r < m_N_Robots && arrived; ++r)
+        {
+            arrived = distance(r, current[r]) == 0;
+        }
+        if (arrived)
+        {
+            return true;
+        }
+        if (t == step_cap || (stop && stop()))
+        {
+            break;
+        }
+        step(current, next, random);
+        configs.push_back(next);
+    }
+    return false;
+}
+
+} // namespace sVarno

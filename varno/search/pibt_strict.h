@@ -1,0 +1,96 @@
+/*
+ * One step for every robot at once under the strict rule (a robot enters only a vertex that
+ * is empty when the step starts), by priority inheritance after Okumura et al., "Priority
+ * Inheritance with Backtracking for Iterative Multi-agent Path Finding", and whole plans by
+ * rolling such steps out from the start.
+ *
+ *   sStrictPIBT
+ *     setup_Graph(begin, adjacency, distances, vertices, robots)
+ *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
+ *                              and the goal distances (robot r's row at distances[r]); kept
+ *                              by pointer, so they must outlive the generator
+ *     reset(start)             a new roll-out from start: priorities by distance to goal
+ *     step(current, next, random)
+ *                              next filled for every robot; the step keeps the strict rule
+ *     roll_Out(start, step_cap, stop, random, configs)
+ *                              configurations from start until every robot stands on its
+ *                              goal; false at the cap or when stop() says so (configs then
+ *                              hold the steps made)
+ *
+ * Robots by priority take the neighbour closest to their goal that is empty now and not yet
+ * taken. Where that neighbour holds a robot, the robot there is asked to move first (it
+ * inherits the priority, goes to an empty neighbour if it has one, else asks on). Under the
+ * strict rule the vacated vertex is free only in the next step, so the asker waits and, still
+ * wanting it, enters it then (no priority boost for that: it would undo the order that keeps
+ * robots from starving). A gap thus travels back along a queue one robot a step (a wave). A robot that cannot move stays. Two robots
+ * facing each other where the one ahead cannot give way exchange priorities, and a robot asked
+ * to give way prefers a vertex off the asker's way (a side branch at a junction). Priorities
+ * grow by one every step a robot is away from its goal and drop to their fraction when it
+ * arrives, so no robot waits for ever behind others.
+ */
+#ifndef VARNO_SEARCH_PIBT_STRICT_H
+#define VARNO_SEARCH_PIBT_STRICT_H
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace sVarno
+{
+
+class sStrictPIBT
+{
+public:
+    sStrictPIBT();
+
+    void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
+                     const std::vector<const int *> *distances, int vertices, int robots);
+    void reset(const std::vector<int> &start);
+    void step(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random);
+    bool roll_Out(const std::vector<int> &start, int step_cap, const std::function<bool(void)> &stop,
+                  std::mt19937 &random, std::vector<std::vector<int>> &configs);
+
+private:
+    enum Outcome
+    {
+        MOVED,   // the robot leaves its vertex in this step
+        WAITING, // it stays, but a robot ahead of it leaves: its way opens next step
+        STUCK    // it stays and nothing ahead moves
+    };
+
+    // The robot's move in this step; asker is the robot that wants its vertex (-1 none).
+    Outcome plan_Robot(int robot, int asker);
+    // The blocker, which stays on the robot's best vertex and wants the robot's, goes first
+    // from the next step on.
+    void exchange_Priority(int robot, int blocker);
+    void assign_Next(int robot, int vertex);
+    bool ranks_Before(int a, int b) const
+    {
+        return m_priority[a] > m_priority[b] || (m_priority[a] == m_priority[b] && a < b);
+    }
+    int distance(int robot, int vertex) const { return (*m_distances)[robot][vertex]; }
+
+    const std::vector<int> *m_begin;
+    const std::vector<int> *m_adjacency;
+    const std::vector<const int *> *m_distances;
+    int m_N_Vertices;
+    int m_N_Robots;
+
+    const std::vector<int> *m_current;
+    std::vector<int> *m_next;
+    std::mt19937 *m_random;
+    // Grows while away from the goal; fraction a fixed tie-breaker.
+    std::vector<double> m_priority;
+    std::vector<char> m_on_stack;
+    std::vector<int> m_order;
+    // The robot on a vertex now and next (-1 none).
+    std::vector<int> m_occupied_now;
+    std::vector<int> m_occupied_next;
+    std::vector<std::pair<uint64_t, int>> m_candidates;
+};
+
+} // namespace sVarno
+
+#endif
