@@ -84,29 +84,6 @@ const OptimizationTexts OPTIMIZATION_TEXTS[] = {
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord()
-    : m_makespan(-1), m_first_arrangement(-1), m_last_arrangement(-1), m_left_Record(nullptr), m_right_Record(nullptr)
-{
-}
-
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int first_arrangement, int last_arrangement)
-    : m_makespan(-1), m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement),
-      m_left_Record(nullptr), m_right_Record(nullptr)
-{
-}
-
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int makespan, int first_arrangement,
-                                                                    int last_arrangement,
-                                                                    CompressionRecord *left_record,
-                                                                    CompressionRecord *right_record,
-                                                                    const sMultirobotSolution &sub_solution)
-    : m_makespan(makespan), m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement),
-      m_left_Record(left_record), m_right_Record(right_record), m_sub_Solution(sub_solution)
-{
-}
-
-/*----------------------------------------------------------------------------*/
-
 int sMultirobotSolutionCompressor::calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
                                                            const sRobotArrangement &final_arrangement,
                                                            const Distances_vector &distances)

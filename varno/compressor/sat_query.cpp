@@ -49,32 +49,6 @@ void count_Answer(sMultirobotSolutionCompressor::Answer answer)
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::AttemptDatabaseRecord::AttemptDatabaseRecord(const sRobotArrangement &start_arrangement,
-                                                                            const sRobotArrangement &final_arrangement)
-    : m_start_arrangement(start_arrangement), m_final_arrangement(final_arrangement)
-{
-}
-
-bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator==(const AttemptDatabaseRecord &record) const
-{
-    return m_start_arrangement == record.m_start_arrangement && m_final_arrangement == record.m_final_arrangement;
-}
-
-bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator<(const AttemptDatabaseRecord &record) const
-{
-    if (m_start_arrangement < record.m_start_arrangement)
-    {
-        return true;
-    }
-    if (record.m_start_arrangement < m_start_arrangement)
-    {
-        return false;
-    }
-    return m_final_arrangement < record.m_final_arrangement;
-}
-
-/*----------------------------------------------------------------------------*/
-
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout,
                                                              int total_timeout, int max_makespan, int N_threads,
                                                              Encoding encoding)
