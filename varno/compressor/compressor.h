@@ -8,7 +8,7 @@
  *   Records and enumerations (compressor_records.h, inherited from sCompressorRecords)
  *     Encoding, Answer, ThreadSplit, Scope, LocalSettings and the records of the passes
  *
- *   SAT queries (sat_query.cpp)
+ *   Configuration, files and answers (compressor_setup.h, inherited from sCompressorSetup)
  *     CNF_*_FILENAME_PREFIX, OUTPUT_*_FILENAME_PREFIX   the twelve file-name prefixes
  *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses (from
  *                                                      the encoding table, encoding_table.h)
@@ -16,6 +16,18 @@
  *     build_SATCommand                                 the command line of one query as text
  *                                                      (it runs as an argument vector, no shell)
  *     read_AnswerWord / classify_Answer                the first word of an answer file
+ *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (sSAT_BACKEND_DEFAULT) or CADICAL
+ *     setup_ThreadSplit(split)                         pieces alone (default) or joined walks
+ *     setup_Incremental(on)                            in-process searches ask one formula
+ *                                                      under assumptions (default on)
+ *     setup_Deadline(deadline)                         every query and pass ends once it passes
+ *     setup_WorkDirectory(directory)                   the directory holding compress/ (default
+ *                                                      "": the working directory)
+ *     get_UnreadableAnswers()                          answers that were garbage, empty, or
+ *                                                      satisfiable without a usable model
+ *
+ *   SAT queries and searches (sat_query.cpp, sat_backend.h)
+ *     query_Makespan                                   one query at a makespan: answer and plan
  *     compute_OptimalMakespan (max)                    linear descent
  *     compute_OptimalMakespan (min, max)               optimal bisection
  *     compute_SuboptimalMakespan (min, max)            first-success bisection
@@ -27,18 +39,6 @@
  *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
  *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
  *     to_Screen_arrangements / to_Stream_arrangements
- *
- *   SAT back end and bounds (sat_query.cpp, sat_backend.h)
- *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (sSAT_BACKEND_DEFAULT) or CADICAL
- *     setup_ThreadSplit(split)                         pieces alone (default) or joined walks
- *     setup_Incremental(on)                            in-process searches ask one formula
- *                                                      under assumptions (default on)
- *     setup_Deadline(deadline)                         every query and pass ends once it passes
- *     setup_WorkDirectory(directory)                   the directory holding compress/ (default
- *                                                      "": the working directory)
- *     get_UnreadableAnswers()                          answers that were garbage, empty, or
- *                                                      satisfiable without a usable model
- *     query_Makespan                                   one query at a makespan: answer and plan
  *
  * The in-process back end writes no file: the formula goes clause by clause into a CaDiCaL
  * solver and the model back into the context (m_model) that the decoders read. A search asks
@@ -67,7 +67,7 @@
 #ifndef VARNO_COMPRESSOR_COMPRESSOR_H
 #define VARNO_COMPRESSOR_COMPRESSOR_H
 
-#include "varno/compressor/compressor_records.h"
+#include "varno/compressor/compressor_setup.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/instance.h"
@@ -87,51 +87,13 @@
 namespace sVarno
 {
 
-// Who answers the compressor's SAT queries (sat_backend.h).
-enum sSATBackend : int
-{
-    sSAT_BACKEND_PROGRAM = 0,
-    sSAT_BACKEND_CADICAL = 1
-};
-
-// The library's back end wherever none is chosen: the external program of the compressor's
-// set-up. (varno-tool and the Python module choose sFRONT_END_SAT_BACKEND, registry.h.)
-const sSATBackend sSAT_BACKEND_DEFAULT = sSAT_BACKEND_PROGRAM;
-
 class sInProcessSolver;
-
-// What bounds one SAT call: a CPU limit in seconds (-1: none) and the caller's deadline with its
-// stop flag.
-struct sSATBounds
-{
-    int m_cpu_Limit = -1;
-    sDeadline m_deadline;
-
-    bool is_Passed(void) const { return m_deadline.is_Passed(); }
-};
 
 // How a decoder reads a model back (encoding_table.h).
 enum sDecoderFamily : int;
 
-class sMultirobotSolutionCompressor : public sCompressorRecords
+class sMultirobotSolutionCompressor : public sCompressorSetup
 {
-public:
-    static const std::string CNF_INVERSE_FILENAME_PREFIX;
-    static const std::string OUTPUT_INVERSE_FILENAME_PREFIX;
-    static const std::string CNF_ADVANCED_FILENAME_PREFIX;
-    static const std::string OUTPUT_ADVANCED_FILENAME_PREFIX;
-    static const std::string CNF_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string OUTPUT_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string CNF_BIJECTION_FILENAME_PREFIX;
-    static const std::string OUTPUT_BIJECTION_FILENAME_PREFIX;
-    static const std::string CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-    static const std::string OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-
-    // The longest first word of an answer file that is read; the rest of a longer word is cut.
-    static const int ANSWER_WORD_LENGTH = 31;
-
 public:
     sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout, int total_timeout,
                                   int max_makespan, int N_threads, Encoding encoding);
@@ -140,27 +102,6 @@ public:
     // at 0 (copy) or as it was (assignment).
     sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor);
     sMultirobotSolutionCompressor &operator=(const sMultirobotSolutionCompressor &compressor);
-
-    /*------------------------------------------------------------------------*/
-    // Back end and bounds.
-
-    void setup_SATBackend(sSATBackend backend) { m_sat_Backend = backend; }
-    void setup_Incremental(bool incremental) { m_incremental = incremental; }
-    // How the threaded passes share the plan among workers (compressor_records.h).
-    void setup_ThreadSplit(ThreadSplit split) { m_thread_Split = split; }
-    // Kept by value; a stop flag it points at must outlive the compressor's calls.
-    void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
-    void setup_WorkDirectory(const std::string &directory) { m_work_Directory = directory; }
-    int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
-    // Whether queries must stop now.
-    bool is_Stopped(void) const { return m_deadline.is_Passed(); }
-    sSATBounds get_Bounds(void) const
-    {
-        sSATBounds bounds;
-        bounds.m_cpu_Limit = m_sat_Timeout;
-        bounds.m_deadline = m_deadline;
-        return bounds;
-    }
 
     // One query at makespan steps (makespan + 1 layers) on the configured back end. On
     // ANSWER_SAT the decoded plan, checked to lead from start to final, is appended to
@@ -207,29 +148,6 @@ public:
         int m_layers;
         bool m_answer_File;
     };
-
-    /*------------------------------------------------------------------------*/
-    // Files, command and answers.
-
-    // Empty for a value that is none of the six encodings.
-    static const std::string &get_CNF_Prefix(Encoding encoding);
-    static const std::string &get_Output_Prefix(Encoding encoding);
-    // prefix + "_" + N_layers + "-" + process_id [+ "#" + thread_id] + suffix; the worker part
-    // is present for thread_id >= 0 only.
-    static std::string build_Filename(const std::string &prefix, int N_layers, int process_id, int thread_id,
-                                      const std::string &suffix);
-    // The names of this process's query files for N_layers layers, under the work directory.
-    std::string build_CNF_Filename(int N_layers, int thread_id) const;
-    std::string build_Output_Filename(int N_layers, int thread_id) const;
-    // filename under the work directory (unchanged without one).
-    std::string in_WorkDirectory(const std::string &filename) const;
-    // solver [-cpu-lim=timeout] cnf answer 1>/dev/null (no limit part for a timeout of -1).
-    std::string build_SATCommand(const std::string &cnf_filename, const std::string &output_filename) const;
-
-    // Reads the first whitespace-delimited word, at most ANSWER_WORD_LENGTH characters; an
-    // empty stream gives the empty word.
-    static std::string read_AnswerWord(FILE *answer_file);
-    static Answer classify_Answer(const std::string &word);
 
     /*------------------------------------------------------------------------*/
     // Makespan searches. makespan receives the makespan found, -1 when none was established;
@@ -447,8 +365,6 @@ private:
         int m_layers;
     };
 
-    void count_UnreadableAnswer(void) const { ++m_unreadable_Answers; }
-
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                      sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer, bool &left_answer) const;
     int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
@@ -485,23 +401,6 @@ private:
                                              sMultirobotSolution &computed_solution);
 
 public:
-    sSATBackend m_sat_Backend = sSAT_BACKEND_DEFAULT;
-    bool m_incremental = true;
-    ThreadSplit m_thread_Split = THREAD_SPLIT_PIECES;
-    std::string m_work_Directory;
-    // Set before a pass starts its workers; read by all of them.
-    sDeadline m_deadline;
-    mutable std::atomic<int> m_unreadable_Answers{0};
-
-    int m_sat_Timeout;
-    int m_total_Timeout;
-    int m_max_Makespan;
-    std::string m_sat_Solver_Path;
-    int m_N_Threads;
-    Encoding m_encoding;
-
-    LocalSettings m_local_Settings;
-
     AttemptDatabase_set m_attempt_Database;
     // Serialises the prime workers' lookups and insertions in m_attempt_Database; never copied.
     std::mutex m_attempt_Database_Lock;
