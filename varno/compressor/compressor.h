@@ -8,6 +8,11 @@
  *   Records and enumerations (compressor_records.h, inherited from sCompressorRecords)
  *     Encoding, Answer, ThreadSplit, Scope, LocalSettings and the records of the passes
  *
+ *   Plans as arrangements (compressor_arrangements.h, inherited from sCompressorArrangements)
+ *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
+ *     to_Screen_arrangements / to_Stream_arrangements
+ *     calc_MakespanLowerBound                          the longest distance a robot still has to go
+ *
  *   Configuration, files and answers (compressor_setup.h, inherited from sCompressorSetup)
  *     CNF_*_FILENAME_PREFIX, OUTPUT_*_FILENAME_PREFIX   the twelve file-name prefixes
  *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses (from
@@ -37,8 +42,6 @@
  *     compute_OptimalSolution (max)                    linear descent + decoding
  *     compute_OptimalSolution (min, max)               optimal bisection + decoding
  *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
- *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
- *     to_Screen_arrangements / to_Stream_arrangements
  *
  * The in-process back end writes no file: the formula goes clause by clause into a CaDiCaL
  * solver and the model back into the context (m_model) that the decoders read. A search asks
@@ -227,21 +230,9 @@ public:
     // Whether the size guard lets a query of N_layers layers over instance be written.
     bool is_QueryWithinLimit(const sMultirobotInstance &instance, int N_layers) const;
 
-    // Appends start and then the arrangement after each step: n steps give n + 1 entries.
-    static void unfold_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
-                                Arrangements_vector &unfolded_arrangements);
-    // Replays the solution move by move; false at the first move verify_Move rejects.
-    static bool verify_Unfolding(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
-                                 const sUndirectedGraph &environment);
-
-    void to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements, const std::string &indent = "") const;
-    void to_Stream_arrangements(FILE *output, const Arrangements_vector &unfolded_arrangements,
-                                const std::string &indent = "") const;
-
     /*------------------------------------------------------------------------*/
     // Shortening and optimisation passes (passes.cpp; the threaded ones in passes_mt.cpp).
     //
-    //   calc_MakespanLowerBound          the longest distance a robot still has to go
     //   shorten_Solution                 greedy, left to right: the longest window whose
     //                                    lower bound fits the cap, replaced by an optimal plan
     //   primeShorten_Solution            the same, replacing only what gets strictly shorter,
@@ -257,11 +248,6 @@ public:
     // All take (start, solution, graph, result), assign result only on success and return 0
     // or a negative code; an error leaves the phases entered on the way current. A replacement
     // is never longer than the stretch it replaces, so no result has more steps than its input.
-
-    // Largest distance[start location][goal location] over the robots; 0 without robots.
-    // A robot without a location in the table adds nothing.
-    static int calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
-                                       const sRobotArrangement &final_arrangement, const Distances_vector &distances);
 
     int shorten_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
                          const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution,

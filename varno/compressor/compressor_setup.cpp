@@ -26,7 +26,7 @@ sCompressorSetup::sCompressorSetup(const std::string &sat_solver_path, int sat_t
 }
 
 sCompressorSetup::sCompressorSetup(const sCompressorSetup &setup)
-    : sCompressorRecords(setup), m_sat_Backend(setup.m_sat_Backend), m_incremental(setup.m_incremental),
+    : sCompressorArrangements(setup), m_sat_Backend(setup.m_sat_Backend), m_incremental(setup.m_incremental),
       m_thread_Split(setup.m_thread_Split), m_work_Directory(setup.m_work_Directory), m_deadline(setup.m_deadline),
       m_sat_Timeout(setup.m_sat_Timeout), m_total_Timeout(setup.m_total_Timeout), m_max_Makespan(setup.m_max_Makespan),
       m_sat_Solver_Path(setup.m_sat_Solver_Path), m_N_Threads(setup.m_N_Threads), m_encoding(setup.m_encoding),

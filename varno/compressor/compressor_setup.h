@@ -7,7 +7,7 @@
 #ifndef VARNO_COMPRESSOR_COMPRESSOR_SETUP_H
 #define VARNO_COMPRESSOR_COMPRESSOR_SETUP_H
 
-#include "varno/compressor/compressor_records.h"
+#include "varno/compressor/compressor_arrangements.h"
 #include "varno/search/deadline.h"
 
 #include <atomic>
@@ -38,7 +38,7 @@ struct sSATBounds
     bool is_Passed(void) const { return m_deadline.is_Passed(); }
 };
 
-class sCompressorSetup : public sCompressorRecords
+class sCompressorSetup : public sCompressorArrangements
 {
 public:
     static const std::string CNF_INVERSE_FILENAME_PREFIX;

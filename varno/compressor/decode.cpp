@@ -123,26 +123,6 @@ int parse_ActionVertex(const std::string &name)
 
 bool valid_Makespan(int makespan) { return makespan >= 0 && makespan < INT_MAX; }
 
-// Replays the plan on arrangement move by move; false at the first move that breaks the
-// movement rule, with arrangement as it was just before it.
-bool replay_Moves(sRobotArrangement &arrangement, const sMultirobotSolution &solution,
-                  const sUndirectedGraph &environment)
-{
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
-            {
-                return false;
-            }
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-    }
-    return true;
-}
-
 // A decoded plan is trusted only when every move is legal from the stretch's start and the plan
 // ends in the stretch's final arrangement: a solver that answers with a model of another formula,
 // or a damaged answer file, must never hand a wrong plan to a pass.
@@ -150,7 +130,7 @@ bool leads_To(const sRobotArrangement &start_arrangement, const sRobotArrangemen
               const sMultirobotSolution &solution, const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
-    return replay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
+    return sReplay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
 }
 
 } // namespace
@@ -499,53 +479,6 @@ int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query, int upper
         return sCOMPRESSOR_ANSWER_ERROR;
     }
     return 0;
-}
-
-/*----------------------------------------------------------------------------*/
-
-void sMultirobotSolutionCompressor::unfold_Solution(const sRobotArrangement &start_arrangement,
-                                                    const sMultirobotSolution &solution,
-                                                    Arrangements_vector &unfolded_arrangements)
-{
-    sRobotArrangement arrangement(start_arrangement);
-    unfolded_arrangements.push_back(arrangement);
-
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-        unfolded_arrangements.push_back(arrangement);
-    }
-}
-
-bool sMultirobotSolutionCompressor::verify_Unfolding(const sRobotArrangement &start_arrangement,
-                                                     const sMultirobotSolution &solution,
-                                                     const sUndirectedGraph &environment)
-{
-    sRobotArrangement arrangement(start_arrangement);
-    return replay_Moves(arrangement, solution, environment);
-}
-
-void sMultirobotSolutionCompressor::to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,
-                                                           const std::string &indent) const
-{
-    to_Stream_arrangements(sGet_Output(), unfolded_arrangements, indent);
-}
-
-void sMultirobotSolutionCompressor::to_Stream_arrangements(FILE *output,
-                                                           const Arrangements_vector &unfolded_arrangements,
-                                                           const std::string &indent) const
-{
-    fprintf(output, "%sRobot arrangements [\n", indent.c_str());
-    for (Arrangements_vector::const_iterator arrangement = unfolded_arrangements.begin();
-         arrangement != unfolded_arrangements.end(); ++arrangement)
-    {
-        arrangement->to_Stream(output, indent + sVARNO_INDENT);
-    }
-    fprintf(output, "]\n");
 }
 
 } // namespace sVarno

@@ -84,25 +84,6 @@ const OptimizationTexts OPTIMIZATION_TEXTS[] = {
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const Distances_vector &distances)
-{
-    int lower_bound = 0;
-    int N_robots = start_arrangement.get_RobotCount();
-    for (int robot_id = 1; robot_id <= N_robots; ++robot_id)
-    {
-        int start = start_arrangement.get_RobotLocation(robot_id);
-        int goal = final_arrangement.get_RobotLocation(robot_id);
-        if (start < 0 || goal < 0 || start >= (int)distances.size() || goal >= (int)distances[start].size())
-        {
-            continue;
-        }
-        lower_bound = std::max(lower_bound, distances[start][goal]);
-    }
-    return lower_bound;
-}
-
 bool sMultirobotSolutionCompressor::is_Attempted(const sRobotArrangement &start_arrangement,
                                                  const sRobotArrangement &final_arrangement)
 {
