@@ -37,8 +37,10 @@
  *     compute_OptimalMakespan (min, max)               optimal bisection
  *     compute_SuboptimalMakespan (min, max)            first-success bisection
  *
- *   Decoding (decode.cpp)
+ *   Decoding models (compressor_decode.h, inherited from sCompressorDecoding)
  *     extract_Computed<Encoding>Solution               read a model back into moves
+ *
+ *   Searches with decoding (decode.cpp)
  *     compute_OptimalSolution (max)                    linear descent + decoding
  *     compute_OptimalSolution (min, max)               optimal bisection + decoding
  *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
@@ -70,7 +72,7 @@
 #ifndef VARNO_COMPRESSOR_COMPRESSOR_H
 #define VARNO_COMPRESSOR_COMPRESSOR_H
 
-#include "varno/compressor/compressor_setup.h"
+#include "varno/compressor/compressor_decode.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/instance.h"
@@ -95,7 +97,7 @@ class sInProcessSolver;
 // How a decoder reads a model back (encoding_table.h).
 enum sDecoderFamily : int;
 
-class sMultirobotSolutionCompressor : public sCompressorSetup
+class sMultirobotSolutionCompressor : public sCompressorDecoding
 {
 public:
     sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout, int total_timeout,
@@ -176,38 +178,6 @@ public:
     int compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
                                    const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
                                    int min_makespan, int max_makespan, int &makespan, int thread_id = -1);
-
-    // The literals of a model: from an answer file after its first word, or from the model an
-    // in-process solver left in the context.
-    class AnswerReader;
-
-    /*------------------------------------------------------------------------*/
-    // Decoding. Each decoder reads the answer file of makespan + 1 layers and thread_id, adds
-    // the moves it describes to solution and removes the file.
-
-    int extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment,
-                                        int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
-                                        sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                         const sUndirectedGraph &environment, int makespan,
-                                         const sMultirobotEncodingContext_CNFsat &final_context,
-                                         sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                             const sUndirectedGraph &environment, int makespan,
-                                             const sMultirobotEncodingContext_CNFsat &final_context,
-                                             sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                          const sUndirectedGraph &environment, int makespan,
-                                          const sMultirobotEncodingContext_CNFsat &final_context,
-                                          sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                      const sUndirectedGraph &environment, int makespan,
-                                                      const sMultirobotEncodingContext_CNFsat &final_context,
-                                                      sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                   const sUndirectedGraph &environment, int makespan,
-                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                   sMultirobotSolution &computed_solution, int thread_id = -1);
 
     // A search of the same bounds followed by the decoder of the configured encoding. With
     // makespan -1 the result is 0 and computed_solution is left untouched.
@@ -362,29 +332,10 @@ private:
     int remove_Output(int N_layers, int thread_id) const;
     // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
     void discard_Output(int N_layers, int thread_id) const;
-    // The decoder of the encoding's family on the answer of makespan + 1 layers.
-    int extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
-                         const sUndirectedGraph &environment, int makespan,
-                         const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
-                         int thread_id) const;
     int decode_Checked(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                        const sUndirectedGraph &environment, int &makespan,
                        const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
                        int thread_id);
-    static int extract_Family(sDecoderFamily decoder, AnswerReader &reader, const sRobotArrangement &start_arrangement,
-                              const sUndirectedGraph &environment, int makespan,
-                              const sMultirobotEncodingContext_CNFsat &final_context,
-                              sMultirobotSolution &computed_solution);
-
-    // The two shared decoders: the per-vertex action families of the inverse and advanced
-    // encodings, and the robot locations of the four differential ones.
-    static int extract_TransitionActionSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
-                                                const sUndirectedGraph &environment, int makespan,
-                                                const sMultirobotEncodingContext_CNFsat &final_context,
-                                                sMultirobotSolution &computed_solution);
-    static int extract_RobotLocationSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
-                                             int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
-                                             sMultirobotSolution &computed_solution);
 
 public:
     AttemptDatabase_set m_attempt_Database;

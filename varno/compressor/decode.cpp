@@ -1,6 +1,6 @@
 /*
- * Reading a solver's model back into moves, the searches that end in a decoded solution, and
- * the small utilities that turn a plan into the arrangements it passes through.
+ * Reading a solver's model back into moves (sCompressorDecoding), the searches that end in a
+ * decoded solution and the single queries that decode their plan.
  */
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
@@ -15,7 +15,7 @@
 namespace sVarno
 {
 
-class sMultirobotSolutionCompressor::AnswerReader
+class sCompressorDecoding::AnswerReader
 {
 public:
     // The answer file after its first word.
@@ -48,7 +48,7 @@ private:
 namespace
 {
 
-typedef sMultirobotSolutionCompressor::AnswerReader AnswerReader;
+typedef sCompressorDecoding::AnswerReader AnswerReader;
 
 const char TRANSITION_ACTION_PREFIX[] = "transition_action";
 const char ROBOT_LOCATION_PREFIX[] = "robot_location";
@@ -141,9 +141,11 @@ bool leads_To(const sRobotArrangement &start_arrangement, const sRobotArrangemen
 // layer, never a step) is dropped. The departures are then replayed on the start arrangement
 // to learn which robot leaves.
 
-int sMultirobotSolutionCompressor::extract_TransitionActionSolution(
-    AnswerReader &reader, const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution)
+int sCompressorDecoding::extract_TransitionActionSolution(AnswerReader &reader,
+                                                          const sRobotArrangement &start_arrangement,
+                                                          const sUndirectedGraph &environment, int makespan,
+                                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                                          sMultirobotSolution &computed_solution)
 {
     sMultirobotSolution departures;
     int current_vertex = -1;
@@ -199,11 +201,10 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(
 
 // Each robot's location is a state variable per layer; a robot moves in step t - 1 exactly
 // when its vertex at layer t differs from that at layer t - 1.
-int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &reader,
-                                                                 const sRobotArrangement &start_arrangement,
-                                                                 int makespan,
-                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                 sMultirobotSolution &computed_solution)
+int sCompressorDecoding::extract_RobotLocationSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
+                                                       int makespan,
+                                                       const sMultirobotEncodingContext_CNFsat &final_context,
+                                                       sMultirobotSolution &computed_solution)
 {
     std::vector<int> last_vertices(start_arrangement.get_RobotCount() + 1, -1);
     long long vertex_sum = 0;
@@ -245,39 +246,43 @@ int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &r
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement,
+                                                         const sUndirectedGraph &environment, int makespan,
+                                                         const sMultirobotEncodingContext_CNFsat &final_context,
+                                                         sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_INVERSE, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
+                                                          const sUndirectedGraph &environment, int makespan,
+                                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                                          sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
+                                                              const sUndirectedGraph &environment, int makespan,
+                                                              const sMultirobotEncodingContext_CNFsat &final_context,
+                                                              sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
+                                                           const sUndirectedGraph &environment, int makespan,
+                                                           const sMultirobotEncodingContext_CNFsat &final_context,
+                                                           sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(
+int sCompressorDecoding::extract_ComputedHeuristicDifferentialSolution(
     const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
     const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
@@ -285,7 +290,7 @@ int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(
+int sCompressorDecoding::extract_ComputedHeuristicBijectionSolution(
     const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
     const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
@@ -293,10 +298,10 @@ int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
-                                                    const sUndirectedGraph &environment, int makespan,
-                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                    sMultirobotSolution &computed_solution, int thread_id) const
+int sCompressorDecoding::extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
+                                          const sUndirectedGraph &environment, int makespan,
+                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                          sMultirobotSolution &computed_solution, int thread_id) const
 {
     const sEncodingEntry *entry = sFind_Encoding(encoding);
     if (entry == nullptr)
@@ -317,8 +322,8 @@ int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRo
         return extract_Family(entry->m_decoder, reader, start_arrangement, environment, makespan, final_context,
                               computed_solution);
     }
-    std::string output_filename =
-        in_WorkDirectory(build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt"));
+    std::string output_filename = in_WorkDirectory(
+        build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt"));
     FILE *answer_file = fopen(output_filename.c_str(), "r");
     if (answer_file == nullptr)
     {
@@ -335,11 +340,10 @@ int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRo
     return result;
 }
 
-int sMultirobotSolutionCompressor::extract_Family(sDecoderFamily decoder, AnswerReader &reader,
-                                                  const sRobotArrangement &start_arrangement,
-                                                  const sUndirectedGraph &environment, int makespan,
-                                                  const sMultirobotEncodingContext_CNFsat &final_context,
-                                                  sMultirobotSolution &computed_solution)
+int sCompressorDecoding::extract_Family(sDecoderFamily decoder, AnswerReader &reader,
+                                        const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment,
+                                        int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
+                                        sMultirobotSolution &computed_solution)
 {
     if (decoder == sDECODER_TRANSITION_ACTION)
     {

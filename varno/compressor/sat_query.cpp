@@ -46,18 +46,18 @@ void count_Answer(sMultirobotSolutionCompressor::Answer answer)
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout,
                                                              int total_timeout, int max_makespan, int N_threads,
                                                              Encoding encoding)
-    : sCompressorSetup(sat_solver_path, sat_timeout, total_timeout, max_makespan, N_threads, encoding)
+    : sCompressorDecoding(sat_solver_path, sat_timeout, total_timeout, max_makespan, N_threads, encoding)
 {
 }
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
-    : sCompressorSetup(compressor)
+    : sCompressorDecoding(compressor)
 {
 }
 
 sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sMultirobotSolutionCompressor &compressor)
 {
-    sCompressorSetup::operator=(compressor);
+    sCompressorDecoding::operator=(compressor);
     return *this;
 }
 
