@@ -328,10 +328,6 @@ private:
     int bisect_Makespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                         const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
                         sMultirobotEncodingContext_CNFsat &final_context, int thread_id, bool first_success);
-    // Removes the answer file of N_layers layers: sCOMPRESSOR_UNLINK_ERROR when that fails.
-    int remove_Output(int N_layers, int thread_id) const;
-    // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
-    void discard_Output(int N_layers, int thread_id) const;
     int decode_Checked(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                        const sUndirectedGraph &environment, int &makespan,
                        const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,

@@ -129,4 +129,25 @@ sCompressorSetup::Answer sCompressorSetup::classify_Answer(const std::string &wo
     return ANSWER_OTHER;
 }
 
+int sCompressorSetup::remove_Output(int N_layers, int thread_id) const
+{
+    if (m_sat_Backend != sSAT_BACKEND_PROGRAM)
+    {
+        return 0;
+    }
+    if (unlink(build_Output_Filename(N_layers, thread_id).c_str()) != 0)
+    {
+        return sCOMPRESSOR_UNLINK_ERROR;
+    }
+    return 0;
+}
+
+void sCompressorSetup::discard_Output(int N_layers, int thread_id) const
+{
+    if (N_layers > 0 && m_sat_Backend == sSAT_BACKEND_PROGRAM)
+    {
+        unlink(build_Output_Filename(N_layers, thread_id).c_str());
+    }
+}
+
 } // namespace sVarno

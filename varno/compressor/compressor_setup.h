@@ -110,6 +110,10 @@ public:
 
 protected:
     void count_UnreadableAnswer(void) const { ++m_unreadable_Answers; }
+    // Removes the answer file of N_layers layers: sCOMPRESSOR_UNLINK_ERROR when that fails.
+    int remove_Output(int N_layers, int thread_id) const;
+    // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
+    void discard_Output(int N_layers, int thread_id) const;
 
 public:
     sSATBackend m_sat_Backend = sSAT_BACKEND_DEFAULT;

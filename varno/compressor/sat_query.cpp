@@ -98,27 +98,6 @@ int sMultirobotSolutionCompressor::write_CNF(const sMultirobotInstance &instance
     return 0;
 }
 
-int sMultirobotSolutionCompressor::remove_Output(int N_layers, int thread_id) const
-{
-    if (m_sat_Backend != sSAT_BACKEND_PROGRAM)
-    {
-        return 0;
-    }
-    if (unlink(build_Output_Filename(N_layers, thread_id).c_str()) != 0)
-    {
-        return sCOMPRESSOR_UNLINK_ERROR;
-    }
-    return 0;
-}
-
-void sMultirobotSolutionCompressor::discard_Output(int N_layers, int thread_id) const
-{
-    if (N_layers > 0 && m_sat_Backend == sSAT_BACKEND_PROGRAM)
-    {
-        unlink(build_Output_Filename(N_layers, thread_id).c_str());
-    }
-}
-
 int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                                                 sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer,
                                                 bool &left_answer) const
