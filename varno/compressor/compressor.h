@@ -94,9 +94,6 @@ namespace sVarno
 
 class sInProcessSolver;
 
-// How a decoder reads a model back (encoding_table.h).
-enum sDecoderFamily : int;
-
 class sMultirobotSolutionCompressor : public sCompressorDecoding
 {
 public:
