@@ -5,7 +5,15 @@
  *   sMultirobotSolutionCompressor(solver_path, sat_timeout, total_timeout, max_makespan,
  *                                 N_threads, encoding)
  *
- *   SAT queries (sat_query.cpp)
+ *   Records and enumerations (compressor_records.h, inherited from sCompressorRecords)
+ *     Encoding, Answer, ThreadSplit, Scope, LocalSettings and the records of the passes
+ *
+ *   Plans as arrangements (compressor_arrangements.h, inherited from sCompressorArrangements)
+ *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
+ *     to_Screen_arrangements / to_Stream_arrangements
+ *     calc_MakespanLowerBound                          the longest distance a robot still has to go
+ *
+ *   Configuration, files and answers (compressor_setup.h, inherited from sCompressorSetup)
  *     CNF_*_FILENAME_PREFIX, OUTPUT_*_FILENAME_PREFIX   the twelve file-name prefixes
  *     get_CNF_Prefix / get_Output_Prefix               the pair that an encoding uses (from
  *                                                      the encoding table, encoding_table.h)
@@ -13,19 +21,6 @@
  *     build_SATCommand                                 the command line of one query as text
  *                                                      (it runs as an argument vector, no shell)
  *     read_AnswerWord / classify_Answer                the first word of an answer file
- *     compute_OptimalMakespan (max)                    linear descent
- *     compute_OptimalMakespan (min, max)               optimal bisection
- *     compute_SuboptimalMakespan (min, max)            first-success bisection
- *
- *   Decoding (decode.cpp)
- *     extract_Computed<Encoding>Solution               read a model back into moves
- *     compute_OptimalSolution (max)                    linear descent + decoding
- *     compute_OptimalSolution (min, max)               optimal bisection + decoding
- *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
- *     unfold_Solution / verify_Unfolding               arrangements of a plan, legality check
- *     to_Screen_arrangements / to_Stream_arrangements
- *
- *   SAT back end and bounds (sat_query.cpp, sat_backend.h)
  *     setup_SATBackend(backend)                        sSAT_BACKEND_PROGRAM (sSAT_BACKEND_DEFAULT) or CADICAL
  *     setup_ThreadSplit(split)                         pieces alone (default) or joined walks
  *     setup_Incremental(on)                            in-process searches ask one formula
@@ -35,7 +30,20 @@
  *                                                      "": the working directory)
  *     get_UnreadableAnswers()                          answers that were garbage, empty, or
  *                                                      satisfiable without a usable model
+ *
+ *   SAT queries and searches (sat_query.cpp, sat_backend.h)
  *     query_Makespan                                   one query at a makespan: answer and plan
+ *     compute_OptimalMakespan (max)                    linear descent
+ *     compute_OptimalMakespan (min, max)               optimal bisection
+ *     compute_SuboptimalMakespan (min, max)            first-success bisection
+ *
+ *   Decoding models (compressor_decode.h, inherited from sCompressorDecoding)
+ *     extract_Computed<Encoding>Solution               read a model back into moves
+ *
+ *   Searches with decoding (decode.cpp)
+ *     compute_OptimalSolution (max)                    linear descent + decoding
+ *     compute_OptimalSolution (min, max)               optimal bisection + decoding
+ *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
  *
  * The in-process back end writes no file: the formula goes clause by clause into a CaDiCaL
  * solver and the model back into the context (m_model) that the decoders read. A search asks
@@ -64,6 +72,7 @@
 #ifndef VARNO_COMPRESSOR_COMPRESSOR_H
 #define VARNO_COMPRESSOR_COMPRESSOR_H
 
+#include "varno/compressor/compressor_decode.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/instance.h"
@@ -77,95 +86,16 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace sVarno
 {
 
-// Who answers the compressor's SAT queries (sat_backend.h).
-enum sSATBackend : int
-{
-    sSAT_BACKEND_PROGRAM = 0,
-    sSAT_BACKEND_CADICAL = 1
-};
-
-// The library's back end wherever none is chosen: the external program of the compressor's
-// set-up. (varno-tool and the Python module choose sFRONT_END_SAT_BACKEND, registry.h.)
-const sSATBackend sSAT_BACKEND_DEFAULT = sSAT_BACKEND_PROGRAM;
-
 class sInProcessSolver;
 
-// What bounds one SAT call: a CPU limit in seconds (-1: none) and the caller's deadline with its
-// stop flag.
-struct sSATBounds
+class sMultirobotSolutionCompressor : public sCompressorDecoding
 {
-    int m_cpu_Limit = -1;
-    sDeadline m_deadline;
-
-    bool is_Passed(void) const { return m_deadline.is_Passed(); }
-};
-
-// How a decoder reads a model back (encoding_table.h).
-enum sDecoderFamily : int;
-
-class sMultirobotSolutionCompressor
-{
-public:
-    // A fixed underlying type keeps any stored value well defined, so that a value none of the six
-    // can be rejected.
-    enum Encoding : int
-    {
-        ENCODING_INVERSE = 0,
-        ENCODING_ADVANCED = 1,
-        ENCODING_DIFFERENTIAL = 2,
-        ENCODING_BIJECTION = 3,
-        ENCODING_HEURISTIC_DIFFERENTIAL = 4,
-        ENCODING_HEURISTIC_BIJECTION = 5
-    };
-
-    // The first word of an answer file.
-    enum Answer
-    {
-        ANSWER_SAT,
-        ANSWER_UNSAT,
-        ANSWER_INDET,
-        ANSWER_OTHER
-    };
-
-    // A stretch of a solution that the prime shortening found not improvable.
-    struct AttemptDatabaseRecord
-    {
-        AttemptDatabaseRecord(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement);
-
-        bool operator==(const AttemptDatabaseRecord &record) const;
-        bool operator<(const AttemptDatabaseRecord &record) const;
-
-        sRobotArrangement m_start_arrangement;
-        sRobotArrangement m_final_arrangement;
-    };
-
-    typedef std::set<AttemptDatabaseRecord> AttemptDatabase_set;
-    typedef std::vector<sRobotArrangement> Arrangements_vector;
-
-    static const std::string CNF_INVERSE_FILENAME_PREFIX;
-    static const std::string OUTPUT_INVERSE_FILENAME_PREFIX;
-    static const std::string CNF_ADVANCED_FILENAME_PREFIX;
-    static const std::string OUTPUT_ADVANCED_FILENAME_PREFIX;
-    static const std::string CNF_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string OUTPUT_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string CNF_BIJECTION_FILENAME_PREFIX;
-    static const std::string OUTPUT_BIJECTION_FILENAME_PREFIX;
-    static const std::string CNF_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string OUTPUT_HEURISTIC_DIFFERENTIAL_FILENAME_PREFIX;
-    static const std::string CNF_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-    static const std::string OUTPUT_HEURISTIC_BIJECTION_FILENAME_PREFIX;
-
-    // The longest first word of an answer file that is read; the rest of a longer word is cut.
-    static const int ANSWER_WORD_LENGTH = 31;
-
 public:
     sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout, int total_timeout,
                                   int max_makespan, int N_threads, Encoding encoding);
@@ -174,40 +104,6 @@ public:
     // at 0 (copy) or as it was (assignment).
     sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor);
     sMultirobotSolutionCompressor &operator=(const sMultirobotSolutionCompressor &compressor);
-
-    /*------------------------------------------------------------------------*/
-    // Back end and bounds.
-
-    void setup_SATBackend(sSATBackend backend) { m_sat_Backend = backend; }
-    void setup_Incremental(bool incremental) { m_incremental = incremental; }
-    // How the threaded shortening passes (and the optimisation and deflation loops over them)
-    // share the plan among workers:
-    //   THREAD_SPLIT_PIECES   the default: one piece a worker, shortened alone, so that no
-    //                         replacement crosses the border of two pieces; prime windows apart
-    //   THREAD_SPLIT_JOINED   each worker walks on from the start of its fixed-split piece until
-    //                         it reaches a window another worker has taken; a window depends
-    //                         only on where it starts, so the walks join into the one-thread
-    //                         walk (shorten_Solution, primeShorten_Solution) and every thread
-    //                         count gives the one-thread plan
-    enum ThreadSplit : int
-    {
-        THREAD_SPLIT_PIECES = 0,
-        THREAD_SPLIT_JOINED = 1
-    };
-    void setup_ThreadSplit(ThreadSplit split) { m_thread_Split = split; }
-    // Kept by value; a stop flag it points at must outlive the compressor's calls.
-    void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
-    void setup_WorkDirectory(const std::string &directory) { m_work_Directory = directory; }
-    int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
-    // Whether queries must stop now.
-    bool is_Stopped(void) const { return m_deadline.is_Passed(); }
-    sSATBounds get_Bounds(void) const
-    {
-        sSATBounds bounds;
-        bounds.m_cpu_Limit = m_sat_Timeout;
-        bounds.m_deadline = m_deadline;
-        return bounds;
-    }
 
     // One query at makespan steps (makespan + 1 layers) on the configured back end. On
     // ANSWER_SAT the decoded plan, checked to lead from start to final, is appended to
@@ -256,29 +152,6 @@ public:
     };
 
     /*------------------------------------------------------------------------*/
-    // Files, command and answers.
-
-    // Empty for a value that is none of the six encodings.
-    static const std::string &get_CNF_Prefix(Encoding encoding);
-    static const std::string &get_Output_Prefix(Encoding encoding);
-    // prefix + "_" + N_layers + "-" + process_id [+ "#" + thread_id] + suffix; the worker part
-    // is present for thread_id >= 0 only.
-    static std::string build_Filename(const std::string &prefix, int N_layers, int process_id, int thread_id,
-                                      const std::string &suffix);
-    // The names of this process's query files for N_layers layers, under the work directory.
-    std::string build_CNF_Filename(int N_layers, int thread_id) const;
-    std::string build_Output_Filename(int N_layers, int thread_id) const;
-    // filename under the work directory (unchanged without one).
-    std::string in_WorkDirectory(const std::string &filename) const;
-    // solver [-cpu-lim=timeout] cnf answer 1>/dev/null (no limit part for a timeout of -1).
-    std::string build_SATCommand(const std::string &cnf_filename, const std::string &output_filename) const;
-
-    // Reads the first whitespace-delimited word, at most ANSWER_WORD_LENGTH characters; an
-    // empty stream gives the empty word.
-    static std::string read_AnswerWord(FILE *answer_file);
-    static Answer classify_Answer(const std::string &word);
-
-    /*------------------------------------------------------------------------*/
     // Makespan searches. makespan receives the makespan found, -1 when none was established;
     // thread_id is -1 outside worker threads. With a context, the answer file of the makespan
     // found (and only it) stays for the decoder; final_context is the context of its query.
@@ -303,38 +176,6 @@ public:
                                    const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
                                    int min_makespan, int max_makespan, int &makespan, int thread_id = -1);
 
-    // The literals of a model: from an answer file after its first word, or from the model an
-    // in-process solver left in the context.
-    class AnswerReader;
-
-    /*------------------------------------------------------------------------*/
-    // Decoding. Each decoder reads the answer file of makespan + 1 layers and thread_id, adds
-    // the moves it describes to solution and removes the file.
-
-    int extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment,
-                                        int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
-                                        sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
-                                         const sUndirectedGraph &environment, int makespan,
-                                         const sMultirobotEncodingContext_CNFsat &final_context,
-                                         sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                             const sUndirectedGraph &environment, int makespan,
-                                             const sMultirobotEncodingContext_CNFsat &final_context,
-                                             sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
-                                          const sUndirectedGraph &environment, int makespan,
-                                          const sMultirobotEncodingContext_CNFsat &final_context,
-                                          sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedHeuristicDifferentialSolution(const sRobotArrangement &start_arrangement,
-                                                      const sUndirectedGraph &environment, int makespan,
-                                                      const sMultirobotEncodingContext_CNFsat &final_context,
-                                                      sMultirobotSolution &computed_solution, int thread_id = -1);
-    int extract_ComputedHeuristicBijectionSolution(const sRobotArrangement &start_arrangement,
-                                                   const sUndirectedGraph &environment, int makespan,
-                                                   const sMultirobotEncodingContext_CNFsat &final_context,
-                                                   sMultirobotSolution &computed_solution, int thread_id = -1);
-
     // A search of the same bounds followed by the decoder of the configured encoding. With
     // makespan -1 the result is 0 and computed_solution is left untouched.
     int compute_OptimalSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
@@ -348,28 +189,6 @@ public:
                                    int min_makespan, int max_makespan, int &makespan,
                                    sMultirobotSolution &computed_solution, int thread_id = -1);
 
-    // What a window's query encodes (local_query.h): every robot over the whole graph, or only
-    // the robots that move in it over the vertices they can reach, the rest standing as
-    // obstacles. The passes ask through compute_WindowSolution, which follows m_scope.
-    enum Scope : int
-    {
-        SCOPE_FULL = 0,
-        SCOPE_LOCAL = 1
-    };
-
-    struct LocalSettings
-    {
-        Scope m_scope = SCOPE_FULL;
-        // A robot that stands still where a moving one could go may move out of its way.
-        bool m_free_Idle = true;
-        // A query whose formula would exceed this many bytes is not written but answered as
-        // indeterminate (0: no limit; the estimate is in cnf_size.h).
-        long long m_max_CNF_Bytes = 0;
-        // The windows' encodings keep the strict rule only: a window asked under the standard
-        // rule is refused with sCOMPRESSOR_RULE_ERROR.
-        sMoveRule m_rule = sMoveRule::strict;
-    };
-
     // compute_OptimalSolution (min, max) for the full scope, sCompute_LocalSolution for the
     // local one.
     int compute_WindowSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
@@ -378,21 +197,9 @@ public:
     // Whether the size guard lets a query of N_layers layers over instance be written.
     bool is_QueryWithinLimit(const sMultirobotInstance &instance, int N_layers) const;
 
-    // Appends start and then the arrangement after each step: n steps give n + 1 entries.
-    static void unfold_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
-                                Arrangements_vector &unfolded_arrangements);
-    // Replays the solution move by move; false at the first move verify_Move rejects.
-    static bool verify_Unfolding(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
-                                 const sUndirectedGraph &environment);
-
-    void to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements, const std::string &indent = "") const;
-    void to_Stream_arrangements(FILE *output, const Arrangements_vector &unfolded_arrangements,
-                                const std::string &indent = "") const;
-
     /*------------------------------------------------------------------------*/
     // Shortening and optimisation passes (passes.cpp; the threaded ones in passes_mt.cpp).
     //
-    //   calc_MakespanLowerBound          the longest distance a robot still has to go
     //   shorten_Solution                 greedy, left to right: the longest window whose
     //                                    lower bound fits the cap, replaced by an optimal plan
     //   primeShorten_Solution            the same, replacing only what gets strictly shorter,
@@ -408,89 +215,6 @@ public:
     // All take (start, solution, graph, result), assign result only on success and return 0
     // or a negative code; an error leaves the phases entered on the way current. A replacement
     // is never longer than the stretch it replaces, so no result has more steps than its input.
-
-    typedef std::vector<std::vector<int>> Distances_vector;
-
-    // One cell of the compression table: the stretch A[i] -> A[j] and its cheapest plan. A
-    // stretch solved whole holds its moves (at absolute steps, from i); a split one holds none
-    // and points at its two parts, whose moves are its own.
-    struct CompressionRecord
-    {
-        CompressionRecord();
-        CompressionRecord(int first_arrangement, int last_arrangement);
-        CompressionRecord(int makespan, int first_arrangement, int last_arrangement, CompressionRecord *left_record,
-                          CompressionRecord *right_record, const sMultirobotSolution &sub_solution);
-
-        int m_makespan;
-        int m_first_arrangement;
-        int m_last_arrangement;
-        CompressionRecord *m_left_Record;
-        CompressionRecord *m_right_Record;
-        sMultirobotSolution m_sub_Solution;
-    };
-
-    // What one worker gets (context and input) and gives back (output).
-    struct ProcessingArgument_CTX
-    {
-        ProcessingArgument_CTX();
-        explicit ProcessingArgument_CTX(sMultirobotSolutionCompressor &compressor);
-
-        sMultirobotSolutionCompressor *m_compressor;
-        int m_thread_id;
-        pthread_t m_thread;
-    };
-
-    struct ProcessingArgument_IN
-    {
-        ProcessingArgument_IN();
-        ProcessingArgument_IN(const sRobotArrangement &initial_arrangement, const sMultirobotSolution &solution,
-                              const sUndirectedGraph &environment);
-
-        int m_first_arrangement;
-        int m_last_arrangement;
-        sRobotArrangement m_initial_arrangement;
-        sMultirobotSolution m_solution;
-        const sUndirectedGraph *m_graph;
-    };
-
-    struct ProcessingArgument_OUT
-    {
-        ProcessingArgument_OUT();
-
-        int m_result;
-        sMultirobotSolution m_shortened_Solution;
-    };
-
-    struct ProcessingArgument : public ProcessingArgument_CTX,
-                                public ProcessingArgument_IN,
-                                public ProcessingArgument_OUT
-    {
-        ProcessingArgument();
-        ProcessingArgument(const ProcessingArgument_CTX &context, const ProcessingArgument_IN &input);
-    };
-
-    typedef std::vector<ProcessingArgument> ProcessingArguments_vector;
-
-    // A window's shortened plan; ordered and compared by its first arrangement only.
-    struct ProcessedSolutionRecord
-    {
-        ProcessedSolutionRecord();
-        ProcessedSolutionRecord(int first_arrangement, int last_arrangement, const sMultirobotSolution &sub_solution);
-
-        bool operator==(const ProcessedSolutionRecord &record) const;
-        bool operator<(const ProcessedSolutionRecord &record) const;
-
-        int m_first_arrangement;
-        int m_last_arrangement;
-        sMultirobotSolution m_sub_Solution;
-    };
-
-    typedef std::set<ProcessedSolutionRecord> ProcessedSolutions_set;
-
-    // Largest distance[start location][goal location] over the robots; 0 without robots.
-    // A robot without a location in the table adds nothing.
-    static int calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
-                                       const sRobotArrangement &final_arrangement, const Distances_vector &distances);
 
     int shorten_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
                          const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution,
@@ -594,8 +318,6 @@ private:
         int m_layers;
     };
 
-    void count_UnreadableAnswer(void) const { ++m_unreadable_Answers; }
-
     int run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
                      sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer, bool &left_answer) const;
     int write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
@@ -603,52 +325,12 @@ private:
     int bisect_Makespan(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                         const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
                         sMultirobotEncodingContext_CNFsat &final_context, int thread_id, bool first_success);
-    // Removes the answer file of N_layers layers: sCOMPRESSOR_UNLINK_ERROR when that fails.
-    int remove_Output(int N_layers, int thread_id) const;
-    // The same on a path that already fails (N_layers 0: nothing); the error of the path wins.
-    void discard_Output(int N_layers, int thread_id) const;
-    // The decoder of the encoding's family on the answer of makespan + 1 layers.
-    int extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
-                         const sUndirectedGraph &environment, int makespan,
-                         const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
-                         int thread_id) const;
     int decode_Checked(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                        const sUndirectedGraph &environment, int &makespan,
                        const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
                        int thread_id);
-    static int extract_Family(sDecoderFamily decoder, AnswerReader &reader, const sRobotArrangement &start_arrangement,
-                              const sUndirectedGraph &environment, int makespan,
-                              const sMultirobotEncodingContext_CNFsat &final_context,
-                              sMultirobotSolution &computed_solution);
-
-    // The two shared decoders: the per-vertex action families of the inverse and advanced
-    // encodings, and the robot locations of the four differential ones.
-    static int extract_TransitionActionSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
-                                                const sUndirectedGraph &environment, int makespan,
-                                                const sMultirobotEncodingContext_CNFsat &final_context,
-                                                sMultirobotSolution &computed_solution);
-    static int extract_RobotLocationSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
-                                             int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
-                                             sMultirobotSolution &computed_solution);
 
 public:
-    sSATBackend m_sat_Backend = sSAT_BACKEND_DEFAULT;
-    bool m_incremental = true;
-    ThreadSplit m_thread_Split = THREAD_SPLIT_PIECES;
-    std::string m_work_Directory;
-    // Set before a pass starts its workers; read by all of them.
-    sDeadline m_deadline;
-    mutable std::atomic<int> m_unreadable_Answers{0};
-
-    int m_sat_Timeout;
-    int m_total_Timeout;
-    int m_max_Makespan;
-    std::string m_sat_Solver_Path;
-    int m_N_Threads;
-    Encoding m_encoding;
-
-    LocalSettings m_local_Settings;
-
     AttemptDatabase_set m_attempt_Database;
     // Serialises the prime workers' lookups and insertions in m_attempt_Database; never copied.
     std::mutex m_attempt_Database_Lock;

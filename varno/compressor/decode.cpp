@@ -1,6 +1,6 @@
 /*
- * Reading a solver's model back into moves, the searches that end in a decoded solution, and
- * the small utilities that turn a plan into the arrangements it passes through.
+ * Reading a solver's model back into moves (sCompressorDecoding), the searches that end in a
+ * decoded solution and the single queries that decode their plan.
  */
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
@@ -15,7 +15,7 @@
 namespace sVarno
 {
 
-class sMultirobotSolutionCompressor::AnswerReader
+class sCompressorDecoding::AnswerReader
 {
 public:
     // The answer file after its first word.
@@ -48,7 +48,7 @@ private:
 namespace
 {
 
-typedef sMultirobotSolutionCompressor::AnswerReader AnswerReader;
+typedef sCompressorDecoding::AnswerReader AnswerReader;
 
 const char TRANSITION_ACTION_PREFIX[] = "transition_action";
 const char ROBOT_LOCATION_PREFIX[] = "robot_location";
@@ -123,26 +123,6 @@ int parse_ActionVertex(const std::string &name)
 
 bool valid_Makespan(int makespan) { return makespan >= 0 && makespan < INT_MAX; }
 
-// Replays the plan on arrangement move by move; false at the first move that breaks the
-// movement rule, with arrangement as it was just before it.
-bool replay_Moves(sRobotArrangement &arrangement, const sMultirobotSolution &solution,
-                  const sUndirectedGraph &environment)
-{
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            if (!arrangement.verify_Move(move->m_robot_id, move->m_dest_vrtx_id, environment))
-            {
-                return false;
-            }
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-    }
-    return true;
-}
-
 // A decoded plan is trusted only when every move is legal from the stretch's start and the plan
 // ends in the stretch's final arrangement: a solver that answers with a model of another formula,
 // or a damaged answer file, must never hand a wrong plan to a pass.
@@ -150,7 +130,7 @@ bool leads_To(const sRobotArrangement &start_arrangement, const sRobotArrangemen
               const sMultirobotSolution &solution, const sUndirectedGraph &environment)
 {
     sRobotArrangement arrangement(start_arrangement);
-    return replay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
+    return sReplay_Moves(arrangement, solution, environment) && arrangement == final_arrangement;
 }
 
 } // namespace
@@ -161,9 +141,11 @@ bool leads_To(const sRobotArrangement &start_arrangement, const sRobotArrangemen
 // layer, never a step) is dropped. The departures are then replayed on the start arrangement
 // to learn which robot leaves.
 
-int sMultirobotSolutionCompressor::extract_TransitionActionSolution(
-    AnswerReader &reader, const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution)
+int sCompressorDecoding::extract_TransitionActionSolution(AnswerReader &reader,
+                                                          const sRobotArrangement &start_arrangement,
+                                                          const sUndirectedGraph &environment, int makespan,
+                                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                                          sMultirobotSolution &computed_solution)
 {
     sMultirobotSolution departures;
     int current_vertex = -1;
@@ -219,11 +201,10 @@ int sMultirobotSolutionCompressor::extract_TransitionActionSolution(
 
 // Each robot's location is a state variable per layer; a robot moves in step t - 1 exactly
 // when its vertex at layer t differs from that at layer t - 1.
-int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &reader,
-                                                                 const sRobotArrangement &start_arrangement,
-                                                                 int makespan,
-                                                                 const sMultirobotEncodingContext_CNFsat &final_context,
-                                                                 sMultirobotSolution &computed_solution)
+int sCompressorDecoding::extract_RobotLocationSolution(AnswerReader &reader, const sRobotArrangement &start_arrangement,
+                                                       int makespan,
+                                                       const sMultirobotEncodingContext_CNFsat &final_context,
+                                                       sMultirobotSolution &computed_solution)
 {
     std::vector<int> last_vertices(start_arrangement.get_RobotCount() + 1, -1);
     long long vertex_sum = 0;
@@ -265,39 +246,43 @@ int sMultirobotSolutionCompressor::extract_RobotLocationSolution(AnswerReader &r
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::extract_ComputedInverseSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedInverseSolution(const sRobotArrangement &start_arrangement,
+                                                         const sUndirectedGraph &environment, int makespan,
+                                                         const sMultirobotEncodingContext_CNFsat &final_context,
+                                                         sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_INVERSE, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedAdvancedSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedAdvancedSolution(const sRobotArrangement &start_arrangement,
+                                                          const sUndirectedGraph &environment, int makespan,
+                                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                                          sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_ADVANCED, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedDifferentialSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedDifferentialSolution(const sRobotArrangement &start_arrangement,
+                                                              const sUndirectedGraph &environment, int makespan,
+                                                              const sMultirobotEncodingContext_CNFsat &final_context,
+                                                              sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_DIFFERENTIAL, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedBijectionSolution(
-    const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
-    const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::extract_ComputedBijectionSolution(const sRobotArrangement &start_arrangement,
+                                                           const sUndirectedGraph &environment, int makespan,
+                                                           const sMultirobotEncodingContext_CNFsat &final_context,
+                                                           sMultirobotSolution &computed_solution, int thread_id)
 {
     return extract_Solution(ENCODING_BIJECTION, start_arrangement, environment, makespan, final_context,
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution(
+int sCompressorDecoding::extract_ComputedHeuristicDifferentialSolution(
     const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
     const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
@@ -305,7 +290,7 @@ int sMultirobotSolutionCompressor::extract_ComputedHeuristicDifferentialSolution
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(
+int sCompressorDecoding::extract_ComputedHeuristicBijectionSolution(
     const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment, int makespan,
     const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution, int thread_id)
 {
@@ -313,10 +298,10 @@ int sMultirobotSolutionCompressor::extract_ComputedHeuristicBijectionSolution(
                             computed_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
-                                                    const sUndirectedGraph &environment, int makespan,
-                                                    const sMultirobotEncodingContext_CNFsat &final_context,
-                                                    sMultirobotSolution &computed_solution, int thread_id) const
+int sCompressorDecoding::extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
+                                          const sUndirectedGraph &environment, int makespan,
+                                          const sMultirobotEncodingContext_CNFsat &final_context,
+                                          sMultirobotSolution &computed_solution, int thread_id) const
 {
     const sEncodingEntry *entry = sFind_Encoding(encoding);
     if (entry == nullptr)
@@ -337,8 +322,8 @@ int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRo
         return extract_Family(entry->m_decoder, reader, start_arrangement, environment, makespan, final_context,
                               computed_solution);
     }
-    std::string output_filename =
-        in_WorkDirectory(build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt"));
+    std::string output_filename = in_WorkDirectory(
+        build_Filename(*entry->m_output_Prefix, makespan + 1, getpid(), thread_id, ".txt"));
     FILE *answer_file = fopen(output_filename.c_str(), "r");
     if (answer_file == nullptr)
     {
@@ -355,11 +340,10 @@ int sMultirobotSolutionCompressor::extract_Solution(Encoding encoding, const sRo
     return result;
 }
 
-int sMultirobotSolutionCompressor::extract_Family(sDecoderFamily decoder, AnswerReader &reader,
-                                                  const sRobotArrangement &start_arrangement,
-                                                  const sUndirectedGraph &environment, int makespan,
-                                                  const sMultirobotEncodingContext_CNFsat &final_context,
-                                                  sMultirobotSolution &computed_solution)
+int sCompressorDecoding::extract_Family(sDecoderFamily decoder, AnswerReader &reader,
+                                        const sRobotArrangement &start_arrangement, const sUndirectedGraph &environment,
+                                        int makespan, const sMultirobotEncodingContext_CNFsat &final_context,
+                                        sMultirobotSolution &computed_solution)
 {
     if (decoder == sDECODER_TRANSITION_ACTION)
     {
@@ -499,53 +483,6 @@ int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query, int upper
         return sCOMPRESSOR_ANSWER_ERROR;
     }
     return 0;
-}
-
-/*----------------------------------------------------------------------------*/
-
-void sMultirobotSolutionCompressor::unfold_Solution(const sRobotArrangement &start_arrangement,
-                                                    const sMultirobotSolution &solution,
-                                                    Arrangements_vector &unfolded_arrangements)
-{
-    sRobotArrangement arrangement(start_arrangement);
-    unfolded_arrangements.push_back(arrangement);
-
-    for (size_t step = 0; step < solution.m_Steps.size(); ++step)
-    {
-        const sMultirobotSolution::Moves_list &moves = solution.m_Steps[step].m_Moves;
-        for (sMultirobotSolution::Moves_list::const_iterator move = moves.begin(); move != moves.end(); ++move)
-        {
-            arrangement.move_Robot(move->m_robot_id, move->m_dest_vrtx_id);
-        }
-        unfolded_arrangements.push_back(arrangement);
-    }
-}
-
-bool sMultirobotSolutionCompressor::verify_Unfolding(const sRobotArrangement &start_arrangement,
-                                                     const sMultirobotSolution &solution,
-                                                     const sUndirectedGraph &environment)
-{
-    sRobotArrangement arrangement(start_arrangement);
-    return replay_Moves(arrangement, solution, environment);
-}
-
-void sMultirobotSolutionCompressor::to_Screen_arrangements(const Arrangements_vector &unfolded_arrangements,
-                                                           const std::string &indent) const
-{
-    to_Stream_arrangements(sGet_Output(), unfolded_arrangements, indent);
-}
-
-void sMultirobotSolutionCompressor::to_Stream_arrangements(FILE *output,
-                                                           const Arrangements_vector &unfolded_arrangements,
-                                                           const std::string &indent) const
-{
-    fprintf(output, "%sRobot arrangements [\n", indent.c_str());
-    for (Arrangements_vector::const_iterator arrangement = unfolded_arrangements.begin();
-         arrangement != unfolded_arrangements.end(); ++arrangement)
-    {
-        arrangement->to_Stream(output, indent + sVARNO_INDENT);
-    }
-    fprintf(output, "]\n");
 }
 
 } // namespace sVarno

@@ -84,48 +84,6 @@ const OptimizationTexts OPTIMIZATION_TEXTS[] = {
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord()
-    : m_makespan(-1), m_first_arrangement(-1), m_last_arrangement(-1), m_left_Record(nullptr), m_right_Record(nullptr)
-{
-}
-
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int first_arrangement, int last_arrangement)
-    : m_makespan(-1), m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement),
-      m_left_Record(nullptr), m_right_Record(nullptr)
-{
-}
-
-sMultirobotSolutionCompressor::CompressionRecord::CompressionRecord(int makespan, int first_arrangement,
-                                                                    int last_arrangement,
-                                                                    CompressionRecord *left_record,
-                                                                    CompressionRecord *right_record,
-                                                                    const sMultirobotSolution &sub_solution)
-    : m_makespan(makespan), m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement),
-      m_left_Record(left_record), m_right_Record(right_record), m_sub_Solution(sub_solution)
-{
-}
-
-/*----------------------------------------------------------------------------*/
-
-int sMultirobotSolutionCompressor::calc_MakespanLowerBound(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const Distances_vector &distances)
-{
-    int lower_bound = 0;
-    int N_robots = start_arrangement.get_RobotCount();
-    for (int robot_id = 1; robot_id <= N_robots; ++robot_id)
-    {
-        int start = start_arrangement.get_RobotLocation(robot_id);
-        int goal = final_arrangement.get_RobotLocation(robot_id);
-        if (start < 0 || goal < 0 || start >= (int)distances.size() || goal >= (int)distances[start].size())
-        {
-            continue;
-        }
-        lower_bound = std::max(lower_bound, distances[start][goal]);
-    }
-    return lower_bound;
-}
-
 bool sMultirobotSolutionCompressor::is_Attempted(const sRobotArrangement &start_arrangement,
                                                  const sRobotArrangement &final_arrangement)
 {

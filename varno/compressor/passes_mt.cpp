@@ -248,63 +248,6 @@ void *s_prime_shorten_Solution_mt(void *argument) { return run_Worker(argument, 
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::ProcessingArgument_CTX::ProcessingArgument_CTX()
-    : m_compressor(nullptr), m_thread_id(-1), m_thread()
-{
-}
-
-sMultirobotSolutionCompressor::ProcessingArgument_CTX::ProcessingArgument_CTX(sMultirobotSolutionCompressor &compressor)
-    : m_compressor(&compressor), m_thread_id(-1), m_thread()
-{
-}
-
-sMultirobotSolutionCompressor::ProcessingArgument_IN::ProcessingArgument_IN()
-    : m_first_arrangement(-1), m_last_arrangement(-1), m_graph(nullptr)
-{
-}
-
-sMultirobotSolutionCompressor::ProcessingArgument_IN::ProcessingArgument_IN(
-    const sRobotArrangement &initial_arrangement, const sMultirobotSolution &solution,
-    const sUndirectedGraph &environment)
-    : m_first_arrangement(-1), m_last_arrangement(-1), m_initial_arrangement(initial_arrangement), m_solution(solution),
-      m_graph(&environment)
-{
-}
-
-sMultirobotSolutionCompressor::ProcessingArgument_OUT::ProcessingArgument_OUT() : m_result(0) {}
-
-sMultirobotSolutionCompressor::ProcessingArgument::ProcessingArgument() {}
-
-sMultirobotSolutionCompressor::ProcessingArgument::ProcessingArgument(const ProcessingArgument_CTX &context,
-                                                                      const ProcessingArgument_IN &input)
-    : ProcessingArgument_CTX(context), ProcessingArgument_IN(input)
-{
-}
-
-sMultirobotSolutionCompressor::ProcessedSolutionRecord::ProcessedSolutionRecord()
-    : m_first_arrangement(-1), m_last_arrangement(-1)
-{
-}
-
-sMultirobotSolutionCompressor::ProcessedSolutionRecord::ProcessedSolutionRecord(int first_arrangement,
-                                                                                int last_arrangement,
-                                                                                const sMultirobotSolution &sub_solution)
-    : m_first_arrangement(first_arrangement), m_last_arrangement(last_arrangement), m_sub_Solution(sub_solution)
-{
-}
-
-bool sMultirobotSolutionCompressor::ProcessedSolutionRecord::operator==(const ProcessedSolutionRecord &record) const
-{
-    return m_first_arrangement == record.m_first_arrangement;
-}
-
-bool sMultirobotSolutionCompressor::ProcessedSolutionRecord::operator<(const ProcessedSolutionRecord &record) const
-{
-    return m_first_arrangement < record.m_first_arrangement;
-}
-
-/*----------------------------------------------------------------------------*/
-
 int sMultirobotSolutionCompressor::shorten_Solution_mt(const sRobotArrangement &start_arrangement,
                                                        const sMultirobotSolution &solution,
                                                        const sUndirectedGraph &environment,

@@ -1,6 +1,6 @@
 /*
- * The compressor's configuration and its conversation with the external SAT solver: file names,
- * the shell command, the answer word and the three searches over makespans.
+ * The compressor's conversation with its SAT back end: one query, the formula a search keeps,
+ * and the three searches over makespans (the configuration and file names: compressor_setup.cpp).
  */
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
@@ -17,12 +17,8 @@ namespace sVarno
 
 /*----------------------------------------------------------------------------*/
 
-const int sMultirobotSolutionCompressor::ANSWER_WORD_LENGTH;
-
 namespace
 {
-
-const std::string NO_PREFIX = "";
 
 // The bisections compute hi = max + 1 and hi - lo with lo >= -1; this keeps both in int.
 const int MAX_SEARCHED_MAKESPAN = INT_MAX - 2;
@@ -47,153 +43,25 @@ void count_Answer(sMultirobotSolutionCompressor::Answer answer)
 
 } // namespace
 
-/*----------------------------------------------------------------------------*/
-
-sMultirobotSolutionCompressor::AttemptDatabaseRecord::AttemptDatabaseRecord(const sRobotArrangement &start_arrangement,
-                                                                            const sRobotArrangement &final_arrangement)
-    : m_start_arrangement(start_arrangement), m_final_arrangement(final_arrangement)
-{
-}
-
-bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator==(const AttemptDatabaseRecord &record) const
-{
-    return m_start_arrangement == record.m_start_arrangement && m_final_arrangement == record.m_final_arrangement;
-}
-
-bool sMultirobotSolutionCompressor::AttemptDatabaseRecord::operator<(const AttemptDatabaseRecord &record) const
-{
-    if (m_start_arrangement < record.m_start_arrangement)
-    {
-        return true;
-    }
-    if (record.m_start_arrangement < m_start_arrangement)
-    {
-        return false;
-    }
-    return m_final_arrangement < record.m_final_arrangement;
-}
-
-/*----------------------------------------------------------------------------*/
-
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout,
                                                              int total_timeout, int max_makespan, int N_threads,
                                                              Encoding encoding)
-    : m_sat_Timeout(sat_timeout), m_total_Timeout(total_timeout), m_max_Makespan(max_makespan),
-      m_sat_Solver_Path(sat_solver_path), m_N_Threads(N_threads), m_encoding(encoding)
+    : sCompressorDecoding(sat_solver_path, sat_timeout, total_timeout, max_makespan, N_threads, encoding)
 {
 }
 
 sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
-    : m_sat_Backend(compressor.m_sat_Backend), m_incremental(compressor.m_incremental),
-      m_thread_Split(compressor.m_thread_Split), m_work_Directory(compressor.m_work_Directory),
-      m_deadline(compressor.m_deadline), m_sat_Timeout(compressor.m_sat_Timeout),
-      m_total_Timeout(compressor.m_total_Timeout), m_max_Makespan(compressor.m_max_Makespan),
-      m_sat_Solver_Path(compressor.m_sat_Solver_Path), m_N_Threads(compressor.m_N_Threads),
-      m_encoding(compressor.m_encoding), m_local_Settings(compressor.m_local_Settings)
+    : sCompressorDecoding(compressor)
 {
-    // The back end and the deadline are configuration too: a worker's copy must ask the same way.
-    m_sat_Backend = compressor.m_sat_Backend;
-    m_incremental = compressor.m_incremental;
-    m_deadline = compressor.m_deadline;
 }
 
 sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sMultirobotSolutionCompressor &compressor)
 {
-    m_sat_Backend = compressor.m_sat_Backend;
-    m_incremental = compressor.m_incremental;
-    m_thread_Split = compressor.m_thread_Split;
-    m_work_Directory = compressor.m_work_Directory;
-    m_deadline = compressor.m_deadline;
-    m_sat_Timeout = compressor.m_sat_Timeout;
-    m_total_Timeout = compressor.m_total_Timeout;
-    m_max_Makespan = compressor.m_max_Makespan;
-    m_sat_Solver_Path = compressor.m_sat_Solver_Path;
-    m_N_Threads = compressor.m_N_Threads;
-    m_encoding = compressor.m_encoding;
-    m_local_Settings = compressor.m_local_Settings;
-    m_sat_Backend = compressor.m_sat_Backend;
-    m_incremental = compressor.m_incremental;
-    m_deadline = compressor.m_deadline;
+    sCompressorDecoding::operator=(compressor);
     return *this;
 }
 
 /*----------------------------------------------------------------------------*/
-
-const std::string &sMultirobotSolutionCompressor::get_CNF_Prefix(Encoding encoding)
-{
-    const sEncodingEntry *entry = sFind_Encoding(encoding);
-    return entry != nullptr ? *entry->m_cnf_Prefix : NO_PREFIX;
-}
-
-const std::string &sMultirobotSolutionCompressor::get_Output_Prefix(Encoding encoding)
-{
-    const sEncodingEntry *entry = sFind_Encoding(encoding);
-    return entry != nullptr ? *entry->m_output_Prefix : NO_PREFIX;
-}
-
-std::string sMultirobotSolutionCompressor::build_Filename(const std::string &prefix, int N_layers, int process_id,
-                                                          int thread_id, const std::string &suffix)
-{
-    std::string filename = prefix + "_" + sInt_32_to_String(N_layers) + "-" + sInt_32_to_String(process_id);
-    if (thread_id >= 0)
-    {
-        filename += "#" + sInt_32_to_String(thread_id);
-    }
-    return filename + suffix;
-}
-
-std::string sMultirobotSolutionCompressor::in_WorkDirectory(const std::string &filename) const
-{
-    return m_work_Directory.empty() ? filename : m_work_Directory + "/" + filename;
-}
-
-std::string sMultirobotSolutionCompressor::build_CNF_Filename(int N_layers, int thread_id) const
-{
-    return in_WorkDirectory(build_Filename(get_CNF_Prefix(m_encoding), N_layers, getpid(), thread_id, ".cnf"));
-}
-
-std::string sMultirobotSolutionCompressor::build_Output_Filename(int N_layers, int thread_id) const
-{
-    return in_WorkDirectory(build_Filename(get_Output_Prefix(m_encoding), N_layers, getpid(), thread_id, ".txt"));
-}
-
-std::string sMultirobotSolutionCompressor::build_SATCommand(const std::string &cnf_filename,
-                                                            const std::string &output_filename) const
-{
-    std::string command = m_sat_Solver_Path;
-    if (m_sat_Timeout != -1)
-    {
-        command += " -cpu-lim=" + sInt_32_to_String(m_sat_Timeout);
-    }
-    return command + " " + cnf_filename + " " + output_filename + " 1>/dev/null";
-}
-
-std::string sMultirobotSolutionCompressor::read_AnswerWord(FILE *answer_file)
-{
-    char word[ANSWER_WORD_LENGTH + 1];
-    if (fscanf(answer_file, "%31s", word) != 1)
-    {
-        return "";
-    }
-    return word;
-}
-
-sMultirobotSolutionCompressor::Answer sMultirobotSolutionCompressor::classify_Answer(const std::string &word)
-{
-    if (word == "UNSAT")
-    {
-        return ANSWER_UNSAT;
-    }
-    if (word == "SAT")
-    {
-        return ANSWER_SAT;
-    }
-    if (word == "INDET")
-    {
-        return ANSWER_INDET;
-    }
-    return ANSWER_OTHER;
-}
 
 /*----------------------------------------------------------------------------*/
 
@@ -228,27 +96,6 @@ int sMultirobotSolutionCompressor::write_CNF(const sMultirobotInstance &instance
         return sCOMPRESSOR_CNF_WRITE_ERROR;
     }
     return 0;
-}
-
-int sMultirobotSolutionCompressor::remove_Output(int N_layers, int thread_id) const
-{
-    if (m_sat_Backend != sSAT_BACKEND_PROGRAM)
-    {
-        return 0;
-    }
-    if (unlink(build_Output_Filename(N_layers, thread_id).c_str()) != 0)
-    {
-        return sCOMPRESSOR_UNLINK_ERROR;
-    }
-    return 0;
-}
-
-void sMultirobotSolutionCompressor::discard_Output(int N_layers, int thread_id) const
-{
-    if (N_layers > 0 && m_sat_Backend == sSAT_BACKEND_PROGRAM)
-    {
-        unlink(build_Output_Filename(N_layers, thread_id).c_str());
-    }
 }
 
 int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,

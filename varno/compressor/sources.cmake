@@ -5,6 +5,9 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/workdir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/compress_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sat_solver_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compressor_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compressor_arrangements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/compressor_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sat_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passes.cpp
