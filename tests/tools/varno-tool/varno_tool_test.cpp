@@ -407,13 +407,16 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
     EXPECT_EQ(read_File(path("old.sol")), "kept");
 
     // The default cap follows ulimit -v: under 1 GB, A* on sixty robots used to end "out of
-    // memory" (status 1) instead of reaching its cap.
+    // memory" (status 1) instead of reaching its cap. (A sanitizer's shadow memory does not fit
+    // under such a bound.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     run_OK({"generate", "--grid", "32x32", "--robots", "60", "--seed", "1", "-o", "many.inst"});
     ToolRun bounded = run({"solve", "many.inst", "--solver", "astar", "--time-limit", "60", "-o", "old.sol"}, "",
                           rlim_t(1) << 30);
     EXPECT_EQ(bounded.status, 3) << bounded.err;
     EXPECT_NE(bounded.err.find("no plan within the cap of"), std::string::npos) << bounded.err;
     EXPECT_EQ(read_File(path("old.sol")), "kept");
+#endif
 }
 
 TEST_F(VarnoTool, VerifyNamesTheFirstFaultyStepAndMove)
