@@ -1010,9 +1010,10 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
             }
             else if (stage_result != sSEARCH_NOT_FOUND)
             {
-                if (!have_plan)
+                // Exhausted (no plan exists) or the deadline: final. The state cap ends only the
+                // configuration searches; push and rotate, which stores no states, still runs.
+                if (!have_plan && !(stage_result == sSEARCH_STATE_LIMIT && m_mode == sLACAM_BOTH))
                 {
-                    // Exhausted (no plan exists), the deadline or the state cap: final.
                     m_Result = stage_result;
                     return false;
                 }

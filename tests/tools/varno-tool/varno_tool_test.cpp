@@ -389,8 +389,16 @@ TEST_F(VarnoTool, SearchesStopAtTheStateCap)
     for (const char *solver : {"astar", "lacam"})
     {
         SCOPED_TRACE(solver);
-        expect_Error({"solve", "small.inst", "--solver", solver, "--max-states", "1", "-o", "old.sol"},
-                     "no plan within the cap of 1 search states (--max-states", 3);
+        if (std::string(solver) == "astar")
+            expect_Error({"solve", "small.inst", "--solver", solver, "--max-states", "1", "-o", "old.sol"},
+                         "no plan within the cap of 1 search states (--max-states", 3);
+        else
+        {
+            // The cap ends LaCAM's configuration searches; push and rotate, which stores no
+            // states, still gives the plan.
+            run_OK({"solve", "small.inst", "--solver", solver, "--max-states", "1", "-o", "lacam.sol"});
+            run_OK({"verify", "small.inst", "lacam.sol"});
+        }
         // A cap that leaves room changes nothing.
         run_OK({"solve", "small.inst", "--solver", solver, "--max-states", "1000000", "-o", "capped.sol"});
         run_OK({"verify", "small.inst", "capped.sol"});

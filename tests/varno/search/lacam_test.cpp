@@ -1,4 +1,6 @@
 #include "varno/search/lacam.h"
+
+#include "varno/core/plan_check.h"
 #include "varno/search/registry.h"
 
 #include "search_fixture.h"
@@ -282,11 +284,21 @@ TEST(LaCAM, StopsAtDeadlineStopFlagAndStateCap)
         Outcome stopped = run_LaCAM(instance, mode, flagged);
         EXPECT_EQ(stopped.result, sSEARCH_TIME_LIMIT);
 
-        Outcome capped = run_LaCAM(instance, mode, sDeadline(), 3);
-        EXPECT_FALSE(capped.solved);
-        EXPECT_EQ(capped.result, sSEARCH_STATE_LIMIT);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LT(seconds, 2.0);
+        // The cap ends the configuration searches; the default mode then still has push and
+        // rotate's plan, which stores no states.
+        Outcome capped = run_LaCAM(instance, mode, sDeadline(), 3);
+        if (mode == sLACAM_BOTH)
+        {
+            ASSERT_TRUE(capped.solved) << capped.result;
+            EXPECT_TRUE(check_Plan(instance, capped.plan).m_valid);
+        }
+        else
+        {
+            EXPECT_FALSE(capped.solved);
+            EXPECT_EQ(capped.result, sSEARCH_STATE_LIMIT);
+        }
     }
 }
 
