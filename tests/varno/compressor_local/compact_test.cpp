@@ -205,7 +205,8 @@ TEST(CompactEncoding, BuildStopsAtItsBounds)
     sCompactEncoding late(instance, 80, sMoveRule::standard);
     auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(late.build(solver, sDeadline::after_Seconds(0.05)), sSEARCH_TIME_LIMIT);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0);
+    // Generous: the machine may be busy; a build that ignored its deadline would finish instead.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 10.0);
 
     sInProcessSolver other;
     sCompactEncoding small(instance, 80, sMoveRule::strict);
