@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -62,18 +63,31 @@ int read_HeaderNumber(std::istream &input, const std::string &key, const std::st
     return sRESULT_SUCCESS;
 }
 
-int read_Map(const std::string &path, GridMap &map, std::string *error)
+// Opens a MovingAI file whose first line starts with first (its name quoted in messages as
+// "what 'path'"), and reads that line.
+int open_MovingAI(const std::string &path, const std::string &file, const char *first, const char *word,
+                  std::ifstream &input, std::string *error)
 {
-    const std::string file = "map file " + quote_Path(path);
     int code = check_PathText(path, error);
     if (code < 0)
         return code;
-    std::ifstream input(path.c_str());
+    input.open(path.c_str());
     if (!input)
         return io_Fail(error, sIO_OPEN_ERROR, "cannot open " + file + ": " + errno_Text());
     std::string line;
-    if (!std::getline(input, line) || strip_CR(line).compare(0, 5, "type ") != 0)
-        return io_Fail(error, sIO_FORMAT_ERROR, file + " does not start with a \"type\" line");
+    if (!std::getline(input, line) || strip_CR(line).compare(0, strlen(first), first) != 0)
+        return io_Fail(error, sIO_FORMAT_ERROR, file + " does not start with a \"" + word + "\" line");
+    return sRESULT_SUCCESS;
+}
+
+int read_Map(const std::string &path, GridMap &map, std::string *error)
+{
+    const std::string file = "map file " + quote_Path(path);
+    std::ifstream input;
+    int code = open_MovingAI(path, file, "type ", "type", input, error);
+    if (code < 0)
+        return code;
+    std::string line;
     code = read_HeaderNumber(input, "height", path, map.m_height, error);
     if (code >= 0)
         code = read_HeaderNumber(input, "width", path, map.m_width, error);
@@ -167,15 +181,11 @@ int read_Agent(const std::string &line, const std::string &place, const GridMap 
 int read_Scenario(const std::string &path, const GridMap &map, std::vector<Agent> &agents, std::string *error)
 {
     const std::string file = "scenario file " + quote_Path(path);
-    int code = check_PathText(path, error);
+    std::ifstream input;
+    int code = open_MovingAI(path, file, "version", "version", input, error);
     if (code < 0)
         return code;
-    std::ifstream input(path.c_str());
-    if (!input)
-        return io_Fail(error, sIO_OPEN_ERROR, "cannot open " + file + ": " + errno_Text());
     std::string line;
-    if (!std::getline(input, line) || strip_CR(line).compare(0, 7, "version") != 0)
-        return io_Fail(error, sIO_FORMAT_ERROR, file + " does not start with a \"version\" line");
     int line_number = 1;
     while (std::getline(input, line))
     {
