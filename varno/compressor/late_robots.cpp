@@ -2,6 +2,7 @@
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/neighbours.h"
 #include "varno/core/plan_check.h"
+#include "varno/core/statistics.h"
 #include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
 
@@ -464,7 +465,10 @@ public:
             solver.add_Literal(literal);
         std::vector<int>().swap(m_clauses);
         outcome.m_asked = true;
-        if (solver.solve(std::vector<int>(), bounds) != sMultirobotSolutionCompressor::ANSWER_SAT)
+        const sMultirobotSolutionCompressor::Answer answer = solver.solve(std::vector<int>(), bounds);
+        // Counted where every query of the compressor is, so that the figures' sat_calls hold it.
+        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_total_SAT_Calls);
+        if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
             return;
         std::vector<int> model;
         solver.get_Model(model);
