@@ -36,9 +36,9 @@ namespace sVarno
 
 // The largest grid read or built (cells), so that a header cannot ask for gigabytes.
 const long long MAX_GRID_CELLS = 1LL << 24;
-// The largest instance file read or written, and what loading one takes per byte of it
-// (measured: a 65 MB file of a 1000x1000 grid peaks at 1.1 GB). A file whose load would
-// exceed sMemory_Budget() is refused too.
+// The largest instance file read or written, and what loading one takes per byte of it (the
+// measurement is in bench/README.md). A file whose load would exceed sMemory_Budget() is
+// refused too.
 const long sINSTANCE_MAX_BYTES = 256L << 20;
 const double sINSTANCE_LOAD_FACTOR = 16.0;
 
