@@ -26,6 +26,7 @@
 namespace sVarno
 {
 
+// Copies keep the configuration but not the attempt database (compressor_passes.h).
 class sMultirobotSolutionCompressor : public sCompressorPasses
 {
 public:
@@ -35,6 +36,7 @@ public:
     {
     }
 
+    // The passes' hooks; the window query lives with the local queries (local_query.cpp).
     int compute_WindowSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                                const sUndirectedGraph &environment, int min_makespan, int max_makespan, int &makespan,
                                sMultirobotSolution &computed_solution, int thread_id = -1) override;
