@@ -93,7 +93,7 @@ int sEstimate_CNFSize(const sMultirobotInstance &instance, sMultirobotSolutionCo
 namespace sVarno
 {
 
-bool sMultirobotSolutionCompressor::is_QueryWithinLimit(const sMultirobotInstance &instance, int N_layers) const
+bool sCompressorQueries::is_QueryWithinLimit(const sMultirobotInstance &instance, int N_layers) const
 {
     if (m_local_Settings.m_max_CNF_Bytes <= sCNF_SIZE_UNLIMITED)
         return true;

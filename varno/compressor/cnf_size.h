@@ -10,10 +10,9 @@
  *                                     the byte estimate alone
  *   sCNF_SIZE_UNLIMITED               a byte limit that never refuses (0)
  *
- * The byte figure is an upper estimate: measured against written files it lies between 1.2 and
- * 2.2 times the real size (the longest variable number is assumed for every literal, and the
- * longest clause family of the encoding for every clause). A guard that uses it refuses a little
- * early rather than write a file above its limit.
+ * The byte figure is an upper estimate (the longest variable number for every literal, the
+ * encoding's longest clause family for every clause; its margin is in bench/README.md): a guard
+ * refuses a little early rather than write a file above its limit.
  */
 #ifndef VARNO_COMPRESSOR_CNF_SIZE_H
 #define VARNO_COMPRESSOR_CNF_SIZE_H

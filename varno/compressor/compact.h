@@ -1,31 +1,19 @@
 /*
  * The compact whole-instance encoding: is there a plan of at most T steps?
  *
- *   sCompactEncoding(instance, makespan, rule)
- *     build(sink, deadline, max_bytes)  every clause into the sink: 0, sSEARCH_TIME_LIMIT when
- *                                       the deadline passed, sCOMPRESSOR_CNF_SIZE_LIMIT when the
- *                                       formula's DIMACS text would pass max_bytes (0: no limit)
- *     get_Variables / get_Clauses / get_Bytes    what build wrote (bytes: the DIMACS text
- *                                       without its header)
- *     decode(model, plan)               a model (+v / -v for v = 1 ..) back into a plan of
- *                                       makespan steps, checked under the rule:
- *                                       0 or sCOMPRESSOR_PLAN_ERROR
- *     build_CostCounter(sink, limit)    after build: moves after each robot's shortest arrival
- *                                       counted in unary up to limit + 1 (sum-of-costs stage:
- *                                       a totalizer over each robot's chain of penalties);
- *                                       called again with a larger limit, a wider counter
- *     cost_Assumption(k)                the literal that, assumed, allows at most k such moves
- *                                       (k <= limit; 0 where no assumption is needed)
- *     get_ExtraCost(plan)               that count for a plan of this instance
- *   sWrite_CompactCNF(output, instance, makespan, rule)   DIMACS text; 0 or sCOMPRESSOR_CNF_WRITE_ERROR
+ *   sCompactEncoding     one formula: build, decode, and the sum-of-costs counter on top
+ *   sWrite_CompactCNF    the formula as DIMACS text
+ *   sCompact_Distances   breadth-first distances from a vertex
  *
  * One variable per robot, vertex and time, only where the robot can be then: at distance at
- * most t from its start and at most T - t from its goal (the layered decision diagram of
- * SAT-based MAPF). A robot at v at t is at v or a neighbour at t + 1. Per vertex and time a
- * sequential counter keeps at most one robot; its last register is the vertex's occupancy.
- * Strict rule: a robot that enters v at t + 1 finds v unoccupied at t. Standard rule: a robot
- * that crosses u -> v sets the arc's variable, and an arc and its reverse are never both set.
- * Extra true variables only forbid more, so a forward walk through true variables is a plan.
+ * most t from its start and at most T - t from its goal, the multi-valued decision diagram of
+ * Surynek, Felner, Stern and Boyarski, "Efficient SAT approach to multi-agent path finding under
+ * the sum of costs objective" (ECAI 2016). A robot at v at t is at v or a neighbour at t + 1;
+ * per vertex and time a sequential counter (Sinz, CP 2005) keeps at most one robot, its last
+ * register the vertex's occupancy. Strict rule: a robot entering v at t + 1 finds v unoccupied
+ * at t. Standard rule: a robot crossing u -> v sets the arc's variable, and an arc and its
+ * reverse are never both set. Extra true variables only forbid more, so a forward walk through
+ * true variables is a plan.
  */
 #ifndef VARNO_COMPRESSOR_COMPACT_H
 #define VARNO_COMPRESSOR_COMPACT_H
@@ -50,15 +38,25 @@ class sCompactEncoding
 public:
     sCompactEncoding(const sMultirobotInstance &instance, int makespan, sMoveRule rule);
 
+    // Every clause into the sink: 0, sSEARCH_TIME_LIMIT when the deadline passed, or
+    // sCOMPRESSOR_CNF_SIZE_LIMIT when the DIMACS text would pass max_bytes (0: no limit).
     int build(sClauseSink &sink, const sDeadline &deadline, long long max_bytes = 0);
+    // What build wrote (bytes: the DIMACS text without its header).
     int get_Variables(void) const { return m_variables; }
     long long get_Clauses(void) const { return m_clauses; }
     long long get_Bytes(void) const { return m_bytes; }
 
+    // A model (+v / -v for v = 1 ..) back into a plan of makespan steps, checked under the
+    // rule: 0 or sCOMPRESSOR_PLAN_ERROR.
     int decode(const std::vector<int> &model, sMultirobotSolution &plan) const;
 
+    // After build: the moves after each robot's shortest arrival counted in unary up to
+    // limit + 1, a totalizer (Bailleux and Boufkhad, CP 2003) over each robot's chain of
+    // penalties; called again with a larger limit, a wider counter.
     int build_CostCounter(sClauseSink &sink, int limit);
+    // The literal that, assumed, allows at most k such moves (k <= limit; 0: none needed).
     int cost_Assumption(int k) const;
+    // That count for a plan of this instance.
     int get_ExtraCost(const sMultirobotSolution &plan) const;
 
 private:
@@ -103,6 +101,7 @@ private:
     bool m_penalties_Built = false;
 };
 
+// 0 or sCOMPRESSOR_CNF_WRITE_ERROR.
 int sWrite_CompactCNF(FILE *output, const sMultirobotInstance &instance, int makespan, sMoveRule rule);
 
 } // namespace sVarno

@@ -6,12 +6,7 @@
  *                            deflate, improve
  *   sCOMPRESS_METHODS        the names with their methods, in the order front ends list them
  *   sCOMPRESS_ENCODING       the encoding front ends compress with unless told otherwise
- *   sRun_CompressPass(compressor, method, threaded, instance, input, result)
- *       the pass from the instance's initial arrangement over its graph: the threaded form
- *       when threaded (compress has none and runs alone), whose threads share the formula
- *       limit (m_local_Settings.m_max_CNF_Bytes, divided among them); the library's code,
- *       result filled on success. The program back end needs its work directory
- *       (setup_WorkDirectory, workdir.h).
+ *   sRun_CompressPass        the pass
  */
 #ifndef VARNO_COMPRESSOR_COMPRESS_PASS_H
 #define VARNO_COMPRESSOR_COMPRESS_PASS_H
@@ -36,6 +31,10 @@ enum class sCompressMethod
 extern const sChoice<sCompressMethod> sCOMPRESS_METHODS[7];
 const char *const sCOMPRESS_ENCODING = "heuristic-differential";
 
+// From the instance's initial arrangement over its graph: the threaded form when threaded
+// (compress has none and runs alone), whose threads share the formula limit
+// (m_local_Settings.m_max_CNF_Bytes, divided among them). The library's code; result filled on
+// success. The program back end needs its work directory (setup_WorkDirectory, workdir.h).
 int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
                       const sMultirobotInstance &instance, const sMultirobotSolution &input,
                       sMultirobotSolution &result);

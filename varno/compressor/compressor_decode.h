@@ -55,6 +55,12 @@ public:
                                                    sMultirobotSolution &computed_solution, int thread_id = -1);
 
 protected:
+    // The decoder of m_encoding, its plan taken over only when it leads from start to final;
+    // otherwise makespan becomes -1 (an unreadable answer) and computed_solution stays.
+    int decode_Checked(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
+                       const sUndirectedGraph &environment, int &makespan,
+                       const sMultirobotEncodingContext_CNFsat &final_context, sMultirobotSolution &computed_solution,
+                       int thread_id);
     // The decoder of the encoding's family on the answer of makespan + 1 layers.
     int extract_Solution(Encoding encoding, const sRobotArrangement &start_arrangement,
                          const sUndirectedGraph &environment, int makespan,

@@ -66,18 +66,14 @@ struct sCompressorRecords
     typedef std::set<AttemptDatabaseRecord> AttemptDatabase_set;
     typedef std::vector<sRobotArrangement> Arrangements_vector;
 
-    // How the threaded shortening passes (and the optimisation and deflation loops over them)
-    // share the plan among workers:
-    //   THREAD_SPLIT_PIECES   the default: one piece a worker, shortened alone, so that no
-    //                         replacement crosses the border of two pieces; prime windows apart
-    //   THREAD_SPLIT_JOINED   each worker walks on from the start of its fixed-split piece until
-    //                         it reaches a window another worker has taken; a window depends
-    //                         only on where it starts, so the walks join into the one-thread
-    //                         walk (shorten_Solution, primeShorten_Solution) and every thread
-    //                         count gives the one-thread plan
+    // How the threaded shortening passes (and the loops over them) share the plan among workers.
     enum ThreadSplit : int
     {
+        // One piece a worker, shortened alone: no replacement crosses the border of two pieces.
         THREAD_SPLIT_PIECES = 0,
+        // Each worker walks on from its piece's start until it meets a window another has taken;
+        // a window depends only on where it starts, so the walks join into the one-thread walk
+        // and every thread count gives the one-thread plan.
         THREAD_SPLIT_JOINED = 1
     };
 

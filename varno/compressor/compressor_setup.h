@@ -73,6 +73,8 @@ public:
     void setup_ThreadSplit(ThreadSplit split) { m_thread_Split = split; }
     // Kept by value; a stop flag it points at must outlive the compressor's calls.
     void setup_Deadline(const sDeadline &deadline) { m_deadline = deadline; }
+    // The directory holding compress/, which must exist ("": the working directory, which the
+    // compressor never changes, so a caller's other threads keep theirs).
     void setup_WorkDirectory(const std::string &directory) { m_work_Directory = directory; }
     int get_UnreadableAnswers(void) const { return m_unreadable_Answers.load(); }
     // Whether queries must stop now.

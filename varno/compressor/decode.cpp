@@ -358,11 +358,10 @@ int sCompressorDecoding::extract_Family(sDecoderFamily decoder, AnswerReader &re
 // Decodes the answer of the found makespan into a plan of its own and takes it over only when it
 // leads from start to final; otherwise the makespan counts as not found (-1) and the caller's
 // solution stays as it was.
-int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start_arrangement,
-                                                  const sRobotArrangement &final_arrangement,
-                                                  const sUndirectedGraph &environment, int &makespan,
-                                                  const sMultirobotEncodingContext_CNFsat &final_context,
-                                                  sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorDecoding::decode_Checked(const sRobotArrangement &start_arrangement,
+                                        const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
+                                        int &makespan, const sMultirobotEncodingContext_CNFsat &final_context,
+                                        sMultirobotSolution &computed_solution, int thread_id)
 {
     sMultirobotSolution decoded_solution;
     int result = extract_Solution(m_encoding, start_arrangement, environment, makespan, final_context, decoded_solution,
@@ -381,11 +380,10 @@ int sMultirobotSolutionCompressor::decode_Checked(const sRobotArrangement &start
     return 0;
 }
 
-int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment, int max_makespan,
-                                                           int &makespan, sMultirobotSolution &computed_solution,
-                                                           int thread_id)
+int sCompressorSearches::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                                 const sRobotArrangement &final_arrangement,
+                                                 const sUndirectedGraph &environment, int max_makespan, int &makespan,
+                                                 sMultirobotSolution &computed_solution, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan, makespan,
@@ -398,11 +396,11 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
                           thread_id);
 }
 
-int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment, int min_makespan,
-                                                           int max_makespan, int &makespan,
-                                                           sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorSearches::compute_OptimalSolution(const sRobotArrangement &start_arrangement,
+                                                 const sRobotArrangement &final_arrangement,
+                                                 const sUndirectedGraph &environment, int min_makespan,
+                                                 int max_makespan, int &makespan,
+                                                 sMultirobotSolution &computed_solution, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
@@ -415,11 +413,11 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
                           thread_id);
 }
 
-int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
-                                                              const sRobotArrangement &final_arrangement,
-                                                              const sUndirectedGraph &environment, int min_makespan,
-                                                              int max_makespan, int &makespan,
-                                                              sMultirobotSolution &computed_solution, int thread_id)
+int sCompressorSearches::compute_SuboptimalSolution(const sRobotArrangement &start_arrangement,
+                                                    const sRobotArrangement &final_arrangement,
+                                                    const sUndirectedGraph &environment, int min_makespan,
+                                                    int max_makespan, int &makespan,
+                                                    sMultirobotSolution &computed_solution, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
@@ -432,10 +430,9 @@ int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrang
                           thread_id);
 }
 
-int sMultirobotSolutionCompressor::query_Makespan(const sRobotArrangement &start_arrangement,
-                                                  const sRobotArrangement &final_arrangement,
-                                                  const sUndirectedGraph &environment, int makespan, Answer &answer,
-                                                  sMultirobotSolution &solution, int thread_id)
+int sCompressorQueries::query_Makespan(const sRobotArrangement &start_arrangement,
+                                       const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
+                                       int makespan, Answer &answer, sMultirobotSolution &solution, int thread_id)
 {
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
     FormulaQuery query(*this, instance, thread_id);
@@ -443,11 +440,10 @@ int sMultirobotSolutionCompressor::query_Makespan(const sRobotArrangement &start
                           solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::query_Makespan(FormulaQuery &query, int upper_makespan,
-                                                  const sRobotArrangement &start_arrangement,
-                                                  const sRobotArrangement &final_arrangement,
-                                                  const sUndirectedGraph &environment, int makespan, Answer &answer,
-                                                  sMultirobotSolution &solution, int thread_id)
+int sCompressorQueries::query_Makespan(FormulaQuery &query, int upper_makespan,
+                                       const sRobotArrangement &start_arrangement,
+                                       const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
+                                       int makespan, Answer &answer, sMultirobotSolution &solution, int thread_id)
 {
     answer = ANSWER_INDET;
     if (!valid_Makespan(makespan) || makespan >= INT_MAX - 2)

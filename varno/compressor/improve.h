@@ -1,51 +1,20 @@
 /*
  * The anytime improvement of a whole plan: windows move along it and each is replaced by a
- * shorter plan of the same two end arrangements whenever the compressor finds one, round after
- * round, until the deadline. The best plan so far is valid at every moment, and it is what the
- * pass returns, however it ends.
+ * shorter plan between its two end arrangements whenever the compressor finds one, round after
+ * round, until the deadline. The best plan so far is valid at every moment and is returned.
  *
- *   sImproveSettings                 strategy, first and largest window (steps), worker threads
- *   sImproveStrategy                 sIMPROVE_LATE_THEN_WINDOWS (the default): the robots that
- *                                    arrive last are replanned first (late_robots.h) until that
- *                                    brings nothing, then the windows below run on what it left,
- *                                    and the late robots again after every cycle of window
- *                                    lengths that shortened the plan; when neither finds more
- *                                    and a deadline bounds the pass, 64 rounds of the plan
- *                                    refiner (search/refine.h, a new seed each time) move the
- *                                    plan to another no worse, and the cycle goes on from it
- *                                    while the refiner changes anything;
- *                                    sIMPROVE_WINDOWS: the windows alone
- *   sImproveReport                   rounds, windows asked and replaced, the window reached,
- *                                    the makespans before and after, and the makespan after
- *                                    each round (and each late-robot gain) with the seconds
- *                                    since the start; the late-robot attempts, SAT calls and gains
- *   sImprove_Solution(compressor, start, solution, graph, settings, deadline, improved, report)
+ *   sImproveStrategy     the late robots, then the windows (default); or the windows alone
+ *   sImproveSettings     strategy, first and largest window (steps), worker threads
+ *   sImproveReport       rounds, windows, the makespan over time, late-robot attempts and gains
+ *   sImprove_Solution    the pass
  *
- * The plan is packed first, and again after every round that replaced a window: every move as
- * early as the movement rule allows (varno/search/parallelize.h), kept when it is shorter.
- * A round cuts the plan into windows of one length; their borders move by half a window from
- * one round to the next, so a stretch that straddles a border is inside a window of the next
- * round. Windows of one round share no step, so they are asked side by side on the worker
- * threads and all their replacements are spliced in at once: a round on several threads asks
- * exactly what it would ask on one, which is why more threads never end with a worse plan. When
- * two rounds of a length (both border positions) replace nothing, the length doubles, up to
- * the largest window or the whole plan; a whole-plan window is the optimal search of the
- * stretch. At the largest length the pass starts again from the first. How far a window looks
- * in space follows the compressor's scope: the local one asks only the robots that move in it
- * over the vertices they can reach (local_query.h), which keeps queries small as windows grow;
- * the size guard skips a query that would still be too large.
- *
- * Worker thread t asks with its own copy of the compressor (back end, encoding, limits) and
- * thread id t (its own query files); the deadline, when set, replaces the compressor's and
- * stops a running query through the back end. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR
- * (fewer than one thread, a first window below two steps or a largest below the first, an
- * unknown strategy),
- * sCOMPRESSOR_PLAN_ERROR (the input plan breaks the strict movement rule, core/plan_check.h;
- * a plan of the standard rule is one), sCOMPRESSOR_PTHREAD_CREATE_ERROR (a round's workers
- * could not be started), or a compressor code of a query (the pass stops at it). improved is
- * assigned on 0 and on a query's code, always
- * with a plan that replays from start to the input's final arrangement with no more steps than
- * the input.
+ * A round cuts the plan into windows of one length, their borders shifted by half a window from
+ * one round to the next. A round's windows share no step, so they are asked side by side and
+ * spliced in at once: more threads ask what one would, and never end with a worse plan. Two
+ * rounds without a replacement double the length, up to the largest window or the whole plan
+ * (the optimal search of the stretch); after the largest the lengths start again. The plan is
+ * packed (search/parallelize.h) first and after every round that replaced a window, and kept
+ * when shorter. The compressor's scope decides how far a window looks in space (local_query.h).
  */
 #ifndef VARNO_COMPRESSOR_IMPROVE_H
 #define VARNO_COMPRESSOR_IMPROVE_H
@@ -62,6 +31,10 @@ namespace sVarno
 enum sImproveStrategy : int
 {
     sIMPROVE_WINDOWS = 0,
+    // The late robots (late_robots.h) until they bring nothing, then the windows, and the late
+    // robots again after every cycle of lengths that shortened the plan. When neither finds more
+    // and a deadline bounds the pass, 64 rounds of the plan refiner (search/refine.h, a new seed
+    // each) move the plan to another no worse, and the cycle goes on while it changes anything.
     sIMPROVE_LATE_THEN_WINDOWS = 1
 };
 
@@ -76,18 +49,26 @@ struct sImproveSettings
 struct sImproveReport
 {
     int m_rounds = 0;
+    // Windows asked and replaced, the window length reached, makespans before and after.
     long long m_windows_Asked = 0;
     long long m_windows_Replaced = 0;
     int m_last_Window = 0;
     int m_initial_Makespan = 0;
     int m_final_Makespan = 0;
+    // The late robots' attempts, SAT calls and gains.
     long long m_late_Attempts = 0;
     long long m_late_SAT_Calls = 0;
     long long m_late_Accepted = 0;
-    // (seconds since the pass began, makespan of the best plan) after every round.
+    // (seconds since the pass began, makespan of the best plan) after every round and gain.
     std::vector<std::pair<double, int>> m_history;
 };
 
+// Worker t asks with its own copy of the compressor and thread id t; deadline, when set,
+// replaces the compressor's. 0, sCOMPRESSOR_CONFIGURATION_ERROR (fewer than one thread, a first
+// window below two steps or a largest below it, an unknown strategy), sCOMPRESSOR_PLAN_ERROR
+// (the input breaks the strict rule; a standard-rule plan does), sCOMPRESSOR_PTHREAD_CREATE_ERROR,
+// or a query's code, which stops the pass. improved_solution is assigned on 0 and on a query's
+// code, always with a plan from start to the input's end no longer than the input.
 int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
                       const sMultirobotSolution &solution, const sUndirectedGraph &environment,
                       const sImproveSettings &settings, const sDeadline &deadline,

@@ -1,53 +1,26 @@
 /*
- * Makespan-optimal solving of a whole instance through the compressor's SAT queries: ask the
- * makespans from the lower bound (the longest shortest distance of a robot to its goal)
- * upward; the first satisfiable one is the optimum, proved when every smaller one was
- * answered unsatisfiable.
+ * Makespan-optimal solving of a whole instance through SAT queries: ask the makespans from the
+ * lower bound (the longest distance a robot has to go) upward; the first satisfiable one is the
+ * optimum, proved when every smaller one was answered unsatisfiable.
  *
  *   sMultirobotSolver_SAT
- *     setup_Solver(compressor, max_makespan, lookahead)
- *                                              the compressor whose queries are asked (back end,
- *                                              solver program, per-call limit, encoding, size
- *                                              guard), the largest makespan tried (negative:
- *                                              none), and how many makespans beyond the one
- *                                              asked a kept in-process formula covers (0: a
- *                                              fresh formula for every makespan)
- *     solve_Instance(solution)                 true with a plan of the found makespan
- *     get_Makespan / is_OptimalityProved / get_LowerBound   what the last solve found
+ *     setup_Solver(compressor, max_makespan, lookahead)   queries, cap and a kept formula's reach
+ *     setup_Search(search)                                the bounds-first mode (sOptimalSearch)
+ *     solve_Instance(solution)                            true with a plan of the found makespan
+ *     get_Makespan, is_OptimalityProved, get_LowerBound, get_UpperBound, is_SumOfCostsProved
  *
- * Defaults: the heuristic-differential encoding through the "minisat" program, no per-call
- * limit, no makespan cap, no lookahead. With a lookahead and the in-process back end one
- * formula answers the following makespans under assumptions; measured on 8 x 8 and 16 x 16
- * grids that was up to 7 times slower than fresh formulas asked upward, so it is not the
- * default. The program back end writes its files under compress/ of the working directory,
- * which must exist.
+ * Bounds first (varno-tool's mode): push and rotate runs first and its "no plan" ends the solve
+ * (under the standard rule only on a forest, where no cycle lets robots turn); its plan and
+ * lacam's give the upper bound, a plan at the lower bound is optimal without a SAT call, and
+ * only the makespans below the upper bound are asked. With makespan_soc the proved makespan's
+ * formula then counts the moves after each robot's shortest arrival, asked for 0, 1, ... such
+ * moves until satisfiable. The deadline, or a query out of memory (sCOMPRESSOR_MEMORY_ERROR),
+ * ends the solve with the plan in hand, not proved.
  *
- * The bounds-first mode (setup_Search), which varno-tool uses:
- *   sOptimalSearch                    compact encoding (in process), rule, objective, bounds
- *                                      first, formula byte limit (0: none)
- *   (its defaults are the described search above: a described encoding, strict rule, makespan)
- *   - push-rotate runs first: its exact "no plan" ends the solve (sSEARCH_NO_PLAN_EXISTS; for
- *     the standard rule only on a forest, where no cycle lets robots turn);
- *     its plan and lacam's give the upper bound, and a plan at the lower bound is optimal
- *     without a SAT call; only the makespans below the upper bound are asked, upward;
- *   - the deadline also stops a formula being built; with a known plan the solve then ends
- *     with that plan, not proved, and get_LowerBound is the smallest makespan not refuted;
- *   - objective makespan-soc (compact only): once the makespan is proved, the same formula
- *     with a unary count of the moves after each robot's shortest arrival is asked for 0, 1,
- *     ... such moves until satisfiable (is_SumOfCostsProved) or the deadline, which leaves the
- *     plan in hand;
- *   - the standard rule needs the compact encoding (else sCOMPRESSOR_RULE_ERROR);
- *   - a compact query that runs out of memory is unanswered (sCOMPRESSOR_MEMORY_ERROR), and
- *     the plan in hand is the answer, as at the deadline.
- *
- * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound
- * instance; sSEARCH_NO_PLAN_EXISTS when a goal lies outside its robot's component;
- * sSEARCH_TIME_LIMIT when the deadline came first (checked before every query and handed to
- * the compressor, whose back end stops a running query at it); sSEARCH_NOT_FOUND when every makespan up to the cap
- * was unsatisfiable or unanswered; sCOMPRESSOR_CNF_SIZE_LIMIT when the next query's formula
- * would exceed the compressor's size limit; any other compressor code as the query returned it.
- * A query the solver leaves undecided does not stop the search, but the optimum found above it
- * is then not proved.
+ * get_Result after solve_Instance: 0 with a plan; sSEARCH_INSTANCE_ERROR, sSEARCH_NO_PLAN_EXISTS,
+ * sSEARCH_TIME_LIMIT, sSEARCH_NOT_FOUND (every makespan up to the cap unsatisfiable or
+ * unanswered), sCOMPRESSOR_CNF_SIZE_LIMIT, or the code a query returned. An undecided query does
+ * not stop the search but leaves the optimum above it unproved.
  */
 #ifndef VARNO_COMPRESSOR_OPTIMAL_H
 #define VARNO_COMPRESSOR_OPTIMAL_H
@@ -65,12 +38,16 @@ enum class sSATObjective
     makespan_soc
 };
 
+// The defaults give the plain upward search over the compressor's encoding.
 struct sOptimalSearch
 {
+    // The compact encoding in process (compact.h).
     bool m_compact = false;
+    // The standard rule and makespan_soc need the compact encoding (else sCOMPRESSOR_RULE_ERROR).
     sMoveRule m_rule = sMoveRule::strict;
     sSATObjective m_objective = sSATObjective::makespan;
     bool m_bounds_First = false;
+    // A formula above this many bytes is not built (0: no limit).
     long long m_max_CNF_Bytes = 0;
 };
 
@@ -79,9 +56,14 @@ class sCompactEncoding;
 class sMultirobotSolver_SAT : public sMultirobotSolver
 {
 public:
+    // The heuristic-differential encoding through the "minisat" program, no per-call limit, no
+    // makespan cap, no lookahead.
     sMultirobotSolver_SAT();
 
     using sMultirobotSolver::setup_Solver;
+    // The compressor whose queries are asked (back end, program, per-call limit, encoding, size
+    // guard), the largest makespan tried (negative: none), and how many makespans beyond the one
+    // asked a kept in-process formula covers (0: a fresh formula each, faster upward).
     virtual void setup_Solver(const sMultirobotSolutionCompressor &compressor, int max_makespan, int lookahead = 0);
     void setup_Search(const sOptimalSearch &search) { m_search = search; }
     virtual bool solve_Instance(sMultirobotSolution &solution) override;

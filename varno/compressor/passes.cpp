@@ -84,16 +84,16 @@ const OptimizationTexts OPTIMIZATION_TEXTS[] = {
 
 /*----------------------------------------------------------------------------*/
 
-bool sMultirobotSolutionCompressor::is_Attempted(const sRobotArrangement &start_arrangement,
-                                                 const sRobotArrangement &final_arrangement)
+bool sCompressorPasses::is_Attempted(const sRobotArrangement &start_arrangement,
+                                     const sRobotArrangement &final_arrangement)
 {
     AttemptDatabaseRecord record(start_arrangement, final_arrangement);
     std::lock_guard<std::mutex> guard(m_attempt_Database_Lock);
     return m_attempt_Database.find(record) != m_attempt_Database.end();
 }
 
-void sMultirobotSolutionCompressor::record_Attempt(const sRobotArrangement &start_arrangement,
-                                                   const sRobotArrangement &final_arrangement)
+void sCompressorPasses::record_Attempt(const sRobotArrangement &start_arrangement,
+                                       const sRobotArrangement &final_arrangement)
 {
     AttemptDatabaseRecord record(start_arrangement, final_arrangement);
     std::lock_guard<std::mutex> guard(m_attempt_Database_Lock);
@@ -102,10 +102,9 @@ void sMultirobotSolutionCompressor::record_Attempt(const sRobotArrangement &star
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::ShorteningWalk::ShorteningWalk(const sRobotArrangement &start_arrangement,
-                                                              const sMultirobotSolution &solution,
-                                                              const sUndirectedGraph &environment,
-                                                              const Distances_vector *shared)
+sCompressorPasses::ShorteningWalk::ShorteningWalk(const sRobotArrangement &start_arrangement,
+                                                  const sMultirobotSolution &solution,
+                                                  const sUndirectedGraph &environment, const Distances_vector *shared)
     : m_solution(solution), m_environment(environment), m_N_steps(solution.get_StepCount()), m_distances(shared)
 {
     unfold_Solution(start_arrangement, solution, m_arrangements);
@@ -116,10 +115,9 @@ sMultirobotSolutionCompressor::ShorteningWalk::ShorteningWalk(const sRobotArrang
     }
 }
 
-int sMultirobotSolutionCompressor::walk_Solution(bool prime, const sRobotArrangement &start_arrangement,
-                                                 const sMultirobotSolution &solution,
-                                                 const sUndirectedGraph &environment,
-                                                 sMultirobotSolution &shortened_solution, int thread_id)
+int sCompressorPasses::walk_Solution(bool prime, const sRobotArrangement &start_arrangement,
+                                     const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                     sMultirobotSolution &shortened_solution, int thread_id)
 {
     if (thread_id == -1)
     {
@@ -153,18 +151,16 @@ int sMultirobotSolutionCompressor::walk_Solution(bool prime, const sRobotArrange
     return sRESULT_SUCCESS;
 }
 
-int sMultirobotSolutionCompressor::shorten_Solution(const sRobotArrangement &start_arrangement,
-                                                    const sMultirobotSolution &solution,
-                                                    const sUndirectedGraph &environment,
-                                                    sMultirobotSolution &shortened_solution, int thread_id)
+int sCompressorPasses::shorten_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                                        const sUndirectedGraph &environment, sMultirobotSolution &shortened_solution,
+                                        int thread_id)
 {
     return walk_Solution(false, start_arrangement, solution, environment, shortened_solution, thread_id);
 }
 
-int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement &start_arrangement,
-                                                         const sMultirobotSolution &solution,
-                                                         const sUndirectedGraph &environment,
-                                                         sMultirobotSolution &shortened_solution, int thread_id)
+int sCompressorPasses::primeShorten_Solution(const sRobotArrangement &start_arrangement,
+                                             const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                             sMultirobotSolution &shortened_solution, int thread_id)
 {
     return walk_Solution(true, start_arrangement, solution, environment, shortened_solution, thread_id);
 }
@@ -173,8 +169,8 @@ int sMultirobotSolutionCompressor::primeShorten_Solution(const sRobotArrangement
 // that the solver can plan within its bounds. A plan longer than the window (the upper bound
 // allows one more step than the window has) would spill into the next window's steps, so it
 // counts as no plan.
-int sMultirobotSolutionCompressor::shorten_Window(const ShorteningWalk &walk, int first, int thread_id,
-                                                  sMultirobotSolution &piece, int &next)
+int sCompressorPasses::shorten_Window(const ShorteningWalk &walk, int first, int thread_id, sMultirobotSolution &piece,
+                                      int &next)
 {
     piece = walk.m_solution.extract_Subsolution(first, first);
     int lo = first;
@@ -216,8 +212,8 @@ int sMultirobotSolutionCompressor::shorten_Window(const ShorteningWalk &walk, in
 // Only strictly shorter plans replace a stretch. A stretch whose lower bound reaches the
 // smaller of the cap and its length cannot improve and costs no query; a pair that the solver
 // could not improve is remembered for the life of the compressor.
-int sMultirobotSolutionCompressor::primeShorten_Window(const ShorteningWalk &walk, int i, int thread_id,
-                                                       sMultirobotSolution &piece, int &next)
+int sCompressorPasses::primeShorten_Window(const ShorteningWalk &walk, int i, int thread_id, sMultirobotSolution &piece,
+                                           int &next)
 {
     const Arrangements_vector &arrangements = walk.m_arrangements;
     piece = walk.m_solution.extract_Subsolution(i, i);
@@ -276,27 +272,24 @@ int sMultirobotSolutionCompressor::primeShorten_Window(const ShorteningWalk &wal
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::optimize_Solution(const sRobotArrangement &start_arrangement,
-                                                     const sMultirobotSolution &solution,
-                                                     const sUndirectedGraph &environment,
-                                                     sMultirobotSolution &optimized_solution)
+int sCompressorPasses::optimize_Solution(const sRobotArrangement &start_arrangement,
+                                         const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                         sMultirobotSolution &optimized_solution)
 {
     return optimize_Loop(PASS_SHORTEN, start_arrangement, solution, environment, optimized_solution);
 }
 
-int sMultirobotSolutionCompressor::primeOptimize_Solution(const sRobotArrangement &start_arrangement,
-                                                          const sMultirobotSolution &solution,
-                                                          const sUndirectedGraph &environment,
-                                                          sMultirobotSolution &optimized_solution)
+int sCompressorPasses::primeOptimize_Solution(const sRobotArrangement &start_arrangement,
+                                              const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                              sMultirobotSolution &optimized_solution)
 {
     return optimize_Loop(PASS_PRIME_SHORTEN, start_arrangement, solution, environment, optimized_solution);
 }
 
 // Repeats the pass until it no longer cuts steps or the time budget is spent.
-int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind, const sRobotArrangement &start_arrangement,
-                                                 const sMultirobotSolution &solution,
-                                                 const sUndirectedGraph &environment,
-                                                 sMultirobotSolution &optimized_solution)
+int sCompressorPasses::optimize_Loop(PassKind pass_kind, const sRobotArrangement &start_arrangement,
+                                     const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                     sMultirobotSolution &optimized_solution)
 {
     bool multithreaded = pass_kind == PASS_SHORTEN_MT || pass_kind == PASS_PRIME_SHORTEN_MT;
     if (multithreaded && !is_ThreadConfigurationValid())
@@ -371,10 +364,9 @@ int sMultirobotSolutionCompressor::optimize_Loop(PassKind pass_kind, const sRobo
 // stretch solved whole. Every stored plan fits inside its stretch, so the parts of a split
 // never share a step.
 
-int sMultirobotSolutionCompressor::compress_Solution(const sRobotArrangement &start_arrangement,
-                                                     const sMultirobotSolution &solution,
-                                                     const sUndirectedGraph &environment,
-                                                     sMultirobotSolution &compressed_solution)
+int sCompressorPasses::compress_Solution(const sRobotArrangement &start_arrangement,
+                                         const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                         sMultirobotSolution &compressed_solution)
 {
     s_GlobalPhaseStatistics.enter_Phase("compression");
     Arrangements_vector arrangements;
@@ -462,18 +454,15 @@ int sMultirobotSolutionCompressor::compress_Solution(const sRobotArrangement &st
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::deflate_Solution(const sRobotArrangement &start_arrangement,
-                                                    const sMultirobotSolution &solution,
-                                                    const sUndirectedGraph &environment,
-                                                    sMultirobotSolution &deflated_solution)
+int sCompressorPasses::deflate_Solution(const sRobotArrangement &start_arrangement, const sMultirobotSolution &solution,
+                                        const sUndirectedGraph &environment, sMultirobotSolution &deflated_solution)
 {
     return deflate_Loop(false, start_arrangement, solution, environment, deflated_solution);
 }
 
-int sMultirobotSolutionCompressor::deflate_Loop(bool multithreaded, const sRobotArrangement &start_arrangement,
-                                                const sMultirobotSolution &solution,
-                                                const sUndirectedGraph &environment,
-                                                sMultirobotSolution &deflated_solution)
+int sCompressorPasses::deflate_Loop(bool multithreaded, const sRobotArrangement &start_arrangement,
+                                    const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                    sMultirobotSolution &deflated_solution)
 {
     if (multithreaded && !is_ThreadConfigurationValid())
     {

@@ -248,28 +248,26 @@ void *s_prime_shorten_Solution_mt(void *argument) { return run_Worker(argument, 
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::shorten_Solution_mt(const sRobotArrangement &start_arrangement,
-                                                       const sMultirobotSolution &solution,
-                                                       const sUndirectedGraph &environment,
-                                                       sMultirobotSolution &shortened_solution)
+int sCompressorPasses::shorten_Solution_mt(const sRobotArrangement &start_arrangement,
+                                           const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                           sMultirobotSolution &shortened_solution)
 {
     return split_Solution_mt(false, start_arrangement, solution, environment, shortened_solution);
 }
 
-int sMultirobotSolutionCompressor::primeShorten_Solution_mt2(const sRobotArrangement &start_arrangement,
-                                                             const sMultirobotSolution &solution,
-                                                             const sUndirectedGraph &environment,
-                                                             sMultirobotSolution &shortened_solution)
+int sCompressorPasses::primeShorten_Solution_mt2(const sRobotArrangement &start_arrangement,
+                                                 const sMultirobotSolution &solution,
+                                                 const sUndirectedGraph &environment,
+                                                 sMultirobotSolution &shortened_solution)
 {
     return split_Solution_mt(true, start_arrangement, solution, environment, shortened_solution);
 }
 
 // The solution is cut into at most m_N_Threads chunks of more than m_max_Makespan steps each
 // (but the trailing ones), shortened side by side and put back together in order.
-int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArrangement &start_arrangement,
-                                                     const sMultirobotSolution &solution,
-                                                     const sUndirectedGraph &environment,
-                                                     sMultirobotSolution &shortened_solution)
+int sCompressorPasses::split_Solution_mt(bool prime, const sRobotArrangement &start_arrangement,
+                                         const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                         sMultirobotSolution &shortened_solution)
 {
     if (!is_ThreadConfigurationValid())
     {
@@ -306,7 +304,7 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
     for (int j = 0; j < N_chunks; ++j)
     {
         int placement = chunks[j].first;
-        slots[j] = ProcessingArgument(ProcessingArgument_CTX(*this),
+        slots[j] = ProcessingArgument(ProcessingArgument_CTX(get_Compressor()),
                                       ProcessingArgument_IN(arrangements[placement],
                                                             extract_Piece(solution, placement, chunks[j].second),
                                                             environment));
@@ -350,10 +348,9 @@ int sMultirobotSolutionCompressor::split_Solution_mt(bool prime, const sRobotArr
 // through the windows asked is the one-thread walk. The calling thread then follows it, asking
 // itself any window that no worker finished (one after a failed query off the walk).
 
-int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrangement &start_arrangement,
-                                                 const sMultirobotSolution &solution,
-                                                 const sUndirectedGraph &environment,
-                                                 sMultirobotSolution &shortened_solution)
+int sCompressorPasses::join_Walks_mt(bool prime, const sRobotArrangement &start_arrangement,
+                                     const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                     sMultirobotSolution &shortened_solution)
 {
     s_GlobalPhaseStatistics.enter_Phase(prime ? "prime_shortening_MT" : "shortening_MT");
     sPrintf("Solution shortening(mt) commenced ...\n");
@@ -435,10 +432,10 @@ int sMultirobotSolutionCompressor::join_Walks_mt(bool prime, const sRobotArrange
 // only windows longer than the cap can improve and get a worker. When every slot is busy the
 // whole batch is joined before the next window starts in slot 0.
 
-int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangement &start_arrangement,
-                                                            const sMultirobotSolution &solution,
-                                                            const sUndirectedGraph &environment,
-                                                            sMultirobotSolution &shortened_solution)
+int sCompressorPasses::primeShorten_Solution_mt(const sRobotArrangement &start_arrangement,
+                                                const sMultirobotSolution &solution,
+                                                const sUndirectedGraph &environment,
+                                                sMultirobotSolution &shortened_solution)
 {
     if (!is_ThreadConfigurationValid())
     {
@@ -488,7 +485,7 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
         }
         ProcessingArgument &slot = slots[N_running];
         slot = ProcessingArgument(
-            ProcessingArgument_CTX(*this),
+            ProcessingArgument_CTX(get_Compressor()),
             ProcessingArgument_IN(arrangements[i], extract_Piece(solution, i, end - 1), environment));
         slot.m_first_arrangement = i;
         slot.m_last_arrangement = end;
@@ -535,26 +532,24 @@ int sMultirobotSolutionCompressor::primeShorten_Solution_mt(const sRobotArrangem
 
 /*----------------------------------------------------------------------------*/
 
-int sMultirobotSolutionCompressor::optimize_Solution_mt(const sRobotArrangement &start_arrangement,
-                                                        const sMultirobotSolution &solution,
-                                                        const sUndirectedGraph &environment,
-                                                        sMultirobotSolution &optimized_solution)
+int sCompressorPasses::optimize_Solution_mt(const sRobotArrangement &start_arrangement,
+                                            const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                            sMultirobotSolution &optimized_solution)
 {
     return optimize_Loop(PASS_SHORTEN_MT, start_arrangement, solution, environment, optimized_solution);
 }
 
-int sMultirobotSolutionCompressor::primeOptimize_Solution_mt(const sRobotArrangement &start_arrangement,
-                                                             const sMultirobotSolution &solution,
-                                                             const sUndirectedGraph &environment,
-                                                             sMultirobotSolution &optimized_solution)
+int sCompressorPasses::primeOptimize_Solution_mt(const sRobotArrangement &start_arrangement,
+                                                 const sMultirobotSolution &solution,
+                                                 const sUndirectedGraph &environment,
+                                                 sMultirobotSolution &optimized_solution)
 {
     return optimize_Loop(PASS_PRIME_SHORTEN_MT, start_arrangement, solution, environment, optimized_solution);
 }
 
-int sMultirobotSolutionCompressor::deflate_Solution_mt(const sRobotArrangement &start_arrangement,
-                                                       const sMultirobotSolution &solution,
-                                                       const sUndirectedGraph &environment,
-                                                       sMultirobotSolution &deflated_solution)
+int sCompressorPasses::deflate_Solution_mt(const sRobotArrangement &start_arrangement,
+                                           const sMultirobotSolution &solution, const sUndirectedGraph &environment,
+                                           sMultirobotSolution &deflated_solution)
 {
     return deflate_Loop(true, start_arrangement, solution, environment, deflated_solution);
 }

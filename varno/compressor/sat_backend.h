@@ -1,73 +1,18 @@
 /*
- * Where the compressor's SAT queries are answered, and whole-instance makespan queries built on
- * the same machinery.
+ * Where the compressor's SAT queries are answered, and whole-instance makespan queries on the
+ * same machinery.
  *
- *   sSATBackend                      sSAT_BACKEND_PROGRAM: an external solver program run on a
- *                                    CNF file, answering in an answer file (the compressor's
- *                                    default); sSAT_BACKEND_CADICAL: CaDiCaL in this process,
- *                                    fed clause by clause, one solver per search and thread
- *   sFind_SATBackend(name, backend)  "program" or "cadical"; false for any other name
- *   sSATBackend_Name(backend)
+ *   sFind_SATBackend / sSATBackend_Name   "program" or "cadical", and back
+ *   sCheck_SATSolverPath                  refuses a path that a shell would interpret
+ *   sFind_SATConvention                   how a solver program is called, by its file name
+ *   sRun_SATProgram                       one bounded run of the program on a CNF file
+ *   sTranslate_SATOutput                  a printed answer rewritten into the answer-file form
+ *   sInProcessSolver                      one CaDiCaL solver ("plain"), fed clause by clause
+ *   sMakespanQuery                        "a plan of at most k steps?" for a whole instance
  *
- *   sCheck_SATSolverPath(path)       0, or sCOMPRESSOR_SOLVER_PATH_ERROR for an empty path or one
- *                                    with a character a shell would interpret (the described
- *                                    command line is a shell text; only / . _ + - , = @ % : and
- *                                    letters and digits pass)
- *   sFind_SATConvention(path)        how the program is called, by its file name: names that
- *                                    start with "cadical" or "kissat" print their model, every
- *                                    other name (minisat) writes an answer file
- *     sSAT_CONVENTION_ANSWER_FILE    "path [-cpu-lim=S] cnf answer", standard output to
- *                                    /dev/null; the answer file holds SAT / UNSAT / INDET and
- *                                    the model
- *     sSAT_CONVENTION_CADICAL        "path -q [-t S] cnf" and sSAT_CONVENTION_KISSAT "path -q
- *                                    [--time=S] cnf": standard output holds "s ..." and "v ..."
- *                                    lines, exit status 10 satisfiable, 20 unsatisfiable
- *   sRun_SATProgram(path, cnf, answer, bounds, stopped)
- *                                    runs the program by its convention (a child process,
- *                                    sStart_Child) bounded by a wall clock of the CPU limit
- *                                    plus a grace (none without a limit) and by the deadlines
- *                                    (sSATBounds, compressor.h); on either the whole group is
- *                                    killed and reaped and stopped is true. Afterwards answer
- *                                    is in the answer-file form, whichever the convention (an
- *                                    empty one when the output could not be read). 0,
- *                                    sCOMPRESSOR_SAT_SOLVER_ERROR when it could not be started
- *                                    or waited for, or sTranslate_SATOutput's code
- *   sTranslate_SATOutput(answer, exit_status)
- *                                    rewrites a printed answer (status lines, v lines) in
- *                                    place into the answer-file form; 0, or
- *                                    sCOMPRESSOR_OPEN_ERROR when it cannot be read or rewritten
- *
- *   sInProcessSolver                 one CaDiCaL solver, configured "plain"; an sClauseSink
- *     solve(assumptions, bounds)     ANSWER_SAT / ANSWER_UNSAT, or ANSWER_INDET when the call's
- *                                    thread CPU time passed the CPU limit or a deadline passed:
- *                                    the solver is stopped through its terminate hook
- *     get_Model(model)               after SAT: +v or -v for v = 1 .. variables, in order, the
- *                                    literals an answer file lists
- *
- * Whole-instance queries (a makespan-optimal solver's building block). Every plan handed out
- * has been replayed under the movement rule and ends in the goal arrangement.
- *
- *   sSATQueryConfig                  back end, solver program and per-call CPU limit (program
- *                                    back end: its files go under compress/ of the work
- *                                    directory, the working directory when empty, which must
- *                                    exist), deadline (with stop flag)
- *   sMakespanQuery(instance, encoding, config)
- *     ask_Makespan(k, answer, plan)  is there a plan of at most k steps? A fresh formula of
- *                                    k + 1 layers. ANSWER_SAT fills plan; ANSWER_INDET when the
- *                                    limit or deadline came first (never a wrong verdict)
- *     ask_Incremental(k, upper, answer, plan)
- *                                    the same answer from one formula of upper + 1 layers kept
- *                                    between calls, asked under the assumption "goal reached by
- *                                    layer k" (k <= upper; a different upper loads a new
- *                                    formula). The program back end has no kept formula and
- *                                    asks a fresh one.
- *
- *   Both return 0 or a negative code (plan untouched then).
- *
- *   Going down from a makespan known to be satisfiable, one upper for the whole descent is what
- *   pays (the learnt clauses answer the smaller makespans quickly). Going up from the lower
- *   bound, ask fresh formulas (ask_Makespan): on 16x16 grids with 20 robots a formula only two
- *   layers above the makespan asked took 1-5 times as long to find the plan as a fresh one.
+ * Going down from a makespan known to be satisfiable, one formula of the upper makespan asked
+ * under assumptions pays (its learnt clauses answer the smaller ones quickly); going up from the
+ * lower bound, fresh formulas are faster (bench/README.md).
  */
 #ifndef VARNO_COMPRESSOR_SAT_BACKEND_H
 #define VARNO_COMPRESSOR_SAT_BACKEND_H
@@ -83,9 +28,12 @@
 namespace sVarno
 {
 
+// "program" or "cadical"; false for any other name.
 bool sFind_SATBackend(const std::string &name, sSATBackend &backend);
 const char *sSATBackend_Name(sSATBackend backend);
 
+// 0, or sCOMPRESSOR_SOLVER_PATH_ERROR for an empty path or one with a character other than
+// letters, digits and / . _ + - , = @ % : (build_SATCommand shows the command as shell text).
 int sCheck_SATSolverPath(const std::string &path);
 
 // The wall clock a program run gets beyond its CPU limit: start-up, reading the formula, and a
@@ -94,14 +42,25 @@ double sSATProgram_WallLimit(int cpu_limit);
 
 enum sSATProgramConvention
 {
+    // "path [-cpu-lim=S] cnf answer", standard output to /dev/null; the answer file holds
+    // SAT / UNSAT / INDET and the model (minisat, and every name not below).
     sSAT_CONVENTION_ANSWER_FILE,
+    // "path -q [-t S] cnf" and "path -q [--time=S] cnf": "s ..." and "v ..." lines on standard
+    // output, exit status 10 satisfiable, 20 unsatisfiable.
     sSAT_CONVENTION_CADICAL,
     sSAT_CONVENTION_KISSAT
 };
 
+// Names that start with "cadical" or "kissat" print their model; every other writes a file.
 sSATProgramConvention sFind_SATConvention(const std::string &solver_path);
+// Rewrites a printed answer in place into the answer-file form; 0, or sCOMPRESSOR_OPEN_ERROR
+// when it cannot be read or rewritten.
 int sTranslate_SATOutput(const std::string &answer_filename, int exit_status);
 
+// Runs the program by its convention as a child process, bounded by a wall clock of the CPU
+// limit plus sSATProgram_WallLimit's grace and by the deadline; on either the whole group is
+// killed and stopped is true. Afterwards answer holds the answer-file form (empty when the
+// output could not be read). 0, sCOMPRESSOR_SAT_SOLVER_ERROR, or sTranslate_SATOutput's code.
 int sRun_SATProgram(const std::string &solver_path, const std::string &cnf_filename, const std::string &answer_filename,
                     const sSATBounds &bounds, bool &stopped);
 
@@ -118,7 +77,10 @@ public:
 
     void add_Literal(int literal) override;
 
+    // ANSWER_SAT / ANSWER_UNSAT, or ANSWER_INDET when the call's thread CPU time passed the
+    // limit or the deadline passed (the solver is stopped through its terminate hook).
     sMultirobotSolutionCompressor::Answer solve(const std::vector<int> &assumptions, const sSATBounds &bounds);
+    // After SAT: +v or -v for v = 1 .. variables, in order, as an answer file lists them.
     void get_Model(std::vector<int> &model);
 
 private:
@@ -128,6 +90,8 @@ private:
 
 /*----------------------------------------------------------------------------*/
 
+// The program back end's files go under compress/ of m_work_Directory (the working directory
+// when empty), which must exist.
 struct sSATQueryConfig
 {
     sSATBackend m_backend = sSAT_BACKEND_DEFAULT;
@@ -147,7 +111,13 @@ public:
     sMakespanQuery(const sMakespanQuery &) = delete;
     sMakespanQuery &operator=(const sMakespanQuery &) = delete;
 
+    // Both return 0 or a negative code (plan untouched then); a plan handed out replays under
+    // the movement rule and ends in the goal. ANSWER_INDET: the limit or deadline came first.
+    // A fresh formula of makespan + 1 layers; ANSWER_SAT fills plan.
     int ask_Makespan(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
+    // The same from one formula of upper_makespan + 1 layers kept between calls, asked under
+    // "goal reached by layer makespan" (another upper loads a new one; the program back end
+    // asks a fresh formula).
     int ask_Incremental(int makespan, int upper_makespan, sMultirobotSolutionCompressor::Answer &answer,
                         sMultirobotSolution &plan);
 

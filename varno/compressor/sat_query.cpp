@@ -43,30 +43,10 @@ void count_Answer(sMultirobotSolutionCompressor::Answer answer)
 
 } // namespace
 
-sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const std::string &sat_solver_path, int sat_timeout,
-                                                             int total_timeout, int max_makespan, int N_threads,
-                                                             Encoding encoding)
-    : sCompressorDecoding(sat_solver_path, sat_timeout, total_timeout, max_makespan, N_threads, encoding)
-{
-}
-
-sMultirobotSolutionCompressor::sMultirobotSolutionCompressor(const sMultirobotSolutionCompressor &compressor)
-    : sCompressorDecoding(compressor)
-{
-}
-
-sMultirobotSolutionCompressor &sMultirobotSolutionCompressor::operator=(const sMultirobotSolutionCompressor &compressor)
-{
-    sCompressorDecoding::operator=(compressor);
-    return *this;
-}
-
 /*----------------------------------------------------------------------------*/
 
-/*----------------------------------------------------------------------------*/
-
-int sMultirobotSolutionCompressor::write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
-                                             sMultirobotEncodingContext_CNFsat &encoding_context) const
+int sCompressorQueries::write_CNF(const sMultirobotInstance &instance, const std::string &cnf_filename,
+                                  sMultirobotEncodingContext_CNFsat &encoding_context) const
 {
     const sEncodingEntry *entry = sFind_Encoding(m_encoding);
     if (entry == nullptr)
@@ -98,9 +78,9 @@ int sMultirobotSolutionCompressor::write_CNF(const sMultirobotInstance &instance
     return 0;
 }
 
-int sMultirobotSolutionCompressor::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
-                                                sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer,
-                                                bool &left_answer) const
+int sCompressorQueries::run_SATQuery(const sMultirobotInstance &instance, int N_layers, int thread_id,
+                                     sMultirobotEncodingContext_CNFsat &encoding_context, Answer &answer,
+                                     bool &left_answer) const
 {
     left_answer = false;
     int result = sCheck_SATSolverPath(m_sat_Solver_Path);
@@ -223,13 +203,13 @@ void goal_Assumptions(sDecoderFamily decoder, const sMultirobotInstance &instanc
 
 } // namespace
 
-sMultirobotSolutionCompressor::FormulaQuery::FormulaQuery(const sMultirobotSolutionCompressor &compressor,
-                                                          const sMultirobotInstance &instance, int thread_id)
+sCompressorQueries::FormulaQuery::FormulaQuery(const sCompressorQueries &compressor,
+                                               const sMultirobotInstance &instance, int thread_id)
     : m_compressor(compressor), m_instance(instance), m_thread_id(thread_id), m_layers(0), m_answer_File(false)
 {
 }
 
-int sMultirobotSolutionCompressor::FormulaQuery::remove_Answer(int N_layers)
+int sCompressorQueries::FormulaQuery::remove_Answer(int N_layers)
 {
     if (!m_answer_File)
     {
@@ -239,9 +219,9 @@ int sMultirobotSolutionCompressor::FormulaQuery::remove_Answer(int N_layers)
     return m_compressor.remove_Output(N_layers, m_thread_id);
 }
 
-sMultirobotSolutionCompressor::FormulaQuery::~FormulaQuery() {}
+sCompressorQueries::FormulaQuery::~FormulaQuery() {}
 
-int sMultirobotSolutionCompressor::FormulaQuery::load(int N_layers)
+int sCompressorQueries::FormulaQuery::load(int N_layers)
 {
     const sEncodingEntry *entry = sFind_Encoding(m_compressor.m_encoding);
     if (entry == nullptr)
@@ -265,8 +245,8 @@ int sMultirobotSolutionCompressor::FormulaQuery::load(int N_layers)
     return 0;
 }
 
-int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_layers, Answer &answer,
-                                                     sMultirobotEncodingContext_CNFsat &context)
+int sCompressorQueries::FormulaQuery::ask(int N_layers, int upper_layers, Answer &answer,
+                                          sMultirobotEncodingContext_CNFsat &context)
 {
     m_answer_File = false;
     // Past the deadline no query runs: the search gives up as on an indeterminate answer.
@@ -327,14 +307,14 @@ int sMultirobotSolutionCompressor::FormulaQuery::ask(int N_layers, int upper_lay
 
 /*----------------------------------------------------------------------------*/
 
-sMultirobotSolutionCompressor::KeptAnswer::KeptAnswer(const sMultirobotSolutionCompressor &compressor, int thread_id)
+sCompressorSearches::KeptAnswer::KeptAnswer(const sCompressorSearches &compressor, int thread_id)
     : m_compressor(compressor), m_thread_id(thread_id), m_layers(0)
 {
 }
 
-sMultirobotSolutionCompressor::KeptAnswer::~KeptAnswer() { m_compressor.discard_Output(m_layers, m_thread_id); }
+sCompressorSearches::KeptAnswer::~KeptAnswer() { m_compressor.discard_Output(m_layers, m_thread_id); }
 
-int sMultirobotSolutionCompressor::KeptAnswer::keep(int N_layers)
+int sCompressorSearches::KeptAnswer::keep(int N_layers)
 {
     if (m_layers > 0)
     {
@@ -350,7 +330,7 @@ int sMultirobotSolutionCompressor::KeptAnswer::keep(int N_layers)
     return 0;
 }
 
-int sMultirobotSolutionCompressor::KeptAnswer::drop(void)
+int sCompressorSearches::KeptAnswer::drop(void)
 {
     int layers = m_layers;
     m_layers = 0;
@@ -362,12 +342,10 @@ int sMultirobotSolutionCompressor::KeptAnswer::drop(void)
 // Every search keeps at most one answer file (KeptAnswer): that of the query whose context is in
 // final_context. It survives only when the search returns 0 with a makespan.
 
-int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment, int max_makespan,
-                                                           int &makespan,
-                                                           sMultirobotEncodingContext_CNFsat &final_context,
-                                                           int thread_id)
+int sCompressorSearches::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                                 const sRobotArrangement &final_arrangement,
+                                                 const sUndirectedGraph &environment, int max_makespan, int &makespan,
+                                                 sMultirobotEncodingContext_CNFsat &final_context, int thread_id)
 {
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
     makespan = -1;
@@ -428,10 +406,10 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     return 0;
 }
 
-int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment, int max_makespan,
-                                                           int &makespan, int thread_id)
+int sCompressorSearches::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                                 const sRobotArrangement &final_arrangement,
+                                                 const sUndirectedGraph &environment, int max_makespan, int &makespan,
+                                                 int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan, makespan,
@@ -444,21 +422,20 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
 
-int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment, int min_makespan,
-                                                           int max_makespan, int &makespan,
-                                                           sMultirobotEncodingContext_CNFsat &final_context,
-                                                           int thread_id)
+int sCompressorSearches::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                                 const sRobotArrangement &final_arrangement,
+                                                 const sUndirectedGraph &environment, int min_makespan,
+                                                 int max_makespan, int &makespan,
+                                                 sMultirobotEncodingContext_CNFsat &final_context, int thread_id)
 {
     return bisect_Makespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan, makespan,
                            final_context, thread_id, false);
 }
 
-int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
-                                                           const sRobotArrangement &final_arrangement,
-                                                           const sUndirectedGraph &environment, int min_makespan,
-                                                           int max_makespan, int &makespan, int thread_id)
+int sCompressorSearches::compute_OptimalMakespan(const sRobotArrangement &start_arrangement,
+                                                 const sRobotArrangement &final_arrangement,
+                                                 const sUndirectedGraph &environment, int min_makespan,
+                                                 int max_makespan, int &makespan, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
@@ -470,21 +447,20 @@ int sMultirobotSolutionCompressor::compute_OptimalMakespan(const sRobotArrangeme
     return makespan >= 0 ? remove_Output(makespan + 1, thread_id) : 0;
 }
 
-int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
-                                                              const sRobotArrangement &final_arrangement,
-                                                              const sUndirectedGraph &environment, int min_makespan,
-                                                              int max_makespan, int &makespan,
-                                                              sMultirobotEncodingContext_CNFsat &final_context,
-                                                              int thread_id)
+int sCompressorSearches::compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
+                                                    const sRobotArrangement &final_arrangement,
+                                                    const sUndirectedGraph &environment, int min_makespan,
+                                                    int max_makespan, int &makespan,
+                                                    sMultirobotEncodingContext_CNFsat &final_context, int thread_id)
 {
     return bisect_Makespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan, makespan,
                            final_context, thread_id, true);
 }
 
-int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
-                                                              const sRobotArrangement &final_arrangement,
-                                                              const sUndirectedGraph &environment, int min_makespan,
-                                                              int max_makespan, int &makespan, int thread_id)
+int sCompressorSearches::compute_SuboptimalMakespan(const sRobotArrangement &start_arrangement,
+                                                    const sRobotArrangement &final_arrangement,
+                                                    const sUndirectedGraph &environment, int min_makespan,
+                                                    int max_makespan, int &makespan, int thread_id)
 {
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
@@ -498,12 +474,11 @@ int sMultirobotSolutionCompressor::compute_SuboptimalMakespan(const sRobotArrang
 
 // The two bisections differ only in what a satisfiable answer does: the optimal one narrows
 // the range from above, the first-success one stops at it.
-int sMultirobotSolutionCompressor::bisect_Makespan(const sRobotArrangement &start_arrangement,
-                                                   const sRobotArrangement &final_arrangement,
-                                                   const sUndirectedGraph &environment, int min_makespan,
-                                                   int max_makespan, int &makespan,
-                                                   sMultirobotEncodingContext_CNFsat &final_context, int thread_id,
-                                                   bool first_success)
+int sCompressorSearches::bisect_Makespan(const sRobotArrangement &start_arrangement,
+                                         const sRobotArrangement &final_arrangement,
+                                         const sUndirectedGraph &environment, int min_makespan, int max_makespan,
+                                         int &makespan, sMultirobotEncodingContext_CNFsat &final_context, int thread_id,
+                                         bool first_success)
 {
     sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
     makespan = -1;

@@ -10,8 +10,8 @@
  *     operator[](v)                            v's neighbours as a range (begin, end, size, [])
  *     to_Lists(lists)                          one vector per vertex, for code written on those
  *
- * The described solvers iterate the graph's own neighbour lists (edge-insertion order); this
- * view is for the rest.
+ * ID, A* and the cooperative solvers iterate the graph's own neighbour lists (edge-insertion
+ * order); this view is for the rest.
  */
 #ifndef VARNO_CORE_NEIGHBOURS_H
 #define VARNO_CORE_NEIGHBOURS_H

@@ -12,12 +12,10 @@
  *     sOutputScope(nullptr)       nowhere: every text is dropped
  *     sOutputScope(callback)      each piece of text handed to callback(data, size)
  *
- * Why per thread: a program that plans on several threads at once (a Python caller, a server)
- * can give each its own log, or silence one, without touching file descriptor 1. Worker threads
- * that the library starts itself take over the sink of the thread that started them.
- *
- * The default sink is looked up at every call, so a caller that reopens stdout (freopen) is
- * followed, and the described texts reach standard output byte for byte.
+ * Per thread, so that a caller planning on several threads can give each its own log, or
+ * silence one, without touching file descriptor 1; the library's own workers take over the sink
+ * of the thread that started them. The default is looked up at every call, so a caller that
+ * reopens stdout (freopen) is followed.
  */
 #ifndef VARNO_CORE_OUTPUT_H
 #define VARNO_CORE_OUTPUT_H

@@ -14,6 +14,7 @@
  *                                                    the empty sSpecifiedIdentifier
  *   is_Ready()                                       at least one layer and a bound generator;
  *                                                    the writers write nothing otherwise
+ *   sBuild_StateTable                                the specified members of a two-scope family
  *
  * The writing scheme every encoding shares (sWrite_CNFsat):
  *   1. the encoding creates its families from the store and registers them;
@@ -23,7 +24,6 @@
  *   4. generation pass: the same sequence through an sEncodingPass that writes.
  * With m_clause_Sink set, step 3 is left out and step 4 hands the clauses to the sink: a solver
  * in this process gets the literals a file would hold, with every variable meaning the same.
- *   sBuild_StateTable                                the specified members of a two-scope family
  * Auxiliary variables are allocated in pass 4 and take exactly the numbers the header declared.
  * With m_size_Only set, the scheme stops after step 2 and stores V and C there: the size of a
  * formula is known without writing a byte of it.

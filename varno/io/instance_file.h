@@ -7,20 +7,10 @@
  * checked against what follows, so that a file cut off reads as damaged, not as another
  * instance.
  *
- *   sGridGeometry / sGridInstance    an instance with its optional grid
- *   build_GridGraph                  passable cells -> vertices in row-major order, 4-connected
- *   read_InstanceFile(path, instance, error)
- *                                    the file, read once and checked line by line before the
- *                                    multirobot readers read the same text; sIO_SIZE_ERROR,
- *                                    before reading, for a file above sINSTANCE_MAX_BYTES or
- *                                    one whose load would not fit sMemory_Budget()
- *   write_Instance(output, instance, comments)   the text (comments: lines before "V =",
- *                                    each written as "# …" on one line)
- *   write_InstanceFile(path, instance, comments, inputs, error)   through an sOutputFile;
- *                                    sIO_SIZE_ERROR, the target unchanged, for a text above
- *                                    sINSTANCE_MAX_BYTES
- *   check_GoalsReachable(instance, error)   sIO_CONTENT_ERROR naming the first robot whose
- *                                    goal lies outside the component of its start
+ *   sGridGeometry / sGridInstance                  an instance with its optional grid
+ *   build_GridGraph                                passable cells -> vertices, 4-connected
+ *   read_InstanceFile / write_Instance / write_InstanceFile
+ *   check_GoalsReachable                           every goal in its robot's component
  */
 #ifndef VARNO_IO_INSTANCE_FILE_H
 #define VARNO_IO_INSTANCE_FILE_H
@@ -36,9 +26,9 @@ namespace sVarno
 
 // The largest grid read or built (cells), so that a header cannot ask for gigabytes.
 const long long MAX_GRID_CELLS = 1LL << 24;
-// The largest instance file read or written, and what loading one takes per byte of it
-// (measured: a 65 MB file of a 1000x1000 grid peaks at 1.1 GB). A file whose load would
-// exceed sMemory_Budget() is refused too.
+// The largest instance file read or written, and what loading one takes per byte of it (the
+// measurement is in bench/README.md). A file whose load would exceed sMemory_Budget() is
+// refused too.
 const long sINSTANCE_MAX_BYTES = 256L << 20;
 const double sINSTANCE_LOAD_FACTOR = 16.0;
 
@@ -63,11 +53,18 @@ struct sGridInstance
 void build_GridGraph(int width, int height, const std::vector<bool> &passable, sUndirectedGraph &graph,
                      sGridGeometry &grid, std::vector<int> &vertex_of_cell);
 
+// Read once and checked line by line before the multirobot readers read the same text;
+// sIO_SIZE_ERROR, before reading, for a file above sINSTANCE_MAX_BYTES or one whose load would
+// not fit sMemory_Budget().
 int read_InstanceFile(const std::string &path, sGridInstance &instance, std::string *error);
+// comments: lines before "V =", each written as "# …" on one line.
 void write_Instance(FILE *output, const sGridInstance &instance, const std::vector<std::string> &comments);
+// Through an sOutputFile; sIO_SIZE_ERROR, the target unchanged, for a text above
+// sINSTANCE_MAX_BYTES.
 int write_InstanceFile(const std::string &path, const sGridInstance &instance, const std::vector<std::string> &comments,
                        const std::vector<std::string> &inputs, std::string *error);
 
+// sIO_CONTENT_ERROR naming the first robot whose goal lies outside the component of its start.
 int check_GoalsReachable(const sMultirobotInstance &instance, std::string *error);
 
 } // namespace sVarno

@@ -15,30 +15,10 @@
  *   moves        one line per agent over u d l r w (u: y - 1, d: y + 1, l: x - 1, r: x + 1,
  *                w: wait), up to the agent's last move (a robot that never moves: "")
  *
- *   sTimeline                      the vertex of every robot at every time point
- *   sVisualizerHeader              what the header says beyond the plan's own figures
- *   write_VisualizerPlan / write_MovePlan(output, instance, solution, …, error)
- *                                  the two forms; the solution must be a plan of the instance
- *                                  (under the header's rule); sIO_ARGUMENT_ERROR for a header
- *                                  value that is not one line
- *   move_Strings(instance, solution)   the u/d/l/r/w line of every robot, as written
- *   timeline_Of_Moves(instance, lines, what, timeline, error)
- *                                  move strings (one per robot) back to a timeline; what
- *                                  names the text in messages
- *   check_GridInstance(instance, error)   sIO_CONTENT_ERROR unless the instance has a grid
- *   check_GridPlan(instance, solution, rule, error)   that, and the solution a plan of it
- *   check_ExportSize(instance, solution, bytes_per_cell, error)
- *                                  sIO_SIZE_ERROR for a text above 512 MB
- *   read_VisualizerPlan / read_MovePlan(path, instance, timeline, error)
- *                                  back to a timeline, the message naming the line; at most
- *                                  2^27 robot positions
- *   solution_Of(instance, timeline, serialize, solution, error)
- *       the steps of the timeline; a step where a robot enters a cell that another leaves in
- *       the same step (following) is refused with its number unless serialize, which splits
- *       it into sub-steps, the heads of the chains first (the library's serializer); swaps,
- *       rotations, two robots on one cell and jumps are always refused. Under the standard
- *       rule the steps are kept as they are (following and rotations are legal there); the
- *       caller's plan check names a swap or a shared cell
+ *   write_VisualizerPlan / write_MovePlan / move_Strings     a plan into either form
+ *   read_VisualizerPlan / read_MovePlan / timeline_Of_Moves  either form back to a timeline
+ *   solution_Of                                              a timeline into steps
+ *   check_GridInstance / check_GridPlan / check_ExportSize   what the writers require
  */
 #ifndef VARNO_IO_PLAN_FORMATS_H
 #define VARNO_IO_PLAN_FORMATS_H
@@ -60,6 +40,7 @@ struct sTimeline
     std::vector<std::vector<int>> m_vertices;
 };
 
+// What the visualizer header says beyond the plan's own figures.
 struct sVisualizerHeader
 {
     // map_file= and solver= as given (empty: left out).
@@ -72,6 +53,8 @@ struct sVisualizerHeader
     sMoveRule m_rule = sMoveRule::strict;
 };
 
+// The solution must be a plan of the instance under the header's rule; sIO_ARGUMENT_ERROR for a
+// header value that is not one line.
 int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
                          const sVisualizerHeader &header, std::string *error);
 // The header of a strict plan with only map_file and solver.
@@ -79,20 +62,30 @@ int write_VisualizerPlan(FILE *output, const sGridInstance &instance, const sMul
                          const std::string &map_file, const std::string &solver, std::string *error);
 int write_MovePlan(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution, std::string *error,
                    sMoveRule rule = sMoveRule::strict);
+// The u/d/l/r/w line of every robot, as written.
 std::vector<std::string> move_Strings(const sGridInstance &instance, const sMultirobotSolution &solution);
+// Move strings (one per robot) back to a timeline; what names the text in messages.
 int timeline_Of_Moves(const sGridInstance &instance, const std::vector<std::string> &lines, const std::string &what,
                       sTimeline &timeline, std::string *error);
 // 0 for a grid instance and a plan of it under the rule, else sIO_CONTENT_ERROR.
 int check_GridPlan(const sGridInstance &instance, const sMultirobotSolution &solution, sMoveRule rule,
                    std::string *error);
+// sIO_CONTENT_ERROR unless the instance has a grid.
 int check_GridInstance(const sGridInstance &instance, std::string *error);
+// sIO_SIZE_ERROR for a text above 512 MB.
 int check_ExportSize(const sGridInstance &instance, const sMultirobotSolution &solution, int bytes_per_cell,
                      std::string *error);
 
+// Back to a timeline, the message naming the line; at most 2^27 robot positions.
 int read_VisualizerPlan(const std::string &path, const sGridInstance &instance, sTimeline &timeline,
                         std::string *error);
 int read_MovePlan(const std::string &path, const sGridInstance &instance, sTimeline &timeline, std::string *error);
 
+// A step where a robot enters a cell another leaves in the same step (following) is refused
+// with its number unless serialize, which splits it into sub-steps, the heads of the chains
+// first (search/serialize.h); swaps, rotations, two robots on one cell and jumps are always
+// refused. Under the standard rule the steps stay as they are (following and rotations are
+// legal there); the caller's plan check names a swap or a shared cell.
 int solution_Of(const sGridInstance &instance, const sTimeline &timeline, bool serialize, sMultirobotSolution &solution,
                 std::string *error, sMoveRule rule = sMoveRule::strict);
 

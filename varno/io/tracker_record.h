@@ -12,19 +12,7 @@
  *   lower_cost      the sum of the agents' shortest start-to-goal distances
  *   solution_cost   the sum of costs
  *
- *   sTrackerNames                  map_name, scen_type and type_id
- *   tracker_Names(map_file, scen_file, names, error)
- *                                  from the file names (directories ignored);
- *                                  sIO_ARGUMENT_ERROR for a scenario name without a type
- *                                  and a number ("…-random-1.scen")
- *   write_TrackerRecord(output, instance, solution, names, json, rule, error)
- *                                  a CSV header line and the record (RFC 4180 quoting), or
- *                                  with json one JSON object; the solution must be a plan of
- *                                  the instance under the rule
- *   read_TrackerRecord(path, instance, timeline, error)
- *                                  the plan of a CSV file of one record back to a timeline;
- *                                  the columns are found by name (others are ignored), an
- *                                  agents column must match the instance
+ *   tracker_Names / write_TrackerRecord / read_TrackerRecord
  */
 #ifndef VARNO_IO_TRACKER_RECORD_H
 #define VARNO_IO_TRACKER_RECORD_H
@@ -37,6 +25,7 @@
 namespace sVarno
 {
 
+// map_name, scen_type and type_id.
 struct sTrackerNames
 {
     std::string m_map_name;
@@ -44,9 +33,15 @@ struct sTrackerNames
     long long m_type_id = 0;
 };
 
+// From the file names (directories ignored); sIO_ARGUMENT_ERROR for a scenario name without a
+// type and a number ("…-random-1.scen").
 int tracker_Names(const std::string &map_file, const std::string &scen_file, sTrackerNames &names, std::string *error);
+// A CSV header line and the record (RFC 4180 quoting), or with json one JSON object; the
+// solution must be a plan of the instance under the rule.
 int write_TrackerRecord(FILE *output, const sGridInstance &instance, const sMultirobotSolution &solution,
                         const sTrackerNames &names, bool json, sMoveRule rule, std::string *error);
+// The plan of a CSV file of one record back to a timeline; columns are found by name (others
+// ignored), and an agents column must match the instance.
 int read_TrackerRecord(const std::string &path, const sGridInstance &instance, sTimeline &timeline, std::string *error);
 
 } // namespace sVarno
