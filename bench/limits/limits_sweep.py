@@ -9,7 +9,10 @@ instances, and every compress method with --threads 4 under an address-space lim
 One child process per run, at most --jobs at once, each under ulimit -v --memory-kb. Prints
 one table row per run: wall seconds against T + 1 s, the solver's own seconds (from --json),
 peak resident size, the exit status and the record's status; a plan at the makespan lower
-bound is also held against 2 s. Compress rows: a plan written, peak under the limit.
+bound is also held against 2 s. Compress rows: a plan written, peak under the limit. LaCAM
+rows (--lacam): peak resident size under --max-states N against the byte bound it stands for
+(N configurations of R robots at about 8 R + 200 bytes, at most a quarter of the limit),
+beside the run with N = 1 (what the instance and the distance tables take).
 """
 
 import argparse
@@ -148,6 +151,37 @@ def compress_Row(tool, work, kb, instance, plan, method):
             error[:70] if code != 0 else ""]
 
 
+def lacam_Row(tool, work, kb, name, instance, robots, rule, states, limit):
+    tag = "lacam-%s-%s-%d" % (name, rule, states)
+    plan, record = os.path.join(work, tag + ".sol"), os.path.join(work, tag + ".json")
+    command = [tool, "solve", instance, "--solver", "lacam", "--rule", rule, "--max-states", str(states),
+               "--time-limit", str(limit), "-o", plan, "--json", record]
+    wall, peak, code, _ = run_Child(command, kb)
+    status = "-"
+    try:
+        with open(record) as source:
+            status = json.load(source).get("status", "-")
+    except (OSError, ValueError):
+        pass
+    bound = min(states * (8.0 * robots + 200.0), kb * 1024 / 4.0) / 1048576.0
+    return [name, rule, str(states), "%.0f" % bound, "%.0f" % peak, "%.1f" % wall, status]
+
+
+def lacam_Rows(tool, work, kb, jobs, limit):
+    cases = []
+    for name, grid, obstacles, robots, seed in (("100x100-30%-4000", "100x100", 30, 4000, 2),
+                                                ("32x32-20%-500", "32x32", 20, 500, 3)):
+        path = os.path.join(work, name + ".txt")
+        if not os.path.exists(path):
+            subprocess.run([tool, "generate", "--grid", grid, "--obstacles", str(obstacles), "--robots",
+                            str(robots), "--seed", str(seed), "-o", path], check=True, capture_output=True)
+        for rule in ("strict", "standard"):
+            for states in (1, 5000, 20000, 200000):
+                cases.append((name, path, robots, rule, states))
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        return list(pool.map(lambda case: lacam_Row(tool, work, kb, *case, limit), cases))
+
+
 def print_Table(header, rows):
     widths = [max(len(str(row[i])) for row in [header] + rows) for i in range(len(header))]
     print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
@@ -169,6 +203,8 @@ def main():
     parser.add_argument("--memory-kb", type=int, default=4000000)
     parser.add_argument("--no-compress", action="store_true")
     parser.add_argument("--no-solve", action="store_true")
+    parser.add_argument("--lacam", type=float, default=0.0,
+                        help="also the LaCAM byte-bound rows, each run under this time limit (0: none)")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     os.makedirs(args.work, exist_ok=True)
@@ -192,6 +228,9 @@ def main():
             rows = list(pool.map(lambda method: compress_Row(tool, args.work, args.memory_kb, grid, plan, method),
                                  methods))
         print_Table(["method", "wall s", "peak MB", "exit", "plan written", "check", "last error line"], rows)
+    if args.lacam > 0:
+        rows = lacam_Rows(tool, args.work, args.memory_kb, args.jobs, args.lacam)
+        print_Table(["instance", "rule", "max-states", "bound MB", "peak MB", "wall s", "status"], rows)
     print("load: %s" % os.getloadavg().__repr__())
 
 
