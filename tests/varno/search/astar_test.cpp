@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <memory>
 #include <random>
 
@@ -158,6 +159,40 @@ TEST(SearchAstar, TheStateCapHoldsWithinAnExpansion)
         EXPECT_EQ(astar.get_Result(), sSEARCH_STATE_LIMIT);
         EXPECT_EQ(astar.m_open_States.size() + astar.m_closed_States.size(), limit);
         EXPECT_EQ(astar.m_expansion_Queue.size(), astar.m_open_States.size());
+    }
+}
+
+// A search stopped by the deadline or the cap leaves its tables full; destroying the solver
+// gives them back (heap in use, mapped blocks included, as before the solver).
+TEST(SearchAstar, TablesOfAStoppedSearchAreFreed)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is not glibc's; its leak check covers this";
+#endif
+    std::mt19937 random(8);
+    sMultirobotInstance instance = random_Instance(make_Grid(40, 40), 60, random);
+    for (sDeadline deadline : {sDeadline(), sDeadline::after_Seconds(0.05)})
+    {
+        const struct mallinfo2 before = mallinfo2();
+        size_t held = 0;
+        {
+            sAstarHeuristic_Placement placement;
+            sMultirobotSolver_Astar astar;
+            astar.setup_Solver(&placement);
+            astar.setup_StateLimit(3000);
+            astar.setup_Deadline(deadline);
+            astar.setup_Instance(instance);
+            sMultirobotSolution solution;
+            EXPECT_FALSE(astar.solve_Instance(solution));
+            EXPECT_FALSE(astar.m_open_States.empty());
+            const struct mallinfo2 full = mallinfo2();
+            held = full.uordblks + full.hblkhd - before.uordblks - before.hblkhd;
+        }
+        const struct mallinfo2 after = mallinfo2();
+        // 3000 arrangements of 1600 vertices each, at the least.
+        EXPECT_GT(held, (size_t)3000 * 1600 * sizeof(int) / 4);
+        // The allocator's per-thread caches keep a few freed chunks counted as in use.
+        EXPECT_LT(after.uordblks + after.hblkhd, before.uordblks + before.hblkhd + 65536);
     }
 }
 
