@@ -56,6 +56,10 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
+        // Each distance is a breadth-first search of the whole graph: on a large map the
+        // bound alone takes minutes, so it is held to the deadline and the stop flag too.
+        if (m_Deadline.is_Passed())
+            return finish(sSEARCH_TIME_LIMIT);
         m_lower_Bound = std::max(
             m_lower_Bound,
             graph.calc_ShortestPath(start.get_RobotLocation(robot_id), goal.get_RobotLocation(robot_id)));

@@ -10,6 +10,11 @@ namespace sVarno
 namespace
 {
 
+// Entries copied between two readings of the clock: an expansion of many robots on a large
+// graph copies its arrangement thousands of times, one of few robots on a small graph only a
+// few words.
+const size_t CLOCK_WORK = (size_t)1 << 16;
+
 // Marks the absence of a move.
 const sMultirobotSolver_Astar::ProductionMove UNDEFINED_PRODUCTION_MODE(nullptr, sMultirobotSolution::Move(0, 0, 0));
 
@@ -58,7 +63,22 @@ void sAstarHeuristic_Distance::setup_Instance(const sMultirobotInstance &instanc
         return;
     }
     m_Result = sRESULT_SUCCESS;
-    instance.m_environment.calc_AllPairsShortestPaths(m_distance_Matrix);
+    // The rows of calc_AllPairsShortestPaths, one at a time: on a large graph they take
+    // seconds, and a deadline passed before the last ends the setup.
+    const sUndirectedGraph &graph = instance.m_environment;
+    m_distance_Matrix.clear();
+    m_distance_Matrix.reserve(graph.get_VertexCount());
+    for (int vertex = 0; vertex < graph.get_VertexCount(); ++vertex)
+    {
+        if (m_Deadline.is_Passed())
+        {
+            std::vector<std::vector<int>>().swap(m_distance_Matrix);
+            m_Result = sSEARCH_TIME_LIMIT;
+            return;
+        }
+        m_distance_Matrix.emplace_back();
+        graph.calc_SingleSourceShortestPaths(vertex, m_distance_Matrix.back());
+    }
 }
 
 int sAstarHeuristic_Distance::calc_Heuristic(int vertex_id, int goal_vertex_id) const
@@ -144,7 +164,7 @@ bool sMultirobotSolver_Astar::StateRecord::operator<(const StateRecord &state_re
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver_Astar
 
-sMultirobotSolver_Astar::sMultirobotSolver_Astar() : m_Heuristic(nullptr) {}
+sMultirobotSolver_Astar::sMultirobotSolver_Astar() : m_Heuristic(nullptr), m_work(0), m_bounded(false) {}
 
 void sMultirobotSolver_Astar::setup_Solver(sAstarHeuristic *heuristic) { m_Heuristic = heuristic; }
 
@@ -153,6 +173,7 @@ void sMultirobotSolver_Astar::setup_Instance(const sMultirobotInstance &instance
     sMultirobotSolver::setup_Instance(instance);
     if (m_Heuristic != nullptr)
     {
+        m_Heuristic->setup_Deadline(m_Deadline);
         m_Heuristic->setup_Instance(instance);
     }
 }
@@ -187,6 +208,8 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sRESULT_SUCCESS);
     }
+    m_bounded = false;
+    m_work = 0;
     int initial_cost = m_Heuristic->calc_Heuristic(initial, m_Instance.m_goal_arrangement);
     States_set::const_iterator initial_state = m_open_States.insert(StateRecord(initial_cost, nullptr, initial)).first;
     m_expansion_Queue.insert(Expansion_queue::value_type(initial_cost, initial_state));
@@ -199,13 +222,9 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
                     (unsigned long)m_closed_States.size(), (unsigned long)m_expansion_Queue.size(),
                     (unsigned long long)progress.search_Step_cnt);
         }
-        if (check_Deadline())
+        if (is_Bounded(CLOCK_WORK))
         {
             return false;
-        }
-        if (m_state_Limit != 0 && m_open_States.size() + m_closed_States.size() >= m_state_Limit)
-        {
-            return finish_Solve(sSEARCH_STATE_LIMIT);
         }
         // Keys may drop below the current one (a distance of -1), so the entry taken is kept
         // rather than looked up again after the expansion.
@@ -213,6 +232,10 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
         if (expand_Arrangement(*first->second, solution))
         {
             return finish_Solve(sRESULT_SUCCESS);
+        }
+        if (m_bounded)
+        {
+            return false;
         }
         m_open_States.erase(first->second);
         m_expansion_Queue.erase(first);
@@ -252,6 +275,12 @@ bool sMultirobotSolver_Astar::expand_Arrangement(const StateRecord &state_record
             {
                 continue;
             }
+            // One expansion may add thousands of states: the bounds are asked before each.
+            if (is_Bounded(m_generated_Arrangement.m_robot_Locs.size()
+                           + m_generated_Arrangement.m_vertex_Occups.size()))
+            {
+                return false;
+            }
             m_Production_moves.push_back(ProductionMove(state_record.m_production, move));
             int estimate = m_Heuristic != nullptr ? m_Heuristic->calc_Heuristic(m_generated_Arrangement, goal) : 0;
             int cost = state_record.m_cost + estimate;
@@ -262,6 +291,26 @@ bool sMultirobotSolver_Astar::expand_Arrangement(const StateRecord &state_record
     }
     m_closed_States.insert(state_record);
     return false;
+}
+
+bool sMultirobotSolver_Astar::is_Bounded(size_t work)
+{
+    if (m_state_Limit != 0 && m_open_States.size() + m_closed_States.size() >= m_state_Limit)
+    {
+        m_Result = sSEARCH_STATE_LIMIT;
+        m_bounded = true;
+    }
+    m_work += work;
+    if (!m_bounded && m_work >= CLOCK_WORK)
+    {
+        m_work = 0;
+        if (m_Deadline.is_Passed())
+        {
+            m_Result = sSEARCH_TIME_LIMIT;
+            m_bounded = true;
+        }
+    }
+    return m_bounded;
 }
 
 int sMultirobotSolver_Astar::collect_Solution(const StateRecord &state_record, sMultirobotSolution &solution)

@@ -1,44 +1,33 @@
 /*
- * Heuristics shared by the IDA*, A*, HCA* and WHCA* solvers, and the best-first A* solver
- * over whole arrangements.
+ * Heuristics shared by the IDA*, A*, HCA* and WHCA* solvers, and best-first A* over whole
+ * arrangements.
  *
- *   sAstarHeuristic                      abstract, set up once per instance
- *     setup_Instance(instance)
- *     calc_Heuristic(vertex, goal_vertex)        estimate for one robot
- *     calc_Heuristic(arrangement, goal)          estimate for a whole arrangement (robots of
- *                                                the arrangement)
- *   sAstarHeuristic_Trivial              0
- *   sAstarHeuristic_Placement            number of robots off their goal vertex
- *   sAstarHeuristic_Distance             sum of shortest-path distances (-1 = unreachable,
- *                                        added unchanged); to_String_matrix prints the rows
+ *   sAstarHeuristic                  abstract, set up once per instance
+ *     setup_Deadline(deadline)       bounds the next setup_Instance
+ *     setup_Instance(instance)       prepares the estimates; get_Result() 0 or why not
+ *     calc_Heuristic(vertex, goal)   estimate for one robot
+ *     calc_Heuristic(arrangement, goal)  estimate for a whole arrangement
+ *   sAstarHeuristic_Trivial          0
+ *   sAstarHeuristic_Placement        robots off their goal vertex
+ *   sAstarHeuristic_Distance         sum of shortest-path distances from the all-pairs table
+ *                                    (-1 for an unreachable or unknown pair, added unchanged);
+ *                                    sGRAPH_DISTANCE_SIZE_LIMIT for a table that would not fit,
+ *                                    sSEARCH_TIME_LIMIT past the deadline; to_String_matrix
  *
  *   sMultirobotSolver_Astar
- *     setup_Solver(heuristic)            not owned
- *     setup_Instance(instance)           copy, then the heuristic's setup
- *     solve_Instance(solution)           one move per step; false when the open set runs empty
+ *     setup_Solver(heuristic)        not owned; without one nothing is searched
+ *     setup_Instance(instance)       copy, then the heuristic's setup under the deadline
+ *     solve_Instance(solution)       one move per step; get_Result() 0, sSEARCH_NO_PLAN_EXISTS,
+ *                                    sSEARCH_TIME_LIMIT, sSEARCH_STATE_LIMIT,
+ *                                    sSEARCH_INSTANCE_ERROR or sSEARCH_OPTION_ERROR
  *     expand_Arrangement / collect_Solution / conduct_Move
  *
- * The key of a state is the sum of the heuristic estimates of every arrangement on its
- * path; equal keys are expanded in insertion order, so the trivial heuristic searches
- * breadth-first and returns a plan with the fewest moves. The initial arrangement is tested
- * against the goal before the search (robots already on their goals get the empty plan),
- * then only generated arrangements, and a key is never lowered once a state is known. The
- * production moves, the queue and both sets stay filled after solving: one solver object
- * serves one instance.
- *
- * Choices made here:
- *   - The distance heuristic answers -1, as for an unreachable vertex, for a vertex or goal
- *     vertex that has no row or column (never set up, or another graph); with no rows the
- *     matrix prints its header line, the column line without numbers and the final newline.
- *   - The A* solver without a heuristic, or with an instance whose arrangements do not place
- *     the same robots on distinct vertices of the graph, returns false without searching.
- *   - Production moves are kept in a deque: appending never moves the records that states
- *     point at, and there is no node allocation per move.
- *   - Bounds: the deadline is asked every few hundred expansions; with a state cap the
- *     search stops once the open and closed sets together hold that many arrangements.
- *     get_Result(): 0, sSEARCH_NO_PLAN_EXISTS (the open set ran empty: the search still
- *     walks every reachable arrangement when a goal lies in another component), sSEARCH_TIME_LIMIT, sSEARCH_STATE_LIMIT, sSEARCH_INSTANCE_ERROR,
- *     sSEARCH_OPTION_ERROR (no heuristic).
+ * A state's key is the sum of the estimates along its path; equal keys go in insertion order,
+ * so the trivial heuristic searches breadth-first. Only generated arrangements are tested
+ * against the goal (robots already there get the empty plan) and a key is never lowered. The
+ * tables stay filled after solving: one solver serves one instance. The deadline is read
+ * every expansion and every so much copying within one, and the state cap (open and closed
+ * together) is asked before each new state, so neither is overrun by a large expansion.
  */
 #ifndef VARNO_SEARCH_ASTAR_H
 #define VARNO_SEARCH_ASTAR_H
@@ -69,9 +58,12 @@ public:
 
     // 0, or why setup_Instance could not prepare the estimates (the solvers then refuse to run).
     int get_Result(void) const { return m_Result; }
+    // Bounds the next setup_Instance: past it the estimates are dropped, sSEARCH_TIME_LIMIT.
+    void setup_Deadline(const sDeadline &deadline) { m_Deadline = deadline; }
 
 protected:
     int m_Result = 0;
+    sDeadline m_Deadline;
 };
 
 class sAstarHeuristic_Trivial : public sAstarHeuristic
@@ -170,7 +162,13 @@ public:
     States_set m_closed_States;
 
 private:
+    // True, and the result set, once the deadline has passed or the sets hold the state cap;
+    // work is the entries copied since the last call (the clock is read every so much work).
+    bool is_Bounded(size_t work);
+
     sRobotArrangement m_generated_Arrangement; // reused by every expansion
+    size_t m_work;
+    bool m_bounded;
 };
 
 } // namespace sVarno

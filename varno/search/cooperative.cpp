@@ -81,6 +81,7 @@ void sMultirobotSolver_Cooperative::setup_Instance(const sMultirobotInstance &in
     sMultirobotSolver::setup_Instance(instance);
     if (m_Heuristic != nullptr)
     {
+        m_Heuristic->setup_Deadline(m_Deadline);
         m_Heuristic->setup_Instance(instance);
     }
     m_held_From.assign(m_Instance.m_environment.get_VertexCount(), INT_MAX);

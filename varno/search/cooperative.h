@@ -1,56 +1,29 @@
 /*
  * Cooperative A* with a reservation table: robots are planned one at a time in space-time,
- * each avoiding the (vertex, time) pairs reserved by the robots planned before it, so many
- * robots move in the same step.
+ * each avoiding the (vertex, time) pairs reserved by those planned before it.
  *
- *   sMultirobotSolver_Cooperative        what both solvers share: the records, the
- *                                        containers, the space-time search of one robot,
- *                                        collecting a path into the solution and the table
- *     to_Screen(reservations, indent)    prints the table, one line per time step
- *   sMultirobotSolver_HCAstar            every robot all the way to its goal, in number order
+ *   sMultirobotSolver_Cooperative      the records, containers and one robot's search
+ *     to_Screen(reservations, indent)  the table, one line per time step
+ *   sMultirobotSolver_HCAstar          every robot to its goal, in number order
  *     setup_Solver(heuristic)
- *     setup_Instance(instance)           reserves every robot's start at time 0
- *     solve_Robot(robot, solution)       prints its expansions and its path
- *     solve_Instance(solution)           "Robot %d not solved" and false when one fails
- *   sMultirobotSolver_WHCAstar           every robot for a window of time steps, the closest
- *                                        to its goal first; half the window is committed
+ *     setup_Instance(instance)         reserves every start at time 0
+ *     solve_Robot(robot, solution)     prints its expansions and its path
+ *     solve_Instance(solution)         "Robot %d not solved" and false when one fails
+ *   sMultirobotSolver_WHCAstar         every robot for a window, the closest to its goal first;
+ *                                      half the window is committed, then the next
  *     setup_Solver(heuristic, window_size, window_limit)
  *     solve_Window(solution) / solve_Robot(robot, solution)
- *     solve_Instance(solution)           in the phase "WHCA*_solving", counting "Search steps"
+ *     solve_Instance(solution)         in the phase "WHCA*_solving", counting "Search steps"
  *
- * A state (vertex, time) with key k expands to each neighbour u, and then to a wait in
- * place, with key k + heuristic(u, goal); a vertex is entered only when it is reserved
- * neither at the current time nor at the next two, so the robot planned later never enters
- * a vertex that is not empty at the start of the step, never follows into a vertex being
- * vacated and never swaps places. No wait is generated on a reserved vertex, so no robot
- * waits at time 0. Equal keys are expanded in insertion order.
- *
- * Choices made here (the plans of both solvers keep the parallel rule: in one step every
- * moving robot enters an adjacent vertex that is empty at the start of the step and that no
- * other robot enters):
- *   - HCA* looks two steps ahead as WHCA* does: without it a robot planned later could stand
- *     on a vertex at the time an earlier robot enters it.
- *   - An HCA* robot that has arrived stays on its goal, so its goal vertex is held for every
- *     later time (outside the printed table), and a robot arrives only on a goal vertex that
- *     nobody has reserved from the arrival time on; otherwise the state is kept and the robot
- *     may come back later.
- *   - An HCA* robot search generates no state later than the latest reserved time plus the
- *     vertex count plus one (afterwards the free part of the graph no longer changes), and a
- *     robot whose goal lies outside the component of its start fails at once, so the search
- *     ends on every instance.
- *   - WHCA* returns false without planning for a window size below 1 (or above the largest
- *     int minus 2, where the look-ahead would overflow), and for a robot whose goal lies
- *     outside the component of its start.
- *   - Both return false without searching when there is no heuristic, or when the
- *     arrangements do not place the same robots on distinct vertices of the graph.
- *   - The two solvers share one base, sMultirobotSolver_Cooperative, which derives from
- *     sMultirobotSolver; its records and containers are the ones both solvers describe.
- *   - Bounds: the space-time search asks the deadline every few hundred expansions; once it
- *     has passed, the robot counts as not planned and the solve ends. get_Result(): 0,
- *     sSEARCH_NO_PLAN_EXISTS (a goal in another component), sSEARCH_NOT_FOUND (a robot or a
- *     window without a plan, or the window limit), sSEARCH_TIME_LIMIT,
- *     sSEARCH_INSTANCE_ERROR, sSEARCH_OPTION_ERROR (no heuristic, a window size or window
- *     limit out of range).
+ * A state (vertex, time) expands to each neighbour, then to a wait; a vertex is entered only
+ * when it is reserved neither now nor at the next two times, so plans keep the strict rule
+ * (no following, no swaps). An arrived HCA* robot holds its goal from then on; its search
+ * stops past the latest reservation plus the vertex count, so it ends on every instance.
+ * Refused without searching: no heuristic, unsound arrangements, a WHCA* window below 1 or
+ * too large to look ahead. The deadline is asked every few hundred expansions.
+ * get_Result(): 0, sSEARCH_NO_PLAN_EXISTS (a goal in another component), sSEARCH_NOT_FOUND
+ * (a robot or window without a plan, or the window limit), sSEARCH_TIME_LIMIT,
+ * sSEARCH_INSTANCE_ERROR, sSEARCH_OPTION_ERROR.
  */
 #ifndef VARNO_SEARCH_COOPERATIVE_H
 #define VARNO_SEARCH_COOPERATIVE_H

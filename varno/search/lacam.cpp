@@ -1,5 +1,6 @@
 #include "varno/search/lacam.h"
 
+#include "varno/core/memory_budget.h"
 #include "varno/core/neighbours.h"
 #include "varno/core/types.h"
 #include "varno/search/lacam_star.h"
@@ -47,6 +48,10 @@ const double FOLLOWING_SHARE = 0.4;
 // generator (pibt_strict.h), and how many at most without a deadline.
 const double ROLLOUT_SHARE = 0.3;
 const int ROLLOUT_COUNT = 8;
+
+// A state of the state cap in bytes: a configuration, its node and its first constraints (a
+// visit fixes one robot to each of its next vertices).
+const size_t STATE_CONSTRAINTS = 8;
 
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
@@ -141,6 +146,7 @@ int sMultirobotSolver_LaCAM::add_Node(const int *config, const float *priorities
     node.m_depth = parent < 0 ? 0 : m_nodes[parent].m_depth + 1;
     node.m_next_constraint = 0;
     node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
+    m_store.account((long long)(node.m_constraints.capacity() * sizeof(Constraint)));
     m_nodes.push_back(std::move(node));
     m_store.add(config, priorities);
     return index;
@@ -471,6 +477,11 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         // Below one, so the first step's order is by distance and waiting soon outweighs it.
         priorities[r] = (float)m_distances[r][start[r]] / (float)(m_N_Vertices + 1);
     }
+    // The cap bounds what the search holds, not only the configurations: revisits append
+    // constraints and push known configurations again.
+    const size_t byte_limit = sSearch_ByteLimit(m_state_Limit,
+                                                sConfigStore::get_ConfigBytes(m_N_Robots) + sizeof(Node)
+                                                    + STATE_CONSTRAINTS * sizeof(Constraint));
     int found = -1;
     add_Node(start.data(), priorities.data(), -1);
     if (start == m_goals)
@@ -495,11 +506,17 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         {
             return sSEARCH_NOT_FOUND;
         }
+        if (byte_limit != 0
+            && m_store.get_Bytes() + m_nodes.capacity() * sizeof(Node) + open.capacity() * sizeof(int) >= byte_limit)
+        {
+            return sSEARCH_STATE_LIMIT;
+        }
         int node = open.back();
         Node &top = m_nodes[node];
         if (top.m_next_constraint >= top.m_constraints.size())
         {
             open.pop_back();
+            m_store.account(-(long long)(top.m_constraints.capacity() * sizeof(Constraint)));
             std::vector<Constraint>().swap(top.m_constraints);
             continue;
         }
@@ -513,12 +530,14 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
             int robot = m_order[parent.m_depth];
             int here = m_store.get_Vertices(node)[robot];
             size_t first = top.m_constraints.size();
+            const size_t capacity = top.m_constraints.capacity();
             top.m_constraints.push_back(Constraint{constraint, robot, here, parent.m_depth + 1});
             for (int a = m_adjacency_begin[here]; a < m_adjacency_begin[here + 1]; ++a)
             {
                 top.m_constraints.push_back(Constraint{constraint, robot, m_adjacency[a], parent.m_depth + 1});
             }
             std::shuffle(top.m_constraints.begin() + first, top.m_constraints.end(), m_random);
+            m_store.account((long long)((top.m_constraints.capacity() - capacity) * sizeof(Constraint)));
         }
 
         if (!generate_Successor(node, constraint))
@@ -530,10 +549,6 @@ int sMultirobotSolver_LaCAM::search_Plan(std::vector<int> &path, uint64_t iterat
         {
             open.push_back(known);
             continue;
-        }
-        if (m_state_Limit != 0 && m_nodes.size() >= m_state_Limit)
-        {
-            return sSEARCH_STATE_LIMIT;
         }
         m_store.next_Priorities(node, m_next.data(), m_goals.data(), priorities.data());
         bool at_goal = m_next == m_goals;

@@ -86,13 +86,10 @@
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
  * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
- * visit) before any plan; sSEARCH_STATE_LIMIT when the stored configurations of one search
- * reach the cap before any plan.
- *
- * Memory: per stored configuration one vertex and one priority per robot and its
- * constraints (16 bytes each, released when its queue is exhausted); per robot one distance
- * table (breadth-first from its goal, one int per vertex); the generator reuses its arrays.
- * The budgets bound the configurations of all but the last-resort search.
+ * visit) before any plan; sSEARCH_STATE_LIMIT when what one search holds (its configurations,
+ * their constraints, the stack) reaches the byte bound before any plan: the state cap's states
+ * at a configuration's bytes each, at most a quarter of the memory budget (memory_budget.h).
+ * Every search honours it, the last-resort one too.
  */
 #ifndef VARNO_SEARCH_LACAM_H
 #define VARNO_SEARCH_LACAM_H

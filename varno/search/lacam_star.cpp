@@ -1,5 +1,6 @@
 #include "varno/search/lacam_star.h"
 
+#include "varno/core/memory_budget.h"
 #include "varno/core/types.h"
 
 #include <algorithm>
@@ -15,11 +16,12 @@ namespace
 // configuration: the depth-first order otherwise stays in one region of the space.
 const double RESTART_CHANCE = 0.001;
 
-// Bytes the refinement may store after the first plan (configurations, their nodes, links and
-// hash entries, roughly); the plan in hand is returned when they run out.
+// Bytes the refinement may store after the first plan (configurations, their nodes,
+// constraints and links, the stack); the plan in hand is returned when they run out.
 const size_t REFINE_BYTE_CAP = (size_t)384 << 20;
-// What a node costs beyond its configuration: the node, a few links, a hash entry.
-const size_t NODE_BYTES = 320;
+// A state of the state cap in bytes: a configuration, its node, its first constraints and
+// links.
+const size_t STATE_EXTRA_BYTES = 8 * 16 + 4 * sizeof(int);
 
 } // namespace
 
@@ -82,6 +84,7 @@ int sLaCAMStar::add_Node(const int *vertices, const float *priorities, int paren
     node.m_h = lower_Bound(vertices);
     node.m_next_constraint = 0;
     node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
+    m_store.account((long long)(node.m_constraints.capacity() * sizeof(Constraint)));
     m_nodes.push_back(std::move(node));
     m_store.add(vertices, priorities);
     return index;
@@ -98,12 +101,14 @@ void sLaCAMStar::expand_Constraint(int node, int constraint)
     int robot = m_order[parent.m_depth];
     int here = config(node)[robot];
     size_t first = top.m_constraints.size();
+    const size_t capacity = top.m_constraints.capacity();
     top.m_constraints.push_back(Constraint{constraint, robot, here, parent.m_depth + 1});
     for (int a = (*m_begin)[here]; a < (*m_begin)[here + 1]; ++a)
     {
         top.m_constraints.push_back(Constraint{constraint, robot, (*m_adjacency)[a], parent.m_depth + 1});
     }
     std::shuffle(top.m_constraints.begin() + first, top.m_constraints.end(), m_random);
+    m_store.account((long long)((top.m_constraints.capacity() - capacity) * sizeof(Constraint)));
 }
 
 void sLaCAMStar::fix_Constraint(int node, int constraint)
@@ -114,6 +119,14 @@ void sLaCAMStar::fix_Constraint(int node, int constraint)
     {
         m_next[constraints[c].m_robot] = constraints[c].m_vertex;
     }
+}
+
+void sLaCAMStar::add_Link(int from, int to)
+{
+    std::vector<int> &links = m_nodes[from].m_successors;
+    const size_t capacity = links.capacity();
+    links.push_back(to);
+    m_store.account((long long)((links.capacity() - capacity) * sizeof(int)));
 }
 
 bool sLaCAMStar::beats_Goal(int node) const
@@ -169,6 +182,9 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
         m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
+    const size_t byte_limit = sSearch_ByteLimit(
+        state_limit, sConfigStore::get_ConfigBytes(m_N_Robots) + sizeof(Node) + STATE_EXTRA_BYTES);
+    const size_t refine_limit = byte_limit != 0 ? std::min(byte_limit, REFINE_BYTE_CAP) : REFINE_BYTE_CAP;
     std::vector<int> open(1, 0);
     uint64_t visits = 0, first_visits = 0;
     std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -179,14 +195,18 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             break;
         }
         ++visits;
+        const size_t bytes = m_store.get_Bytes() + m_nodes.capacity() * sizeof(Node) + open.capacity() * sizeof(int);
+        if (m_goal < 0 && byte_limit != 0 && bytes >= byte_limit)
+        {
+            return sSEARCH_STATE_LIMIT;
+        }
         if (m_goal >= 0)
         {
             if (!deadline.is_Set() && visits > 2 * first_visits + 1000)
             {
                 break;
             }
-            if (m_nodes.size() * (sizeof(Node) + NODE_BYTES) + m_store.get_EntryCount() * 2 * sizeof(int)
-                >= REFINE_BYTE_CAP)
+            if (bytes >= refine_limit)
             {
                 break;
             }
@@ -202,6 +222,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
             open.pop_back();
             if (top.m_next_constraint >= top.m_constraints.size())
             {
+                m_store.account(-(long long)(top.m_constraints.capacity() * sizeof(Constraint)));
                 std::vector<Constraint>().swap(top.m_constraints);
             }
             continue;
@@ -217,22 +238,14 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
         int known = m_store.find(m_next.data());
         if (known >= 0)
         {
-            m_nodes[node].m_successors.push_back(known);
+            add_Link(node, known);
             relax_From(node, open);
             open.push_back(known);
             continue;
         }
-        if (state_limit != 0 && m_nodes.size() >= state_limit)
-        {
-            if (m_goal < 0)
-            {
-                return sSEARCH_STATE_LIMIT;
-            }
-            break;
-        }
         m_store.next_Priorities(node, m_next.data(), goals.data(), priorities.data());
         int child = (int)m_nodes.size();
-        m_nodes[node].m_successors.push_back(child);
+        add_Link(node, child);
         // The child's cost needs its configuration stored; it is set right after.
         add_Node(m_next.data(), priorities.data(), node, Cost{0, 0});
         m_nodes[child].m_g = m_nodes[node].m_g + step_Cost(node, child);

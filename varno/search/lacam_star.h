@@ -23,7 +23,9 @@
  * through it get shorter. After the first plan the search goes on, dropping configurations
  * whose cost and lower bound cannot beat the plan, and now and then starts again from the
  * start; the best plan is returned at the deadline, when nothing is left (it is then
- * optimal for the cost), when the stored configurations reach about 384 MB, or, without a
+ * optimal for the cost), when what it holds (configurations, constraints, links, the stack)
+ * reaches 384 MB or the byte bound of the state cap (sSEARCH_STATE_LIMIT before the first
+ * plan; see lacam.h), or, without a
  * deadline, after as many more visits as the first plan took and 1000. Cost of a plan: its
  * makespan, then the sum over steps of the robots not resting at their goals (the sum of
  * costs); the lower bound is the largest and the sum of the goal distances.
@@ -102,6 +104,8 @@ private:
     // Relaxes the costs of everything reachable through the links from node.
     void relax_From(int node, std::vector<int> &open);
     bool beats_Goal(int node) const;
+    // Links node to its successor, the bytes accounted.
+    void add_Link(int from, int to);
 
     const std::vector<int> *m_begin;
     const std::vector<int> *m_adjacency;

@@ -387,6 +387,7 @@ void sMultirobotSolver_IDAstar::setup_Instance(const sMultirobotInstance &instan
     sMultirobotSolver::setup_Instance(instance);
     if (m_Heuristic != nullptr)
     {
+        m_Heuristic->setup_Deadline(m_Deadline);
         m_Heuristic->setup_Instance(instance);
     }
     m_current_Arrangement = m_Instance.m_initial_arrangement;

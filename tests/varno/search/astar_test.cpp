@@ -1,8 +1,14 @@
 #include "varno/search/astar.h"
 
+#include "varno/search/registry.h"
+
 #include "search_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <memory>
+#include <random>
 
 using namespace sVarno;
 using namespace search_test;
@@ -103,6 +109,91 @@ TEST(SearchHeuristic, DistanceMatrixText)
               "  1:\t1\t0\t-1\t\n"
               "  2:\t-1\t-1\t0\t\n");
     EXPECT_EQ(capture_Stdout([&] { distance.to_String_matrix(""); }), matrix_Text(distance, ""));
+}
+
+// The all-pairs table takes seconds on a large graph: a deadline passed before its last row
+// drops it, and each solver that reads the heuristic ends with the time limit.
+TEST(SearchHeuristic, DistanceTableStopsAtTheDeadline)
+{
+    sMultirobotInstance instance = make_Instance(make_Grid(30, 30), {0, 1}, {899, 898});
+    sAstarHeuristic_Distance distance;
+    distance.setup_Deadline(sDeadline::after_Seconds(0));
+    distance.setup_Instance(instance);
+    EXPECT_EQ(distance.get_Result(), sSEARCH_TIME_LIMIT);
+    EXPECT_TRUE(distance.m_distance_Matrix.empty());
+    distance.setup_Deadline(sDeadline());
+    distance.setup_Instance(instance);
+    EXPECT_EQ(distance.get_Result(), sRESULT_SUCCESS);
+    EXPECT_EQ(distance.calc_Heuristic(0, 899), 58);
+
+    for (const char *name : {"astar", "idastar", "whca", "hca"})
+    {
+        SCOPED_TRACE(name);
+        sSearchSolverOptions options;
+        options.m_time_Limit = 0;
+        std::unique_ptr<sMultirobotSolver> solver;
+        ASSERT_EQ(create_SearchSolver(name, options, solver), 0);
+        solver->setup_Instance(instance);
+        sMultirobotSolution plan;
+        EXPECT_FALSE(solver->solve_Instance(plan));
+        EXPECT_EQ(solver->get_Result(), sSEARCH_TIME_LIMIT);
+    }
+}
+
+// One expansion of many robots generates thousands of arrangements: the cap is asked before
+// each, so the sets never hold more than it.
+TEST(SearchAstar, TheStateCapHoldsWithinAnExpansion)
+{
+    std::mt19937 random(3);
+    sMultirobotInstance instance = random_Instance(make_Grid(12, 12), 40, random);
+    for (sStateLimit limit : {1, 7, 60, 500})
+    {
+        SCOPED_TRACE(limit);
+        sAstarHeuristic_Distance distance;
+        sMultirobotSolver_Astar astar;
+        astar.setup_Solver(&distance);
+        astar.setup_StateLimit(limit);
+        astar.setup_Instance(instance);
+        sMultirobotSolution solution;
+        EXPECT_FALSE(astar.solve_Instance(solution));
+        EXPECT_EQ(astar.get_Result(), sSEARCH_STATE_LIMIT);
+        EXPECT_EQ(astar.m_open_States.size() + astar.m_closed_States.size(), limit);
+        EXPECT_EQ(astar.m_expansion_Queue.size(), astar.m_open_States.size());
+    }
+}
+
+// A search stopped by the deadline or the cap leaves its tables full; destroying the solver
+// gives them back (heap in use, mapped blocks included, as before the solver).
+TEST(SearchAstar, TablesOfAStoppedSearchAreFreed)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is not glibc's; its leak check covers this";
+#endif
+    std::mt19937 random(8);
+    sMultirobotInstance instance = random_Instance(make_Grid(40, 40), 60, random);
+    for (sDeadline deadline : {sDeadline(), sDeadline::after_Seconds(0.05)})
+    {
+        const struct mallinfo2 before = mallinfo2();
+        size_t held = 0;
+        {
+            sAstarHeuristic_Placement placement;
+            sMultirobotSolver_Astar astar;
+            astar.setup_Solver(&placement);
+            astar.setup_StateLimit(3000);
+            astar.setup_Deadline(deadline);
+            astar.setup_Instance(instance);
+            sMultirobotSolution solution;
+            EXPECT_FALSE(astar.solve_Instance(solution));
+            EXPECT_FALSE(astar.m_open_States.empty());
+            const struct mallinfo2 full = mallinfo2();
+            held = full.uordblks + full.hblkhd - before.uordblks - before.hblkhd;
+        }
+        const struct mallinfo2 after = mallinfo2();
+        // 3000 arrangements of 1600 vertices each, at the least.
+        EXPECT_GT(held, (size_t)3000 * 1600 * sizeof(int) / 4);
+        // The allocator's per-thread caches keep a few freed chunks counted as in use.
+        EXPECT_LT(after.uordblks + after.hblkhd, before.uordblks + before.hblkhd + 65536);
+    }
 }
 
 TEST(SearchAstar, OneRobotAlongAPath)

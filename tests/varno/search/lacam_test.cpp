@@ -302,6 +302,51 @@ TEST(LaCAM, StopsAtDeadlineStopFlagAndStateCap)
     }
 }
 
+// The cap is one of bytes (configurations, their constraints, the stack) that every search
+// honours: a larger cap stores no fewer configurations, a small one ends each configuration
+// search with the state-limit result, and the default mode still plans through push and rotate.
+TEST(LaCAM, TheByteBoundEndsEverySearchAndTheDefaultModeStillPlans)
+{
+    std::mt19937 random(11);
+    sMultirobotInstance instance = random_Instance(make_Grid(20, 20), 300, random);
+    struct Case
+    {
+        sLaCAMMode mode;
+        sMoveRule rule;
+        bool plans;
+    };
+    const Case cases[] = {{sLACAM_FOLLOWING, sMoveRule::strict, false},
+                          {sLACAM_EMPTY_ONLY, sMoveRule::strict, false},
+                          {sLACAM_BOTH, sMoveRule::strict, true},
+                          {sLACAM_BOTH, sMoveRule::standard, false}};
+    for (const Case &c : cases)
+    {
+        int nodes = 0;
+        for (sStateLimit limit : {1, 4, 16})
+        {
+            SCOPED_TRACE(std::to_string(c.mode) + " rule " + std::to_string((int)c.rule) + " cap "
+                         + std::to_string(limit));
+            sMultirobotSolver_LaCAM solver;
+            solver.setup_Solver(c.mode, 1);
+            solver.setup_Rule(c.rule);
+            solver.setup_StateLimit(limit);
+            solver.setup_Instance(instance);
+            sMultirobotSolution plan;
+            bool solved = solver.solve_Instance(plan);
+            if (c.plans)
+            {
+                ASSERT_TRUE(solved) << solver.get_Result();
+                EXPECT_TRUE(check_Plan(instance, plan).m_valid);
+                continue;
+            }
+            EXPECT_FALSE(solved);
+            EXPECT_EQ(solver.get_Result(), sSEARCH_STATE_LIMIT);
+            EXPECT_GE(solver.get_NodeCount(), nodes);
+            nodes = solver.get_NodeCount();
+        }
+    }
+}
+
 // The catalog builds it by its command-line name, with the time limit of the options.
 TEST(LaCAM, CatalogRowBuildsTheSolver)
 {

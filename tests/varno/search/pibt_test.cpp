@@ -207,3 +207,44 @@ TEST(ConfigStore, FindsWhatItStoredAndUpdatesPriorities)
     EXPECT_EQ(store.find(a.data()), -1);
     EXPECT_EQ(store.get_Count(), 0);
 }
+
+// Configurations of many robots fill several blocks: each is found again where it was
+// stored, and the bytes count every configuration and what is accounted for them.
+TEST(ConfigStore, BlocksKeepEveryConfigurationAndCountItsBytes)
+{
+    const int robots = 300, count = 2000;
+    sConfigStore store;
+    store.reset(robots);
+    const size_t empty = store.get_Bytes();
+    EXPECT_LT(empty, 64u);
+    std::vector<int> vertices(robots);
+    std::vector<float> priorities(robots);
+    size_t bytes = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        for (int r = 0; r < robots; ++r)
+        {
+            vertices[r] = k * robots + r;
+            priorities[r] = (float)k;
+        }
+        ASSERT_EQ(store.add(vertices.data(), priorities.data()), k);
+        EXPECT_GT(store.get_Bytes(), bytes);
+        bytes = store.get_Bytes();
+    }
+    EXPECT_GE(bytes, (size_t)count * robots * (sizeof(int) + sizeof(float)));
+    // The hash table may hold up to about two buckets per configuration.
+    EXPECT_LE(bytes, (size_t)count * (sConfigStore::get_ConfigBytes(robots) + sizeof(void *)));
+    for (int k = 0; k < count; k += 97)
+    {
+        ASSERT_EQ(store.get_Vertices(k)[robots - 1], k * robots + robots - 1);
+        ASSERT_EQ(store.get_Priorities(k)[0], (float)k);
+        ASSERT_EQ(store.find(store.get_Vertices(k)), k);
+    }
+    store.account(1000);
+    EXPECT_EQ(store.get_Bytes(), bytes + 1000);
+    store.account(-1000);
+    EXPECT_EQ(store.get_Bytes(), bytes);
+    store.reset(robots);
+    EXPECT_EQ(store.get_Count(), 0);
+    EXPECT_EQ(store.get_Bytes(), empty);
+}

@@ -1,0 +1,75 @@
+// What the sweep of every solver under time limits on large instances found overrunning: work
+// done before the first check of the deadline, and a cap asked too seldom.
+#include "varno/compressor/optimal.h"
+#include "varno/search/astar.h"
+#include "varno/search/registry.h"
+
+#include "search_fixture.h"
+
+#include "varno/core/output.h"
+#include "varno/core/types.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace sVarno;
+using namespace search_test;
+
+namespace
+{
+
+struct Case
+{
+    const char *m_what;
+    const char *m_solver;
+    sStateLimit m_cap;
+    int m_result;
+    // What the solver left behind, checked after the run.
+    std::function<void(const sMultirobotSolver &)> m_check;
+};
+
+} // namespace
+
+TEST(SweepFindings, PreparatoryWorkAndExpansionsKeepTheBounds)
+{
+    std::mt19937 random(4);
+    sMultirobotInstance instance = random_Instance(make_Grid(30, 30), 120, random);
+    const Case cases[] = {
+        // The lower bound took a breadth-first search of the whole map per robot, unbounded.
+        {"sat: the lower bound stops at the deadline", "sat", 0, sSEARCH_TIME_LIMIT,
+         [](const sMultirobotSolver &solver) {
+             EXPECT_EQ(dynamic_cast<const sMultirobotSolver_SAT &>(solver).get_LowerBound(), 0);
+         }},
+        // The all-pairs table took seconds on a large map before the search read the clock.
+        {"astar: the heuristic's table stops at the deadline", "astar", 0, sSEARCH_TIME_LIMIT, nullptr},
+        {"idastar: the same table", "idastar", 0, sSEARCH_TIME_LIMIT, nullptr},
+        {"whca: the same table", "whca", 0, sSEARCH_TIME_LIMIT, nullptr},
+        // One expansion of many robots added thousands of states past the cap.
+        {"astar: the cap holds within an expansion", "astar", 50, sSEARCH_STATE_LIMIT,
+         [](const sMultirobotSolver &solver) {
+             const sMultirobotSolver_Astar &astar = dynamic_cast<const sMultirobotSolver_Astar &>(solver);
+             EXPECT_EQ(astar.m_open_States.size() + astar.m_closed_States.size(), 50u);
+         }},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        sSearchSolverOptions options;
+        options.m_time_Limit = c.m_cap == 0 ? 0.0 : -1.0;
+        options.m_state_Limit = c.m_cap;
+        std::unique_ptr<sMultirobotSolver> solver;
+        ASSERT_EQ(create_SearchSolver(c.m_solver, options, solver), 0);
+        sMultirobotSolution plan;
+        {
+            sOutputScope quiet(nullptr);
+            solver->setup_Instance(instance);
+            EXPECT_FALSE(solver->solve_Instance(plan));
+        }
+        EXPECT_EQ(solver->get_Result(), c.m_result);
+        if (c.m_check)
+            c.m_check(*solver);
+    }
+}
