@@ -271,8 +271,13 @@ class StandardRule(ScratchCase):
         strict = varno.Plan.from_file(inst, path)
         self.assertEqual(strict.rule, "strict")
         self.assertIn("is not empty at the start of the step", strict.check())
-        with self.assertRaisesRegex(ValueError, "strict rule"):
-            standard.compress()
+        compressed = standard.compress(time_limit=10)
+        self.assertEqual((compressed.rule, compressed.makespan), ("standard", 1))
+        self.assertTrue(compressed.verify())
+        with self.assertRaisesRegex(ValueError, "standard rule"):
+            standard.compress(backend="program")
+        with self.assertRaisesRegex(ValueError, "does not hold"):
+            strict.compress()
         with self.assertRaisesRegex(ValueError, "rule must be"):
             varno.Plan.from_file(inst, path, rule="loose")
 

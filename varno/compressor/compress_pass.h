@@ -11,7 +11,10 @@
  *       when threaded (compress has none and runs alone), whose threads share the formula
  *       limit (m_local_Settings.m_max_CNF_Bytes, divided among them); the library's code,
  *       result filled on success. The program back end needs its work directory
- *       (setup_WorkDirectory, workdir.h).
+ *       (setup_WorkDirectory, workdir.h). Under the standard rule (m_local_Settings.m_rule)
+ *       every method asks the compact encoding in process (sCOMPRESSOR_RULE_ERROR on the
+ *       program back end); the input and the result are checked under the rule
+ *       (sCOMPRESSOR_PLAN_ERROR) and the result is never longer than the input.
  */
 #ifndef VARNO_COMPRESSOR_COMPRESS_PASS_H
 #define VARNO_COMPRESSOR_COMPRESS_PASS_H

@@ -4,6 +4,7 @@
  */
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
+#include "varno/compressor/standard_query.h"
 #include "varno/core/output.h"
 
 #include <cerrno>
@@ -387,6 +388,9 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
                                                            int &makespan, sMultirobotSolution &computed_solution,
                                                            int thread_id)
 {
+    if (m_local_Settings.m_rule == sMoveRule::standard)
+        return sCompute_StandardSolution(*this, start_arrangement, final_arrangement, environment, 0, max_makespan,
+                                         makespan, computed_solution);
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan, makespan,
                                          final_context, thread_id);
@@ -404,6 +408,9 @@ int sMultirobotSolutionCompressor::compute_OptimalSolution(const sRobotArrangeme
                                                            int max_makespan, int &makespan,
                                                            sMultirobotSolution &computed_solution, int thread_id)
 {
+    if (m_local_Settings.m_rule == sMoveRule::standard)
+        return sCompute_StandardSolution(*this, start_arrangement, final_arrangement, environment, min_makespan,
+                                         max_makespan, makespan, computed_solution);
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
                                          makespan, final_context, thread_id);
@@ -421,6 +428,9 @@ int sMultirobotSolutionCompressor::compute_SuboptimalSolution(const sRobotArrang
                                                               int max_makespan, int &makespan,
                                                               sMultirobotSolution &computed_solution, int thread_id)
 {
+    if (m_local_Settings.m_rule == sMoveRule::standard)
+        return sCompute_StandardSolution(*this, start_arrangement, final_arrangement, environment, min_makespan,
+                                         max_makespan, makespan, computed_solution, true);
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                             max_makespan, makespan, final_context, thread_id);

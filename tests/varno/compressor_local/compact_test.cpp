@@ -381,22 +381,32 @@ TEST_F(CompactSolver, SumOfCostsStageKeepsTheMakespan)
 namespace
 {
 
-// The compressor's windows keep the strict rule only: asked under the standard rule, a pass
-// refuses at its first window instead of handing back a plan of the other rule.
-TEST_F(CompactSolver, CompressorRefusesTheStandardRule)
+// Under the standard rule the compressor's windows ask the compact encoding, which only the
+// in-process back end holds: the program back end refuses at its first window instead of
+// handing back a plan of the other rule, CaDiCaL gives a plan of the standard rule.
+TEST_F(CompactSolver, CompressorKeepsTheStandardRuleInProcessOnly)
 {
     sUndirectedGraph grid;
     build_Grid(4, 4, grid);
     std::mt19937 random(5);
     sRobotArrangement start = random_Arrangement(16, 4, random);
     sMultirobotSolution walk = random_Walk(grid, start, 12, 3, random);
+    sRobotArrangement goal;
+    walk.execute_Solution(start, goal);
     for (sSATBackend backend : BACKENDS)
     {
         Compressor compressor = make_Compressor(backend);
         compressor.m_local_Settings.m_rule = sMoveRule::standard;
         sMultirobotSolution shortened;
-        EXPECT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), sCOMPRESSOR_RULE_ERROR);
-        EXPECT_EQ(shortened.get_MoveCount(), 0);
+        if (backend == sSAT_BACKEND_PROGRAM)
+        {
+            EXPECT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), sCOMPRESSOR_RULE_ERROR);
+            EXPECT_EQ(shortened.get_MoveCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), 0);
+        EXPECT_TRUE(check_Plan(grid, start, &goal, shortened, sMoveRule::standard).m_valid);
+        EXPECT_LE(shortened.get_StepCount(), walk.get_StepCount());
     }
     EXPECT_TRUE(list_Compress().empty());
 }
