@@ -44,6 +44,8 @@
  *     compute_OptimalSolution (max)                    linear descent + decoding
  *     compute_OptimalSolution (min, max)               optimal bisection + decoding
  *     compute_SuboptimalSolution (min, max)            first-success bisection + decoding
+ *     (under m_local_Settings.m_rule standard all three ask the compact encoding in process,
+ *     standard_query.h)
  *
  * The in-process back end writes no file: the formula goes clause by clause into a CaDiCaL
  * solver and the model back into the context (m_model) that the decoders read. A search asks

@@ -40,8 +40,10 @@
  * stops a running query through the back end. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR
  * (fewer than one thread, a first window below two steps or a largest below the first, an
  * unknown strategy),
- * sCOMPRESSOR_PLAN_ERROR (the input plan breaks the strict movement rule, core/plan_check.h;
- * a plan of the standard rule is one), sCOMPRESSOR_PTHREAD_CREATE_ERROR (a round's workers
+ * sCOMPRESSOR_PLAN_ERROR (the input plan breaks the compressor's movement rule,
+ * m_local_Settings.m_rule, core/plan_check.h: under the strict one a plan of the standard rule
+ * is refused; under the standard one the packing, the refiner, the late robots and the windows
+ * all keep that rule), sCOMPRESSOR_PTHREAD_CREATE_ERROR (a round's workers
  * could not be started), or a compressor code of a query (the pass stops at it). improved is
  * assigned on 0 and on a query's code, always
  * with a plan that replays from start to the input's final arrangement with no more steps than

@@ -11,7 +11,8 @@
  *   sLateReport                      attempts, SAT calls, attempts the size guard refused,
  *                                    plans accepted
  *   sShorten_LateRobots(compressor, start, graph, settings, deadline, plan, report, on_gain)
- *                                    plan (valid under the strict rule) is replaced, again and
+ *                                    plan (valid under the compressor's rule, m_local_Settings.
+ *                                    m_rule) is replaced, again and
  *                                    again, by a checked plan a step shorter or more, until an
  *                                    attempt schedule brings nothing or the deadline passes;
  *                                    on_gain (may be empty) hears each new makespan
@@ -28,7 +29,10 @@
  * x(r, t, v) for the remaining cells; clauses: the start and the goal, a move or a wait from
  * every cell, at most one cell a robot and layer (a sequential counter), at most one robot a
  * cell, and the strict rule between chosen robots (r enters v at t + 1 only if no other stood
- * there at t). A formula that unit propagation already refutes is not handed to the solver.
+ * there at t). Under the standard rule a cell is open when no fixed robot stands on it at t,
+ * and the strict clauses give way to swaps forbidden: against a fixed robot that crosses the
+ * same edge the other way, and between two chosen robots. A formula that unit propagation
+ * already refutes is not handed to the solver.
  * The model is decoded into paths, the whole plan is rebuilt and checked, and kept only when
  * it is shorter.
  *

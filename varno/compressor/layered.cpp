@@ -12,48 +12,17 @@
 namespace sVarno
 {
 
-namespace
-{
-
-const long long BYTES_PER_LITERAL = 7;
-const long long CLOCK_PERIOD = 1 << 14;
-const long long MAX_VARIABLES = INT_MAX / 2;
-
-} // namespace
-
 sLayeredEncoding::sLayeredEncoding(const sMultirobotInstance &instance, sMoveRule rule, int cap)
     : m_instance(instance), m_rule(rule), m_cap(cap), m_N_Robots(instance.m_initial_arrangement.get_RobotCount()),
       m_N_Vertices(instance.m_environment.get_VertexCount())
 {
 }
 
-bool sLayeredEncoding::clause(const std::vector<int> &literals)
-{
-    if (m_result != 0)
-        return false;
-    for (int literal : literals)
-        m_sink->add_Literal(literal);
-    m_sink->add_Literal(0);
-    m_bytes += BYTES_PER_LITERAL * (long long)(literals.size() + 1);
-    ++m_clauses;
-    if (m_max_Bytes > 0 && m_bytes > m_max_Bytes)
-        m_result = sCOMPRESSOR_CNF_SIZE_LIMIT;
-    else if (m_variables > MAX_VARIABLES)
-        m_result = sCOMPRESSOR_CNF_SIZE_LIMIT;
-    else if ((m_clauses % CLOCK_PERIOD) == 0 && m_deadline.is_Passed())
-        m_result = sSEARCH_TIME_LIMIT;
-    return m_result == 0;
-}
-
-bool sLayeredEncoding::clause(std::initializer_list<int> literals) { return clause(std::vector<int>(literals)); }
-
 int sLayeredEncoding::extend(sClauseSink &sink, int makespan, const sDeadline &deadline, long long max_bytes)
 {
-    m_sink = &sink;
-    m_deadline = deadline;
-    m_max_Bytes = max_bytes;
-    if (m_result != 0)
-        return m_result;
+    m_out.start(sink, deadline, max_bytes);
+    if (m_out.m_result != 0)
+        return m_out.m_result;
     if (makespan < 0 || makespan > m_cap)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     if (!m_ready)
@@ -75,9 +44,9 @@ int sLayeredEncoding::extend(sClauseSink &sink, int makespan, const sDeadline &d
         m_occupancy.assign(m_N_Vertices, 0);
         m_ready = true;
     }
-    while ((int)m_layers.size() <= makespan && m_result == 0)
+    while ((int)m_layers.size() <= makespan && m_out.m_result == 0)
         add_Layer();
-    return m_result;
+    return m_out.m_result;
 }
 
 void sLayeredEncoding::add_Layer(void)
@@ -87,26 +56,26 @@ void sLayeredEncoding::add_Layer(void)
     for (int r = 0; r < m_N_Robots; ++r)
         for (int v = 0; v < m_N_Vertices; ++v)
             if (m_from_Start[r][v] <= t && m_to_Goal[r][v] != INT_MAX && m_to_Goal[r][v] <= m_cap - t)
-                layer[size_t(r) * m_N_Vertices + v] = ++m_variables;
+                layer[size_t(r) * m_N_Vertices + v] = m_out.new_Variable();
     m_layers.push_back(layer);
     if (t == 0)
-        for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+        for (int r = 0; r < m_N_Robots && m_out.m_result == 0; ++r)
         {
             int start = variable(r, 0, m_instance.m_initial_arrangement.get_RobotLocation(r + 1));
             if (start == 0)
             {
                 // No walk within the cap reaches the goal.
-                int lone = ++m_variables;
-                clause({lone});
-                clause({-lone});
+                int lone = m_out.new_Variable();
+                m_out.clause({lone});
+                m_out.clause({-lone});
                 return;
             }
-            clause({start});
+            m_out.clause({start});
         }
 
     std::vector<int> literals;
     if (t > 0)
-        for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+        for (int r = 0; r < m_N_Robots && m_out.m_result == 0; ++r)
             for (int v = 0; v < m_N_Vertices; ++v)
             {
                 int x = variable(r, t, v), before = variable(r, t - 1, v);
@@ -123,67 +92,54 @@ void sLayeredEncoding::add_Layer(void)
                     for (int u : m_neighbours[v])
                         if (variable(r, other_t, u) != 0)
                             literals.push_back(variable(r, other_t, u));
-                    clause(literals);
+                    m_out.clause(literals);
                 }
                 if (x != 0 && m_rule == sMoveRule::strict && m_occupancy[v] != 0 && m_occupancy[v] != before)
                 {
                     if (before != 0)
-                        clause({-x, before, -m_occupancy[v]});
+                        m_out.clause({-x, before, -m_occupancy[v]});
                     else
-                        clause({-x, -m_occupancy[v]});
+                        m_out.clause({-x, -m_occupancy[v]});
                 }
             }
     if (t > 0 && m_rule == sMoveRule::standard)
     {
         // One variable per arc crossed this step whose reverse is crossed too; never both.
-        for (int u = 0; u < m_N_Vertices && m_result == 0; ++u)
+        for (int u = 0; u < m_N_Vertices && m_out.m_result == 0; ++u)
             for (int v : m_neighbours[u])
             {
                 if (v < u)
                     continue;
                 int forward = 0, backward = 0;
-                for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+                for (int r = 0; r < m_N_Robots && m_out.m_result == 0; ++r)
                 {
                     int a = variable(r, t - 1, u), b = variable(r, t, v);
                     int c = variable(r, t - 1, v), d = variable(r, t, u);
                     if (a != 0 && b != 0)
                     {
                         if (forward == 0)
-                            forward = ++m_variables;
-                        clause({-a, -b, forward});
+                            forward = m_out.new_Variable();
+                        m_out.clause({-a, -b, forward});
                     }
                     if (c != 0 && d != 0)
                     {
                         if (backward == 0)
-                            backward = ++m_variables;
-                        clause({-c, -d, backward});
+                            backward = m_out.new_Variable();
+                        m_out.clause({-c, -d, backward});
                     }
                 }
                 if (forward != 0 && backward != 0)
-                    clause({-forward, -backward});
+                    m_out.clause({-forward, -backward});
             }
     }
     // At most one robot per vertex; the counter's last register is the occupancy.
-    for (int v = 0; v < m_N_Vertices && m_result == 0; ++v)
+    for (int v = 0; v < m_N_Vertices && m_out.m_result == 0; ++v)
     {
-        int last = 0;
+        literals.clear();
         for (int r = 0; r < m_N_Robots; ++r)
-        {
-            int x = variable(r, t, v);
-            if (x == 0)
-                continue;
-            if (last == 0)
-            {
-                last = x;
-                continue;
-            }
-            int reg = ++m_variables;
-            clause({-x, reg});
-            clause({-last, reg});
-            clause({-last, -x});
-            last = reg;
-        }
-        m_occupancy[v] = last;
+            if (variable(r, t, v) != 0)
+                literals.push_back(variable(r, t, v));
+        m_occupancy[v] = m_out.at_Most_One(literals);
     }
 }
 

@@ -6,9 +6,8 @@
  *   sLayeredEncoding(instance, rule, cap)
  *     extend(sink, makespan, deadline, max_bytes)   the layers up to makespan into the sink
  *                                       (makespan <= cap); 0, sSEARCH_TIME_LIMIT,
- *                                       sCOMPRESSOR_CNF_SIZE_LIMIT (about seven bytes a
- *                                       literal), sCOMPRESSOR_CONFIGURATION_ERROR (beyond
- *                                       the cap)
+ *                                       sCOMPRESSOR_CNF_SIZE_LIMIT (bytes as in compact.h),
+ *                                       sCOMPRESSOR_CONFIGURATION_ERROR (beyond the cap)
  *     goal_Assumptions(makespan, literals)          the literals to assume (makespan built)
  *     decode(model, makespan, plan)     a walk back from every goal through true variables,
  *                                       checked under the rule: 0 or sCOMPRESSOR_PLAN_ERROR
@@ -26,6 +25,7 @@
 #define VARNO_COMPRESSOR_LAYERED_H
 
 #include "varno/cnf/clause_writer.h"
+#include "varno/compressor/compact.h"
 #include "varno/compressor/compressor_setup.h"
 #include "varno/core/instance.h"
 #include "varno/core/rule.h"
@@ -46,8 +46,8 @@ public:
     int extend(sClauseSink &sink, int makespan, const sDeadline &deadline, long long max_bytes = 0);
     void goal_Assumptions(int makespan, std::vector<int> &literals) const;
     int decode(const std::vector<int> &model, int makespan, sMultirobotSolution &plan) const;
-    int get_Variables(void) const { return m_variables; }
-    long long get_Clauses(void) const { return m_clauses; }
+    int get_Variables(void) const { return m_out.m_variables; }
+    long long get_Clauses(void) const { return m_out.m_clauses; }
 
 private:
     int variable(int robot, int t, int vertex) const
@@ -55,8 +55,6 @@ private:
         return t < 0 || t >= (int)m_layers.size() ? 0 : m_layers[t][size_t(robot) * m_N_Vertices + vertex];
     }
     void add_Layer(void);
-    bool clause(std::initializer_list<int> literals);
-    bool clause(const std::vector<int> &literals);
 
     const sMultirobotInstance &m_instance;
     sMoveRule m_rule;
@@ -70,14 +68,7 @@ private:
     std::vector<std::vector<int>> m_layers;
     std::vector<int> m_occupancy; // of the last layer
     bool m_ready = false;
-
-    sClauseSink *m_sink = nullptr;
-    sDeadline m_deadline;
-    long long m_max_Bytes = 0;
-    int m_result = 0;
-    int m_variables = 0;
-    long long m_clauses = 0;
-    long long m_bytes = 0;
+    sCompactClauses m_out;
 };
 
 // makespan -1 when none in low .. high was satisfiable or answered; calls counts the solver
