@@ -55,10 +55,12 @@ std::vector<Named> grid_Set(bool layers, bool dense = false)
         double obstacles;
         int robots;
     };
-    std::vector<Spec> specs = dense ? std::vector<Spec>{{5, 0, 20}, {6, 0, 28}, {8, 0, 48}, {8, 10, 44}}
+    std::vector<Spec> specs = dense
+        ? std::vector<Spec>{{5, 0, 18}, {5, 0, 20}, {6, 0, 14}, {6, 0, 16}, {6, 0, 28}, {7, 0, 22}, {7, 10, 20}}
         : layers
         ? std::vector<Spec>{{6, 0, 18}, {8, 0, 32}, {8, 10, 30}, {8, 20, 24}, {16, 10, 30}, {16, 10, 100}, {16, 20, 80}}
-        : std::vector<Spec>{{8, 0, 16}, {8, 10, 20}, {16, 10, 30}, {16, 10, 60}};
+        : std::vector<Spec>{{8, 0, 16},   {8, 10, 20},  {8, 20, 24}, {16, 10, 30},
+                            {16, 10, 60}, {16, 20, 40}, {16, 20, 80}};
     std::vector<Named> set;
     for (const Spec &spec : specs)
         for (uint32_t seed = 1; seed <= 3; ++seed)

@@ -56,10 +56,12 @@ bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution 
 // The figures of the plan written, with the makespan and moves it started from. The SAT calls
 // are counted only once the pass has ended (-1 otherwise): its threads may still count.
 void report_Compression(const sMultirobotInstance &instance, const sMultirobotSolution &input,
-                        const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended)
+                        const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended,
+                        sMoveRule rule)
 {
     FigureRecord record;
     record.m_command = "compress";
+    record.m_rule = rule;
     record.m_makespan_before = input.get_StepCount();
     record.m_moves_before = input.get_MoveCount();
     record.m_sat_calls = pass_ended ? count_SatCalls() : -1;
@@ -83,7 +85,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
         write_Solution(options.m_output, best, {options.m_instance, options.m_scen.m_scenario, options.m_solution});
         printf("unfinished: %s; the best valid plan so far (the input) was written to %s\n", why.c_str(),
                quoted(options.m_output).c_str());
-        report_Compression(instance, best, best, seconds, options.m_json, false);
+        report_Compression(instance, best, best, seconds, options.m_json, false, options.m_rule);
     }
     catch (const ToolError &e)
     {
@@ -244,7 +246,7 @@ int run_Compress(const CompressOptions &options)
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
         summarize_Phases();
-        report_Compression(instance, input, input, seconds, options.m_json, true);
+        report_Compression(instance, input, input, seconds, options.m_json, true, options.m_rule);
         print_Analysis(instance, input);
         return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
     }
@@ -254,7 +256,7 @@ int run_Compress(const CompressOptions &options)
                quoted(options.m_output).c_str());
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();
-    report_Compression(instance, input, result, seconds, options.m_json, true);
+    report_Compression(instance, input, result, seconds, options.m_json, true, options.m_rule);
     print_Analysis(instance, result);
     return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
 }

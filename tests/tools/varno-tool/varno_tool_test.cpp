@@ -354,7 +354,7 @@ TEST_F(VarnoTool, SolveUnderTheStandardRule)
     expect_Error({"solve", "small.inst", "--rule", "sideways", "-o", "h.sol"}, "--rule");
     ToolRun compressed = run_OK({"compress", "small.inst", "s.sol", "--rule", "standard", "--method", "improve",
                                  "--timeout", "20", "-o", "c.sol"});
-    EXPECT_NE(compressed.out.find("makespan: "), std::string::npos) << compressed.out;
+    EXPECT_NE(compressed.out.find("rule: standard\n"), std::string::npos) << compressed.out;
     run_OK({"verify", "small.inst", "c.sol", "--rule", "standard"});
     expect_Error({"compress", "small.inst", "s.sol", "--rule", "standard", "--sat-backend", "program", "-o", "c.sol"},
                  "--rule standard: every method (shorten, prime-shorten, optimize, prime-optimize, compress, deflate, "
