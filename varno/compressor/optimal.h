@@ -24,7 +24,8 @@
  *
  * The bounds-first mode (setup_Search), which varno-tool uses:
  *   sOptimalSearch                    compact encoding (in process), rule, objective, bounds
- *                                      first, formula byte limit (0: none)
+ *                                      first, formula byte limit (0: none), layered (one
+ *                                      formula grown by layers, layered.h; off by default)
  *   (its defaults are the described search above: a described encoding, strict rule, makespan)
  *   - push-rotate runs first: its exact "no plan" ends the solve (sSEARCH_NO_PLAN_EXISTS; for
  *     the standard rule only on a forest, where no cycle lets robots turn);
@@ -72,9 +73,13 @@ struct sOptimalSearch
     sSATObjective m_objective = sSATObjective::makespan;
     bool m_bounds_First = false;
     long long m_max_CNF_Bytes = 0;
+    // Compact only: one formula grown by layers and asked under goal assumptions (layered.h)
+    // instead of a fresh one per makespan; measured no faster on the whole (bench/README.md).
+    bool m_layered = false;
 };
 
 class sCompactEncoding;
+class sLayeredEncoding;
 
 class sMultirobotSolver_SAT : public sMultirobotSolver
 {
@@ -108,6 +113,7 @@ private:
     int lower_SumOfCosts(int makespan, sMultirobotSolution &plan);
     // The two above without their guard against running out of memory.
     int ask_Compact(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
+    int ask_Layered(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
     int lower_Compact(int makespan, sMultirobotSolution &plan);
 
 private:
@@ -124,6 +130,10 @@ private:
     std::shared_ptr<sInProcessSolver> m_kept_Solver;
     std::shared_ptr<sCompactEncoding> m_kept_Encoding;
     int m_kept_Makespan = -1;
+    // The layered form's formula and solver, kept from one makespan to the next.
+    std::shared_ptr<sLayeredEncoding> m_layers;
+    std::shared_ptr<sInProcessSolver> m_layers_Solver;
+    int m_layers_Cap = -1;
 };
 
 } // namespace sVarno

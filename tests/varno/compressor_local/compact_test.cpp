@@ -244,6 +244,23 @@ TEST_F(CompactSolver, AgreesWithTheOracleAndTheDescribedEncoding)
             EXPECT_EQ(solver.get_LowerBound(), optimum);
             EXPECT_EQ(plan.get_StepCount(), optimum);
             EXPECT_TRUE(check_Plan(instance, plan, rule).m_valid);
+            // The formula grown by layers, asked from the lower bound up (bounds-first would
+            // often find the optimum in the plan of a solver and ask nothing).
+            for (bool bounds_first : {false, true})
+            {
+                sOptimalSearch search = compact_Search(rule);
+                search.m_layered = true;
+                search.m_bounds_First = bounds_first;
+                sMultirobotSolver_SAT layered;
+                layered.setup_Solver(make_Compressor(sSAT_BACKEND_CADICAL), -1);
+                layered.setup_Search(search);
+                layered.setup_Instance(instance);
+                sMultirobotSolution grown;
+                ASSERT_TRUE(layered.solve_Instance(grown));
+                EXPECT_EQ(layered.get_Makespan(), optimum);
+                EXPECT_TRUE(layered.is_OptimalityProved());
+                EXPECT_TRUE(check_Plan(instance, grown, rule).m_valid);
+            }
             if (rule != sMoveRule::strict)
                 continue;
             for (sSATBackend backend : BACKENDS)

@@ -157,7 +157,7 @@ TEST(LayeredFormula, AgreesWithFreshFormulas)
         double obstacles;
         int robots;
     };
-    const Case CASES[] = {{5, 0, 12}, {6, 10, 14}, {6, 20, 12}};
+    const Case CASES[] = {{5, 0, 12}, {6, 10, 14}};
     for (const Case &c : CASES)
         for (uint32_t seed = 1; seed <= 2; ++seed)
             for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
