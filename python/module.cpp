@@ -251,7 +251,9 @@ void define_Plan(py::module_ &m)
              "directory of the call, removed afterwards (the working directory is never changed);\n"
              "encoding: one of varno.encodings();\n"
              "max_makespan: the largest makespan of one query; sat_timeout: CPU seconds of one\n"
-             "call. Releases the GIL; Ctrl-C stops it and raises KeyboardInterrupt.")
+             "call. A plan of the standard rule is compressed under that rule through the compact\n"
+             "encoding (backend 'cadical' only) and keeps it. Releases the GIL; Ctrl-C stops it and\n"
+             "raises KeyboardInterrupt.")
         .def("to_file", &Plan::to_File, py::arg("path"), "Writes the solution file (complete or not at all).")
         .def("to_visualizer", &Plan::to_Visualizer, py::arg("path"), py::arg("map_file") = "", py::arg("comp_time") = 0,
              py::arg("seed") = 0,

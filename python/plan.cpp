@@ -166,10 +166,11 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
                     const std::string &sat_solver, const std::string &encoding, int max_makespan,
                     const py::object &sat_timeout) const
 {
-    if (m_rule != sMoveRule::strict)
-        throw py::value_error("compress(): the compressor keeps the strict rule; this plan is of the standard rule");
     const sCompressMethod method_value = find_Method(method);
     const SatChoice choice = read_SatChoice(backend, sat_solver, encoding, "compress()");
+    if (m_rule == sMoveRule::standard && choice.m_backend != sSAT_BACKEND_CADICAL)
+        throw py::value_error("compress(): a plan of the standard rule is compressed by every method through the "
+                              "compact encoding in process: backend \"cadical\", no sat_solver");
     if (threads < 1)
         throw py::value_error("compress(): threads must be 1 or more");
     if (max_makespan < 1)
@@ -179,7 +180,7 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     const int call_seconds = per_call >= 0.0 ? std::max(1, whole_Seconds(per_call)) : -1;
     const int total_seconds = total >= 0.0 ? whole_Seconds(total) : INT_MAX;
 
-    sPlanCheck input_check = check_Plan(m_instance->m_instance, m_solution);
+    sPlanCheck input_check = check_Plan(m_instance->m_instance, m_solution, m_rule);
     if (!input_check.m_valid)
         throw py::value_error("compress(): the plan does not hold: " + input_check.to_String());
 
@@ -190,11 +191,13 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
     double seconds = 0.0;
     std::string directory_error;
     std::shared_ptr<const sGridInstance> data = m_instance;
+    const sMoveRule rule = m_rule;
     run_Released([&](const std::atomic<bool> &stop) {
         double start = sGet_WC_Seconds();
         sMultirobotSolutionCompressor compressor(choice.m_solver_path, call_seconds, total_seconds, max_makespan,
                                                  threads, choice.m_encoding->get_Encoding());
         compressor.setup_SATBackend(choice.m_backend);
+        compressor.m_local_Settings.m_rule = rule;
         sDeadline deadline = total >= 0.0 ? sDeadline::after_Seconds(total) : sDeadline();
         deadline.set_StopFlag(&stop);
         compressor.setup_Deadline(deadline);
@@ -223,16 +226,19 @@ Plan Plan::compress(const std::string &method, int threads, const py::object &ti
         raise_Error(PyExc_OSError, "compress(): " + directory_error);
     if (code < 0)
         raise_Error(g_varno_error, "compress(): the compressor failed: " + describe_Code(code));
-    sPlanCheck check = check_Plan(data->m_instance, result);
+    sPlanCheck check = check_Plan(data->m_instance, result, m_rule);
     if (!check.m_valid
-        || !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
-                                                            data->m_instance.m_environment))
+        || (m_rule == sMoveRule::strict
+            && !sMultirobotSolutionCompressor::verify_Unfolding(data->m_instance.m_initial_arrangement, result,
+                                                                data->m_instance.m_environment)))
         raise_Error(g_varno_error, "compress(): the compressed plan does not hold: " + check.to_String());
     // The passes never add steps but may add moves: a result that is not shorter (makespan,
     // then moves) gives way to the input, so a compression never makes a plan worse.
     bool shorter = result.get_StepCount() != input.get_StepCount() ? result.get_StepCount() < input.get_StepCount()
                                                                    : result.get_MoveCount() < input.get_MoveCount();
-    return Plan(data, shorter ? result : input, m_solver + "+" + method, m_seconds + seconds);
+    Plan compressed(data, shorter ? result : input, m_solver + "+" + method, m_seconds + seconds);
+    compressed.set_Rule(m_rule);
+    return compressed;
 }
 
 void Plan::to_File(const std::string &path) const

@@ -271,8 +271,23 @@ class StandardRule(ScratchCase):
         strict = varno.Plan.from_file(inst, path)
         self.assertEqual(strict.rule, "strict")
         self.assertIn("is not empty at the start of the step", strict.check())
-        with self.assertRaisesRegex(ValueError, "strict rule"):
-            standard.compress()
+        compressed = standard.compress(time_limit=10)
+        self.assertEqual((compressed.rule, compressed.makespan), ("standard", 1))
+        self.assertTrue(compressed.verify())
+        # The same moves head first, one a step: strict, and three steps too many for standard.
+        serial_path = self.path("serial.sol")
+        with open(serial_path, "w") as f:
+            f.write(solution_text([(1, 2, 3, 0), (2, 1, 2, 1), (3, 0, 1, 2)]))
+        serial = varno.Plan.from_file(inst, serial_path, rule="standard")
+        self.assertEqual(serial.makespan, 3)
+        for method in ("shorten", "improve"):
+            shortened = serial.compress(method=method, time_limit=10)
+            self.assertEqual((shortened.rule, shortened.makespan), ("standard", 1), method)
+            self.assertTrue(shortened.verify())
+        with self.assertRaisesRegex(ValueError, "standard rule"):
+            standard.compress(backend="program")
+        with self.assertRaisesRegex(ValueError, "does not hold"):
+            strict.compress()
         with self.assertRaisesRegex(ValueError, "rule must be"):
             varno.Plan.from_file(inst, path, rule="loose")
 

@@ -37,6 +37,14 @@ double finish_Seconds(int timeout) { return std::min(FINISH_SECONDS, 0.15 * time
 // When the pass is told to stop (seconds from the start).
 double pass_Seconds(int timeout) { return timeout - grace_Seconds(timeout) - finish_Seconds(timeout); }
 
+std::string method_List(void)
+{
+    std::string list;
+    for (const auto &choice : METHODS)
+        list += (list.empty() ? "" : ", ") + std::string(choice.m_name);
+    return list;
+}
+
 // Makespan first, then moves.
 bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution &reference)
 {
@@ -48,10 +56,12 @@ bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution 
 // The figures of the plan written, with the makespan and moves it started from. The SAT calls
 // are counted only once the pass has ended (-1 otherwise): its threads may still count.
 void report_Compression(const sMultirobotInstance &instance, const sMultirobotSolution &input,
-                        const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended)
+                        const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended,
+                        sMoveRule rule)
 {
     FigureRecord record;
     record.m_command = "compress";
+    record.m_rule = rule;
     record.m_makespan_before = input.get_StepCount();
     record.m_moves_before = input.get_MoveCount();
     record.m_sat_calls = pass_ended ? count_SatCalls() : -1;
@@ -75,7 +85,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
         write_Solution(options.m_output, best, {options.m_instance, options.m_scen.m_scenario, options.m_solution});
         printf("unfinished: %s; the best valid plan so far (the input) was written to %s\n", why.c_str(),
                quoted(options.m_output).c_str());
-        report_Compression(instance, best, best, seconds, options.m_json, false);
+        report_Compression(instance, best, best, seconds, options.m_json, false, options.m_rule);
     }
     catch (const ToolError &e)
     {
@@ -95,12 +105,6 @@ int run_Compress(const CompressOptions &options)
     // --timeout counts from here: reading the files is part of the command.
     Stopwatch command_clock;
     const CompressMethod method = choose(METHODS, options.m_method, "--method");
-    // The passes' encodings keep the strict rule only; a plan of the other would come back
-    // strict at best, so it is refused before any work.
-    if (options.m_rule != sMoveRule::strict)
-        throw ToolError("compress: --rule " + std::string(rule_Name(options.m_rule))
-                        + ": the compressor's passes keep the strict rule only (library code "
-                        + std::to_string(sCOMPRESSOR_RULE_ERROR) + ")");
     if (options.m_threads < 1)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)
@@ -115,18 +119,26 @@ int run_Compress(const CompressOptions &options)
     const SatChoice sat = read_SatChoice(options.m_encoding, options.m_sat_backend, options.m_sat_solver);
     const sSATBackend backend = sat.m_backend;
     const std::string &solver_path = sat.m_solver_Path;
+    // The standard rule's windows ask the compact encoding, which only the in-process back end
+    // holds; refused before any work.
+    if (options.m_rule == sMoveRule::standard && backend != sSAT_BACKEND_CADICAL)
+        throw ToolError("compress: --rule standard: every method (" + method_List()
+                        + ") asks the compact encoding in process: use --sat-backend cadical, without --sat-solver "
+                          "(library code "
+                        + std::to_string(sCOMPRESSOR_RULE_ERROR) + ")");
 
     sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario,
                                                options.m_scen.m_agents, options.m_scen.m_first);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     sMultirobotSolution input = read_Solution(options.m_solution);
-    require_Plan(instance, input, "solution " + quoted(options.m_solution));
+    require_Plan(instance, input, "solution " + quoted(options.m_solution), options.m_rule);
     // Empty steps carry no moves; the passes work on the steps that do something.
     input.remove_EmptySteps();
 
     sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
                                              options.m_max_makespan, options.m_threads, sat.m_encoding->get_Encoding());
     compressor.setup_SATBackend(backend);
+    compressor.m_local_Settings.m_rule = options.m_rule;
     if (options.m_scope != "local" && options.m_scope != "full")
         throw ToolError("--scope: unknown value " + quoted(options.m_scope) + " (one of local, full)");
     if (options.m_max_cnf_mb < 0)
@@ -223,7 +235,7 @@ int run_Compress(const CompressOptions &options)
     if (code < 0)
         throw ToolError("compress: " + sat_Failure(code, directory_path) + " (library code " + std::to_string(code)
                         + ")");
-    require_Plan(instance, result, "compress: the compressed solution");
+    require_Plan(instance, result, "compress: the compressed solution", options.m_rule);
     const std::vector<std::string> inputs = {options.m_instance, options.m_scen.m_scenario, options.m_solution};
     if (!is_Shorter(result, input))
     {
@@ -234,7 +246,7 @@ int run_Compress(const CompressOptions &options)
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
         summarize_Phases();
-        report_Compression(instance, input, input, seconds, options.m_json, true);
+        report_Compression(instance, input, input, seconds, options.m_json, true, options.m_rule);
         print_Analysis(instance, input);
         return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
     }
@@ -244,7 +256,7 @@ int run_Compress(const CompressOptions &options)
                quoted(options.m_output).c_str());
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();
-    report_Compression(instance, input, result, seconds, options.m_json, true);
+    report_Compression(instance, input, result, seconds, options.m_json, true, options.m_rule);
     print_Analysis(instance, result);
     return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
 }

@@ -189,7 +189,7 @@ void add_CompressCommand(CLI::App &app, Commands &c)
     c.compress->add_option("SOLUTION", c.compress_options.m_solution, "Solution file of the instance")->required();
     add_ScenarioOptions(c.compress, c.compress_options.m_scen);
     add_RuleOption(c.compress, c.compress_options.m_rule,
-                   "of the plan (the passes keep the strict rule: standard is refused)");
+                   "of the plan (standard: every method asks the compact encoding, in process only)");
     c.compress->add_option("--method", c.compress_options.m_method, "The pass to run")
         ->check(CLI::IsMember(names_Of(METHODS)))
         ->capture_default_str();

@@ -66,18 +66,14 @@ sCompactEncoding::sCompactEncoding(const sMultirobotInstance &instance, int make
 {
 }
 
-bool sCompactEncoding::check_Bounds(void)
+void sCompactClauses::start(sClauseSink &sink, const sDeadline &deadline, long long max_bytes)
 {
-    if (m_max_Bytes > 0 && m_bytes > m_max_Bytes)
-        m_result = sCOMPRESSOR_CNF_SIZE_LIMIT;
-    else if (m_variables > MAX_VARIABLES)
-        m_result = sCOMPRESSOR_CNF_SIZE_LIMIT;
-    else if ((m_clauses % CLOCK_PERIOD) == 0 && m_deadline.is_Passed())
-        m_result = sSEARCH_TIME_LIMIT;
-    return m_result == 0;
+    m_sink = &sink;
+    m_deadline = deadline;
+    m_max_Bytes = max_bytes;
 }
 
-bool sCompactEncoding::clause(const int *first, const int *last)
+bool sCompactClauses::clause(const int *first, const int *last)
 {
     if (m_result != 0)
         return false;
@@ -89,25 +85,38 @@ bool sCompactEncoding::clause(const int *first, const int *last)
     m_sink->add_Literal(0);
     m_bytes += 2;
     ++m_clauses;
-    return check_Bounds();
+    if (m_max_Bytes > 0 && m_bytes > m_max_Bytes)
+        m_result = sCOMPRESSOR_CNF_SIZE_LIMIT;
+    else if (m_variables > MAX_VARIABLES)
+        m_result = sCOMPRESSOR_CNF_SIZE_LIMIT;
+    else if ((m_clauses % CLOCK_PERIOD) == 0 && m_deadline.is_Passed())
+        m_result = sSEARCH_TIME_LIMIT;
+    return m_result == 0;
 }
 
-bool sCompactEncoding::clause(std::initializer_list<int> literals) { return clause(literals.begin(), literals.end()); }
-
-bool sCompactEncoding::clause(const std::vector<int> &literals)
+int sCompactClauses::at_Most_One(const std::vector<int> &literals)
 {
-    return clause(literals.data(), literals.data() + literals.size());
+    int last = 0;
+    for (int x : literals)
+    {
+        if (last == 0)
+        {
+            last = x;
+            continue;
+        }
+        int reg = new_Variable();
+        clause({-x, reg});
+        clause({-last, reg});
+        clause({-last, -x});
+        last = reg;
+    }
+    return last;
 }
 
 int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long long max_bytes)
 {
-    m_sink = &sink;
-    m_deadline = deadline;
-    m_max_Bytes = max_bytes;
-    m_result = 0;
-    m_variables = 0;
-    m_clauses = 0;
-    m_bytes = 0;
+    m_out = sCompactClauses();
+    m_out.start(sink, deadline, max_bytes);
     m_cost_Out.clear();
     if (m_makespan < 0)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
@@ -161,7 +170,7 @@ int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long l
                 return sCOMPRESSOR_CNF_SIZE_LIMIT;
         }
     }
-    m_variables = int(next - 1);
+    m_out.m_variables = int(next - 1);
 
     for (int r = 0; r < m_N_Robots; ++r)
     {
@@ -172,7 +181,7 @@ int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long l
             int lone = new_Variable();
             clause({lone});
             clause({-lone});
-            return m_result;
+            return m_out.m_result;
         }
         clause({start});
     }
@@ -197,34 +206,21 @@ int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long l
         return arc_First[v] + int(std::lower_bound(row.begin(), row.end(), u) - row.begin());
     };
 
-    for (int t = 0; t <= m_makespan && m_result == 0; ++t)
+    for (int t = 0; t <= m_makespan && m_out.m_result == 0; ++t)
     {
         // At most one robot per vertex; the counter's last register is the occupancy.
-        for (int v = 0; v < m_N_Vertices && m_result == 0; ++v)
+        for (int v = 0; v < m_N_Vertices && m_out.m_result == 0; ++v)
         {
-            int last = 0;
+            literals.clear();
             for (int r = 0; r < m_N_Robots; ++r)
-            {
-                int x = variable(r, t, v);
-                if (x == 0)
-                    continue;
-                if (last == 0)
-                {
-                    last = x;
-                    continue;
-                }
-                int reg = new_Variable();
-                clause({-x, reg});
-                clause({-last, reg});
-                clause({-last, -x});
-                last = reg;
-            }
-            occupancy[v] = last;
+                if (variable(r, t, v) != 0)
+                    literals.push_back(variable(r, t, v));
+            occupancy[v] = m_out.at_Most_One(literals);
         }
 
         if (t > 0)
         {
-            for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+            for (int r = 0; r < m_N_Robots && m_out.m_result == 0; ++r)
             {
                 for (int v = 0; v < m_N_Vertices; ++v)
                 {
@@ -279,7 +275,7 @@ int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long l
                         if (crossable[arc] && crossable[reverse_Arc(u, int(k))])
                             arc_Variable[arc] = new_Variable();
                     }
-                for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+                for (int r = 0; r < m_N_Robots && m_out.m_result == 0; ++r)
                     for (int u = 0; u < m_N_Vertices; ++u)
                     {
                         int from = variable(r, t - 1, u);
@@ -293,7 +289,7 @@ int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long l
                                 clause({-from, -to, arc});
                         }
                     }
-                for (int u = 0; u < m_N_Vertices && m_result == 0; ++u)
+                for (int u = 0; u < m_N_Vertices && m_out.m_result == 0; ++u)
                     for (size_t k = 0; k < m_neighbours[u].size(); ++k)
                     {
                         int v = m_neighbours[u][k];
@@ -305,7 +301,7 @@ int sCompactEncoding::build(sClauseSink &sink, const sDeadline &deadline, long l
         }
         previous.swap(occupancy);
     }
-    return m_result;
+    return m_out.m_result;
 }
 
 bool sCompactEncoding::is_True(const std::vector<int> &model, int variable) const
@@ -352,18 +348,18 @@ int sCompactEncoding::build_CostCounter(sClauseSink &sink, int limit)
 {
     if (m_base.empty() || limit < 0)
         return sCOMPRESSOR_CONFIGURATION_ERROR;
-    m_sink = &sink;
-    m_result = 0;
+    m_out.set_Sink(sink);
+    m_out.m_result = 0;
     if (!m_penalties_Built)
     {
         // Penalty literals: robot r is still away from its goal at t (or will be later), for t
         // from its distance on; before that it cannot be home, which every plan pays alike.
         // Each robot's chain is its extra cost in unary: the k-th is "at least k".
         m_penalties_Built = true;
-        for (int r = 0; r < m_N_Robots && m_result == 0; ++r)
+        for (int r = 0; r < m_N_Robots && m_out.m_result == 0; ++r)
         {
             std::vector<int> chain;
-            for (int t = m_distance[r]; t < m_makespan && m_result == 0; ++t)
+            for (int t = m_distance[r]; t < m_makespan && m_out.m_result == 0; ++t)
             {
                 int p = new_Variable();
                 for (int v = 0; v < m_N_Vertices; ++v)
@@ -388,10 +384,10 @@ int sCompactEncoding::build_CostCounter(sClauseSink &sink, int limit)
     std::vector<std::vector<int>> level;
     for (const std::vector<int> &chain : m_chains)
         level.push_back(std::vector<int>(chain.begin(), chain.begin() + std::min<size_t>(chain.size(), width)));
-    while (level.size() > 1 && m_result == 0)
+    while (level.size() > 1 && m_out.m_result == 0)
     {
         std::vector<std::vector<int>> merged;
-        for (size_t k = 0; k + 1 < level.size() && m_result == 0; k += 2)
+        for (size_t k = 0; k + 1 < level.size() && m_out.m_result == 0; k += 2)
         {
             const std::vector<int> &a = level[k], &b = level[k + 1];
             int n = int(std::min(a.size() + b.size(), size_t(width)));
@@ -421,7 +417,7 @@ int sCompactEncoding::build_CostCounter(sClauseSink &sink, int limit)
         level.swap(merged);
     }
     m_cost_Out = level.empty() ? std::vector<int>() : level.front();
-    return m_result;
+    return m_out.m_result;
 }
 
 int sCompactEncoding::cost_Assumption(int k) const

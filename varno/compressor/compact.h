@@ -33,6 +33,36 @@ namespace sVarno
 // Breadth-first distances from vertex over the graph (INT_MAX where it does not reach).
 void sCompact_Distances(const sUndirectedGraph &graph, int vertex, std::vector<int> &distances);
 
+// The clause stream of the compact formulas: literals into a sink, counted, held to the byte
+// size of their DIMACS text and to a deadline; once a bound stops it, it adds nothing more.
+class sCompactClauses
+{
+public:
+    // Where the next clauses go and their bounds; the counts carry on.
+    void start(sClauseSink &sink, const sDeadline &deadline, long long max_bytes);
+    // The same bounds, another sink.
+    void set_Sink(sClauseSink &sink) { m_sink = &sink; }
+    // Adds the literals and the closing 0; false when a bound stops the stream.
+    bool clause(const int *first, const int *last);
+    bool clause(std::initializer_list<int> literals) { return clause(literals.begin(), literals.end()); }
+    bool clause(const std::vector<int> &literals) { return clause(literals.data(), literals.data() + literals.size()); }
+    int new_Variable(void) { return ++m_variables; }
+    // At most one of literals true (a sequential counter); its last register, true when one is
+    // (the literal itself for one, 0 for none).
+    int at_Most_One(const std::vector<int> &literals);
+
+    // 0, sSEARCH_TIME_LIMIT or sCOMPRESSOR_CNF_SIZE_LIMIT.
+    int m_result = 0;
+    int m_variables = 0;
+    long long m_clauses = 0;
+    long long m_bytes = 0;
+
+private:
+    sClauseSink *m_sink = nullptr;
+    sDeadline m_deadline;
+    long long m_max_Bytes = 0;
+};
+
 class sCompactEncoding
 {
 public:
@@ -42,9 +72,9 @@ public:
     // sCOMPRESSOR_CNF_SIZE_LIMIT when the DIMACS text would pass max_bytes (0: no limit).
     int build(sClauseSink &sink, const sDeadline &deadline, long long max_bytes = 0);
     // What build wrote (bytes: the DIMACS text without its header).
-    int get_Variables(void) const { return m_variables; }
-    long long get_Clauses(void) const { return m_clauses; }
-    long long get_Bytes(void) const { return m_bytes; }
+    int get_Variables(void) const { return m_out.m_variables; }
+    long long get_Clauses(void) const { return m_out.m_clauses; }
+    long long get_Bytes(void) const { return m_out.m_bytes; }
 
     // A model (+v / -v for v = 1 ..) back into a plan of makespan steps, checked under the
     // rule: 0 or sCOMPRESSOR_PLAN_ERROR.
@@ -70,12 +100,9 @@ private:
         return m_base[cell] + t - first;
     }
     bool is_True(const std::vector<int> &model, int variable) const;
-    int new_Variable(void) { return ++m_variables; }
-    // Adds the literals and the closing 0; false when a bound stops the build.
-    bool clause(const int *first, const int *last);
-    bool clause(std::initializer_list<int> literals);
-    bool clause(const std::vector<int> &literals);
-    bool check_Bounds(void);
+    int new_Variable(void) { return m_out.new_Variable(); }
+    bool clause(std::initializer_list<int> literals) { return m_out.clause(literals); }
+    bool clause(const std::vector<int> &literals) { return m_out.clause(literals); }
 
     const sMultirobotInstance &m_instance;
     int m_makespan;
@@ -87,13 +114,7 @@ private:
     // Per robot and vertex: first variable, earliest time, distance to the goal.
     std::vector<int> m_base, m_earliest, m_to_Goal;
 
-    sClauseSink *m_sink = nullptr;
-    sDeadline m_deadline;
-    long long m_max_Bytes = 0;
-    int m_result = 0;
-    int m_variables = 0;
-    long long m_clauses = 0;
-    long long m_bytes = 0;
+    sCompactClauses m_out;
     // The sum-of-costs counter's outputs: m_cost_Out[c] = "more than c".
     std::vector<int> m_cost_Out;
     // Per robot with a penalty its chain of them, one per time from its distance on.

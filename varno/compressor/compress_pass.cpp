@@ -1,6 +1,7 @@
 #include "varno/compressor/compress_pass.h"
 
 #include "varno/compressor/improve.h"
+#include "varno/core/plan_check.h"
 
 #include <algorithm>
 
@@ -13,9 +14,11 @@ const sChoice<sCompressMethod> sCOMPRESS_METHODS[7] = {
     {"compress", sCompressMethod::COMPRESS}, {"deflate", sCompressMethod::DEFLATE},
     {"improve", sCompressMethod::IMPROVE}};
 
-int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
-                      const sMultirobotInstance &instance, const sMultirobotSolution &input,
-                      sMultirobotSolution &result)
+namespace
+{
+
+int run_Pass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
+             const sMultirobotInstance &instance, const sMultirobotSolution &input, sMultirobotSolution &result)
 {
     const sRobotArrangement &start = instance.m_initial_arrangement;
     const sUndirectedGraph &graph = instance.m_environment;
@@ -55,6 +58,31 @@ int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod
     }
     return threaded ? compressor.deflate_Solution_mt(start, input, graph, result)
                     : compressor.deflate_Solution(start, input, graph, result);
+}
+
+} // namespace
+
+int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
+                      const sMultirobotInstance &instance, const sMultirobotSolution &input,
+                      sMultirobotSolution &result)
+{
+    const sMoveRule rule = compressor.m_local_Settings.m_rule;
+    if (rule == sMoveRule::strict)
+        return run_Pass(compressor, method, threaded, instance, input, result);
+    // The standard rule's passes are newer than the described ones: their result is checked
+    // here, and a plan that is no shorter gives way to the input.
+    if (compressor.m_sat_Backend != sSAT_BACKEND_CADICAL)
+        return sCOMPRESSOR_RULE_ERROR;
+    if (!check_Plan(instance, input, rule).m_valid)
+        return sCOMPRESSOR_PLAN_ERROR;
+    sMultirobotSolution passed;
+    int code = run_Pass(compressor, method, threaded, instance, input, passed);
+    if (code < 0)
+        return code;
+    if (!check_Plan(instance, passed, rule).m_valid)
+        return sCOMPRESSOR_PLAN_ERROR;
+    result = passed.get_StepCount() <= input.get_StepCount() ? passed : input;
+    return 0;
 }
 
 } // namespace sVarno

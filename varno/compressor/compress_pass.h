@@ -35,6 +35,9 @@ const char *const sCOMPRESS_ENCODING = "heuristic-differential";
 // (compress has none and runs alone), whose threads share the formula limit
 // (m_local_Settings.m_max_CNF_Bytes, divided among them). The library's code; result filled on
 // success. The program back end needs its work directory (setup_WorkDirectory, workdir.h).
+// Under the standard rule (m_local_Settings.m_rule) every method asks the compact encoding in
+// process (sCOMPRESSOR_RULE_ERROR on the program back end); input and result are checked under
+// the rule (sCOMPRESSOR_PLAN_ERROR), and the result is never longer than the input.
 int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod method, bool threaded,
                       const sMultirobotInstance &instance, const sMultirobotSolution &input,
                       sMultirobotSolution &result);

@@ -94,8 +94,8 @@ struct sCompressorRecords
         // A query whose formula would exceed this many bytes is not written but answered as
         // indeterminate (0: no limit; the estimate is in cnf_size.h).
         long long m_max_CNF_Bytes = 0;
-        // The windows' encodings keep the strict rule only: a window asked under the standard
-        // rule is refused with sCOMPRESSOR_RULE_ERROR.
+        // The rule of the plans: under the standard one every window search (the compute_*Solution
+        // forms) asks the compact encoding in process (standard_query.h), whatever m_encoding.
         sMoveRule m_rule = sMoveRule::strict;
     };
 

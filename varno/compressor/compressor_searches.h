@@ -46,7 +46,9 @@ public:
                                    const sRobotArrangement &final_arrangement, const sUndirectedGraph &environment,
                                    int min_makespan, int max_makespan, int &makespan, int thread_id = -1);
 
-    // With makespan -1 the result is 0 and computed_solution is left untouched.
+    // With makespan -1 the result is 0 and computed_solution is left untouched. Under the
+    // standard rule (m_local_Settings.m_rule) they ask the compact encoding in process
+    // (standard_query.h).
     int compute_OptimalSolution(const sRobotArrangement &start_arrangement, const sRobotArrangement &final_arrangement,
                                 const sUndirectedGraph &environment, int max_makespan, int &makespan,
                                 sMultirobotSolution &computed_solution, int thread_id = -1);

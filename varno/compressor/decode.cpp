@@ -4,6 +4,7 @@
  */
 #include "varno/compressor/compressor.h"
 #include "varno/compressor/encoding_table.h"
+#include "varno/compressor/standard_query.h"
 #include "varno/core/output.h"
 
 #include <cerrno>
@@ -385,6 +386,9 @@ int sCompressorSearches::compute_OptimalSolution(const sRobotArrangement &start_
                                                  const sUndirectedGraph &environment, int max_makespan, int &makespan,
                                                  sMultirobotSolution &computed_solution, int thread_id)
 {
+    if (m_local_Settings.m_rule == sMoveRule::standard)
+        return sCompute_StandardSolution(*this, start_arrangement, final_arrangement, environment, 0, max_makespan,
+                                         makespan, computed_solution);
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, max_makespan, makespan,
                                          final_context, thread_id);
@@ -402,6 +406,9 @@ int sCompressorSearches::compute_OptimalSolution(const sRobotArrangement &start_
                                                  int max_makespan, int &makespan,
                                                  sMultirobotSolution &computed_solution, int thread_id)
 {
+    if (m_local_Settings.m_rule == sMoveRule::standard)
+        return sCompute_StandardSolution(*this, start_arrangement, final_arrangement, environment, min_makespan,
+                                         max_makespan, makespan, computed_solution);
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_OptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan, max_makespan,
                                          makespan, final_context, thread_id);
@@ -419,6 +426,9 @@ int sCompressorSearches::compute_SuboptimalSolution(const sRobotArrangement &sta
                                                     int max_makespan, int &makespan,
                                                     sMultirobotSolution &computed_solution, int thread_id)
 {
+    if (m_local_Settings.m_rule == sMoveRule::standard)
+        return sCompute_StandardSolution(*this, start_arrangement, final_arrangement, environment, min_makespan,
+                                         max_makespan, makespan, computed_solution, true);
     sMultirobotEncodingContext_CNFsat final_context;
     int result = compute_SuboptimalMakespan(start_arrangement, final_arrangement, environment, min_makespan,
                                             max_makespan, makespan, final_context, thread_id);

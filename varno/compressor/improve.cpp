@@ -167,19 +167,19 @@ sMultirobotSolution splice_Round(const sMultirobotSolution &solution, const std:
 }
 
 bool leads_From_To(const sRobotArrangement &start, const sRobotArrangement &final_arrangement,
-                   const sMultirobotSolution &solution, const sUndirectedGraph &graph)
+                   const sMultirobotSolution &solution, const sUndirectedGraph &graph, sMoveRule rule)
 {
-    return check_Plan(graph, start, &final_arrangement, solution).m_valid;
+    return check_Plan(graph, start, &final_arrangement, solution, rule).m_valid;
 }
 
 // Every move as early as the movement rule allows: a replaced window leaves robots that finish
 // early, and the moves after it may then start sooner than the window borders let them.
 void pack_Plan(const sRobotArrangement &start, const sRobotArrangement &final_arrangement,
-               const sUndirectedGraph &graph, sMultirobotSolution &best)
+               const sUndirectedGraph &graph, sMoveRule rule, sMultirobotSolution &best)
 {
     sMultirobotSolution packed;
-    if (parallelize_Solution(graph, start, best, packed) == 0 && packed.get_StepCount() < best.get_StepCount()
-        && leads_From_To(start, final_arrangement, packed, graph))
+    if (parallelize_Solution(graph, start, best, packed, rule) == 0 && packed.get_StepCount() < best.get_StepCount()
+        && leads_From_To(start, final_arrangement, packed, graph, rule))
         best = packed;
 }
 
@@ -211,8 +211,10 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
     if (settings.m_N_Threads < 1 || settings.m_first_Window < 2 || settings.m_max_Window < settings.m_first_Window
         || (settings.m_strategy != sIMPROVE_WINDOWS && settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS))
         return sCOMPRESSOR_CONFIGURATION_ERROR;
-    // The compressor's rule is the strict one: a plan of the standard rule is refused here.
-    if (!check_Plan(environment, start_arrangement, nullptr, solution).m_valid)
+    // The plan must keep the compressor's rule (under the strict one a plan of the standard
+    // rule is refused).
+    const sMoveRule rule = compressor.m_local_Settings.m_rule;
+    if (!check_Plan(environment, start_arrangement, nullptr, solution, rule).m_valid)
         return sCOMPRESSOR_PLAN_ERROR;
 
     sRobotArrangement final_arrangement;
@@ -225,7 +227,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
     progress = sImproveReport();
     progress.m_initial_Makespan = best.get_StepCount();
     if (!deadline.is_Passed())
-        pack_Plan(start_arrangement, final_arrangement, environment, best);
+        pack_Plan(start_arrangement, final_arrangement, environment, rule, best);
 
     sDeadline::Clock::time_point began = sDeadline::Clock::now();
     int result = 0;
@@ -264,8 +266,8 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         sPlanRefiner refiner;
         refiner.setup_Limits(bounded, 64, refiner_seed++);
         sMultirobotSolution refined;
-        if (refiner.refine_Plan(instance, best, refined) != 0 || same_Plan(refined, best)
-            || !leads_From_To(start_arrangement, final_arrangement, refined, environment))
+        if (refiner.refine_Plan(instance, best, refined, rule) != 0 || same_Plan(refined, best)
+            || !leads_From_To(start_arrangement, final_arrangement, refined, environment, rule))
             return false;
         best = refined;
         late_Asked_At = -1;
@@ -304,10 +306,10 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             // Every window keeps its end arrangements, so this holds; checked all the same, as
             // the best plan must stay valid whatever a query returned.
             if (spliced.get_StepCount() < N_steps
-                && leads_From_To(start_arrangement, final_arrangement, spliced, environment))
+                && leads_From_To(start_arrangement, final_arrangement, spliced, environment, rule))
             {
                 best = spliced;
-                pack_Plan(start_arrangement, final_arrangement, environment, best);
+                pack_Plan(start_arrangement, final_arrangement, environment, rule, best);
                 improved_in_cycle = true;
                 idle_rounds = 0;
             }

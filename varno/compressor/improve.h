@@ -15,6 +15,8 @@
  * (the optimal search of the stretch); after the largest the lengths start again. The plan is
  * packed (search/parallelize.h) first and after every round that replaced a window, and kept
  * when shorter. The compressor's scope decides how far a window looks in space (local_query.h).
+ * Every step keeps the compressor's movement rule (m_local_Settings.m_rule): the packing, the
+ * refiner, the late robots and the windows.
  */
 #ifndef VARNO_COMPRESSOR_IMPROVE_H
 #define VARNO_COMPRESSOR_IMPROVE_H
@@ -66,7 +68,7 @@ struct sImproveReport
 // Worker t asks with its own copy of the compressor and thread id t; deadline, when set,
 // replaces the compressor's. 0, sCOMPRESSOR_CONFIGURATION_ERROR (fewer than one thread, a first
 // window below two steps or a largest below it, an unknown strategy), sCOMPRESSOR_PLAN_ERROR
-// (the input breaks the strict rule; a standard-rule plan does), sCOMPRESSOR_PTHREAD_CREATE_ERROR,
+// (the input breaks the compressor's rule), sCOMPRESSOR_PTHREAD_CREATE_ERROR,
 // or a query's code, which stops the pass. improved_solution is assigned on 0 and on a query's
 // code, always with a plan from start to the input's end no longer than the input.
 int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,

@@ -99,8 +99,9 @@ struct Outcome
 class LateQuery
 {
 public:
-    LateQuery(const Unfolded &plan, const sUndirectedGraph &graph, const sNeighbourView &neighbours, int end, int first)
-        : m_plan(plan), m_graph(graph), m_neighbours(neighbours), m_end(end), m_first(first)
+    LateQuery(const Unfolded &plan, const sUndirectedGraph &graph, const sNeighbourView &neighbours, int end, int first,
+              sMoveRule rule)
+        : m_plan(plan), m_graph(graph), m_neighbours(neighbours), m_end(end), m_first(first), m_rule(rule)
     {
     }
 
@@ -153,7 +154,9 @@ public:
             return true;
         auto blocked_By = [&](int t, int v, std::vector<int> *who) {
             bool blocked = false;
-            for (int d = -1; d <= 1; ++d)
+            // Under the standard rule only the cell itself: a robot may follow a fixed one.
+            const int reach = m_rule == sMoveRule::strict ? 1 : 0;
+            for (int d = -reach; d <= reach; ++d)
             {
                 if (d < 0 && t == m_first)
                     continue;
@@ -207,6 +210,8 @@ public:
             return other != 0 && !chosen[other];
         };
         auto open = [&](int t, int v) {
+            if (m_rule == sMoveRule::standard)
+                return !fixed_At(t, v);
             return !fixed_At(t, v) && !(t > m_first && fixed_At(t - 1, v)) && !fixed_At(t + 1, v);
         };
         int N_layers = m_end - m_first + 1;
@@ -349,8 +354,10 @@ public:
             if ((long long)m_clauses.size() > max_literals)
                 return false;
         }
-        // Between chosen robots: one robot a cell, and entering only a vertex empty at the step
-        // start.
+        if (m_rule == sMoveRule::standard && !add_StandardClauses(max_literals))
+            return false;
+        // Between chosen robots: one robot a cell, and (strict rule) entering only a vertex empty
+        // at the step start.
         std::vector<std::vector<std::pair<int, int>>> holders(m_plan.m_N_Vertices);
         std::vector<int> touched;
         for (int l = 0; l < N_layers; ++l)
@@ -369,7 +376,7 @@ public:
                 for (size_t a = 0; a < here.size(); ++a)
                     for (size_t c = a + 1; c < here.size(); ++c)
                         add({-here[a].second, -here[c].second});
-                if (l + 1 < N_layers)
+                if (l + 1 < N_layers && m_rule == sMoveRule::strict)
                     for (size_t i = 0; i < N; ++i)
                     {
                         int enter = variable(i, l + 1, v);
@@ -490,6 +497,54 @@ public:
     }
 
 private:
+    // The standard rule's swaps: a chosen robot never crosses an edge against a fixed robot or
+    // another chosen one in the same step. False when the formula outgrows the bound.
+    bool add_StandardClauses(long long max_literals)
+    {
+        std::vector<char> chosen(m_plan.m_N_Robots + 1, 0);
+        for (int r : m_robots)
+            chosen[r] = 1;
+        int N_layers = m_end - m_first + 1;
+        // holders[v]: the chosen robots that may stand on v in the layer, with their variables.
+        std::vector<std::vector<std::pair<int, int>>> holders(m_plan.m_N_Vertices);
+        for (int l = 0; l + 1 < N_layers; ++l)
+        {
+            for (size_t i = 0; i < m_robots.size(); ++i)
+                for (size_t j = 0; j < m_cells[i][l].size(); ++j)
+                    holders[m_cells[i][l][j]].push_back(std::make_pair((int)i, m_base[i][l] + (int)j));
+            int t = m_first + l;
+            for (size_t i = 0; i < m_robots.size(); ++i)
+                for (size_t j = 0; j < m_cells[i][l].size(); ++j)
+                {
+                    int u = m_cells[i][l][j], from = m_base[i][l] + (int)j;
+                    for (int w : m_neighbours[u])
+                    {
+                        int to = variable(i, l + 1, w);
+                        if (to == 0)
+                            continue;
+                        int other = m_plan.occupant(t, w);
+                        if (other != 0 && !chosen[other] && m_plan.occupant(t + 1, u) == other)
+                        {
+                            m_clauses.insert(m_clauses.end(), {-from, -to, 0});
+                            continue;
+                        }
+                        for (const std::pair<int, int> &back : holders[w])
+                        {
+                            int back_to = back.first > (int)i ? variable(back.first, l + 1, u) : 0;
+                            if (back_to != 0)
+                                m_clauses.insert(m_clauses.end(), {-from, -to, -back.second, -back_to, 0});
+                        }
+                    }
+                }
+            for (size_t i = 0; i < m_robots.size(); ++i)
+                for (int v : m_cells[i][l])
+                    holders[v].clear();
+            if ((long long)m_clauses.size() > max_literals)
+                return false;
+        }
+        return true;
+    }
+
     int variable(size_t i, int l, int v) const
     {
         const std::vector<int> &layer = m_cells[i][l];
@@ -502,6 +557,7 @@ private:
     const sNeighbourView &m_neighbours;
     int m_end;
     int m_first;
+    sMoveRule m_rule;
     std::vector<int> m_robots; // the late ones first
     int m_N_Late = 0;
     std::vector<std::vector<std::vector<int>>> m_cells; // [chosen][layer]: vertices, ascending
@@ -513,11 +569,11 @@ private:
 
 void run_Attempt(const Unfolded &plan, const sUndirectedGraph &graph, const sNeighbourView &neighbours,
                  const sLateSettings &settings, const Attempt &attempt, long long max_literals,
-                 const sSATBounds &bounds, Outcome &outcome)
+                 const sSATBounds &bounds, sMoveRule rule, Outcome &outcome)
 {
     int end = plan.m_makespan - 1;
     int first = std::max(0, end - attempt.m_window);
-    LateQuery query(plan, graph, neighbours, end, first);
+    LateQuery query(plan, graph, neighbours, end, first, rule);
     // No more blockers in the way than the smaller cap found: the same query was asked already.
     if (!query.choose_Robots(attempt.m_blockers, settings.m_max_Late)
         || (attempt.m_below > 0 && query.count_Blockers() <= attempt.m_below) || !query.build_Cells())
@@ -600,6 +656,7 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
     long long max_literals = MAX_LITERALS;
     if (compressor.m_local_Settings.m_max_CNF_Bytes > 0)
         max_literals = std::min(max_literals, compressor.m_local_Settings.m_max_CNF_Bytes / BYTES_PER_LITERAL);
+    const sMoveRule rule = compressor.m_local_Settings.m_rule;
 
     try
     {
@@ -626,7 +683,7 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
                         try
                         {
                             run_Attempt(unfolded, environment, neighbours, settings, schedule[batch + i], max_literals,
-                                        bounds, outcomes[i]);
+                                        bounds, rule, outcomes[i]);
                         }
                         catch (const std::bad_alloc &)
                         {
@@ -650,12 +707,12 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
                         continue;
                     sMultirobotSolution candidate = rebuild_Plan(unfolded, outcome);
                     if (candidate.get_StepCount() >= plan.get_StepCount()
-                        || !check_Plan(environment, start_arrangement, &final_arrangement, candidate).m_valid)
+                        || !check_Plan(environment, start_arrangement, &final_arrangement, candidate, rule).m_valid)
                         continue;
                     sMultirobotSolution packed;
-                    if (parallelize_Solution(environment, start_arrangement, candidate, packed) == 0
+                    if (parallelize_Solution(environment, start_arrangement, candidate, packed, rule) == 0
                         && packed.get_StepCount() < candidate.get_StepCount()
-                        && check_Plan(environment, start_arrangement, &final_arrangement, packed).m_valid)
+                        && check_Plan(environment, start_arrangement, &final_arrangement, packed, rule).m_valid)
                         candidate = packed;
                     plan = candidate;
                     ++progress.m_accepted;

@@ -16,6 +16,8 @@
  * every cell, one cell a robot and layer (a sequential counter), one robot a cell, and the strict
  * rule between chosen robots. A formula unit propagation refutes is not asked; a model is
  * rebuilt into a whole plan, checked, and kept only when shorter.
+ * Under the standard rule a cell is open when no fixed robot stands on it at t, and swaps (with
+ * a fixed robot or between chosen robots) are forbidden instead of the strict clauses.
  *
  * The schedule of an end doubles the window from the first to the largest (or the whole plan),
  * each with up to 8 and then 32 blockers, the last also with 64, 128, ... up to all allowed; an
@@ -54,7 +56,7 @@ struct sLateReport
     long long m_accepted = 0;
 };
 
-// plan (strict rule) is replaced again and again by a checked plan at least a step shorter,
+// plan (valid under the compressor's rule) is replaced again and again by a checked plan at least a step shorter,
 // until a schedule brings nothing or the deadline (the compressor's when none is given) passes;
 // on_gain (may be empty) hears each new makespan. A formula over the compressor's CNF byte
 // limit (about seven bytes a literal) is not asked. 0, sCOMPRESSOR_CONFIGURATION_ERROR (fewer

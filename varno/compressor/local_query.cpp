@@ -310,8 +310,6 @@ int sMultirobotSolutionCompressor::compute_WindowSolution(const sRobotArrangemen
                                                           int max_makespan, int &makespan,
                                                           sMultirobotSolution &computed_solution, int thread_id)
 {
-    if (m_local_Settings.m_rule != sMoveRule::strict)
-        return sCOMPRESSOR_RULE_ERROR;
     if (m_local_Settings.m_scope == SCOPE_LOCAL)
         return sCompute_LocalSolution(*this, start_arrangement, final_arrangement, environment, min_makespan,
                                       max_makespan, makespan, computed_solution, thread_id);

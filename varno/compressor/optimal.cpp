@@ -1,6 +1,7 @@
 #include "varno/compressor/optimal.h"
 
 #include "varno/compressor/compact.h"
+#include "varno/compressor/layered.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/plan_check.h"
 #include "varno/search/lacam.h"
@@ -33,6 +34,9 @@ bool sMultirobotSolver_SAT::finish(int result)
     m_kept_Solver.reset();
     m_kept_Encoding.reset();
     m_kept_Makespan = -1;
+    m_layers.reset();
+    m_layers_Solver.reset();
+    m_layers_Cap = -1;
     return result == 0;
 }
 
@@ -283,6 +287,8 @@ int sMultirobotSolver_SAT::ask(int makespan, sMultirobotSolutionCompressor::Answ
         m_kept_Solver.reset();
         m_kept_Encoding.reset();
         m_kept_Makespan = -1;
+        m_layers.reset();
+        m_layers_Solver.reset();
         answer = sMultirobotSolutionCompressor::ANSWER_INDET;
         return sCOMPRESSOR_MEMORY_ERROR;
     }
@@ -310,6 +316,8 @@ int sMultirobotSolver_SAT::ask_Compact(int makespan, sMultirobotSolutionCompress
     m_kept_Solver.reset();
     m_kept_Encoding.reset();
     m_kept_Makespan = -1;
+    if (m_search.m_layered)
+        return ask_Layered(makespan, answer, plan);
     std::shared_ptr<sInProcessSolver> solver(new sInProcessSolver());
     std::shared_ptr<sCompactEncoding> encoding(new sCompactEncoding(m_Instance, makespan, m_search.m_rule));
     int result = encoding->build(*solver, m_Deadline, m_search.m_max_CNF_Bytes);
@@ -333,6 +341,43 @@ int sMultirobotSolver_SAT::ask_Compact(int makespan, sMultirobotSolutionCompress
     m_kept_Encoding = encoding;
     m_kept_Makespan = makespan;
     return 0;
+}
+
+int sMultirobotSolver_SAT::ask_Layered(int makespan, sMultirobotSolutionCompressor::Answer &answer,
+                                       sMultirobotSolution &plan)
+{
+    // One formula up to the largest makespan the search may ask; a larger one starts anew.
+    int cap = m_upper_Bound > makespan ? m_upper_Bound - 1 : makespan + std::max(8, makespan / 4);
+    if (m_max_Makespan >= 0)
+        cap = std::max(makespan, std::min(cap, m_max_Makespan));
+    if (m_layers == nullptr || makespan > m_layers_Cap)
+    {
+        m_layers_Solver.reset(new sInProcessSolver());
+        m_layers.reset(new sLayeredEncoding(m_Instance, m_search.m_rule, cap));
+        m_layers_Cap = cap;
+    }
+    int result = m_layers->extend(*m_layers_Solver, makespan, m_Deadline, m_search.m_max_CNF_Bytes);
+    if (result != 0)
+    {
+        m_layers.reset();
+        m_layers_Solver.reset();
+        return result;
+    }
+    std::vector<int> assumptions;
+    m_layers->goal_Assumptions(makespan, assumptions);
+    ++m_sat_Calls;
+    sSATBounds bounds = m_compressor.get_Bounds();
+    bounds.m_deadline = m_Deadline;
+    answer = m_layers_Solver->solve(assumptions, bounds);
+    if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
+        return 0;
+    std::vector<int> model;
+    m_layers_Solver->get_Model(model);
+    result = m_layers->decode(model, makespan, plan);
+    if (result != 0)
+        answer = sMultirobotSolutionCompressor::ANSWER_OTHER;
+    // The sum-of-costs stage builds the fresh formula of the makespan found.
+    return result;
 }
 
 int sMultirobotSolver_SAT::lower_Compact(int makespan, sMultirobotSolution &plan)

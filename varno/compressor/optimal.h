@@ -49,9 +49,13 @@ struct sOptimalSearch
     bool m_bounds_First = false;
     // A formula above this many bytes is not built (0: no limit).
     long long m_max_CNF_Bytes = 0;
+    // Compact only: one formula grown by layers and asked under goal assumptions (layered.h)
+    // instead of a fresh one per makespan; measured no faster on the whole (bench/README.md).
+    bool m_layered = false;
 };
 
 class sCompactEncoding;
+class sLayeredEncoding;
 
 class sMultirobotSolver_SAT : public sMultirobotSolver
 {
@@ -90,6 +94,7 @@ private:
     int lower_SumOfCosts(int makespan, sMultirobotSolution &plan);
     // The two above without their guard against running out of memory.
     int ask_Compact(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
+    int ask_Layered(int makespan, sMultirobotSolutionCompressor::Answer &answer, sMultirobotSolution &plan);
     int lower_Compact(int makespan, sMultirobotSolution &plan);
 
 private:
@@ -106,6 +111,10 @@ private:
     std::shared_ptr<sInProcessSolver> m_kept_Solver;
     std::shared_ptr<sCompactEncoding> m_kept_Encoding;
     int m_kept_Makespan = -1;
+    // The layered form's formula and solver, kept from one makespan to the next.
+    std::shared_ptr<sLayeredEncoding> m_layers;
+    std::shared_ptr<sInProcessSolver> m_layers_Solver;
+    int m_layers_Cap = -1;
 };
 
 } // namespace sVarno

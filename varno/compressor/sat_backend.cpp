@@ -432,6 +432,8 @@ sInProcessSolver::sInProcessSolver() : m_implementation(new Implementation)
     // and 8 with reductions five times rarer than by default).
     m_implementation->m_solver.configure("plain");
     m_implementation->m_solver.set("reduceint", 5000);
+    // Its messages would go to standard output past the library's output sink.
+    m_implementation->m_solver.set("quiet", 1);
 }
 
 sInProcessSolver::~sInProcessSolver() {}

@@ -18,4 +18,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/compact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/improve.cpp
   ${CMAKE_CURRENT_LIST_DIR}/late_robots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standard_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layered.cpp
 )

@@ -352,8 +352,14 @@ TEST_F(VarnoTool, SolveUnderTheStandardRule)
         {"solve", "small.inst", "--solver", "hca", "--rule", "standard", "-o", "h.sol"},
         "--rule standard: the hca solver plans under the strict rule only (under both: push-rotate, lacam, sat)");
     expect_Error({"solve", "small.inst", "--rule", "sideways", "-o", "h.sol"}, "--rule");
-    expect_Error({"compress", "small.inst", "s.sol", "--rule", "standard", "-o", "c.sol"},
-                 "the compressor's passes keep the strict rule only (library code -6045)");
+    ToolRun compressed = run_OK({"compress", "small.inst", "s.sol", "--rule", "standard", "--method", "improve",
+                                 "--timeout", "20", "-o", "c.sol"});
+    EXPECT_NE(compressed.out.find("rule: standard\n"), std::string::npos) << compressed.out;
+    run_OK({"verify", "small.inst", "c.sol", "--rule", "standard"});
+    expect_Error({"compress", "small.inst", "s.sol", "--rule", "standard", "--sat-backend", "program", "-o", "c.sol"},
+                 "--rule standard: every method (shorten, prime-shorten, optimize, prime-optimize, compress, deflate, "
+                 "improve) asks the compact encoding in process: use --sat-backend cadical, without --sat-solver "
+                 "(library code -6045)");
 }
 
 TEST_F(VarnoTool, SolveRejectsUnreachableGoalsAndBadOptions)

@@ -244,6 +244,23 @@ TEST_F(CompactSolver, AgreesWithTheOracleAndTheDescribedEncoding)
             EXPECT_EQ(solver.get_LowerBound(), optimum);
             EXPECT_EQ(plan.get_StepCount(), optimum);
             EXPECT_TRUE(check_Plan(instance, plan, rule).m_valid);
+            // The formula grown by layers, asked from the lower bound up (bounds-first would
+            // often find the optimum in the plan of a solver and ask nothing).
+            for (bool bounds_first : {false, true})
+            {
+                sOptimalSearch search = compact_Search(rule);
+                search.m_layered = true;
+                search.m_bounds_First = bounds_first;
+                sMultirobotSolver_SAT layered;
+                layered.setup_Solver(make_Compressor(sSAT_BACKEND_CADICAL), -1);
+                layered.setup_Search(search);
+                layered.setup_Instance(instance);
+                sMultirobotSolution grown;
+                ASSERT_TRUE(layered.solve_Instance(grown));
+                EXPECT_EQ(layered.get_Makespan(), optimum);
+                EXPECT_TRUE(layered.is_OptimalityProved());
+                EXPECT_TRUE(check_Plan(instance, grown, rule).m_valid);
+            }
             if (rule != sMoveRule::strict)
                 continue;
             for (sSATBackend backend : BACKENDS)
@@ -381,22 +398,32 @@ TEST_F(CompactSolver, SumOfCostsStageKeepsTheMakespan)
 namespace
 {
 
-// The compressor's windows keep the strict rule only: asked under the standard rule, a pass
-// refuses at its first window instead of handing back a plan of the other rule.
-TEST_F(CompactSolver, CompressorRefusesTheStandardRule)
+// Under the standard rule the compressor's windows ask the compact encoding, which only the
+// in-process back end holds: the program back end refuses at its first window instead of
+// handing back a plan of the other rule, CaDiCaL gives a plan of the standard rule.
+TEST_F(CompactSolver, CompressorKeepsTheStandardRuleInProcessOnly)
 {
     sUndirectedGraph grid;
     build_Grid(4, 4, grid);
     std::mt19937 random(5);
     sRobotArrangement start = random_Arrangement(16, 4, random);
     sMultirobotSolution walk = random_Walk(grid, start, 12, 3, random);
+    sRobotArrangement goal;
+    walk.execute_Solution(start, goal);
     for (sSATBackend backend : BACKENDS)
     {
         Compressor compressor = make_Compressor(backend);
         compressor.m_local_Settings.m_rule = sMoveRule::standard;
         sMultirobotSolution shortened;
-        EXPECT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), sCOMPRESSOR_RULE_ERROR);
-        EXPECT_EQ(shortened.get_MoveCount(), 0);
+        if (backend == sSAT_BACKEND_PROGRAM)
+        {
+            EXPECT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), sCOMPRESSOR_RULE_ERROR);
+            EXPECT_EQ(shortened.get_MoveCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(compressor.shorten_Solution(start, walk, grid, shortened), 0);
+        EXPECT_TRUE(check_Plan(grid, start, &goal, shortened, sMoveRule::standard).m_valid);
+        EXPECT_LE(shortened.get_StepCount(), walk.get_StepCount());
     }
     EXPECT_TRUE(list_Compress().empty());
 }
