@@ -65,6 +65,11 @@ private:
     // The blocker, which stays on the robot's best vertex and wants the robot's, goes first
     // from the next step on.
     void exchange_Priority(int robot, int blocker);
+    // The blocker, in a blind corridor the robot wants to enter, must pass it or be passed.
+    bool needs_Swap(int robot, int blocker) const;
+    // The robot backs off to an empty neighbour and pulls the blocker after it; false when no
+    // neighbour is free.
+    bool retreat_Robot(int robot, int blocker);
     void assign_Next(int robot, int vertex);
     bool ranks_Before(int a, int b) const
     {
@@ -84,6 +89,9 @@ private:
     // Grows while away from the goal; fraction a fixed tie-breaker.
     std::vector<double> m_priority;
     std::vector<char> m_on_stack;
+    // The vertex a robot pulled out of a corridor enters in this step and in the next (-1 none).
+    std::vector<int> m_pull_now;
+    std::vector<int> m_pull_next;
     std::vector<int> m_order;
     // The robot on a vertex now and next (-1 none).
     std::vector<int> m_occupied_now;

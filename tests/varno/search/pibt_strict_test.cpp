@@ -74,12 +74,27 @@ sUndirectedGraph make_Junction(void)
     return graph;
 }
 
+// A blind corridor 0-1-2-3 off the junction 3 of the branches 4 and 5 (5 leading on to 6).
+sUndirectedGraph make_BlindCorridor(void)
+{
+    sUndirectedGraph graph;
+    graph.add_Vertices(7);
+    graph.add_Edge(0, 1);
+    graph.add_Edge(1, 2);
+    graph.add_Edge(2, 3);
+    graph.add_Edge(3, 4);
+    graph.add_Edge(3, 5);
+    graph.add_Edge(5, 6);
+    return graph;
+}
+
 } // namespace
 
 // Against the optimum (breadth-first over arrangements): a queue in a corridor moves off in a
-// wave and a ring with one gap turns one robot a step, both optimally; two robots facing each
-// other pass at a junction one step late (the step in which the first finds that the other
-// cannot give way and the two exchange priorities).
+// wave, a ring with one gap turns one robot a step and two robots facing each other at a
+// junction pass, all optimally; two robots meeting in a blind corridor (where giving way
+// alone sends them to and fro for ever) leave it and pass at its mouth, a few steps over the
+// optimum since the one pulled out follows a step behind.
 TEST(StrictPIBT, KnownAnswers)
 {
     struct Case
@@ -93,8 +108,11 @@ TEST(StrictPIBT, KnownAnswers)
         {"corridor queue", make_Path(10), {0, 1, 2}, {7, 8, 9}, 0},
         {"queue to the far end", make_Path(6), {0, 1, 2, 3}, {2, 3, 4, 5}, 0},
         {"ring with one gap", make_Cycle(6), {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, 0},
-        {"junction swap", make_Junction(), {0, 2}, {2, 0}, 1},
+        {"junction swap", make_Junction(), {0, 2}, {2, 0}, 0},
         {"grid corner swap", make_Grid(3, 2), {0, 2}, {2, 0}, 1},
+        {"blind corridor, goals swapped", make_BlindCorridor(), {1, 2}, {2, 1}, 1},
+        {"blind corridor, one out, one in", make_BlindCorridor(), {1, 4}, {6, 0}, 1},
+        {"blind corridor, deep goal behind a parked robot", make_BlindCorridor(), {2, 4}, {2, 0}, 2},
     };
     for (const Case &c : cases)
     {
