@@ -47,6 +47,14 @@ const double FOLLOWING_SHARE = 0.4;
 // generator (pibt_strict.h), and how many at most without a deadline.
 const double ROLLOUT_SHARE = 0.3;
 const int ROLLOUT_COUNT = 8;
+// A roll-out ends after twice the longest start-goal distance (plus this) without a new high of
+// robots on their goals: it has ended in a livelock; and the roll-outs end after this many in
+// a row that bring neither an arrival nor more robots on their goals.
+const int ROLLOUT_STALL_EXTRA = 100;
+const int ROLLOUT_FRUITLESS = 8;
+// Hand-over points tried in this order (a deadline may stop them), as the percentage of robots
+// fewer on their goals than at the best step of the roll-out: the earliest step with that many.
+const int HANDOVER_SHORT_SHARES[] = {3, 1, 6, 0};
 
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
@@ -659,65 +667,16 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
-int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan)
+int sMultirobotSolver_LaCAM::hand_Over(const std::vector<std::vector<int>> &configs, size_t step,
+                                       sMultirobotSolution &plan)
 {
-    sStrictPIBT generator;
-    generator.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-    std::vector<int> start(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
-    }
-    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
-    const bool timed = remaining < 1.0e17;
-    sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
-    const sDeadline whole = m_Deadline;
-    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
-    std::vector<std::vector<int>> best, configs;
-    // Where no roll-out arrives, the prefix of one up to the step with the most robots on their
-    // goals: the sequential solver finishes from there.
-    std::vector<std::vector<int>> partial;
-    int partial_at_goal = -1;
-    // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
-    // which also bounds its length.
-    for (int k = 0; timed ? !stop() : k < ROLLOUT_COUNT; ++k)
-    {
-        std::mt19937 random(seed + (uint32_t)k);
-        int cap = best.empty() ? step_cap : (int)best.size() - 2;
-        if (cap <= 0)
-        {
-            break;
-        }
-        if (generator.roll_Out(start, cap, stop, random, configs))
-        {
-            best.swap(configs);
-            continue;
-        }
-        for (size_t t = 0; best.empty() && t < configs.size(); ++t)
-        {
-            int at_goal = 0;
-            for (int r = 0; r < m_N_Robots; ++r)
-            {
-                at_goal += m_distances[r][configs[t][r]] == 0 ? 1 : 0;
-            }
-            if (at_goal > partial_at_goal)
-            {
-                partial_at_goal = at_goal;
-                partial.assign(configs.begin(), configs.begin() + (long)t + 1);
-            }
-        }
-    }
     sMultirobotSolution rest;
-    if (best.empty())
+    if (step + 1 < configs.size() || !std::equal(configs[step].begin(), configs[step].end(), m_goals.begin()))
     {
-        if (partial.empty())
-        {
-            return sSEARCH_NOT_FOUND;
-        }
         sRobotArrangement reached(m_N_Vertices, m_N_Robots);
         for (int r = 0; r < m_N_Robots; ++r)
         {
-            reached.place_Robot(r + 1, partial.back()[r]);
+            reached.place_Robot(r + 1, configs[step][r]);
         }
         sMultirobotInstance remainder(m_Instance.m_environment, reached, m_Instance.m_goal_arrangement);
         sMultirobotSolver_PushRotate sequential;
@@ -727,41 +686,141 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
         {
             return sSEARCH_NOT_FOUND;
         }
-        best.swap(partial);
     }
     sMultirobotSolution raw;
-    for (size_t t = 1; t < best.size(); ++t)
+    for (size_t t = 1; t <= step; ++t)
     {
         for (int r = 0; r < m_N_Robots; ++r)
         {
-            if (best[t - 1][r] != best[t][r])
+            if (configs[t - 1][r] != configs[t][r])
             {
-                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, configs[t - 1][r], configs[t][r]));
             }
         }
     }
-    const int offset = (int)best.size() - 1;
     for (int t = 0; t < (int)rest.m_Steps.size(); ++t)
     {
         for (const sMultirobotSolution::Move &move : rest.m_Steps[t].m_Moves)
         {
-            raw.add_Move(offset + t, move);
+            raw.add_Move((int)step + t, move);
         }
     }
     // The steps keep the strict rule as they are; compacting only moves them earlier (and
     // packs the sequential solver's single moves).
-    sMultirobotSolution packed;
-    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, packed)
-        != sRESULT_SUCCESS)
+    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, plan) != sRESULT_SUCCESS)
     {
         return sSEARCH_NOT_FOUND;
     }
-    plan = packed;
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan)
+{
+    sStrictPIBT generator;
+    generator.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+    std::vector<int> start(m_N_Robots);
+    int longest = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+        longest = std::max(longest, m_distances[r][start[r]]);
+    }
+    generator.setup_Stall(2 * longest + ROLLOUT_STALL_EXTRA);
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    const bool timed = remaining < 1.0e17;
+    sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
+    const sDeadline whole = m_Deadline;
+    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
+    std::vector<std::vector<int>> best, configs;
+    // Where no roll-out arrives, the one that brought the most robots to their goals (and the
+    // robots on their goals at each of its steps): the sequential solver finishes from one of
+    // its steps.
+    std::vector<std::vector<int>> partial;
+    std::vector<int> partial_at_goal;
+    int most_at_goal = -1;
+    // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
+    // which also bounds its length.
+    int fruitless = 0;
+    std::vector<int> at_goal;
+    for (int k = 0; (timed ? !stop() : k < ROLLOUT_COUNT) && fruitless < ROLLOUT_FRUITLESS; ++k)
+    {
+        ++fruitless;
+        std::mt19937 random(seed + (uint32_t)k);
+        int cap = best.empty() ? step_cap : (int)best.size() - 2;
+        if (cap <= 0)
+        {
+            break;
+        }
+        if (generator.roll_Out(start, cap, stop, random, configs))
+        {
+            best.swap(configs);
+            fruitless = 0;
+            continue;
+        }
+        if (!best.empty())
+        {
+            continue;
+        }
+        at_goal.assign(configs.size(), 0);
+        int most = 0;
+        for (size_t t = 0; t < configs.size(); ++t)
+        {
+            for (int r = 0; r < m_N_Robots; ++r)
+            {
+                at_goal[t] += m_distances[r][configs[t][r]] == 0 ? 1 : 0;
+            }
+            most = std::max(most, at_goal[t]);
+        }
+        if (most > most_at_goal)
+        {
+            fruitless = 0;
+            most_at_goal = most;
+            partial.swap(configs);
+            partial_at_goal.swap(at_goal);
+        }
+    }
+    if (!best.empty())
+    {
+        return hand_Over(best, best.size() - 1, plan);
+    }
+    if (partial.empty())
+    {
+        return sSEARCH_NOT_FOUND;
+    }
+    // The step with the most robots on their goals often comes long after the crowd has
+    // settled; a few earlier steps with slightly fewer are handed over too, and the shortest
+    // plan is kept.
+    bool found = false;
+    size_t tried = partial.size();
+    for (int share_short : HANDOVER_SHORT_SHARES)
+    {
+        int wanted = most_at_goal - (m_N_Robots * share_short + 99) / 100;
+        size_t t = 0;
+        while (t < partial.size() && partial_at_goal[t] < wanted)
+        {
+            ++t;
+        }
+        if (t == tried || t == partial.size() || m_Deadline.is_Passed())
+        {
+            continue;
+        }
+        tried = t;
+        sMultirobotSolution candidate;
+        if (hand_Over(partial, t, candidate) == sRESULT_SUCCESS
+            && (!found || candidate.get_StepCount() < plan.get_StepCount()))
+        {
+            plan = candidate;
+            found = true;
+        }
+    }
+    if (!found)
+    {
+        return sSEARCH_NOT_FOUND;
+    }
     // A hand-over is not always shorter than the sequential plan from the start (the
     // warehouse at 500 agents): the shorter of the two is kept.
     sMultirobotSolution whole_sequential;
-    if (!rest.m_Steps.empty() && take_Sequential(whole_sequential) == sRESULT_SUCCESS
-        && whole_sequential.get_StepCount() < plan.get_StepCount())
+    if (take_Sequential(whole_sequential) == sRESULT_SUCCESS && whole_sequential.get_StepCount() < plan.get_StepCount())
     {
         plan = whole_sequential;
     }

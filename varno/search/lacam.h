@@ -169,6 +169,8 @@ private:
     // Roll-outs of the strict generator (pibt_strict.h) from the start, each within the cap of
     // steps, under a share of the time left (a few without a deadline); the shortest, compacted.
     int take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan);
+    // The roll-out's configurations up to the step, push and rotate from there on, compacted.
+    int hand_Over(const std::vector<std::vector<int>> &configs, size_t step, sMultirobotSolution &plan);
     // After the sequential plan, under a deadline: a following search without a cap of visits
     // within a share of the time left; its plan replaces the sequential one when shorter.
     void take_Following(uint32_t seed, sMultirobotSolution &plan);

@@ -6,8 +6,8 @@ namespace sVarno
 {
 
 sStrictPIBT::sStrictPIBT()
-    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_current(nullptr),
-      m_next(nullptr), m_random(nullptr)
+    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_stall_cap(0),
+      m_current(nullptr), m_next(nullptr), m_random(nullptr)
 {
 }
 
@@ -28,6 +28,8 @@ void sStrictPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<i
     m_order.resize(robots);
     m_candidates.clear();
 }
+
+void sStrictPIBT::setup_Stall(int steps) { m_stall_cap = steps < 0 ? 0 : steps; }
 
 void sStrictPIBT::reset(const std::vector<int> &start)
 {
@@ -303,19 +305,26 @@ bool sStrictPIBT::roll_Out(const std::vector<int> &start, int step_cap, const st
     reset(start);
     configs.assign(1, start);
     std::vector<int> next;
+    int most_at_goal = -1;
+    int most_at = 0;
     for (int t = 0; t <= step_cap; ++t)
     {
         const std::vector<int> &current = configs.back();
-        bool arrived = true;
-        for (int r = 0; r < m_N_Robots && arrived; ++r)
+        int at_goal = 0;
+        for (int r = 0; r < m_N_Robots; ++r)
         {
-            arrived = distance(r, current[r]) == 0;
+            at_goal += distance(r, current[r]) == 0 ? 1 : 0;
         }
-        if (arrived)
+        if (at_goal == m_N_Robots)
         {
             return true;
         }
-        if (t == step_cap || (stop && stop()))
+        if (at_goal > most_at_goal)
+        {
+            most_at_goal = at_goal;
+            most_at = t;
+        }
+        if (t == step_cap || (stop && stop()) || (m_stall_cap > 0 && t - most_at >= m_stall_cap))
         {
             break;
         }

@@ -47,6 +47,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
+    void setup_Stall(int steps);
     void reset(const std::vector<int> &start);
     void step(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random);
     bool roll_Out(const std::vector<int> &start, int step_cap, const std::function<bool(void)> &stop,
@@ -82,6 +83,8 @@ private:
     const std::vector<const int *> *m_distances;
     int m_N_Vertices;
     int m_N_Robots;
+    // Steps a roll-out may go without a new high of robots on their goals (0: no limit).
+    int m_stall_cap;
 
     const std::vector<int> *m_current;
     std::vector<int> *m_next;

@@ -169,3 +169,24 @@ TEST(StrictPIBT, StepsKeepTheRuleOnCrowdedGrids)
     // Blocked cells may cut goals off; most crowds still get through.
     EXPECT_GT(arrived, 0);
 }
+
+// A full ring whose robots must all turn one place cannot move under the strict rule: the
+// roll-out ends at the step cap, or after the stall cap's steps without a new robot on its goal.
+TEST(StrictPIBT, StallCapEndsARollOutThatGoesNowhere)
+{
+    sMultirobotInstance instance = make_Instance(make_Cycle(4), {0, 1, 2, 3}, {1, 2, 3, 0});
+    RollOut roll(instance);
+    EXPECT_FALSE(roll.run(50, 0));
+    EXPECT_EQ(roll.steps(), 50);
+    roll.m_generator.setup_Stall(5);
+    EXPECT_FALSE(roll.run(50, 0));
+    EXPECT_EQ(roll.steps(), 5);
+    // A cap above the longest distance (nine) does not cut short a roll-out that keeps
+    // bringing robots home; one below it does.
+    sMultirobotInstance queue = make_Instance(make_Path(12), {0, 1, 2}, {9, 10, 11});
+    RollOut moving(queue);
+    moving.m_generator.setup_Stall(10);
+    EXPECT_TRUE(moving.run(50, 0));
+    moving.m_generator.setup_Stall(8);
+    EXPECT_FALSE(moving.run(50, 0));
+}
