@@ -711,6 +711,12 @@ int sMultirobotSolver_LaCAM::hand_Over(const std::vector<std::vector<int>> &conf
     {
         return sSEARCH_NOT_FOUND;
     }
+    // Robots the crowd pushed off their goals and back leave detours that packing alone keeps.
+    sMultirobotSolution shorter;
+    if (drop_Returns(m_Instance.m_environment, m_Instance.m_initial_arrangement, plan, shorter))
+    {
+        plan = shorter;
+    }
     return sRESULT_SUCCESS;
 }
 
