@@ -1085,11 +1085,20 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
                 break;
             }
         }
-        if (!have_plan && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, plan) == sRESULT_SUCCESS)
+        // The roll-outs run even where a capped search got through: in crowds that it gets
+        // through only by going in circles, a roll-out handed over near its end is often far
+        // shorter.
+        sMultirobotSolution rolled;
+        if (attempt == 0 && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, rolled) == sRESULT_SUCCESS
+            && (!have_plan || rolled.get_StepCount() < plan.get_StepCount()))
         {
-            have_plan = true;
+            plan = rolled;
             improved = true;
-            take_Following(seed, plan);
+            if (!have_plan)
+            {
+                have_plan = true;
+                take_Following(seed, plan);
+            }
         }
         if (!have_plan && m_mode == sLACAM_BOTH)
         {

@@ -50,19 +50,18 @@
  * to five times that, as far as 1000 / robots allows: a visit costs about one unit per robot),
  * and keeps the shorter plan. The empty-only plans are shorter where they are found (a following plan splits into
  * more steps, and the split ties every robot to the one ahead); the following search gets
- * through crowds where the other does not. Where neither gets through within the budget,
- * the generator goes in circles (robots that cannot pass each other in a corridor without a
- * rotation): roll-outs of the strict-rule generator of pibt_strict.h run first (30 % of the
- * time left, eight without a deadline); where one arrives, its compacted plan is taken, and
- * where none does, the one that brought the most robots to their goals hands over at that
- * step to the push-and-rotate solver, the shorter of that and push and rotate's own plan
- * being kept. Only where no roll-out helps is the plan of the push-and-rotate solver taken
- * as it is, and only where that solver
- * cannot decide does the following search run without a budget, so the default mode stays
- * complete. Under a deadline the following search then also runs without a budget of visits
- * within 40 % of the time left, and its plan replaces the sequential one when shorter (it
- * often gets through where the capped search gave up). Restarts run both capped searches
- * again with the next seeds and keep the shortest plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
+ * through crowds where the other does not. Where neither gets through within the budget (the
+ * generator goes in circles where robots cannot pass), the strict fall-back runs:
+ *   roll-outs of pibt_strict.h's generator (a share of the time left, a few without a
+ *   deadline; each ends when its robots stop arriving, the series after a run of fruitless
+ *   ones); an arrival is the plan, otherwise the best roll-out hands over to push and rotate
+ *   at a few steps near its peak of robots on their goals and the shortest plan is kept
+ *   (or push and rotate's own from the start, when shorter);
+ *   where no roll-out helps, push and rotate's plan; where it cannot decide, the following
+ *   search without a budget (so the default mode stays complete);
+ *   then, under a deadline, the following search without a budget of visits within a share of
+ *   the time left replaces the plan when shorter.
+ * Restarts run both capped searches again with the next seeds and keep the shortest plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
  * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
  * budget the first time, then capped restarts.
  *

@@ -1,32 +1,27 @@
 /*
- * One step for every robot at once under the strict rule (a robot enters only a vertex that
- * is empty when the step starts), by priority inheritance after Okumura et al., "Priority
- * Inheritance with Backtracking for Iterative Multi-agent Path Finding", and whole plans by
- * rolling such steps out from the start.
+ * One step for every robot at once under the strict rule (a robot enters only a vertex empty
+ * when the step starts), and whole plans rolled out of such steps.
  *
  *   sStrictPIBT
  *     setup_Graph(begin, adjacency, distances, vertices, robots)
- *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
- *                              and the goal distances (robot r's row at distances[r]); kept
- *                              by pointer, so they must outlive the generator
+ *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1]),
+ *                              goal distances (robot r's row at distances[r]); kept by pointer
+ *     setup_Stall(steps)       a roll-out also ends after that many steps without a new high
+ *                              of robots on their goals (0, the default: never)
  *     reset(start)             a new roll-out from start: priorities by distance to goal
  *     step(current, next, random)
- *                              next filled for every robot; the step keeps the strict rule
+ *                              next filled for every robot, keeping the strict rule
  *     roll_Out(start, step_cap, stop, random, configs)
- *                              configurations from start until every robot stands on its
- *                              goal; false at the cap or when stop() says so (configs then
- *                              hold the steps made)
+ *                              true when every robot reached its goal; false at a cap or when
+ *                              stop() says so (configs hold the steps made either way)
  *
- * Robots by priority take the neighbour closest to their goal that is empty now and not yet
- * taken. Where that neighbour holds a robot, the robot there is asked to move first (it
- * inherits the priority, goes to an empty neighbour if it has one, else asks on). Under the
- * strict rule the vacated vertex is free only in the next step, so the asker waits and, still
- * wanting it, enters it then (no priority boost for that: it would undo the order that keeps
- * robots from starving). A gap thus travels back along a queue one robot a step (a wave). A robot that cannot move stays. Two robots
- * facing each other where the one ahead cannot give way exchange priorities, and a robot asked
- * to give way prefers a vertex off the asker's way (a side branch at a junction). Priorities
- * grow by one every step a robot is away from its goal and drop to their fraction when it
- * arrives, so no robot waits for ever behind others.
+ * Priority inheritance (Okumura et al., "Priority Inheritance with Backtracking for Iterative
+ * Multi-agent Path Finding"), adapted: a robot asked to make room moves first, and the asker,
+ * whose vertex frees only next step, waits and enters then. Facing robots where the one ahead
+ * cannot give way exchange priorities; priorities grow by one a step away from the goal and
+ * drop back on arrival, so nobody waits for ever. Robots meeting in a blind corridor swap after Okumura,
+ * "Engineering LaCAM*": the one nearer the mouth backs off and pulls the other out after it
+ * (a step behind) until they pass at the junction.
  */
 #ifndef VARNO_SEARCH_PIBT_STRICT_H
 #define VARNO_SEARCH_PIBT_STRICT_H
