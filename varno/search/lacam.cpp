@@ -51,7 +51,7 @@ const int ROLLOUT_COUNT = 8;
 // robots on their goals: it has ended in a livelock; and the roll-outs end after this many in
 // a row that bring neither an arrival nor more robots on their goals.
 const int ROLLOUT_STALL_EXTRA = 100;
-const int ROLLOUT_FRUITLESS = 8;
+const int ROLLOUT_FRUITLESS = 30;
 // Hand-over points tried in this order (a deadline may stop them), as the percentage of robots
 // fewer on their goals than at the best step of the roll-out: the earliest step with that many.
 const int HANDOVER_SHORT_SHARES[] = {3, 1, 6, 0};
@@ -785,17 +785,27 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
             partial_at_goal.swap(at_goal);
         }
     }
-    if (!best.empty())
+    const bool arrived = !best.empty();
+    if (arrived)
     {
-        return hand_Over(best, best.size() - 1, plan);
+        partial.swap(best);
+        partial_at_goal.assign(partial.size(), 0);
+        for (size_t t = 0; t < partial.size(); ++t)
+        {
+            for (int r = 0; r < m_N_Robots; ++r)
+            {
+                partial_at_goal[t] += m_distances[r][partial[t][r]] == 0 ? 1 : 0;
+            }
+        }
+        most_at_goal = m_N_Robots;
     }
     if (partial.empty())
     {
         return sSEARCH_NOT_FOUND;
     }
-    // The step with the most robots on their goals often comes long after the crowd has
-    // settled; a few earlier steps with slightly fewer are handed over too, and the shortest
-    // plan is kept.
+    // The step with the most robots on their goals (even the arrival) often comes long after
+    // the crowd has settled; a few earlier steps with slightly fewer are handed over too, and
+    // the shortest plan is kept.
     bool found = false;
     size_t tried = partial.size();
     for (int share_short : HANDOVER_SHORT_SHARES)
@@ -826,7 +836,8 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     // A hand-over is not always shorter than the sequential plan from the start (the
     // warehouse at 500 agents): the shorter of the two is kept.
     sMultirobotSolution whole_sequential;
-    if (take_Sequential(whole_sequential) == sRESULT_SUCCESS && whole_sequential.get_StepCount() < plan.get_StepCount())
+    if (!arrived && take_Sequential(whole_sequential) == sRESULT_SUCCESS
+        && whole_sequential.get_StepCount() < plan.get_StepCount())
     {
         plan = whole_sequential;
     }
