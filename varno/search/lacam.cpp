@@ -52,6 +52,31 @@ const int ROLLOUT_COUNT = 8;
 // a row that bring neither an arrival nor more robots on their goals.
 const int ROLLOUT_STALL_EXTRA = 100;
 const int ROLLOUT_FRUITLESS = 30;
+// How many of the roll-outs that arrive nowhere are handed over.
+const size_t ROLLOUT_KEPT = 4;
+
+// A roll-out's configurations, the robots on their goals at each, and their most.
+struct RollOut
+{
+    std::vector<std::vector<int>> m_configs;
+    std::vector<int> m_at_goal;
+    int m_most = 0;
+};
+
+// The robots on their goals at every step of the roll-out's configurations, and their most.
+void count_AtGoal(const std::vector<const int *> &distances, RollOut &rolled)
+{
+    rolled.m_at_goal.assign(rolled.m_configs.size(), 0);
+    rolled.m_most = 0;
+    for (size_t t = 0; t < rolled.m_configs.size(); ++t)
+    {
+        for (size_t r = 0; r < distances.size(); ++r)
+        {
+            rolled.m_at_goal[t] += distances[r][rolled.m_configs[t][r]] == 0 ? 1 : 0;
+        }
+        rolled.m_most = std::max(rolled.m_most, rolled.m_at_goal[t]);
+    }
+}
 // Hand-over points tried in this order (a deadline may stop them), as the percentage of robots
 // fewer on their goals than at the best step of the roll-out: the earliest step with that many.
 const int HANDOVER_SHORT_SHARES[] = {3, 1, 6, 0};
@@ -738,16 +763,13 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     const sDeadline whole = m_Deadline;
     std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
     std::vector<std::vector<int>> best, configs;
-    // Where no roll-out arrives, the one that brought the most robots to their goals (and the
-    // robots on their goals at each of its steps): the sequential solver finishes from one of
-    // its steps.
-    std::vector<std::vector<int>> partial;
-    std::vector<int> partial_at_goal;
-    int most_at_goal = -1;
+    // Where no roll-out arrives, the few that brought the most robots to their goals, most
+    // first (with the robots on their goals at each step): the sequential solver finishes from
+    // one of their steps (the runners-up's hand-over is sometimes the shorter).
+    std::vector<RollOut> kept;
     // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
     // which also bounds its length.
     int fruitless = 0;
-    std::vector<int> at_goal;
     for (int k = 0; (timed ? !stop() : k < ROLLOUT_COUNT) && fruitless < ROLLOUT_FRUITLESS; ++k)
     {
         ++fruitless;
@@ -767,39 +789,35 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
         {
             continue;
         }
-        at_goal.assign(configs.size(), 0);
-        int most = 0;
-        for (size_t t = 0; t < configs.size(); ++t)
-        {
-            for (int r = 0; r < m_N_Robots; ++r)
-            {
-                at_goal[t] += m_distances[r][configs[t][r]] == 0 ? 1 : 0;
-            }
-            most = std::max(most, at_goal[t]);
-        }
-        if (most > most_at_goal)
+        RollOut rolled;
+        rolled.m_configs.swap(configs);
+        count_AtGoal(m_distances, rolled);
+        if (kept.empty() || rolled.m_most > kept.front().m_most)
         {
             fruitless = 0;
-            most_at_goal = most;
-            partial.swap(configs);
-            partial_at_goal.swap(at_goal);
+        }
+        size_t place = 0;
+        while (place < kept.size() && kept[place].m_most >= rolled.m_most)
+        {
+            ++place;
+        }
+        if (place < ROLLOUT_KEPT)
+        {
+            kept.insert(kept.begin() + (long)place, std::move(rolled));
+            if (kept.size() > ROLLOUT_KEPT)
+            {
+                kept.pop_back();
+            }
         }
     }
     const bool arrived = !best.empty();
     if (arrived)
     {
-        partial.swap(best);
-        partial_at_goal.assign(partial.size(), 0);
-        for (size_t t = 0; t < partial.size(); ++t)
-        {
-            for (int r = 0; r < m_N_Robots; ++r)
-            {
-                partial_at_goal[t] += m_distances[r][partial[t][r]] == 0 ? 1 : 0;
-            }
-        }
-        most_at_goal = m_N_Robots;
+        kept.assign(1, RollOut());
+        kept[0].m_configs.swap(best);
+        count_AtGoal(m_distances, kept[0]);
     }
-    if (partial.empty())
+    if (kept.empty())
     {
         return sSEARCH_NOT_FOUND;
     }
@@ -807,26 +825,29 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     // the crowd has settled; a few earlier steps with slightly fewer are handed over too, and
     // the shortest plan is kept.
     bool found = false;
-    size_t tried = partial.size();
-    for (int share_short : HANDOVER_SHORT_SHARES)
+    for (const RollOut &rolled : kept)
     {
-        int wanted = most_at_goal - (m_N_Robots * share_short + 99) / 100;
-        size_t t = 0;
-        while (t < partial.size() && partial_at_goal[t] < wanted)
+        size_t tried = rolled.m_configs.size();
+        for (int share_short : HANDOVER_SHORT_SHARES)
         {
-            ++t;
-        }
-        if (t == tried || t == partial.size() || m_Deadline.is_Passed())
-        {
-            continue;
-        }
-        tried = t;
-        sMultirobotSolution candidate;
-        if (hand_Over(partial, t, candidate) == sRESULT_SUCCESS
-            && (!found || candidate.get_StepCount() < plan.get_StepCount()))
-        {
-            plan = candidate;
-            found = true;
+            int wanted = rolled.m_most - (m_N_Robots * share_short + 99) / 100;
+            size_t t = 0;
+            while (t < rolled.m_configs.size() && rolled.m_at_goal[t] < wanted)
+            {
+                ++t;
+            }
+            if (t == tried || t == rolled.m_configs.size() || m_Deadline.is_Passed())
+            {
+                continue;
+            }
+            tried = t;
+            sMultirobotSolution candidate;
+            if (hand_Over(rolled.m_configs, t, candidate) == sRESULT_SUCCESS
+                && (!found || candidate.get_StepCount() < plan.get_StepCount()))
+            {
+                plan = candidate;
+                found = true;
+            }
         }
     }
     if (!found)
