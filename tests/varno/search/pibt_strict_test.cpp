@@ -63,30 +63,22 @@ struct RollOut
     sMultirobotSolution m_plan;
 };
 
-// A T: the corridor 0-1-2 with the branch 1-3.
-sUndirectedGraph make_Junction(void)
+sUndirectedGraph make_Graph(int vertices, const std::vector<std::pair<int, int>> &edges)
 {
     sUndirectedGraph graph;
-    graph.add_Vertices(4);
-    graph.add_Edge(0, 1);
-    graph.add_Edge(1, 2);
-    graph.add_Edge(1, 3);
+    graph.add_Vertices(vertices);
+    for (const std::pair<int, int> &edge : edges)
+    {
+        graph.add_Edge(edge.first, edge.second);
+    }
     return graph;
 }
 
+// A T: the corridor 0-1-2 with the branch 1-3.
+sUndirectedGraph make_Junction(void) { return make_Graph(4, {{0, 1}, {1, 2}, {1, 3}}); }
+
 // A blind corridor 0-1-2-3 off the junction 3 of the branches 4 and 5 (5 leading on to 6).
-sUndirectedGraph make_BlindCorridor(void)
-{
-    sUndirectedGraph graph;
-    graph.add_Vertices(7);
-    graph.add_Edge(0, 1);
-    graph.add_Edge(1, 2);
-    graph.add_Edge(2, 3);
-    graph.add_Edge(3, 4);
-    graph.add_Edge(3, 5);
-    graph.add_Edge(5, 6);
-    return graph;
-}
+sUndirectedGraph make_BlindCorridor(void) { return make_Graph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {5, 6}}); }
 
 } // namespace
 
