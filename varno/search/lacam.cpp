@@ -43,8 +43,8 @@ const double STANDARD_REFINE_SHARE = 0.3;
 // sequential plan's makespan.
 const double FOLLOWING_SHARE = 0.4;
 
-// Where the capped searches failed, the share of the time left for roll-outs of the strict
-// generator (pibt_strict.h), and how many at most without a deadline.
+// In the first attempt, the share of the time left for roll-outs of the strict generator
+// (pibt_strict.h), and how many at most without a deadline.
 const double ROLLOUT_SHARE = 0.3;
 const int ROLLOUT_COUNT = 8;
 // A roll-out ends after twice the longest start-goal distance (plus this) without a new high of
@@ -54,6 +54,9 @@ const int ROLLOUT_STALL_EXTRA = 100;
 const int ROLLOUT_FRUITLESS = 30;
 // How many of the roll-outs that arrive nowhere are handed over.
 const size_t ROLLOUT_KEPT = 4;
+// Hand-over points tried in this order (a deadline may stop them), as the percentage of robots
+// fewer on their goals than at the best step of the roll-out: the earliest step with that many.
+const int HANDOVER_SHORT_SHARES[] = {3, 1, 6, 0};
 
 // A roll-out's configurations, the robots on their goals at each, and their most.
 struct RollOut
@@ -77,9 +80,6 @@ void count_AtGoal(const std::vector<const int *> &distances, RollOut &rolled)
         rolled.m_most = std::max(rolled.m_most, rolled.m_at_goal[t]);
     }
 }
-// Hand-over points tried in this order (a deadline may stop them), as the percentage of robots
-// fewer on their goals than at the best step of the roll-out: the earliest step with that many.
-const int HANDOVER_SHORT_SHARES[] = {3, 1, 6, 0};
 
 // Makespan, then per robot the step after which it never moves again, summed.
 std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs)
@@ -696,7 +696,7 @@ int sMultirobotSolver_LaCAM::hand_Over(const std::vector<std::vector<int>> &conf
                                        sMultirobotSolution &plan)
 {
     sMultirobotSolution rest;
-    if (step + 1 < configs.size() || !std::equal(configs[step].begin(), configs[step].end(), m_goals.begin()))
+    if (configs[step] != m_goals)
     {
         sRobotArrangement reached(m_N_Vertices, m_N_Robots);
         for (int r = 0; r < m_N_Robots; ++r)
