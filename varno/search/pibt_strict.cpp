@@ -51,12 +51,17 @@ void sStrictPIBT::exchange_Priority(int robot, int blocker)
     const int there = (*m_current)[blocker];
     if (distance(blocker, here) < distance(blocker, there) && ranks_Before(robot, blocker))
     {
-        std::swap(m_priority[blocker], m_priority[robot]);
-        if (m_priority[blocker] == m_priority[robot])
-        {
-            // Equal priorities rank by number; a nudge puts the blocker first all the same.
-            m_priority[blocker] += 1.0 / (double)(4 * (m_N_Vertices + 1));
-        }
+        put_First(blocker, robot);
+    }
+}
+
+void sStrictPIBT::put_First(int first, int second)
+{
+    std::swap(m_priority[first], m_priority[second]);
+    if (m_priority[first] == m_priority[second])
+    {
+        // Equal priorities rank by number; a nudge puts the first first all the same.
+        m_priority[first] += 1.0 / (double)(4 * (m_N_Vertices + 1));
     }
 }
 
@@ -130,11 +135,7 @@ bool sStrictPIBT::retreat_Robot(int robot, int blocker)
         m_pull_next[blocker] = here;
         if (!ranks_Before(robot, blocker))
         {
-            std::swap(m_priority[robot], m_priority[blocker]);
-            if (m_priority[robot] == m_priority[blocker])
-            {
-                m_priority[robot] += 1.0 / (double)(4 * (m_N_Vertices + 1));
-            }
+            put_First(robot, blocker);
         }
         return true;
     }

@@ -61,6 +61,8 @@ private:
     // The blocker, which stays on the robot's best vertex and wants the robot's, goes first
     // from the next step on.
     void exchange_Priority(int robot, int blocker);
+    // The two exchange priorities, first then ranking before second.
+    void put_First(int first, int second);
     // The blocker, in a blind corridor the robot wants to enter, must pass it or be passed.
     bool needs_Swap(int robot, int blocker) const;
     // The robot backs off to an empty neighbour and pulls the blocker after it; false when no
