@@ -1,9 +1,10 @@
 // Dense instances under the strict rule: LaCAM's plan within a solve budget, then the plan
 // refiner within an improve budget, against the better peer's standard-rule makespan; beside
 // them, the route through the standard rule (LaCAM* within the solve budget, its plan unrolled
-// into single strict moves, unroll.h, and packed, parallelize.h) for comparison.
+// into single strict moves, unroll.h, and packed, parallelize.h) for comparison (--no-route
+// leaves it out).
 //
-//   varno_dense_bench [--dir DIR] [--solve S] [--improve S] [ROW ...]
+//   varno_dense_bench [--dir DIR] [--solve S] [--improve S] [--no-route] [ROW ...]
 //   ROW = MAP,SCEN,AGENTS,PEER   (MAP.map and MAP-SCEN.scen in DIR; PEER the better peer
 //                                 makespan under the standard rule, 0 unknown)
 //       | file:PATH,PEER         an instance file (varno-tool generate / import)
@@ -125,7 +126,7 @@ std::string unrolled_Route(const sMultirobotInstance &instance, double seconds)
     return figure(instance, packed) + " (std " + std::to_string(plan.get_StepCount()) + ")";
 }
 
-void run_Row(const Row &row, const std::string &dir, double solve_seconds, double improve_seconds)
+void run_Row(const Row &row, const std::string &dir, double solve_seconds, double improve_seconds, bool route_too)
 {
     sGridInstance imported;
     std::string error;
@@ -140,7 +141,7 @@ void run_Row(const Row &row, const std::string &dir, double solve_seconds, doubl
     }
     const sMultirobotInstance &instance = imported.m_instance;
     int bound = makespan_Bound(instance);
-    std::string route = unrolled_Route(instance, solve_seconds);
+    std::string route = route_too ? unrolled_Route(instance, solve_seconds) : "not run";
 
     sMultirobotSolver_LaCAM lacam;
     lacam.setup_Solver();
@@ -179,6 +180,7 @@ int main(int argc, char **argv)
     std::string dir = "/work/shared/movingai";
     double solve_seconds = 10.0;
     double improve_seconds = 60.0;
+    bool route_too = true;
     std::vector<Row> rows;
     for (int i = 1; i < argc; ++i)
     {
@@ -196,6 +198,10 @@ int main(int argc, char **argv)
         {
             improve_seconds = std::atof(argv[++i]);
         }
+        else if (arg == "--no-route")
+        {
+            route_too = false;
+        }
         else if (parse_Row(arg, row))
         {
             rows.push_back(row);
@@ -203,7 +209,8 @@ int main(int argc, char **argv)
         else
         {
             std::fprintf(
-                stderr, "usage: %s [--dir DIR] [--solve S] [--improve S] [MAP,SCEN,AGENTS,PEER | file:PATH,PEER ...]\n",
+                stderr,
+                "usage: %s [--dir DIR] [--solve S] [--improve S] [--no-route] [MAP,SCEN,AGENTS,PEER | file:PATH,PEER ...]\n",
                 argv[0]);
             return 1;
         }
@@ -226,7 +233,7 @@ int main(int argc, char **argv)
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const Row &row : rows)
     {
-        run_Row(row, dir, solve_seconds, improve_seconds);
+        run_Row(row, dir, solve_seconds, improve_seconds, route_too);
     }
     return 0;
 }

@@ -44,10 +44,43 @@ const double STANDARD_REFINE_SHARE = 0.3;
 // sequential plan's makespan.
 const double FOLLOWING_SHARE = 0.4;
 
-// Where the capped searches failed, the share of the time left for roll-outs of the strict
-// generator (pibt_strict.h), and how many at most without a deadline.
+// In the first attempt, the share of the time left for roll-outs of the strict generator
+// (pibt_strict.h), and how many at most without a deadline.
 const double ROLLOUT_SHARE = 0.3;
 const int ROLLOUT_COUNT = 8;
+// A roll-out ends after twice the longest start-goal distance (plus this) without a new high of
+// robots on their goals: it has ended in a livelock; and the roll-outs end after this many in
+// a row that bring neither an arrival nor more robots on their goals.
+const int ROLLOUT_STALL_EXTRA = 100;
+const int ROLLOUT_FRUITLESS = 30;
+// How many of the roll-outs that arrive nowhere are handed over.
+const size_t ROLLOUT_KEPT = 4;
+// Hand-over points tried in this order (a deadline may stop them), as the percentage of robots
+// fewer on their goals than at the best step of the roll-out: the earliest step with that many.
+const int HANDOVER_SHORT_SHARES[] = {3, 1, 6, 0};
+
+// A roll-out's configurations, the robots on their goals at each, and their most.
+struct RollOut
+{
+    std::vector<std::vector<int>> m_configs;
+    std::vector<int> m_at_goal;
+    int m_most = 0;
+};
+
+// The robots on their goals at every step of the roll-out's configurations, and their most.
+void count_AtGoal(const std::vector<const int *> &distances, RollOut &rolled)
+{
+    rolled.m_at_goal.assign(rolled.m_configs.size(), 0);
+    rolled.m_most = 0;
+    for (size_t t = 0; t < rolled.m_configs.size(); ++t)
+    {
+        for (size_t r = 0; r < distances.size(); ++r)
+        {
+            rolled.m_at_goal[t] += distances[r][rolled.m_configs[t][r]] == 0 ? 1 : 0;
+        }
+        rolled.m_most = std::max(rolled.m_most, rolled.m_at_goal[t]);
+    }
+}
 
 // A state of the state cap in bytes: a configuration, its node and its first constraints (a
 // visit fixes one robot to each of its next vertices).
@@ -674,65 +707,16 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     return sRESULT_SUCCESS;
 }
 
-int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan)
+int sMultirobotSolver_LaCAM::hand_Over(const std::vector<std::vector<int>> &configs, size_t step,
+                                       sMultirobotSolution &plan)
 {
-    sStrictPIBT generator;
-    generator.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-    std::vector<int> start(m_N_Robots);
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
-    }
-    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
-    const bool timed = remaining < 1.0e17;
-    sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
-    const sDeadline whole = m_Deadline;
-    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
-    std::vector<std::vector<int>> best, configs;
-    // Where no roll-out arrives, the prefix of one up to the step with the most robots on their
-    // goals: the sequential solver finishes from there.
-    std::vector<std::vector<int>> partial;
-    int partial_at_goal = -1;
-    // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
-    // which also bounds its length.
-    for (int k = 0; timed ? !stop() : k < ROLLOUT_COUNT; ++k)
-    {
-        std::mt19937 random(seed + (uint32_t)k);
-        int cap = best.empty() ? step_cap : (int)best.size() - 2;
-        if (cap <= 0)
-        {
-            break;
-        }
-        if (generator.roll_Out(start, cap, stop, random, configs))
-        {
-            best.swap(configs);
-            continue;
-        }
-        for (size_t t = 0; best.empty() && t < configs.size(); ++t)
-        {
-            int at_goal = 0;
-            for (int r = 0; r < m_N_Robots; ++r)
-            {
-                at_goal += m_distances[r][configs[t][r]] == 0 ? 1 : 0;
-            }
-            if (at_goal > partial_at_goal)
-            {
-                partial_at_goal = at_goal;
-                partial.assign(configs.begin(), configs.begin() + (long)t + 1);
-            }
-        }
-    }
     sMultirobotSolution rest;
-    if (best.empty())
+    if (configs[step] != m_goals)
     {
-        if (partial.empty())
-        {
-            return sSEARCH_NOT_FOUND;
-        }
         sRobotArrangement reached(m_N_Vertices, m_N_Robots);
         for (int r = 0; r < m_N_Robots; ++r)
         {
-            reached.place_Robot(r + 1, partial.back()[r]);
+            reached.place_Robot(r + 1, configs[step][r]);
         }
         sMultirobotInstance remainder(m_Instance.m_environment, reached, m_Instance.m_goal_arrangement);
         sMultirobotSolver_PushRotate sequential;
@@ -742,40 +726,153 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
         {
             return sSEARCH_NOT_FOUND;
         }
-        best.swap(partial);
     }
     sMultirobotSolution raw;
-    for (size_t t = 1; t < best.size(); ++t)
+    for (size_t t = 1; t <= step; ++t)
     {
         for (int r = 0; r < m_N_Robots; ++r)
         {
-            if (best[t - 1][r] != best[t][r])
+            if (configs[t - 1][r] != configs[t][r])
             {
-                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, best[t - 1][r], best[t][r]));
+                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, configs[t - 1][r], configs[t][r]));
             }
         }
     }
-    const int offset = (int)best.size() - 1;
     for (int t = 0; t < (int)rest.m_Steps.size(); ++t)
     {
         for (const sMultirobotSolution::Move &move : rest.m_Steps[t].m_Moves)
         {
-            raw.add_Move(offset + t, move);
+            raw.add_Move((int)step + t, move);
         }
     }
     // The steps keep the strict rule as they are; compacting only moves them earlier (and
     // packs the sequential solver's single moves).
-    sMultirobotSolution packed;
-    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, packed)
-        != sRESULT_SUCCESS)
+    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, plan) != sRESULT_SUCCESS)
     {
         return sSEARCH_NOT_FOUND;
     }
-    plan = packed;
+    // Robots the crowd pushed off their goals and back leave detours that packing alone keeps.
+    sMultirobotSolution shorter;
+    if (drop_Returns(m_Instance.m_environment, m_Instance.m_initial_arrangement, plan, shorter))
+    {
+        plan = shorter;
+    }
+    return sRESULT_SUCCESS;
+}
+
+int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan)
+{
+    sStrictPIBT generator;
+    generator.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+    std::vector<int> start(m_N_Robots);
+    int longest = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
+        longest = std::max(longest, m_distances[r][start[r]]);
+    }
+    generator.setup_Stall(2 * longest + ROLLOUT_STALL_EXTRA);
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    const bool timed = remaining < 1.0e17;
+    sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
+    const sDeadline whole = m_Deadline;
+    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
+    std::vector<std::vector<int>> best, configs;
+    // Where no roll-out arrives, the few that brought the most robots to their goals, most
+    // first (with the robots on their goals at each step): the sequential solver finishes from
+    // one of their steps (the runners-up's hand-over is sometimes the shorter).
+    std::vector<RollOut> kept;
+    // Roll-outs differ only in their tie-breaking; each later one must beat the best so far,
+    // which also bounds its length.
+    int fruitless = 0;
+    for (int k = 0; (timed ? !stop() : k < ROLLOUT_COUNT) && fruitless < ROLLOUT_FRUITLESS; ++k)
+    {
+        ++fruitless;
+        std::mt19937 random(seed + (uint32_t)k);
+        int cap = best.empty() ? step_cap : (int)best.size() - 2;
+        if (cap <= 0)
+        {
+            break;
+        }
+        if (generator.roll_Out(start, cap, stop, random, configs))
+        {
+            best.swap(configs);
+            fruitless = 0;
+            continue;
+        }
+        if (!best.empty())
+        {
+            continue;
+        }
+        RollOut rolled;
+        rolled.m_configs.swap(configs);
+        count_AtGoal(m_distances, rolled);
+        if (kept.empty() || rolled.m_most > kept.front().m_most)
+        {
+            fruitless = 0;
+        }
+        size_t place = 0;
+        while (place < kept.size() && kept[place].m_most >= rolled.m_most)
+        {
+            ++place;
+        }
+        if (place < ROLLOUT_KEPT)
+        {
+            kept.insert(kept.begin() + (long)place, std::move(rolled));
+            if (kept.size() > ROLLOUT_KEPT)
+            {
+                kept.pop_back();
+            }
+        }
+    }
+    const bool arrived = !best.empty();
+    if (arrived)
+    {
+        kept.assign(1, RollOut());
+        kept[0].m_configs.swap(best);
+        count_AtGoal(m_distances, kept[0]);
+    }
+    if (kept.empty())
+    {
+        return sSEARCH_NOT_FOUND;
+    }
+    // The step with the most robots on their goals (even the arrival) often comes long after
+    // the crowd has settled; a few earlier steps with slightly fewer are handed over too, and
+    // the shortest plan is kept.
+    bool found = false;
+    for (const RollOut &rolled : kept)
+    {
+        size_t tried = rolled.m_configs.size();
+        for (int share_short : HANDOVER_SHORT_SHARES)
+        {
+            int wanted = rolled.m_most - (m_N_Robots * share_short + 99) / 100;
+            size_t t = 0;
+            while (t < rolled.m_configs.size() && rolled.m_at_goal[t] < wanted)
+            {
+                ++t;
+            }
+            if (t == tried || t == rolled.m_configs.size() || m_Deadline.is_Passed())
+            {
+                continue;
+            }
+            tried = t;
+            sMultirobotSolution candidate;
+            if (hand_Over(rolled.m_configs, t, candidate) == sRESULT_SUCCESS
+                && (!found || candidate.get_StepCount() < plan.get_StepCount()))
+            {
+                plan = candidate;
+                found = true;
+            }
+        }
+    }
+    if (!found)
+    {
+        return sSEARCH_NOT_FOUND;
+    }
     // A hand-over is not always shorter than the sequential plan from the start (the
     // warehouse at 500 agents): the shorter of the two is kept.
     sMultirobotSolution whole_sequential;
-    if (!rest.m_Steps.empty() && take_Sequential(whole_sequential) == sRESULT_SUCCESS
+    if (!arrived && take_Sequential(whole_sequential) == sRESULT_SUCCESS
         && whole_sequential.get_StepCount() < plan.get_StepCount())
     {
         plan = whole_sequential;
@@ -1035,11 +1132,20 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
                 break;
             }
         }
-        if (!have_plan && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, plan) == sRESULT_SUCCESS)
+        // The roll-outs run even where a capped search got through: in crowds that it gets
+        // through only by going in circles, a roll-out handed over near its end is often far
+        // shorter.
+        sMultirobotSolution rolled;
+        if (attempt == 0 && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, rolled) == sRESULT_SUCCESS
+            && (!have_plan || rolled.get_StepCount() < plan.get_StepCount()))
         {
-            have_plan = true;
+            plan = rolled;
             improved = true;
-            take_Following(seed, plan);
+            if (!have_plan)
+            {
+                have_plan = true;
+                take_Following(seed, plan);
+            }
         }
         if (!have_plan && m_mode == sLACAM_BOTH)
         {

@@ -50,19 +50,19 @@
  * to five times that, as far as 1000 / robots allows: a visit costs about one unit per robot),
  * and keeps the shorter plan. The empty-only plans are shorter where they are found (a following plan splits into
  * more steps, and the split ties every robot to the one ahead); the following search gets
- * through crowds where the other does not. Where neither gets through within the budget,
- * the generator goes in circles (robots that cannot pass each other in a corridor without a
- * rotation): roll-outs of the strict-rule generator of pibt_strict.h run first (30 % of the
- * time left, eight without a deadline); where one arrives, its compacted plan is taken, and
- * where none does, the one that brought the most robots to their goals hands over at that
- * step to the push-and-rotate solver, the shorter of that and push and rotate's own plan
- * being kept. Only where no roll-out helps is the plan of the push-and-rotate solver taken
- * as it is, and only where that solver
- * cannot decide does the following search run without a budget, so the default mode stays
- * complete. Under a deadline the following search then also runs without a budget of visits
- * within 40 % of the time left, and its plan replaces the sequential one when shorter (it
- * often gets through where the capped search gave up). Restarts run both capped searches
- * again with the next seeds and keep the shortest plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
+ * through crowds where the other does not. In the first attempt the strict fall-back follows
+ * (where the searches go in circles, robots unable to pass, a roll-out is often far shorter):
+ *   roll-outs of pibt_strict.h's generator (a share of the time left, a few without a
+ *   deadline; each ends when its robots stop arriving, the series after a run of fruitless
+ *   ones); the arrival, else the few that brought the most robots home, hand over to push and
+ *   rotate at a few steps near their peak, and the shortest compacted plan replaces the
+ *   searches' when shorter (where no roll-out arrives, push and rotate's own from the start
+ *   competes too);
+ *   where neither search nor roll-out found a plan, push and rotate's; where it cannot decide,
+ *   the following search without a budget (so the default mode stays complete);
+ *   where the searches found none, then, under a deadline, the following search without a
+ *   budget of visits within a share of the time left replaces the plan when shorter.
+ * Restarts run both capped searches again with the next seeds and keep the shortest plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
  * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
  * budget the first time, then capped restarts.
  *
@@ -164,8 +164,11 @@ private:
     // The plan of the complete sequential solver (push and rotate) under the same deadline.
     int take_Sequential(sMultirobotSolution &plan);
     // Roll-outs of the strict generator (pibt_strict.h) from the start, each within the cap of
-    // steps, under a share of the time left (a few without a deadline); the shortest, compacted.
+    // steps, under a share of the time left (a few without a deadline); the shortest plan of an
+    // arrival or of the best roll-outs' hand-overs.
     int take_RollOut(uint32_t seed, int step_cap, sMultirobotSolution &plan);
+    // The roll-out's configurations up to the step, push and rotate from there on, compacted.
+    int hand_Over(const std::vector<std::vector<int>> &configs, size_t step, sMultirobotSolution &plan);
     // After the sequential plan, under a deadline: a following search without a cap of visits
     // within a share of the time left; its plan replaces the sequential one when shorter.
     void take_Following(uint32_t seed, sMultirobotSolution &plan);

@@ -6,8 +6,8 @@ namespace sVarno
 {
 
 sStrictPIBT::sStrictPIBT()
-    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_current(nullptr),
-      m_next(nullptr), m_random(nullptr)
+    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_stall_cap(0),
+      m_current(nullptr), m_next(nullptr), m_random(nullptr)
 {
 }
 
@@ -22,10 +22,14 @@ void sStrictPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<i
     m_occupied_now.assign(vertices, -1);
     m_occupied_next.assign(vertices, -1);
     m_on_stack.assign(robots, 0);
+    m_pull_now.assign(robots, -1);
+    m_pull_next.assign(robots, -1);
     m_priority.assign(robots, 0.0);
     m_order.resize(robots);
     m_candidates.clear();
 }
+
+void sStrictPIBT::setup_Stall(int steps) { m_stall_cap = steps < 0 ? 0 : steps; }
 
 void sStrictPIBT::reset(const std::vector<int> &start)
 {
@@ -34,6 +38,8 @@ void sStrictPIBT::reset(const std::vector<int> &start)
     for (int r = 0; r < m_N_Robots; ++r)
     {
         m_priority[r] = (double)distance(r, start[r]) / (double)(m_N_Vertices + 1);
+        m_pull_now[r] = -1;
+        m_pull_next[r] = -1;
     }
 }
 
@@ -45,13 +51,95 @@ void sStrictPIBT::exchange_Priority(int robot, int blocker)
     const int there = (*m_current)[blocker];
     if (distance(blocker, here) < distance(blocker, there) && ranks_Before(robot, blocker))
     {
-        std::swap(m_priority[blocker], m_priority[robot]);
-        if (m_priority[blocker] == m_priority[robot])
+        put_First(blocker, robot);
+    }
+}
+
+void sStrictPIBT::put_First(int first, int second)
+{
+    std::swap(m_priority[first], m_priority[second]);
+    if (m_priority[first] == m_priority[second])
+    {
+        // Equal priorities rank by number; a nudge puts the first first all the same.
+        m_priority[first] += 1.0 / (double)(4 * (m_N_Vertices + 1));
+    }
+}
+
+bool sStrictPIBT::needs_Swap(int robot, int blocker) const
+{
+    // The blocker stands in a blind corridor (only vertices of degree two, then a dead end)
+    // that the robot wants to enter, and one of them must pass the other: the blocker wants
+    // out, or the robot's goal lies deeper than the blocker's. Pushed in, the blocker ends
+    // between the robot and its goal, or deeper than its own, for ever.
+    const int here = (*m_current)[robot];
+    const int there = (*m_current)[blocker];
+    if (distance(robot, there) >= distance(robot, here))
+    {
+        return false;
+    }
+    if (distance(blocker, here) >= distance(blocker, there) && distance(blocker, here) >= distance(robot, here))
+    {
+        return false;
+    }
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    int previous = here;
+    int vertex = there;
+    for (int walked = 0; walked < m_N_Vertices; ++walked)
+    {
+        int degree = begin[vertex + 1] - begin[vertex];
+        if (degree <= 1)
         {
-            // Equal priorities rank by number; a nudge puts the blocker first all the same.
-            m_priority[blocker] += 1.0 / (double)(4 * (m_N_Vertices + 1));
+            return true;
+        }
+        if (degree > 2)
+        {
+            return false;
+        }
+        int onward = adjacency[begin[vertex]] == previous ? adjacency[begin[vertex] + 1] : adjacency[begin[vertex]];
+        previous = vertex;
+        vertex = onward;
+        if (vertex == here)
+        {
+            return false;
         }
     }
+    return false;
+}
+
+bool sStrictPIBT::retreat_Robot(int robot, int blocker)
+{
+    // The robot backs off to an empty vertex and the blocker follows into the robot's vertex
+    // next step (it may not enter it in this one: it is held at the step's start); step by
+    // step the pair leaves the corridor, and at the junction the robot steps aside and asks
+    // the blocker off its way (after the swap of Okumura, "Engineering LaCAM*", under the
+    // strict rule). The robot keeps going first so that the blocker does not slip back in.
+    const std::vector<int> &begin = *m_begin;
+    const std::vector<int> &adjacency = *m_adjacency;
+    const int here = (*m_current)[robot];
+    const int there = (*m_current)[blocker];
+    int offset = (int)((*m_random)() % (uint32_t)(begin[here + 1] - begin[here]));
+    int degree = begin[here + 1] - begin[here];
+    for (int k = 0; k < degree; ++k)
+    {
+        int w = adjacency[begin[here] + (k + offset) % degree];
+        if (w == there || m_occupied_now[w] >= 0 || m_occupied_next[w] >= 0)
+        {
+            continue;
+        }
+        assign_Next(robot, w);
+        if ((*m_next)[blocker] < 0)
+        {
+            assign_Next(blocker, there);
+        }
+        m_pull_next[blocker] = here;
+        if (!ranks_Before(robot, blocker))
+        {
+            put_First(robot, blocker);
+        }
+        return true;
+    }
+    return false;
 }
 
 void sStrictPIBT::assign_Next(int robot, int vertex)
@@ -96,6 +184,18 @@ sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
     size_t end = m_candidates.size();
     Outcome outcome = STUCK;
     bool decided = false;
+    if (asker < 0 && base < end)
+    {
+        int best = m_candidates[base].second;
+        int blocker = m_occupied_now[best];
+        if (best != here && blocker >= 0 && !m_on_stack[blocker]
+            && ((*m_next)[blocker] < 0 || (*m_next)[blocker] == best) && needs_Swap(robot, blocker)
+            && retreat_Robot(robot, blocker))
+        {
+            outcome = MOVED;
+            decided = true;
+        }
+    }
     for (size_t c = base; c < end && !decided; ++c)
     {
         int v = m_candidates[c].second;
@@ -164,6 +264,18 @@ void sStrictPIBT::step(const std::vector<int> &current, std::vector<int> &next, 
     // boosting them) undoes the order that keeps robots from starving, and crowds then churn
     // without arriving.
     std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return ranks_Before(a, b); });
+    // A robot pulled out of a corridor enters the vertex its partner left before anyone else
+    // can take it.
+    for (int k = 0; k < m_N_Robots; ++k)
+    {
+        int r = m_order[k];
+        int target = m_pull_now[r];
+        m_pull_now[r] = -1;
+        if (target >= 0 && next[r] < 0 && m_occupied_now[target] < 0 && m_occupied_next[target] < 0)
+        {
+            assign_Next(r, target);
+        }
+    }
     for (int k = 0; k < m_N_Robots; ++k)
     {
         if (next[m_order[k]] < 0)
@@ -175,6 +287,8 @@ void sStrictPIBT::step(const std::vector<int> &current, std::vector<int> &next, 
     {
         m_occupied_now[current[r]] = -1;
         m_occupied_next[next[r]] = -1;
+        m_pull_now[r] = m_pull_next[r];
+        m_pull_next[r] = -1;
         if (distance(r, next[r]) == 0)
         {
             m_priority[r] -= (double)(int64_t)m_priority[r];
@@ -192,19 +306,26 @@ bool sStrictPIBT::roll_Out(const std::vector<int> &start, int step_cap, const st
     reset(start);
     configs.assign(1, start);
     std::vector<int> next;
+    int most_at_goal = -1;
+    int most_at = 0;
     for (int t = 0; t <= step_cap; ++t)
     {
         const std::vector<int> &current = configs.back();
-        bool arrived = true;
-        for (int r = 0; r < m_N_Robots && arrived; ++r)
+        int at_goal = 0;
+        for (int r = 0; r < m_N_Robots; ++r)
         {
-            arrived = distance(r, current[r]) == 0;
+            at_goal += distance(r, current[r]) == 0 ? 1 : 0;
         }
-        if (arrived)
+        if (at_goal == m_N_Robots)
         {
             return true;
         }
-        if (t == step_cap || (stop && stop()))
+        if (at_goal > most_at_goal)
+        {
+            most_at_goal = at_goal;
+            most_at = t;
+        }
+        if (t == step_cap || (stop && stop()) || (m_stall_cap > 0 && t - most_at >= m_stall_cap))
         {
             break;
         }

@@ -1,32 +1,27 @@
 /*
- * One step for every robot at once under the strict rule (a robot enters only a vertex that
- * is empty when the step starts), by priority inheritance after Okumura et al., "Priority
- * Inheritance with Backtracking for Iterative Multi-agent Path Finding", and whole plans by
- * rolling such steps out from the start.
+ * One step for every robot at once under the strict rule (a robot enters only a vertex empty
+ * when the step starts), and whole plans rolled out of such steps.
  *
  *   sStrictPIBT
  *     setup_Graph(begin, adjacency, distances, vertices, robots)
- *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
- *                              and the goal distances (robot r's row at distances[r]); kept
- *                              by pointer, so they must outlive the generator
+ *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1]),
+ *                              goal distances (robot r's row at distances[r]); kept by pointer
+ *     setup_Stall(steps)       a roll-out also ends after that many steps without a new high
+ *                              of robots on their goals (0, the default: never)
  *     reset(start)             a new roll-out from start: priorities by distance to goal
  *     step(current, next, random)
- *                              next filled for every robot; the step keeps the strict rule
+ *                              next filled for every robot, keeping the strict rule
  *     roll_Out(start, step_cap, stop, random, configs)
- *                              configurations from start until every robot stands on its
- *                              goal; false at the cap or when stop() says so (configs then
- *                              hold the steps made)
+ *                              true when every robot reached its goal; false at a cap or when
+ *                              stop() says so (configs hold the steps made either way)
  *
- * Robots by priority take the neighbour closest to their goal that is empty now and not yet
- * taken. Where that neighbour holds a robot, the robot there is asked to move first (it
- * inherits the priority, goes to an empty neighbour if it has one, else asks on). Under the
- * strict rule the vacated vertex is free only in the next step, so the asker waits and, still
- * wanting it, enters it then (no priority boost for that: it would undo the order that keeps
- * robots from starving). A gap thus travels back along a queue one robot a step (a wave). A robot that cannot move stays. Two robots
- * facing each other where the one ahead cannot give way exchange priorities, and a robot asked
- * to give way prefers a vertex off the asker's way (a side branch at a junction). Priorities
- * grow by one every step a robot is away from its goal and drop to their fraction when it
- * arrives, so no robot waits for ever behind others.
+ * Priority inheritance (Okumura et al., "Priority Inheritance with Backtracking for Iterative
+ * Multi-agent Path Finding"), adapted: a robot asked to make room moves first, and the asker,
+ * whose vertex frees only next step, waits and enters then. Facing robots where the one ahead
+ * cannot give way exchange priorities; priorities grow by one a step away from the goal and
+ * drop back on arrival, so nobody waits for ever. Robots meeting in a blind corridor swap after Okumura,
+ * "Engineering LaCAM*": the one nearer the mouth backs off and pulls the other out after it
+ * (a step behind) until they pass at the junction.
  */
 #ifndef VARNO_SEARCH_PIBT_STRICT_H
 #define VARNO_SEARCH_PIBT_STRICT_H
@@ -47,6 +42,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
+    void setup_Stall(int steps);
     void reset(const std::vector<int> &start);
     void step(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random);
     bool roll_Out(const std::vector<int> &start, int step_cap, const std::function<bool(void)> &stop,
@@ -65,6 +61,13 @@ private:
     // The blocker, which stays on the robot's best vertex and wants the robot's, goes first
     // from the next step on.
     void exchange_Priority(int robot, int blocker);
+    // The two exchange priorities, first then ranking before second.
+    void put_First(int first, int second);
+    // The blocker, in a blind corridor the robot wants to enter, must pass it or be passed.
+    bool needs_Swap(int robot, int blocker) const;
+    // The robot backs off to an empty neighbour and pulls the blocker after it; false when no
+    // neighbour is free.
+    bool retreat_Robot(int robot, int blocker);
     void assign_Next(int robot, int vertex);
     bool ranks_Before(int a, int b) const
     {
@@ -77,6 +80,8 @@ private:
     const std::vector<const int *> *m_distances;
     int m_N_Vertices;
     int m_N_Robots;
+    // Steps a roll-out may go without a new high of robots on their goals (0: no limit).
+    int m_stall_cap;
 
     const std::vector<int> *m_current;
     std::vector<int> *m_next;
@@ -84,6 +89,9 @@ private:
     // Grows while away from the goal; fraction a fixed tie-breaker.
     std::vector<double> m_priority;
     std::vector<char> m_on_stack;
+    // The vertex a robot pulled out of a corridor enters in this step and in the next (-1 none).
+    std::vector<int> m_pull_now;
+    std::vector<int> m_pull_next;
     std::vector<int> m_order;
     // The robot on a vertex now and next (-1 none).
     std::vector<int> m_occupied_now;

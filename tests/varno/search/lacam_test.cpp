@@ -420,3 +420,47 @@ TEST(LaCAM, DefaultModeOnCrowdedRoomsKeepsTheRule)
     }
     EXPECT_EQ(solved, 6);
 }
+
+// Combs (a spine with blind teeth) crowded to half and more (to seven tenths: fuller combs
+// often have no plan, and the last-resort search has no bound without a deadline): the capped searches mostly fail
+// there and the roll-outs of the strict generator, their hand-over to push and rotate and the
+// compaction make the plan; every plan keeps the strict rule and ends at the goals.
+TEST(LaCAM, DefaultModeOnCrowdedCombsKeepsTheRule)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 16; ++round)
+    {
+        int width = 7 + round % 3 * 2, depth = 2 + round % 3;
+        std::set<int> blocked;
+        for (int y = 1; y <= depth; ++y)
+        {
+            for (int x = 1; x < width; x += 2)
+            {
+                blocked.insert(y * width + x);
+            }
+        }
+        sUndirectedGraph comb = make_Grid(width, depth + 1, blocked);
+        std::vector<int> cells;
+        for (int v = 0; v < width * (depth + 1); ++v)
+        {
+            if (blocked.count(v) == 0)
+            {
+                cells.push_back(v);
+            }
+        }
+        std::vector<int> starts = cells, goals = cells;
+        std::shuffle(starts.begin(), starts.end(), random);
+        std::shuffle(goals.begin(), goals.end(), random);
+        int robots = (int)cells.size() * (5 + round % 3) / 10;
+        starts.resize(robots);
+        goals.resize(robots);
+        sMultirobotInstance instance = make_Instance(comb, starts, goals);
+        sMultirobotSolver_LaCAM solver;
+        solver.setup_Solver();
+        solver.setup_Refinement(false);
+        solver.setup_Instance(instance);
+        sMultirobotSolution plan;
+        ASSERT_TRUE(solver.solve_Instance(plan)) << "round " << round << ": " << solver.get_Result();
+        EXPECT_EQ(check_Parallel(instance, plan), "") << "round " << round;
+    }
+}

@@ -63,23 +63,30 @@ struct RollOut
     sMultirobotSolution m_plan;
 };
 
-// A T: the corridor 0-1-2 with the branch 1-3.
-sUndirectedGraph make_Junction(void)
+sUndirectedGraph make_Graph(int vertices, const std::vector<std::pair<int, int>> &edges)
 {
     sUndirectedGraph graph;
-    graph.add_Vertices(4);
-    graph.add_Edge(0, 1);
-    graph.add_Edge(1, 2);
-    graph.add_Edge(1, 3);
+    graph.add_Vertices(vertices);
+    for (const std::pair<int, int> &edge : edges)
+    {
+        graph.add_Edge(edge.first, edge.second);
+    }
     return graph;
 }
+
+// A T: the corridor 0-1-2 with the branch 1-3.
+sUndirectedGraph make_Junction(void) { return make_Graph(4, {{0, 1}, {1, 2}, {1, 3}}); }
+
+// A blind corridor 0-1-2-3 off the junction 3 of the branches 4 and 5 (5 leading on to 6).
+sUndirectedGraph make_BlindCorridor(void) { return make_Graph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {5, 6}}); }
 
 } // namespace
 
 // Against the optimum (breadth-first over arrangements): a queue in a corridor moves off in a
-// wave and a ring with one gap turns one robot a step, both optimally; two robots facing each
-// other pass at a junction one step late (the step in which the first finds that the other
-// cannot give way and the two exchange priorities).
+// wave, a ring with one gap turns one robot a step and two robots facing each other at a
+// junction pass, all optimally; two robots meeting in a blind corridor (where giving way
+// alone sends them to and fro for ever) leave it and pass at its mouth, a few steps over the
+// optimum since the one pulled out follows a step behind.
 TEST(StrictPIBT, KnownAnswers)
 {
     struct Case
@@ -93,8 +100,11 @@ TEST(StrictPIBT, KnownAnswers)
         {"corridor queue", make_Path(10), {0, 1, 2}, {7, 8, 9}, 0},
         {"queue to the far end", make_Path(6), {0, 1, 2, 3}, {2, 3, 4, 5}, 0},
         {"ring with one gap", make_Cycle(6), {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, 0},
-        {"junction swap", make_Junction(), {0, 2}, {2, 0}, 1},
+        {"junction swap", make_Junction(), {0, 2}, {2, 0}, 0},
         {"grid corner swap", make_Grid(3, 2), {0, 2}, {2, 0}, 1},
+        {"blind corridor, goals swapped", make_BlindCorridor(), {1, 2}, {2, 1}, 1},
+        {"blind corridor, one out, one in", make_BlindCorridor(), {1, 4}, {6, 0}, 1},
+        {"blind corridor, deep goal behind a parked robot", make_BlindCorridor(), {2, 4}, {2, 0}, 2},
     };
     for (const Case &c : cases)
     {
@@ -150,4 +160,25 @@ TEST(StrictPIBT, StepsKeepTheRuleOnCrowdedGrids)
     }
     // Blocked cells may cut goals off; most crowds still get through.
     EXPECT_GT(arrived, 0);
+}
+
+// A full ring whose robots must all turn one place cannot move under the strict rule: the
+// roll-out ends at the step cap, or after the stall cap's steps without a new robot on its goal.
+TEST(StrictPIBT, StallCapEndsARollOutThatGoesNowhere)
+{
+    sMultirobotInstance instance = make_Instance(make_Cycle(4), {0, 1, 2, 3}, {1, 2, 3, 0});
+    RollOut roll(instance);
+    EXPECT_FALSE(roll.run(50, 0));
+    EXPECT_EQ(roll.steps(), 50);
+    roll.m_generator.setup_Stall(5);
+    EXPECT_FALSE(roll.run(50, 0));
+    EXPECT_EQ(roll.steps(), 5);
+    // A cap above the longest distance (nine) does not cut short a roll-out that keeps
+    // bringing robots home; one below it does.
+    sMultirobotInstance queue = make_Instance(make_Path(12), {0, 1, 2}, {9, 10, 11});
+    RollOut moving(queue);
+    moving.m_generator.setup_Stall(10);
+    EXPECT_TRUE(moving.run(50, 0));
+    moving.m_generator.setup_Stall(8);
+    EXPECT_FALSE(moving.run(50, 0));
 }
