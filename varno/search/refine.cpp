@@ -14,7 +14,7 @@ namespace sVarno
 namespace
 {
 
-// Above this many (vertex, step) cells (7 bytes each) the tables cost more than the plan is
+// Above this many (vertex, step) cells (11 bytes each) the tables cost more than the plan is
 // worth: the plans that long were hopelessly far from their bounds and no round helped them.
 const size_t MAX_CELLS = (size_t)16 << 20;
 // A single replanning that visits this many states gives up: a failing search otherwise
@@ -28,9 +28,10 @@ const int DEFAULT_ROUNDS = 200;
 // Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
 // without one as it took to reach the last, more time buys little. Small crowds are covered
 // by a few neighbourhoods, so the least patience grows with the robots.
-const double AT_BOUND_SECONDS = 1.0;
-const int AT_BOUND_ROUNDS = 400;
 const int MIN_STALL_ROUNDS = 50;
+// The sum-of-costs rounds gain in small steps long after the makespan's stopped; they end
+// once this many rounds (or as many as it took to the last gain) bring nothing.
+const int MIN_STALL_SOC_ROUNDS = 2000;
 // Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
 // planned last in a round fail more often and the round is lost.
 const int MAX_NEIGHBOURHOOD = 8;
@@ -64,7 +65,7 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
 
 sPlanRefiner::sPlanRefiner()
     : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_limit(0), m_rule(sMoveRule::strict), m_stamp(0), m_clock(0)
+      m_horizon(0), m_rule(sMoveRule::strict), m_stamp(0), m_clock(0)
 {
 }
 
@@ -131,7 +132,7 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
             m_paths[(move.m_robot_id - 1) * width + t + 1] = move.m_dest_vrtx_id;
         }
     }
-    m_occupied.assign(width * m_N_Vertices, 0);
+    m_who.assign(width * m_N_Vertices, 0);
     m_arrived.clear();
     if (m_rule == sMoveRule::standard)
     {
@@ -188,7 +189,15 @@ void sPlanRefiner::place_Path(int robot, int sign)
     const int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
     for (int t = 0; t <= m_horizon; ++t)
     {
-        m_occupied[(size_t)t * m_N_Vertices + path[t]] += sign;
+        int &who = m_who[(size_t)t * m_N_Vertices + path[t]];
+        if (sign > 0)
+        {
+            who = robot + 1;
+        }
+        else if (who == robot + 1)
+        {
+            who = 0;
+        }
     }
     if (m_arrived.empty())
     {
@@ -212,7 +221,7 @@ void sPlanRefiner::place_Path(int robot, int sign)
     }
 }
 
-bool sPlanRefiner::plan_Robot(int robot)
+bool sPlanRefiner::plan_Robot(int robot, int limit)
 {
     const int *distance = m_distances[robot];
     const int goal = m_goals[robot];
@@ -228,7 +237,6 @@ bool sPlanRefiner::plan_Robot(int robot)
             break;
         }
     }
-    const int limit = m_limit;
     auto later = [](const Entry &a, const Entry &b) {
         // Smallest f first; among equals the deeper state, which is closer to the goal.
         return a.m_f > b.m_f || (a.m_f == b.m_f && a.m_time < b.m_time);
@@ -462,96 +470,59 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
 
     size_t width = (size_t)m_horizon + 1;
-    auto score = [&](int &makespan, long long &cost) {
+    int makespan = 0;
+    long long cost = 0;
+    auto score = [&]() {
         makespan = 0;
         cost = 0;
+        m_finish.resize(m_N_Robots);
         for (int r = 0; r < m_N_Robots; ++r)
         {
-            int finish = finish_Of(r);
-            makespan = std::max(makespan, finish);
-            cost += finish;
+            m_finish[r] = finish_Of(r);
+            makespan = std::max(makespan, m_finish[r]);
+            cost += m_finish[r];
         }
     };
-    int makespan;
-    long long cost;
-    score(makespan, cost);
-    std::vector<int> chosen, saved;
+    score();
+    auto rounds_Left = [&]() { return (rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time(); };
     int last_gain = 0, last_pack = 0;
-    // Once the makespan meets its bound only the sum of costs can gain: that gets a moment,
-    // not whatever is left of the caller's time.
-    sDeadline at_bound;
-    int at_bound_rounds = -1;
-    while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
-           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain)
-           && !at_bound.is_Passed() && at_bound_rounds != 0)
-    {
-        if (makespan <= makespan_bound && !at_bound.is_Set())
+    // Paths replanned one by one leave moves that could run earlier; packed, the plan gets
+    // shorter and so does the limit every later path must keep to. False: a fault, stop.
+    auto repack = [&]() {
+        if (last_gain <= last_pack || m_rounds - last_pack < REPACK_ROUNDS)
         {
-            at_bound = sDeadline::after_Seconds(AT_BOUND_SECONDS);
-            at_bound_rounds = AT_BOUND_ROUNDS;
+            return true;
         }
-        if (at_bound_rounds > 0)
+        last_pack = m_rounds;
+        sMultirobotSolution moves, repacked;
+        build_Plan(moves);
+        if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
         {
-            --at_bound_rounds;
+            return false;
         }
-        if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
+        if (repacked.get_StepCount() < makespan || cost_Of_Plan(repacked) < cost)
         {
-            // Paths replanned one by one leave moves that could run earlier; packed, the plan
-            // gets shorter and so does the limit every later path must keep to.
-            last_pack = m_rounds;
-            sMultirobotSolution moves, repacked;
-            build_Plan(moves);
-            if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
+            if (!load_Plan(instance, repacked))
             {
-                break;
+                return false;
             }
-            if (repacked.get_StepCount() < makespan || cost_Of_Plan(repacked) < cost)
-            {
-                if (!load_Plan(instance, repacked))
-                {
-                    break;
-                }
-                width = (size_t)m_horizon + 1;
-                score(makespan, cost);
-            }
+            width = (size_t)m_horizon + 1;
+            score();
         }
-        ++m_rounds;
-        choose_Neighbourhood(chosen);
-        // The first robot is one of the latest; the rest go in random order behind it.
-        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
+        return true;
+    };
+    std::vector<int> chosen, saved;
+    // Takes the chosen robots' paths out, keeping them in saved.
+    auto take_Out = [&]() {
         saved.resize(chosen.size() * width);
         for (size_t i = 0; i < chosen.size(); ++i)
         {
             std::copy_n(&m_paths[chosen[i] * width], width, &saved[i * width]);
             place_Path(chosen[i], -1);
         }
-        m_limit = makespan;
-        size_t done = 0;
-        for (; done < chosen.size(); ++done)
-        {
-            if (!plan_Robot(chosen[done]))
-            {
-                break;
-            }
-            place_Path(chosen[done], 1);
-        }
-        int new_makespan = makespan;
-        long long new_cost = cost;
-        if (done == chosen.size())
-        {
-            score(new_makespan, new_cost);
-        }
-        if (done == chosen.size() && (new_makespan < makespan || (new_makespan == makespan && new_cost <= cost)))
-        {
-            if (new_makespan < makespan || new_cost < cost)
-            {
-                ++m_accepted;
-                last_gain = m_rounds;
-            }
-            makespan = new_makespan;
-            cost = new_cost;
-            continue;
-        }
+    };
+    // Puts the saved paths back where the first done chosen robots were replanned.
+    auto put_Back = [&](size_t done) {
         for (size_t i = 0; i < done; ++i)
         {
             place_Path(chosen[i], -1);
@@ -561,13 +532,114 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             std::copy_n(&saved[i * width], width, &m_paths[chosen[i] * width]);
             place_Path(chosen[i], 1);
         }
+    };
+
+    // The makespan: the robots that finish last, while rounds still gain.
+    while (rounds_Left() && makespan > makespan_bound
+           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain))
+    {
+        if (!repack())
+        {
+            break;
+        }
+        ++m_rounds;
+        choose_Neighbourhood(chosen);
+        // The first robot is one of the latest; the rest go in random order behind it.
+        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
+        take_Out();
+        size_t done = 0;
+        for (; done < chosen.size(); ++done)
+        {
+            if (!plan_Robot(chosen[done], makespan))
+            {
+                break;
+            }
+            place_Path(chosen[done], 1);
+        }
+        if (done == chosen.size())
+        {
+            const int old_makespan = makespan;
+            const long long old_cost = cost;
+            score();
+            if (makespan < old_makespan || (makespan == old_makespan && cost <= old_cost))
+            {
+                if (makespan < old_makespan || cost < old_cost)
+                {
+                    ++m_accepted;
+                    last_gain = m_rounds;
+                }
+                continue;
+            }
+            put_Back(done);
+            score();
+            continue;
+        }
+        put_Back(done);
     }
 
+    // The sum of costs: each robot of a neighbourhood gets no more time than the others'
+    // distances leave of the neighbourhood's old sum, so a round that cannot gain fails early.
+    m_neighbourhoods.setup_Graph(&m_adjacency_begin, &m_adjacency, m_N_Vertices);
+    m_neighbourhoods.setup_Robots(m_N_Robots);
+    const int first_round = m_rounds;
+    last_gain = std::max(last_gain, m_rounds);
+    while (rounds_Left() && cost > cost_bound
+           && m_rounds - last_gain < std::max(MIN_STALL_SOC_ROUNDS, last_gain - first_round))
+    {
+        if (!repack())
+        {
+            break;
+        }
+        ++m_rounds;
+        const sPlanTables tables{m_N_Robots,   m_horizon,          m_paths.data(),
+                                 m_who.data(), m_distances.data(), m_finish.data()};
+        m_neighbourhoods.choose_Neighbourhood(tables, m_random, chosen);
+        std::shuffle(chosen.begin(), chosen.end(), m_random);
+        long long before = 0, lower = 0;
+        for (int r : chosen)
+        {
+            before += m_finish[r];
+            lower += m_distances[r][m_paths[r * width]];
+        }
+        take_Out();
+        long long spent = 0;
+        size_t done = 0;
+        for (; done < chosen.size(); ++done)
+        {
+            const int r = chosen[done];
+            lower -= m_distances[r][m_paths[r * width]];
+            if (!plan_Robot(r, (int)std::min<long long>(makespan, before - spent - lower)))
+            {
+                break;
+            }
+            place_Path(r, 1);
+            spent += finish_Of(r);
+        }
+        if (done < chosen.size())
+        {
+            put_Back(done);
+            m_neighbourhoods.report_Gain(0);
+            continue;
+        }
+        for (int r : chosen)
+        {
+            m_finish[r] = finish_Of(r);
+        }
+        m_neighbourhoods.report_Gain(before - spent);
+        if (spent < before)
+        {
+            ++m_accepted;
+            last_gain = m_rounds;
+            cost -= before - spent;
+            makespan = *std::max_element(m_finish.begin(), m_finish.end());
+        }
+    }
     sMultirobotSolution moves, result;
     build_Plan(moves);
     // The one plan checker decides; a plan it refuses (a fault here) is never handed out.
     if (parallelize_Solution(graph, initial, moves, result, rule) != sRESULT_SUCCESS
-        || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount())
+        || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount()
+        || (result.get_StepCount() == packed.get_StepCount() && cost_Of_Plan(result) > cost_Of_Plan(packed)))
     {
         refined = packed;
         return sRESULT_SUCCESS;
