@@ -25,18 +25,20 @@ const int16_t WAITED = -1;
 // In the table of where the robot on a vertex came from: nobody entered it in that step.
 const uint8_t NOT_ARRIVED = 255;
 const int DEFAULT_ROUNDS = 200;
-// Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
-// without one as it took to reach the last, more time buys little. Small crowds are covered
-// by a few neighbourhoods, so the least patience grows with the robots.
+// Shorter plans come at a fairly even pace while a plan is loose; once as many rounds have
+// passed without one as it took to reach the last, more time buys little. Small crowds are
+// covered by a few neighbourhoods, so the least patience grows with the robots.
 const int MIN_STALL_ROUNDS = 50;
-// The sum-of-costs rounds gain in small steps long after the makespan's stopped; they end
-// once this many rounds (or as many as it took to the last gain) bring nothing.
+// The sum's rounds gain in small steps long after the makespan's stopped; they end once this
+// many of them (or as many as it took to their last gain) bring nothing.
 const int MIN_STALL_SOC_ROUNDS = 2000;
-// Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
-// planned last in a round fail more often and the round is lost.
+// In the makespan's rounds larger neighbourhoods (16, 32) did no better on the crowded
+// 32 x 32 maps: the robots planned last in a round fail more often and the round is lost.
 const int MAX_NEIGHBOURHOOD = 8;
 // Rounds between packings of the plan in hand (when a round gained since the last).
 const int REPACK_ROUNDS = 64;
+// What a replanning of the chosen robots returns when one of them found no path.
+const long long FAILED = std::numeric_limits<long long>::min();
 
 // Per robot the step after which it never moves again, summed.
 long long cost_Of_Plan(const sMultirobotSolution &plan)
@@ -65,7 +67,7 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
 
 sPlanRefiner::sPlanRefiner()
     : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_rule(sMoveRule::strict), m_stamp(0), m_clock(0)
+      m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0), m_stamp(0), m_clock(0)
 {
 }
 
@@ -424,6 +426,126 @@ bool sPlanRefiner::is_Swap(int u, int arc, int time) const
     return m_arrived[(size_t)(time + 1) * m_N_Vertices + u] == arc - m_adjacency_begin[u];
 }
 
+void sPlanRefiner::score_Plan(void)
+{
+    m_makespan = 0;
+    m_cost = 0;
+    m_finish.resize(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_finish[r] = finish_Of(r);
+        m_makespan = std::max(m_makespan, m_finish[r]);
+        m_cost += m_finish[r];
+    }
+}
+
+void sPlanRefiner::take_Out(const std::vector<int> &chosen)
+{
+    const size_t width = (size_t)m_horizon + 1;
+    m_saved.resize(chosen.size() * width);
+    for (size_t i = 0; i < chosen.size(); ++i)
+    {
+        std::copy_n(&m_paths[chosen[i] * width], width, &m_saved[i * width]);
+        place_Path(chosen[i], -1);
+    }
+}
+
+void sPlanRefiner::put_Back(const std::vector<int> &chosen, size_t done)
+{
+    const size_t width = (size_t)m_horizon + 1;
+    for (size_t i = 0; i < done; ++i)
+    {
+        place_Path(chosen[i], -1);
+    }
+    for (size_t i = 0; i < chosen.size(); ++i)
+    {
+        std::copy_n(&m_saved[i * width], width, &m_paths[chosen[i] * width]);
+        place_Path(chosen[i], 1);
+    }
+}
+
+long long sPlanRefiner::replan_Chosen(bool within_sum)
+{
+    const size_t width = (size_t)m_horizon + 1;
+    long long before = 0, lower = 0;
+    for (int r : m_chosen)
+    {
+        before += m_finish[r];
+        lower += m_distances[r][m_paths[r * width]];
+    }
+    take_Out(m_chosen);
+    long long spent = 0;
+    for (size_t done = 0; done < m_chosen.size(); ++done)
+    {
+        const int r = m_chosen[done];
+        lower -= m_distances[r][m_paths[r * width]];
+        const long long room = within_sum ? before - spent - lower : m_makespan;
+        if (!plan_Robot(r, (int)std::min<long long>(m_makespan, room)))
+        {
+            put_Back(m_chosen, done);
+            return FAILED;
+        }
+        place_Path(r, 1);
+        spent += finish_Of(r);
+    }
+    for (int r : m_chosen)
+    {
+        m_finish[r] = finish_Of(r);
+    }
+    m_cost -= before - spent;
+    m_makespan = *std::max_element(m_finish.begin(), m_finish.end());
+    return before - spent;
+}
+
+bool sPlanRefiner::run_Makespan_Round(void)
+{
+    choose_Neighbourhood(m_chosen);
+    // The first robot is one of the latest; the rest go in random order behind it.
+    std::shuffle(m_chosen.begin() + 1, m_chosen.end(), m_random);
+    // Unless it holds every latest robot the round cannot shorten the plan, only its sum.
+    int latest = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        latest += m_finish[r] == m_makespan;
+    }
+    for (int r : m_chosen)
+    {
+        latest -= m_finish[r] == m_makespan;
+    }
+    const int old_makespan = m_makespan;
+    const long long gain = replan_Chosen(latest > 0);
+    if (gain == FAILED)
+    {
+        return false;
+    }
+    if (m_makespan < old_makespan || gain >= 0)
+    {
+        return m_makespan < old_makespan || gain > 0;
+    }
+    for (int r : m_chosen)
+    {
+        m_cost -= m_finish[r];
+    }
+    put_Back(m_chosen, m_chosen.size());
+    for (int r : m_chosen)
+    {
+        m_finish[r] = finish_Of(r);
+        m_cost += m_finish[r];
+    }
+    m_makespan = old_makespan;
+    return false;
+}
+
+bool sPlanRefiner::run_Cost_Round(void)
+{
+    const sPlanTables tables{m_N_Robots, m_horizon, m_paths.data(), m_who.data(), m_distances.data(), m_finish.data()};
+    m_neighbourhoods.choose_Neighbourhood(tables, m_random, m_chosen);
+    std::shuffle(m_chosen.begin(), m_chosen.end(), m_random);
+    const long long gain = replan_Chosen(true);
+    m_neighbourhoods.report_Gain(std::max(0LL, gain));
+    return gain > 0;
+}
+
 int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan,
                               sMultirobotSolution &refined, sMoveRule rule)
 {
@@ -468,172 +590,66 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         makespan_bound = std::max(makespan_bound, d);
         cost_bound += d;
     }
-
-    size_t width = (size_t)m_horizon + 1;
-    int makespan = 0;
-    long long cost = 0;
-    auto score = [&]() {
-        makespan = 0;
-        cost = 0;
-        m_finish.resize(m_N_Robots);
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            m_finish[r] = finish_Of(r);
-            makespan = std::max(makespan, m_finish[r]);
-            cost += m_finish[r];
-        }
-    };
-    score();
-    auto rounds_Left = [&]() { return (rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time(); };
-    int last_gain = 0, last_pack = 0;
-    // Paths replanned one by one leave moves that could run earlier; packed, the plan gets
-    // shorter and so does the limit every later path must keep to. False: a fault, stop.
-    auto repack = [&]() {
-        if (last_gain <= last_pack || m_rounds - last_pack < REPACK_ROUNDS)
-        {
-            return true;
-        }
-        last_pack = m_rounds;
-        sMultirobotSolution moves, repacked;
-        build_Plan(moves);
-        if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
-        {
-            return false;
-        }
-        if (repacked.get_StepCount() < makespan || cost_Of_Plan(repacked) < cost)
-        {
-            if (!load_Plan(instance, repacked))
-            {
-                return false;
-            }
-            width = (size_t)m_horizon + 1;
-            score();
-        }
-        return true;
-    };
-    std::vector<int> chosen, saved;
-    // Takes the chosen robots' paths out, keeping them in saved.
-    auto take_Out = [&]() {
-        saved.resize(chosen.size() * width);
-        for (size_t i = 0; i < chosen.size(); ++i)
-        {
-            std::copy_n(&m_paths[chosen[i] * width], width, &saved[i * width]);
-            place_Path(chosen[i], -1);
-        }
-    };
-    // Puts the saved paths back where the first done chosen robots were replanned.
-    auto put_Back = [&](size_t done) {
-        for (size_t i = 0; i < done; ++i)
-        {
-            place_Path(chosen[i], -1);
-        }
-        for (size_t i = 0; i < chosen.size(); ++i)
-        {
-            std::copy_n(&saved[i * width], width, &m_paths[chosen[i] * width]);
-            place_Path(chosen[i], 1);
-        }
-    };
-
-    // The makespan: the robots that finish last, while rounds still gain.
-    while (rounds_Left() && makespan > makespan_bound
-           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain))
-    {
-        if (!repack())
-        {
-            break;
-        }
-        ++m_rounds;
-        choose_Neighbourhood(chosen);
-        // The first robot is one of the latest; the rest go in random order behind it.
-        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
-        take_Out();
-        size_t done = 0;
-        for (; done < chosen.size(); ++done)
-        {
-            if (!plan_Robot(chosen[done], makespan))
-            {
-                break;
-            }
-            place_Path(chosen[done], 1);
-        }
-        if (done == chosen.size())
-        {
-            const int old_makespan = makespan;
-            const long long old_cost = cost;
-            score();
-            if (makespan < old_makespan || (makespan == old_makespan && cost <= old_cost))
-            {
-                if (makespan < old_makespan || cost < old_cost)
-                {
-                    ++m_accepted;
-                    last_gain = m_rounds;
-                }
-                continue;
-            }
-            put_Back(done);
-            score();
-            continue;
-        }
-        put_Back(done);
-    }
-
-    // The sum of costs: each robot of a neighbourhood gets no more time than the others'
-    // distances leave of the neighbourhood's old sum, so a round that cannot gain fails early.
+    score_Plan();
     m_neighbourhoods.setup_Graph(&m_adjacency_begin, &m_adjacency, m_N_Vertices);
     m_neighbourhoods.setup_Robots(m_N_Robots);
-    const int first_round = m_rounds;
-    last_gain = std::max(last_gain, m_rounds);
-    while (rounds_Left() && cost > cost_bound
-           && m_rounds - last_gain < std::max(MIN_STALL_SOC_ROUNDS, last_gain - first_round))
+    // The makespan's rounds first, until they stall; then the sum's. Each kind counts its own
+    // rounds and gains.
+    int makespan_rounds = 0, makespan_gain = 0, cost_rounds = 0, cost_gain = 0;
+    int last_gain = 0, last_pack = 0;
+    while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time())
     {
-        if (!repack())
+        const bool for_makespan = m_makespan > makespan_bound
+            && makespan_rounds - makespan_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), makespan_gain);
+        const bool for_cost = m_cost > cost_bound
+            && cost_rounds - cost_gain < std::max(MIN_STALL_SOC_ROUNDS, cost_gain);
+        if (!for_makespan && !for_cost)
         {
             break;
         }
-        ++m_rounds;
-        const sPlanTables tables{m_N_Robots,   m_horizon,          m_paths.data(),
-                                 m_who.data(), m_distances.data(), m_finish.data()};
-        m_neighbourhoods.choose_Neighbourhood(tables, m_random, chosen);
-        std::shuffle(chosen.begin(), chosen.end(), m_random);
-        long long before = 0, lower = 0;
-        for (int r : chosen)
+        if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
         {
-            before += m_finish[r];
-            lower += m_distances[r][m_paths[r * width]];
-        }
-        take_Out();
-        long long spent = 0;
-        size_t done = 0;
-        for (; done < chosen.size(); ++done)
-        {
-            const int r = chosen[done];
-            lower -= m_distances[r][m_paths[r * width]];
-            if (!plan_Robot(r, (int)std::min<long long>(makespan, before - spent - lower)))
+            // Paths replanned one by one leave moves that could run earlier; packed, the plan
+            // gets shorter and so does the limit every later path must keep to.
+            last_pack = m_rounds;
+            sMultirobotSolution moves, repacked;
+            build_Plan(moves);
+            if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
             {
                 break;
             }
-            place_Path(r, 1);
-            spent += finish_Of(r);
+            if (repacked.get_StepCount() < m_makespan || cost_Of_Plan(repacked) < m_cost)
+            {
+                if (!load_Plan(instance, repacked))
+                {
+                    break;
+                }
+                score_Plan();
+            }
         }
-        if (done < chosen.size())
+        ++m_rounds;
+        bool gained;
+        if (for_makespan)
         {
-            put_Back(done);
-            m_neighbourhoods.report_Gain(0);
-            continue;
+            ++makespan_rounds;
+            const int old_makespan = m_makespan;
+            gained = run_Makespan_Round();
+            // Only a shorter plan counts: the sum has rounds of its own.
+            makespan_gain = m_makespan < old_makespan ? makespan_rounds : makespan_gain;
         }
-        for (int r : chosen)
+        else
         {
-            m_finish[r] = finish_Of(r);
+            ++cost_rounds;
+            gained = run_Cost_Round();
+            cost_gain = gained ? cost_rounds : cost_gain;
         }
-        m_neighbourhoods.report_Gain(before - spent);
-        if (spent < before)
+        if (gained)
         {
             ++m_accepted;
             last_gain = m_rounds;
-            cost -= before - spent;
-            makespan = *std::max_element(m_finish.begin(), m_finish.end());
         }
     }
+
     sMultirobotSolution moves, result;
     build_Plan(moves);
     // The one plan checker decides; a plan it refuses (a fault here) is never handed out.

@@ -15,13 +15,15 @@
  *     get_RoundCount / get_AcceptedCount   rounds run / rounds that gained, last call
  *
  * A round takes a few robots' paths out and replans them one at a time by space-time A*
- * (time the cost, true distances the heuristic) against everyone else's under the rule, no
- * later than the makespan. While the makespan is above its bound and gains, the round holds
- * robots that finish last, robots in their way and some at random; after that, for the sum of
- * costs, the neighbourhoods of neighbourhood.h in random order (Li et al., "Anytime Multi-Agent
- * Path Finding via Large Neighborhood Search", IJCAI 2021), kept when the sum does not rise.
- * Every 64 rounds after a gain the plan is repacked (parallelize.h); the result goes through
- * check_Plan and the input (packed) comes back should it fail.
+ * (time the cost, true distances the heuristic) against everyone else's under the rule, each
+ * no later than the makespan and than the sum the others' distances leave of the old one
+ * (unless the round holds every latest robot and may shorten the plan). First, until the
+ * makespan stops falling, robots that finish last with robots in their way and at random;
+ * then, for the sum of costs, the neighbourhoods of neighbourhood.h in random order (Li et
+ * al., "Anytime Multi-Agent Path Finding via Large Neighborhood Search", IJCAI 2021). A round
+ * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
+ * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
+ * coming back should it fail. Memory: 11 bytes per (vertex, step) cell of the plan.
  */
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H
@@ -68,6 +70,15 @@ private:
     // Under the standard rule: the robot on u at time + 1 came from the arc's far end.
     bool is_Swap(int u, int arc, int time) const;
     void build_Plan(sMultirobotSolution &plan) const;
+    void score_Plan(void);                                      // m_finish, m_makespan and m_cost of the paths in hand
+    void take_Out(const std::vector<int> &chosen);              // their paths into m_saved
+    void put_Back(const std::vector<int> &chosen, size_t done); // the first done were replanned
+    // Replans m_chosen in order, each no later than the makespan and, within_sum, than the
+    // sum the others leave; the sum saved (below 0: it rose), or FAILED with the paths back.
+    long long replan_Chosen(bool within_sum);
+    // One round each; true when it gained.
+    bool run_Makespan_Round(void);
+    bool run_Cost_Round(void);
 
     sDeadline m_deadline;
     double m_seconds;
@@ -94,6 +105,10 @@ private:
     // its robot came from at t - 1 (255: nobody entered v then).
     std::vector<uint8_t> m_arrived;
     std::vector<int> m_finish; // [r]: the step after which r never moves
+    int m_makespan;
+    long long m_cost;
+    std::vector<int> m_chosen;
+    std::vector<int> m_saved; // the chosen robots' paths before the round
     sNeighbourhoods m_neighbourhoods;
 
     // A* state, reused: open heap and where each visited (time, vertex) came from.
