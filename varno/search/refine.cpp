@@ -29,6 +29,9 @@ const int DEFAULT_ROUNDS = 200;
 // passed without one as it took to reach the last, more time buys little. Small crowds are
 // covered by a few neighbourhoods, so the least patience grows with the robots.
 const int MIN_STALL_ROUNDS = 50;
+// Counting shorter plans alone, the makespan's rounds need more patience than one a robot: a
+// crowded room stopped at 159 where four a robot reached 151.
+const int STALL_ROUNDS_PER_ROBOT = 4;
 // The sum's rounds gain in small steps long after the makespan's stopped; they end once this
 // many of them (or as many as it took to their last gain) bring nothing.
 const int MIN_STALL_SOC_ROUNDS = 2000;
@@ -600,7 +603,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time())
     {
         const bool for_makespan = m_makespan > makespan_bound
-            && makespan_rounds - makespan_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), makespan_gain);
+            && makespan_rounds - makespan_gain
+                < std::max(std::max(MIN_STALL_ROUNDS, STALL_ROUNDS_PER_ROBOT * m_N_Robots), makespan_gain);
         const bool for_cost = m_cost > cost_bound
             && cost_rounds - cost_gain < std::max(MIN_STALL_SOC_ROUNDS, cost_gain);
         if (!for_makespan && !for_cost)
