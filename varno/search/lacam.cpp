@@ -36,7 +36,7 @@ const int REFINE_ROUNDS_LIMITED = 2000;
 const double STANDARD_GIVE_UP_SHARE = 0.2;
 // Under the standard rule and a deadline, the refiner's share of the time: the searches end
 // before it, since the anytime search would otherwise use all of it.
-const double STANDARD_REFINE_SHARE = 0.3;
+const double STANDARD_REFINE_SHARE = 0.5;
 
 // Where both capped searches failed and push and rotate planned, the share of the time left
 // for a following search without a cap of visits: it gets through many crowds the capped one

@@ -74,7 +74,7 @@
  * Under the standard rule three anytime searches of LaCAM* with PIBT (lacam_star.h) run from
  * the seed, their generators differing (the swap only where two robots face each other, and
  * pushed robots stepping aside; the swap also for the robot behind; the same with the step
- * aside). Under a deadline they share 70 % of the time left equally, the first giving up
+ * aside). Under a deadline they share half of the time left equally, the first giving up
  * after a fifth of it without a plan and running again at the end with all that is left
  * should none find a plan; without a deadline the later two get the time spent so far each,
  * at least half a second. The shortest plan is kept; its steps are the plan as they are

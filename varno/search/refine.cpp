@@ -14,7 +14,7 @@ namespace sVarno
 namespace
 {
 
-// Above this many (vertex, step) cells (7 bytes each) the tables cost more than the plan is
+// Above this many (vertex, step) cells (11 bytes each) the tables cost more than the plan is
 // worth: the plans that long were hopelessly far from their bounds and no round helped them.
 const size_t MAX_CELLS = (size_t)16 << 20;
 // A single replanning that visits this many states gives up: a failing search otherwise
@@ -25,17 +25,23 @@ const int16_t WAITED = -1;
 // In the table of where the robot on a vertex came from: nobody entered it in that step.
 const uint8_t NOT_ARRIVED = 255;
 const int DEFAULT_ROUNDS = 200;
-// Gains come at a fairly even pace while a plan is loose; once as many rounds have passed
-// without one as it took to reach the last, more time buys little. Small crowds are covered
-// by a few neighbourhoods, so the least patience grows with the robots.
-const double AT_BOUND_SECONDS = 1.0;
-const int AT_BOUND_ROUNDS = 400;
+// Shorter plans come at a fairly even pace while a plan is loose; once as many rounds have
+// passed without one as it took to reach the last, more time buys little. Small crowds are
+// covered by a few neighbourhoods, so the least patience grows with the robots.
 const int MIN_STALL_ROUNDS = 50;
-// Larger neighbourhoods (16, 32) did no better on the crowded 32 x 32 maps: the robots
-// planned last in a round fail more often and the round is lost.
+// Counting shorter plans alone, the makespan's rounds need more patience than one a robot: a
+// crowded room stopped at 159 where four a robot reached 151.
+const int STALL_ROUNDS_PER_ROBOT = 4;
+// The sum's rounds gain in small steps long after the makespan's stopped; they end once this
+// many of them (or as many as it took to their last gain) bring nothing.
+const int MIN_STALL_SOC_ROUNDS = 2000;
+// In the makespan's rounds larger neighbourhoods (16, 32) did no better on the crowded
+// 32 x 32 maps: the robots planned last in a round fail more often and the round is lost.
 const int MAX_NEIGHBOURHOOD = 8;
 // Rounds between packings of the plan in hand (when a round gained since the last).
 const int REPACK_ROUNDS = 64;
+// What a replanning of the chosen robots returns when one of them found no path.
+const long long FAILED = std::numeric_limits<long long>::min();
 
 // Per robot the step after which it never moves again, summed.
 long long cost_Of_Plan(const sMultirobotSolution &plan)
@@ -64,7 +70,7 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
 
 sPlanRefiner::sPlanRefiner()
     : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_limit(0), m_rule(sMoveRule::strict), m_stamp(0), m_clock(0)
+      m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0), m_stamp(0), m_clock(0)
 {
 }
 
@@ -131,7 +137,7 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
             m_paths[(move.m_robot_id - 1) * width + t + 1] = move.m_dest_vrtx_id;
         }
     }
-    m_occupied.assign(width * m_N_Vertices, 0);
+    m_who.assign(width * m_N_Vertices, 0);
     m_arrived.clear();
     if (m_rule == sMoveRule::standard)
     {
@@ -188,7 +194,15 @@ void sPlanRefiner::place_Path(int robot, int sign)
     const int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
     for (int t = 0; t <= m_horizon; ++t)
     {
-        m_occupied[(size_t)t * m_N_Vertices + path[t]] += sign;
+        int &who = m_who[(size_t)t * m_N_Vertices + path[t]];
+        if (sign > 0)
+        {
+            who = robot + 1;
+        }
+        else if (who == robot + 1)
+        {
+            who = 0;
+        }
     }
     if (m_arrived.empty())
     {
@@ -212,7 +226,7 @@ void sPlanRefiner::place_Path(int robot, int sign)
     }
 }
 
-bool sPlanRefiner::plan_Robot(int robot)
+bool sPlanRefiner::plan_Robot(int robot, int limit)
 {
     const int *distance = m_distances[robot];
     const int goal = m_goals[robot];
@@ -228,7 +242,6 @@ bool sPlanRefiner::plan_Robot(int robot)
             break;
         }
     }
-    const int limit = m_limit;
     auto later = [](const Entry &a, const Entry &b) {
         // Smallest f first; among equals the deeper state, which is closer to the goal.
         return a.m_f > b.m_f || (a.m_f == b.m_f && a.m_time < b.m_time);
@@ -416,6 +429,126 @@ bool sPlanRefiner::is_Swap(int u, int arc, int time) const
     return m_arrived[(size_t)(time + 1) * m_N_Vertices + u] == arc - m_adjacency_begin[u];
 }
 
+void sPlanRefiner::score_Plan(void)
+{
+    m_makespan = 0;
+    m_cost = 0;
+    m_finish.resize(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_finish[r] = finish_Of(r);
+        m_makespan = std::max(m_makespan, m_finish[r]);
+        m_cost += m_finish[r];
+    }
+}
+
+void sPlanRefiner::take_Out(const std::vector<int> &chosen)
+{
+    const size_t width = (size_t)m_horizon + 1;
+    m_saved.resize(chosen.size() * width);
+    for (size_t i = 0; i < chosen.size(); ++i)
+    {
+        std::copy_n(&m_paths[chosen[i] * width], width, &m_saved[i * width]);
+        place_Path(chosen[i], -1);
+    }
+}
+
+void sPlanRefiner::put_Back(const std::vector<int> &chosen, size_t done)
+{
+    const size_t width = (size_t)m_horizon + 1;
+    for (size_t i = 0; i < done; ++i)
+    {
+        place_Path(chosen[i], -1);
+    }
+    for (size_t i = 0; i < chosen.size(); ++i)
+    {
+        std::copy_n(&m_saved[i * width], width, &m_paths[chosen[i] * width]);
+        place_Path(chosen[i], 1);
+    }
+}
+
+long long sPlanRefiner::replan_Chosen(bool within_sum)
+{
+    const size_t width = (size_t)m_horizon + 1;
+    long long before = 0, lower = 0;
+    for (int r : m_chosen)
+    {
+        before += m_finish[r];
+        lower += m_distances[r][m_paths[r * width]];
+    }
+    take_Out(m_chosen);
+    long long spent = 0;
+    for (size_t done = 0; done < m_chosen.size(); ++done)
+    {
+        const int r = m_chosen[done];
+        lower -= m_distances[r][m_paths[r * width]];
+        const long long room = within_sum ? before - spent - lower : m_makespan;
+        if (!plan_Robot(r, (int)std::min<long long>(m_makespan, room)))
+        {
+            put_Back(m_chosen, done);
+            return FAILED;
+        }
+        place_Path(r, 1);
+        spent += finish_Of(r);
+    }
+    for (int r : m_chosen)
+    {
+        m_finish[r] = finish_Of(r);
+    }
+    m_cost -= before - spent;
+    m_makespan = *std::max_element(m_finish.begin(), m_finish.end());
+    return before - spent;
+}
+
+bool sPlanRefiner::run_Makespan_Round(void)
+{
+    choose_Neighbourhood(m_chosen);
+    // The first robot is one of the latest; the rest go in random order behind it.
+    std::shuffle(m_chosen.begin() + 1, m_chosen.end(), m_random);
+    // Unless it holds every latest robot the round cannot shorten the plan, only its sum.
+    int latest = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        latest += m_finish[r] == m_makespan;
+    }
+    for (int r : m_chosen)
+    {
+        latest -= m_finish[r] == m_makespan;
+    }
+    const int old_makespan = m_makespan;
+    const long long gain = replan_Chosen(latest > 0);
+    if (gain == FAILED)
+    {
+        return false;
+    }
+    if (m_makespan < old_makespan || gain >= 0)
+    {
+        return m_makespan < old_makespan || gain > 0;
+    }
+    for (int r : m_chosen)
+    {
+        m_cost -= m_finish[r];
+    }
+    put_Back(m_chosen, m_chosen.size());
+    for (int r : m_chosen)
+    {
+        m_finish[r] = finish_Of(r);
+        m_cost += m_finish[r];
+    }
+    m_makespan = old_makespan;
+    return false;
+}
+
+bool sPlanRefiner::run_Cost_Round(void)
+{
+    const sPlanTables tables{m_N_Robots, m_horizon, m_paths.data(), m_who.data(), m_distances.data(), m_finish.data()};
+    m_neighbourhoods.choose_Neighbourhood(tables, m_random, m_chosen);
+    std::shuffle(m_chosen.begin(), m_chosen.end(), m_random);
+    const long long gain = replan_Chosen(true);
+    m_neighbourhoods.report_Gain(std::max(0LL, gain));
+    return gain > 0;
+}
+
 int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan,
                               sMultirobotSolution &refined, sMoveRule rule)
 {
@@ -460,39 +593,23 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         makespan_bound = std::max(makespan_bound, d);
         cost_bound += d;
     }
-
-    size_t width = (size_t)m_horizon + 1;
-    auto score = [&](int &makespan, long long &cost) {
-        makespan = 0;
-        cost = 0;
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            int finish = finish_Of(r);
-            makespan = std::max(makespan, finish);
-            cost += finish;
-        }
-    };
-    int makespan;
-    long long cost;
-    score(makespan, cost);
-    std::vector<int> chosen, saved;
+    score_Plan();
+    m_neighbourhoods.setup_Graph(&m_adjacency_begin, &m_adjacency, m_N_Vertices);
+    m_neighbourhoods.setup_Robots(m_N_Robots);
+    // The makespan's rounds first, until they stall; then the sum's. Each kind counts its own
+    // rounds and gains.
+    int makespan_rounds = 0, makespan_gain = 0, cost_rounds = 0, cost_gain = 0;
     int last_gain = 0, last_pack = 0;
-    // Once the makespan meets its bound only the sum of costs can gain: that gets a moment,
-    // not whatever is left of the caller's time.
-    sDeadline at_bound;
-    int at_bound_rounds = -1;
-    while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time() && (makespan > makespan_bound || cost > cost_bound)
-           && m_rounds - last_gain < std::max(std::max(MIN_STALL_ROUNDS, m_N_Robots), last_gain)
-           && !at_bound.is_Passed() && at_bound_rounds != 0)
+    while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time())
     {
-        if (makespan <= makespan_bound && !at_bound.is_Set())
+        const bool for_makespan = m_makespan > makespan_bound
+            && makespan_rounds - makespan_gain
+                < std::max(std::max(MIN_STALL_ROUNDS, STALL_ROUNDS_PER_ROBOT * m_N_Robots), makespan_gain);
+        const bool for_cost = m_cost > cost_bound
+            && cost_rounds - cost_gain < std::max(MIN_STALL_SOC_ROUNDS, cost_gain);
+        if (!for_makespan && !for_cost)
         {
-            at_bound = sDeadline::after_Seconds(AT_BOUND_SECONDS);
-            at_bound_rounds = AT_BOUND_ROUNDS;
-        }
-        if (at_bound_rounds > 0)
-        {
-            --at_bound_rounds;
+            break;
         }
         if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
         {
@@ -505,61 +622,35 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             {
                 break;
             }
-            if (repacked.get_StepCount() < makespan || cost_Of_Plan(repacked) < cost)
+            if (repacked.get_StepCount() < m_makespan || cost_Of_Plan(repacked) < m_cost)
             {
                 if (!load_Plan(instance, repacked))
                 {
                     break;
                 }
-                width = (size_t)m_horizon + 1;
-                score(makespan, cost);
+                score_Plan();
             }
         }
         ++m_rounds;
-        choose_Neighbourhood(chosen);
-        // The first robot is one of the latest; the rest go in random order behind it.
-        std::shuffle(chosen.begin() + 1, chosen.end(), m_random);
-        saved.resize(chosen.size() * width);
-        for (size_t i = 0; i < chosen.size(); ++i)
+        bool gained;
+        if (for_makespan)
         {
-            std::copy_n(&m_paths[chosen[i] * width], width, &saved[i * width]);
-            place_Path(chosen[i], -1);
+            ++makespan_rounds;
+            const int old_makespan = m_makespan;
+            gained = run_Makespan_Round();
+            // Only a shorter plan counts: the sum has rounds of its own.
+            makespan_gain = m_makespan < old_makespan ? makespan_rounds : makespan_gain;
         }
-        m_limit = makespan;
-        size_t done = 0;
-        for (; done < chosen.size(); ++done)
+        else
         {
-            if (!plan_Robot(chosen[done]))
-            {
-                break;
-            }
-            place_Path(chosen[done], 1);
+            ++cost_rounds;
+            gained = run_Cost_Round();
+            cost_gain = gained ? cost_rounds : cost_gain;
         }
-        int new_makespan = makespan;
-        long long new_cost = cost;
-        if (done == chosen.size())
+        if (gained)
         {
-            score(new_makespan, new_cost);
-        }
-        if (done == chosen.size() && (new_makespan < makespan || (new_makespan == makespan && new_cost <= cost)))
-        {
-            if (new_makespan < makespan || new_cost < cost)
-            {
-                ++m_accepted;
-                last_gain = m_rounds;
-            }
-            makespan = new_makespan;
-            cost = new_cost;
-            continue;
-        }
-        for (size_t i = 0; i < done; ++i)
-        {
-            place_Path(chosen[i], -1);
-        }
-        for (size_t i = 0; i < chosen.size(); ++i)
-        {
-            std::copy_n(&saved[i * width], width, &m_paths[chosen[i] * width]);
-            place_Path(chosen[i], 1);
+            ++m_accepted;
+            last_gain = m_rounds;
         }
     }
 
@@ -567,7 +658,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     build_Plan(moves);
     // The one plan checker decides; a plan it refuses (a fault here) is never handed out.
     if (parallelize_Solution(graph, initial, moves, result, rule) != sRESULT_SUCCESS
-        || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount())
+        || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount()
+        || (result.get_StepCount() == packed.get_StepCount() && cost_Of_Plan(result) > cost_Of_Plan(packed)))
     {
         refined = packed;
         return sRESULT_SUCCESS;

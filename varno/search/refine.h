@@ -1,47 +1,29 @@
 /*
- * Shortens a valid plan by replanning, again and again, the robots that finish last (with a
- * few of the robots in their way and a few at random) against everyone else's fixed paths.
+ * Shortens a valid plan, makespan first and then sum of costs, by large-neighbourhood search.
  *
  *   sPlanRefiner
  *     setup_Limits(deadline, iterations, seed, seconds)
- *                                    stop at the deadline, after that many rounds, or that
- *                                    many seconds after refine_Plan starts (0 rounds or
- *                                    seconds: no such bound; with no bound at all, 200
- *                                    rounds); seed of the choice of robots and of their
- *                                    replanning order. Refining also stops once the plan
- *                                    meets both lower bounds (longest and summed distances),
- *                                    and once the rounds since the last gain outnumber the
- *                                    rounds before it (and 50, and the robot count).
+ *                        stop at the deadline, after that many rounds or that many seconds
+ *                        after refine_Plan starts (0: no such bound; none at all: 200 rounds);
+ *                        the seed of every choice (no deadline: the same plan again)
  *     refine_Plan(instance, plan, refined, rule)
- *                                    0 and refined, whose makespan and then sum of costs are
- *                                    never worse than plan's (plan itself when nothing helps);
- *                                    sSEARCH_PLAN_ERROR (refined untouched) when plan breaks
- *                                    the movement rule (core/rule.h, strict by default) or
- *                                    does not end at the goals;
- *                                    sSEARCH_INSTANCE_ERROR for an unsound instance
- *     get_RoundCount / get_AcceptedCount   rounds run and rounds kept by the last call
+ *                        0 and refined: valid under the rule (core/rule.h), never of a larger
+ *                        makespan nor, at the same one, a larger sum of costs (plan packed when
+ *                        nothing helps or it exceeds 16 M (vertex, step) cells);
+ *                        sSEARCH_PLAN_ERROR (refined untouched) when plan breaks the rule or
+ *                        misses the goals; sSEARCH_INSTANCE_ERROR for an unsound instance
+ *     get_RoundCount / get_AcceptedCount   rounds run / rounds that gained, last call
  *
- * A round takes a neighbourhood out of the plan and replans its robots one at a time, each by
- * a space-time A* (time is the cost; the heuristic is the true distance to the goal, one
- * breadth-first search per goal) that respects every path already fixed under the movement
- * rule: a robot enters a vertex only when nobody stands on it at the step start and nobody
- * else enters it, and nobody may enter the vertex it leaves in the same step. In occupancy
- * terms a move u -> v in step t needs v free at t and t + 1 and u free at t + 1; a wait needs
- * u free at t + 1. Under the standard rule a move u -> v needs only v free at t + 1 and the
- * robot on v at t (if any) not on u at t + 1 (a swap); vertices of 255 or more neighbours
- * are not replanned under it. Paths end no later than the plan's makespan, and a robot's goal must stay
- * free from its arrival on. The round is kept when the makespan and then the sum of costs
- * are not worse; otherwise the old paths go back. Every 64 rounds, if one gained since, the
- * plan in hand is packed (parallelize.h): paths replanned one by one leave moves that could run
- * earlier, and the shorter plan tightens the limit of every later round.
- *
- * The result is packed (parallelize.h, never lengthening it) and goes through the plan
- * checker (core/plan_check.h) under the rule; should that ever fail, the input plan is
- * returned, so a caller always gets a valid plan out of a valid one.
- *
- * Memory: seven bytes per (vertex, time step) of the plan (occupancy and the A*'s reused
- * tables; one more under the standard rule, where its robot came from), the robots' paths (one int per robot and step), one distance table per robot.
- * Plans of more than 16 M cells are returned unchanged (packed).
+ * A round takes a few robots' paths out and replans them one at a time by space-time A*
+ * (time the cost, true distances the heuristic) against everyone else's under the rule, each
+ * no later than the makespan and than the sum the others' distances leave of the old one
+ * (unless the round holds every latest robot and may shorten the plan). First, until the
+ * makespan stops falling, robots that finish last with robots in their way and at random;
+ * then, for the sum of costs, the neighbourhoods of neighbourhood.h in random order (Li et
+ * al., "Anytime Multi-Agent Path Finding via Large Neighborhood Search", IJCAI 2021). A round
+ * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
+ * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
+ * coming back should it fail. Memory: 11 bytes per (vertex, step) cell of the plan.
  */
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H
@@ -51,6 +33,7 @@
 #include "varno/core/rule.h"
 #include "varno/core/solution.h"
 #include "varno/search/deadline.h"
+#include "varno/search/neighbourhood.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,16 +60,25 @@ private:
     // The robots' goal rows; false when the service refused one or the deadline stopped it.
     bool compute_Distances(const sUndirectedGraph &graph);
     int finish_Of(int robot) const;
-    void place_Path(int robot, int sign);
+    void place_Path(int robot, int sign); // sign 1 puts robot's path into m_who, -1 takes it out
+    // The makespan phase's robots: one of the latest first.
     void choose_Neighbourhood(std::vector<int> &chosen);
-    // A path for the robot within the horizon, or false (the deadline, or none exists).
-    bool plan_Robot(int robot);
+    // A path arriving by limit, or false (the deadline, the search's cap, or none exists).
+    bool plan_Robot(int robot, int limit);
     bool is_Out_Of_Time(void) const { return m_deadline.is_Passed() || m_budget.is_Passed(); }
-    bool is_Free(int vertex, int time) const { return m_occupied[(size_t)time * m_N_Vertices + vertex] == 0; }
-    // Under the standard rule: the robot on u at time + 1 came from the far end of the arc
-    // (an index into m_adjacency), against the move along it.
+    bool is_Free(int vertex, int time) const { return m_who[(size_t)time * m_N_Vertices + vertex] == 0; }
+    // Under the standard rule: the robot on u at time + 1 came from the arc's far end.
     bool is_Swap(int u, int arc, int time) const;
     void build_Plan(sMultirobotSolution &plan) const;
+    void score_Plan(void);                                      // m_finish, m_makespan and m_cost of the paths in hand
+    void take_Out(const std::vector<int> &chosen);              // their paths into m_saved
+    void put_Back(const std::vector<int> &chosen, size_t done); // the first done were replanned
+    // Replans m_chosen in order, each no later than the makespan and, within_sum, than the
+    // sum the others leave; the sum saved (below 0: it rose), or FAILED with the paths back.
+    long long replan_Chosen(bool within_sum);
+    // One round each; true when it gained.
+    bool run_Makespan_Round(void);
+    bool run_Cost_Round(void);
 
     sDeadline m_deadline;
     double m_seconds;
@@ -99,8 +91,7 @@ private:
 
     int m_N_Robots;
     int m_N_Vertices;
-    int m_horizon; // the makespan the paths must keep to
-    int m_limit;   // no path may arrive later than this (the makespan in hand)
+    int m_horizon; // the steps of the plan loaded
     sMoveRule m_rule;
     std::vector<int> m_adjacency_begin;
     std::vector<int> m_adjacency;
@@ -109,10 +100,16 @@ private:
     std::vector<const int *> m_distances; // [r][v], rows of m_goal_Distances
     // m_paths[r * (horizon + 1) + t]: robot r's vertex at time t.
     std::vector<int> m_paths;
-    std::vector<uint8_t> m_occupied; // [t * N_Vertices + v]
+    std::vector<int> m_who; // [t * N_Vertices + v]: the robot there + 1, 0 nobody
     // The same cells under the standard rule: the index, in v's neighbour list, of the vertex
     // its robot came from at t - 1 (255: nobody entered v then).
     std::vector<uint8_t> m_arrived;
+    std::vector<int> m_finish; // [r]: the step after which r never moves
+    int m_makespan;
+    long long m_cost;
+    std::vector<int> m_chosen;
+    std::vector<int> m_saved; // the chosen robots' paths before the round
+    sNeighbourhoods m_neighbourhoods;
 
     // A* state, reused: open heap and where each visited (time, vertex) came from.
     struct Entry

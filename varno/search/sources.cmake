@@ -17,5 +17,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pibt_strict.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam_star.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/neighbourhood.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refine.cpp
 )

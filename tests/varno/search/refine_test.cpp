@@ -5,6 +5,7 @@
 
 #include "search_fixture.h"
 
+#include "varno/core/distances.h"
 #include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 
@@ -301,6 +302,109 @@ TEST(PlanRefiner, LaCAMPlansAreRefined)
         {
             EXPECT_LE(cost_Of(instance, plans[1]), cost_Of(instance, plans[0])) << "trial " << trial;
         }
+    }
+}
+
+// The sum of costs and the lower bound of both objectives: the robots' distances.
+void bounds_Of(const sMultirobotInstance &instance, int &makespan, int &cost)
+{
+    makespan = cost = 0;
+    sDistances distances(instance.m_environment);
+    for (int r = 1; r <= instance.m_initial_arrangement.get_RobotCount(); ++r)
+    {
+        const int d = distances.get_Row(
+            instance.m_goal_arrangement.get_RobotLocation(r))[instance.m_initial_arrangement.get_RobotLocation(r)];
+        makespan = std::max(makespan, d);
+        cost += d;
+    }
+}
+
+// Crowded grids under both rules with rounds enough for the sum-of-costs neighbourhoods: every
+// plan checks under its rule, is never worse, and where the makespan is at its bound (only the
+// sum can gain) the sum drops in most trials; the same seed gives the same plan again.
+TEST(PlanRefiner, CostRoundsKeepTheRuleAndLowerTheSum)
+{
+    std::mt19937 random(31);
+    int at_bound = 0, cheaper = 0, runs = 0;
+    for (int trial = 0; trial < 16; ++trial)
+    {
+        const sMoveRule rule = trial % 2 == 0 ? sMoveRule::strict : sMoveRule::standard;
+        sUndirectedGraph graph = make_Grid(8, 8);
+        sMultirobotInstance instance = random_Instance(graph, 16 + (int)(random() % 16), random);
+        sMultirobotSolution plan;
+        if (!loose_Plan(instance, random, plan))
+        {
+            continue;
+        }
+        ++runs;
+        sMultirobotSolution refined[2];
+        for (sMultirobotSolution &result : refined)
+        {
+            sPlanRefiner refiner;
+            refiner.setup_Limits(sDeadline(), 300, (uint32_t)trial);
+            ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, result, rule)) << "trial " << trial;
+            const sPlanCheck check = check_Plan(instance, result, rule);
+            ASSERT_TRUE(check.m_valid) << "trial " << trial << ": " << check.to_String();
+            ASSERT_LE(result.get_StepCount(), plan.get_StepCount()) << "trial " << trial;
+            if (result.get_StepCount() == plan.get_StepCount())
+            {
+                ASSERT_LE(cost_Of(instance, result), cost_Of(instance, plan)) << "trial " << trial;
+            }
+        }
+        EXPECT_EQ(moves_Of(refined[0]), moves_Of(refined[1])) << "trial " << trial;
+        int makespan_bound, cost_bound;
+        bounds_Of(instance, makespan_bound, cost_bound);
+        sMultirobotSolution packed;
+        ASSERT_EQ(0, parallelize_Solution(graph, instance.m_initial_arrangement, plan, packed, rule));
+        if (refined[0].get_StepCount() == makespan_bound && cost_Of(instance, packed) > cost_bound)
+        {
+            ++at_bound;
+            cheaper += cost_Of(instance, refined[0]) < cost_Of(instance, packed);
+        }
+    }
+    EXPECT_GE(runs, 12);
+    EXPECT_GE(at_bound, 4);
+    EXPECT_GE(cheaper * 4, at_bound * 3);
+}
+
+// The rounds bound stops the refiner; a plan of more (vertex, step) cells than the tables may
+// hold comes back as it was (packed: a robot pacing to and fro cannot be packed shorter),
+// while the same plan on a small map is cut to the one step it needs.
+TEST(PlanRefiner, RoundsAndCellsBoundIt)
+{
+    std::mt19937 random(5);
+    sUndirectedGraph graph = make_Grid(7, 7);
+    sMultirobotInstance crowded = random_Instance(graph, 20, random);
+    sMultirobotSolution loose;
+    ASSERT_TRUE(loose_Plan(crowded, random, loose));
+    for (int rounds : {1, 7, 40})
+    {
+        sPlanRefiner refiner;
+        refiner.setup_Limits(sDeadline(), rounds, 2);
+        sMultirobotSolution refined;
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(crowded, loose, refined));
+        EXPECT_LE(refiner.get_RoundCount(), rounds);
+        EXPECT_EQ("", check_Parallel(crowded, refined));
+    }
+
+    std::vector<std::vector<Move>> pacing;
+    for (int k = 0; k < 42; ++k)
+    {
+        pacing.push_back({Move(1, 0, 1)});
+        pacing.push_back({Move(1, 1, 0)});
+    }
+    pacing.push_back({Move(1, 0, 1)});
+    const sMultirobotSolution plan = plan_Of(pacing);
+    for (int vertices : {2000, 200000})
+    {
+        sMultirobotInstance instance = make_Instance(make_Path(vertices), {0}, {1});
+        sPlanRefiner refiner;
+        refiner.setup_Limits(sDeadline(), 10, 1);
+        sMultirobotSolution refined;
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, refined)) << vertices;
+        EXPECT_TRUE(check_Plan(instance, refined).m_valid) << vertices;
+        EXPECT_EQ(vertices > 100000 ? plan.get_StepCount() : 1, refined.get_StepCount()) << vertices;
+        EXPECT_EQ(vertices > 100000 ? 0 : 1, refiner.get_AcceptedCount()) << vertices;
     }
 }
 
