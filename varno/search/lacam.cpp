@@ -795,10 +795,9 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    // Three searches, their generators differing: the swap for any robot ahead, pushed robots
-    // stepping aside (through corridors with goals in them, where a swap only for robots that
-    // face each other leaves one at its goal pushed back and forth); the swap also for the
-    // robot behind, without and with the step aside (shorter plans in open crowds). Under a
+    // Three searches, their generators differing: the swap for the robot ahead and pushed
+    // robots stepping aside (through aisles with goals in them); the swap also for the robot
+    // behind, without and with the step aside (shorter plans in open crowds). Under a
     // deadline they share the searches' time equally. A search that finds no plan within a
     // fifth of it (a fifth of its share for the later two, a plan in hand) hands the rest to
     // the first generator with the next seed; with no plan at all the first runs again with
@@ -806,10 +805,9 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     struct Generator
     {
         bool m_behind;
-        bool m_facing;
         bool m_aside;
     };
-    const Generator generators[3] = {{false, false, true}, {true, false, false}, {true, false, true}};
+    const Generator generators[3] = {{false, true}, {true, false}, {true, true}};
     const int searches_Count = 3;
     std::vector<std::vector<int>> best;
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
@@ -829,7 +827,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
                           const sDeadline &give_up) {
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-        search.setup_Swap(generator.m_behind, generator.m_facing, generator.m_aside);
+        search.setup_Swap(generator.m_behind, generator.m_aside);
         search.setup_GiveUp(give_up);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, seed, deadline, m_state_Limit, m_started, configs);

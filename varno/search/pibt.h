@@ -8,9 +8,9 @@
  *     setup_Graph(begin, adjacency, distances, vertices, robots)
  *                   neighbours of v at adjacency[begin[v]] … [begin[v+1]-1], robot r's goal
  *                   distances at distances[r]; kept by pointer
- *     setup_Swap(behind, facing, aside)
- *                   swap also for a neighbour that would push the robot on (on); swap only
- *                   where the robot ahead faces this one (off); pushed robots step aside (on)
+ *     setup_Swap(behind, aside)
+ *                   swap also for a neighbour that would push the robot on (on); pushed
+ *                   robots step aside (on)
  *     generate(current, order, next, random)
  *                   next: a fixed vertex or -1 per robot; fills in the rest in order
  *                   (highest priority first); false when the fixed vertices clash
@@ -40,7 +40,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
-    void setup_Swap(bool behind, bool facing, bool aside);
+    void setup_Swap(bool behind, bool aside);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
@@ -64,7 +64,6 @@ private:
     int m_N_Vertices;
     int m_N_Robots;
     bool m_swap_behind;
-    bool m_swap_facing;
     bool m_aside;
 
     const int *m_current;

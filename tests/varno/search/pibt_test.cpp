@@ -189,7 +189,7 @@ TEST(PIBT, RandomStepsKeepTheRule)
         std::shuffle(cells.begin(), cells.end(), random);
         std::vector<int> goals(cells.begin(), cells.begin() + robots);
         StepFixture setup(n, edges, goals);
-        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0, trial % 5 < 3);
+        setup.generator.setup_Swap(trial % 2 == 0, trial % 5 < 3);
         for (int step = 0; step < 8; ++step)
         {
             std::vector<int> next(robots, -1);
@@ -216,9 +216,9 @@ TEST(PIBT, RandomStepsKeepTheRule)
 }
 
 // Corridors off a junction where one robot must pass another that stands at or near its
-// goal. The swap only where the two face each other leaves the robot at its goal facing no
-// one, so it is pushed on into the blind end again and again (each of these goes in circles
-// with it); the swap for any robot ahead walks both back to the junction, where they pass.
+// goal. A swap that waited for the two to face each other would leave the robot at its goal
+// facing no one, pushed on into the blind end again and again (each of these goes in circles
+// so); the swap walks both back to the junction, where they pass.
 TEST(PIBT, RollOutsPassInCorridors)
 {
     struct Case
@@ -241,7 +241,7 @@ TEST(PIBT, RollOutsPassInCorridors)
     for (const Case &c : cases)
     {
         StepFixture setup(c.vertices, c.edges, c.goals);
-        setup.generator.setup_Swap(false, false, true);
+        setup.generator.setup_Swap(false, true);
         int steps = roll_Out(setup, c.start, c.goals, c.vertices, 40);
         EXPECT_GE(steps, 0) << c.name;
     }
