@@ -907,22 +907,19 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    // Three searches, their generators differing: the swap only ahead of a robot and only
-    // where the two face each other, with pushed robots stepping off the pusher's way; the
-    // swap also for the robot behind, without the step aside; the same with it. None wins
-    // everywhere (the first gets through long corridors with goals in them, the second
-    // through the densest crowds with the shortest plans, the last through crowds in narrow
-    // passages). Under a deadline they share the searches' time equally; the first gives up
-    // after a fifth of it without a plan, and runs again with what is left should the others
-    // find none either.
+    // Three searches, their generators differing: the swap for the robot ahead and pushed
+    // robots stepping aside (through aisles with goals in them); the swap also for the robot
+    // behind, without and with the step aside (shorter plans in open crowds). Under a
+    // deadline they share the searches' time equally. A search that finds no plan within a
+    // fifth of it (a fifth of its share for the later two, a plan in hand) hands the rest to
+    // the first generator with the next seed; with no plan at all the first runs again with
+    // all that is left.
     struct Generator
     {
         bool m_behind;
-        bool m_facing;
         bool m_aside;
     };
-    const Generator generators[4] = {
-        {false, true, true}, {true, false, false}, {true, false, true}, {false, true, true}};
+    const Generator generators[3] = {{false, true}, {true, false}, {true, true}};
     const int searches_Count = 3;
     std::vector<std::vector<int>> best;
     std::pair<int, long long> best_cost(INT_MAX, LLONG_MAX);
@@ -937,39 +934,15 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         searches = sDeadline::after_Seconds(remaining * (1.0 - STANDARD_REFINE_SHARE));
     }
-    for (int attempt = 0; attempt <= searches_Count; ++attempt)
-    {
-        if (attempt == searches_Count && (!best.empty() || !timed))
-        {
-            break;
-        }
-        const Generator &generator = generators[attempt];
-        sDeadline deadline = searches;
-        sDeadline give_up;
-        if (timed)
-        {
-            // The run of the first again is one more share while no plan is in hand.
-            int left = std::max(1, searches_Count - attempt + (best.empty() ? 1 : 0));
-            // With no plan at the last run, the refiner's share is of no use.
-            deadline = attempt == searches_Count ? m_Deadline
-                                                 : sDeadline::after_Seconds(searches.remaining_Seconds() / left);
-            if (attempt == 0)
-            {
-                give_up = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_GIVE_UP_SHARE);
-            }
-        }
-        else if (attempt > 0 && !m_Deadline.is_Set() && !best.empty())
-        {
-            // Without a deadline the later searches only try to shorten the plan in hand, so
-            // each gets no more than the time spent so far.
-            deadline = sDeadline::after_Seconds(std::max(0.5, seconds_Since_Start()));
-        }
+    // One search; the plan kept where it is the best so far.
+    auto run_Search = [&](const Generator &generator, uint32_t seed, const sDeadline &deadline,
+                          const sDeadline &give_up) {
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
-        search.setup_Swap(generator.m_behind, generator.m_facing, generator.m_aside);
+        search.setup_Swap(generator.m_behind, generator.m_aside);
         search.setup_GiveUp(give_up);
         std::vector<std::vector<int>> configs;
-        int found = search.search_Plan(start, m_goals, m_seed, deadline, m_state_Limit, m_started, configs);
+        int found = search.search_Plan(start, m_goals, seed, deadline, m_state_Limit, m_started, configs);
         m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());
         if (found == sRESULT_SUCCESS)
         {
@@ -985,7 +958,47 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
             }
             result = sRESULT_SUCCESS;
         }
-        else if (result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || attempt > 0))
+        return found;
+    };
+    for (int attempt = 0; attempt <= searches_Count; ++attempt)
+    {
+        if (attempt == searches_Count && (!best.empty() || !timed))
+        {
+            break;
+        }
+        const Generator &generator = generators[attempt % searches_Count];
+        sDeadline deadline = searches;
+        sDeadline give_up;
+        if (timed)
+        {
+            // The run of the first again is one more share while no plan is in hand.
+            int left = std::max(1, searches_Count - attempt + (best.empty() ? 1 : 0));
+            double share = searches.remaining_Seconds() / left;
+            // With no plan at the last run, the refiner's share is of no use.
+            deadline = attempt == searches_Count ? m_Deadline : sDeadline::after_Seconds(share);
+            if (attempt == 0)
+            {
+                give_up = sDeadline::after_Seconds(searches.remaining_Seconds() * STANDARD_GIVE_UP_SHARE);
+            }
+            else if (attempt < searches_Count && !best.empty())
+            {
+                give_up = sDeadline::after_Seconds(share * STANDARD_GIVE_UP_SHARE);
+            }
+        }
+        else if (attempt > 0 && !m_Deadline.is_Set() && !best.empty())
+        {
+            // Without a deadline the later searches only try to shorten the plan in hand, so
+            // each gets no more than the time spent so far.
+            deadline = sDeadline::after_Seconds(std::max(0.5, seconds_Since_Start()));
+        }
+        int found = run_Search(generator, m_seed, deadline, give_up);
+        if (found == sSEARCH_TIME_LIMIT && attempt > 0 && attempt < searches_Count && !best.empty()
+            && !deadline.is_Passed())
+        {
+            // Gave up: this generator goes in circles here, the first does not.
+            found = run_Search(generators[0], m_seed + (uint32_t)attempt, deadline, sDeadline());
+        }
+        if (found != sRESULT_SUCCESS && result != sRESULT_SUCCESS && (found != sSEARCH_TIME_LIMIT || attempt > 0))
         {
             // No plan exists (the first search is complete), the state cap, or the deadline.
             result = found;

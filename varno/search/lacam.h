@@ -71,17 +71,15 @@
  * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
  * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
  *
- * Under the standard rule three anytime searches of LaCAM* with PIBT (lacam_star.h) run from
- * the seed, their generators differing (the swap only where two robots face each other, and
- * pushed robots stepping aside; the swap also for the robot behind; the same with the step
- * aside). Under a deadline they share half of the time left equally, the first giving up
- * after a fifth of it without a plan and running again at the end with all that is left
- * should none find a plan; without a deadline the later two get the time spent so far each,
- * at least half a second. The shortest plan is kept; its steps are the plan as they are
- * (robots follow and rotate), so the strict passes above (splitting, compacting, the
- * fallback) do not apply, and the mode and restarts are not used. The refiner then replans
- * it under the standard rule with the rest of the time (200 rounds without a deadline;
- * setup_Refinement(false) skips it).
+ * Under the standard rule three anytime LaCAM* searches (lacam_star.h) run, their generators
+ * differing (solve_Standard). Under a deadline they share half of the time left; the first
+ * gives up after a fifth of it without a plan, a later one after a fifth of its share and
+ * hands the rest to the first generator with the next seed; with no plan at all the first
+ * runs again with what is left. Without a deadline the later two get the time spent so far
+ * each, at least half a second. The best plan's steps are the plan as they are (the strict
+ * passes, mode and restarts do not apply); the refiner then replans it under the standard
+ * rule with the rest of the time (200 rounds without a deadline; setup_Refinement(false)
+ * skips it).
  *
  * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
  * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is

@@ -42,7 +42,7 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
     m_generator.setup_Graph(begin, adjacency, distances, vertices, robots);
 }
 
-void sLaCAMStar::setup_Swap(bool behind, bool facing, bool aside) { m_generator.setup_Swap(behind, facing, aside); }
+void sLaCAMStar::setup_Swap(bool behind, bool aside) { m_generator.setup_Swap(behind, aside); }
 
 void sLaCAMStar::setup_GiveUp(const sDeadline &give_up) { m_give_up = give_up; }
 

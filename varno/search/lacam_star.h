@@ -1,34 +1,27 @@
 /*
- * The configuration search under the standard rule, anytime: LaCAM (Okumura, "LaCAM:
- * Search-Based Algorithm for Quick Multi-Agent Pathfinding") with the refinement of LaCAM*
- * ("Improving LaCAM for Scalable Eventually Optimal Multi-Agent Pathfinding"), its steps
- * made by PIBT (pibt.h).
+ * Anytime configuration search under the standard rule: LaCAM (Okumura, "LaCAM: Search-Based
+ * Algorithm for Quick Multi-Agent Pathfinding") refined as LaCAM* ("Improving LaCAM for
+ * Scalable Eventually Optimal Multi-Agent Pathfinding"), its steps made by PIBT (pibt.h).
  *
  *   sLaCAMStar
  *     setup_Graph(begin, adjacency, distances, vertices, robots)   as sPIBT's, kept by pointer
- *     setup_Swap(behind, facing, aside)   the generator's swap and step aside (sPIBT::setup_Swap)
- *     setup_GiveUp(deadline)   before the first plan the search also stops there (none set:
- *                          only the deadline of search_Plan)
+ *     setup_Swap(behind, aside)   the generator's (sPIBT::setup_Swap)
+ *     setup_GiveUp(deadline)   before the first plan the search also stops there
  *     search_Plan(start, goals, seed, deadline, state_limit, started, plan)
- *                          0 and plan[t] the configuration at step t (plan[0] = start);
- *                          sSEARCH_NO_PLAN_EXISTS, sSEARCH_TIME_LIMIT or sSEARCH_STATE_LIMIT
- *                          before the first plan
+ *                              0 and plan[t] the configuration at step t (plan[0] = start);
+ *                              sSEARCH_NO_PLAN_EXISTS, sSEARCH_TIME_LIMIT or
+ *                              sSEARCH_STATE_LIMIT before the first plan
  *     get_FirstPlanSeconds()   seconds from `started` to the first plan of the last search
  *     get_NodeCount()          configurations stored by the last search
  *
- * Depth-first over configurations; each visit of the top one takes its next constraint (the
- * next vertices of its first k robots by priority, built breadth-first when asked for) and
- * lets PIBT complete it. A configuration reached again is linked to the one it was reached
- * from and the costs through it are relaxed (Dijkstra over the links), so plans found
- * through it get shorter. After the first plan the search goes on, dropping configurations
- * whose cost and lower bound cannot beat the plan, and now and then starts again from the
- * start; the best plan is returned at the deadline, when nothing is left (it is then
- * optimal for the cost), when what it holds (configurations, constraints, links, the stack)
- * reaches 384 MB or the byte bound of the state cap (sSEARCH_STATE_LIMIT before the first
- * plan; see lacam.h), or, without a
- * deadline, after as many more visits as the first plan took and 1000. Cost of a plan: its
- * makespan, then the sum over steps of the robots not resting at their goals (the sum of
- * costs); the lower bound is the largest and the sum of the goal distances.
+ * Depth-first over configurations, each carrying the robots' priorities; a visit takes the
+ * configuration's next constraint (lazily built, breadth-first) and lets PIBT complete it. A
+ * known configuration is linked and pushed again, and costs through the links are relaxed.
+ * After the first plan the search prunes by cost plus lower bound and restarts from the
+ * start now and then; it returns the best plan at the deadline, when the stack empties
+ * (optimal), at 384 MB or the state cap's byte bound (sSEARCH_STATE_LIMIT before the first
+ * plan; lacam.h), or without a deadline after twice the first plan's visits and
+ * 1000. Cost: makespan, then the sum of costs.
  */
 #ifndef VARNO_SEARCH_LACAM_STAR_H
 #define VARNO_SEARCH_LACAM_STAR_H
@@ -52,7 +45,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
-    void setup_Swap(bool behind, bool facing, bool aside);
+    void setup_Swap(bool behind, bool aside);
     void setup_GiveUp(const sDeadline &give_up);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,

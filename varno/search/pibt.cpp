@@ -7,7 +7,7 @@ namespace sVarno
 
 sPIBT::sPIBT()
     : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_swap_behind(true),
-      m_swap_facing(false), m_aside(true), m_current(nullptr), m_next(nullptr), m_random(nullptr)
+      m_aside(true), m_current(nullptr), m_next(nullptr), m_random(nullptr)
 {
 }
 
@@ -25,10 +25,9 @@ void sPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *a
     m_candidates.clear();
 }
 
-void sPIBT::setup_Swap(bool behind, bool facing, bool aside)
+void sPIBT::setup_Swap(bool behind, bool aside)
 {
     m_swap_behind = behind;
-    m_swap_facing = facing;
     m_aside = aside;
 }
 
@@ -116,9 +115,8 @@ int sPIBT::swap_Partner(int robot, int best) const
     int here = m_current[robot];
     // The robot would push the one on its best vertex into a blind end...
     int other = m_occupied_now[best];
-    bool facing = other >= 0 && distance(other, here) < distance(other, best);
-    if (other >= 0 && other != robot && next[other] < 0 && (facing || !m_swap_facing)
-        && swap_Required(robot, other, here, best) && swap_Possible(here, best))
+    if (other >= 0 && other != robot && next[other] < 0 && swap_Required(robot, other, here, best)
+        && swap_Possible(here, best))
     {
         return other;
     }

@@ -1,35 +1,26 @@
 /*
  * One step for every robot at once under the standard rule: priority inheritance with
  * backtracking (Okumura et al., "Priority Inheritance with Backtracking for Iterative
- * Multi-agent Path Finding"), with the swap of LaCAM* (Okumura, "Improving LaCAM for Scalable
+ * Multi-agent Path Finding") with the swap of LaCAM* (Okumura, "Improving LaCAM for Scalable
  * Eventually Optimal Multi-Agent Pathfinding").
  *
  *   sPIBT
  *     setup_Graph(begin, adjacency, distances, vertices, robots)
- *                              neighbour lists (v's at adjacency[begin[v]] … [begin[v+1]-1])
- *                              and the goal distances (robot r's row at distances[r]); kept
- *                              by pointer, so they must outlive the generator
- *     setup_Swap(behind, facing, aside)
- *                              the swap below also where a neighbour would push the robot
- *                              on (on after construction); only where the robot ahead needs
- *                              the robot's vertex (off); pushed robots step aside (on)
+ *                   neighbours of v at adjacency[begin[v]] … [begin[v+1]-1], robot r's goal
+ *                   distances at distances[r]; kept by pointer
+ *     setup_Swap(behind, aside)
+ *                   swap also for a neighbour that would push the robot on (on); pushed
+ *                   robots step aside (on)
  *     generate(current, order, next, random)
- *                              next holds a fixed vertex or -1 per robot on entry; fills in
- *                              the rest robot by robot in order (highest priority first);
- *                              false when the fixed vertices already clash
+ *                   next: a fixed vertex or -1 per robot; fills in the rest in order
+ *                   (highest priority first); false when the fixed vertices clash
  *
- * A robot takes the free neighbour (or its own vertex) closest to its goal; a robot standing
- * there inherits the priority and must move on first, and when it cannot, the next
- * candidate is tried. With the step aside, a robot so pushed tries the vertices off the
- * pusher's way first (those no closer to the pusher's goal than the vertex it leaves):
- * pushed on ahead of the pusher, it would only block it again in the next step, and in a
- * corridor two that must pass would push each other back and forth. A robot never enters
- * the vertex of one that enters its own (a swap along an edge); it may follow one that
- * leaves, and a chain of such moves that closes on itself is a rotation. Swap: where pushing the robot ahead on along a corridor only leads
- * into a blind end, or on until the pusher rests at its goal, with the robot ahead still
- * having to come back past it, and behind the pusher a junction lies, the pusher steps back
- * and the other follows, until the two reach the junction and can pass. The same holds with
- * the roles turned where a neighbour would push the robot on that way.
+ * A robot takes the free candidate closest to its goal (ties: empty now, then at random); the
+ * robot standing there inherits its priority and moves first, and where it cannot, the next
+ * candidate is tried. A pushed robot with the step aside prefers vertices no closer to the
+ * pusher's goal. Swap: where pushing the robot ahead on along a corridor only ends at a blind
+ * end or at the pusher's goal with the other still to come back, and a branch lies behind,
+ * the pusher steps back and the other follows until they can pass.
  */
 #ifndef VARNO_SEARCH_PIBT_H
 #define VARNO_SEARCH_PIBT_H
@@ -49,7 +40,7 @@ public:
 
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
-    void setup_Swap(bool behind, bool facing, bool aside);
+    void setup_Swap(bool behind, bool aside);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
@@ -73,7 +64,6 @@ private:
     int m_N_Vertices;
     int m_N_Robots;
     bool m_swap_behind;
-    bool m_swap_facing;
     bool m_aside;
 
     const int *m_current;

@@ -237,6 +237,51 @@ TEST(LaCAMStandard, PlansOnDenseGridsKeepTheRule)
     }
 }
 
+// Shelf blocks two rows high with one-wide aisles between them and a gap every few columns,
+// crowded, starts and goals in the aisles: robots must pass others resting at their goals in
+// the aisles, where a generator that pushes them on into the aisle goes in circles. Every
+// instance is solved within a short deadline and its plan keeps the standard rule.
+TEST(LaCAMStandard, PlansThroughShelfAislesKeepTheRule)
+{
+    std::mt19937 random(91);
+    for (int trial = 0; trial < 10; ++trial)
+    {
+        int block = 3 + trial % 3, blocks = 2 + trial % 2, rows = 2 + trial % 3;
+        int width = 2 + blocks * (block + 1) + 1, height = 1 + rows * 3;
+        std::set<int> blocked;
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                bool shelf_row = y % 3 != 0;
+                bool shelf_column = x >= 2 && x < width - 1 && (x - 2) % (block + 1) != block;
+                if (shelf_row && shelf_column)
+                {
+                    blocked.insert(y * width + x);
+                }
+            }
+        }
+        sUndirectedGraph graph = make_Grid(width, height, blocked);
+        std::vector<int> free;
+        for (int v = 0; v < width * height; ++v)
+        {
+            if (blocked.count(v) == 0)
+            {
+                free.push_back(v);
+            }
+        }
+        int robots = (int)free.size() * (40 + (int)(random() % 30)) / 100;
+        std::shuffle(free.begin(), free.end(), random);
+        std::vector<int> starts(free.begin(), free.begin() + robots);
+        std::shuffle(free.begin(), free.end(), random);
+        std::vector<int> goals(free.begin(), free.begin() + robots);
+        sMultirobotInstance instance = make_Instance(graph, starts, goals);
+        Outcome outcome = run_Standard(instance, sDeadline::after_Seconds(0.15), 0, (uint32_t)trial, trial % 2 == 0);
+        ASSERT_TRUE(outcome.solved) << trial << " " << outcome.result;
+        ASSERT_EQ(check_Plan(instance, outcome.plan, sMoveRule::standard).to_String(), "valid") << trial;
+    }
+}
+
 TEST(LaCAMStandard, StopsAtDeadlineStopFlagAndStateCap)
 {
     std::mt19937 random(5);

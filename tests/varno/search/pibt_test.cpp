@@ -77,6 +77,41 @@ struct StepFixture
     }
 };
 
+// Steps of the generator alone from start, priorities carried from step to step as the
+// configuration search carries them; the steps until every robot stands at its goal, -1 when
+// that takes more than limit.
+int roll_Out(StepFixture &setup, const std::vector<int> &start, const std::vector<int> &goals, int vertices, int limit)
+{
+    int robots = (int)start.size();
+    sConfigStore store;
+    store.reset(robots);
+    std::vector<float> priorities(robots);
+    for (int r = 0; r < robots; ++r)
+    {
+        priorities[r] = (float)setup.rows[r][start[r]] / (float)(vertices + 1);
+    }
+    store.add(start.data(), priorities.data());
+    std::mt19937 random(11);
+    std::vector<int> order;
+    for (int step = 0; step <= limit; ++step)
+    {
+        const int *current = store.get_Vertices(step);
+        if (std::equal(goals.begin(), goals.end(), current))
+        {
+            return step;
+        }
+        store.sort_Robots(step, order);
+        std::vector<int> next(robots, -1);
+        if (!setup.generator.generate(current, order.data(), next, random))
+        {
+            return -1;
+        }
+        store.next_Priorities(step, next.data(), goals.data(), priorities.data());
+        store.add(next.data(), priorities.data());
+    }
+    return -1;
+}
+
 } // namespace
 
 TEST(PIBT, StepsOfTheStandardRule)
@@ -154,7 +189,7 @@ TEST(PIBT, RandomStepsKeepTheRule)
         std::shuffle(cells.begin(), cells.end(), random);
         std::vector<int> goals(cells.begin(), cells.begin() + robots);
         StepFixture setup(n, edges, goals);
-        setup.generator.setup_Swap(trial % 2 == 0, trial % 3 == 0, trial % 5 < 3);
+        setup.generator.setup_Swap(trial % 2 == 0, trial % 5 < 3);
         for (int step = 0; step < 8; ++step)
         {
             std::vector<int> next(robots, -1);
@@ -177,6 +212,38 @@ TEST(PIBT, RandomStepsKeepTheRule)
             }
             current = next;
         }
+    }
+}
+
+// Corridors off a junction where one robot must pass another that stands at or near its
+// goal. A swap that waited for the two to face each other would leave the robot at its goal
+// facing no one, pushed on into the blind end again and again (each of these goes in circles
+// so); the swap walks both back to the junction, where they pass.
+TEST(PIBT, RollOutsPassInCorridors)
+{
+    struct Case
+    {
+        const char *name;
+        int vertices;
+        std::vector<std::pair<int, int>> edges;
+        std::vector<int> start;
+        std::vector<int> goals;
+    };
+    // 0 - 1 - 2 - 3 - 4 with the branch 5 at 1, and the same a vertex longer.
+    std::vector<std::pair<int, int>> pocket = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {1, 5}};
+    std::vector<std::pair<int, int>> longer = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {1, 6}};
+    std::vector<Case> cases = {
+        {"past a robot resting at its goal", 6, pocket, {2, 3}, {4, 3}},
+        {"past a robot one short of its goal", 6, pocket, {2, 4}, {4, 3}},
+        {"two exchanging places", 6, pocket, {2, 3}, {3, 2}},
+        {"past a robot near the blind end", 7, longer, {2, 5}, {5, 4}},
+    };
+    for (const Case &c : cases)
+    {
+        StepFixture setup(c.vertices, c.edges, c.goals);
+        setup.generator.setup_Swap(false, true);
+        int steps = roll_Out(setup, c.start, c.goals, c.vertices, 40);
+        EXPECT_GE(steps, 0) << c.name;
     }
 }
 
