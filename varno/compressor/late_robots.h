@@ -67,6 +67,7 @@ struct sLateSettings
     int m_max_Blockers = 256;
     int m_max_Late = 256;
     int m_N_Threads = 1;
+    bool m_regions = true;
 };
 
 struct sLateReport
