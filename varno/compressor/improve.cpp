@@ -2,6 +2,7 @@
 #include "varno/compressor/late_robots.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/refine.h"
@@ -275,7 +276,11 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
     int border_phase = 0;
     int idle_rounds = 0;
     bool improved_in_cycle = false;
-    while (result == 0 && !deadline.is_Passed() && best.get_StepCount() >= 1)
+    // No window or late robot gets below the longest distance: the pass ends there.
+    int lower_bound = 0;
+    long long soc_bound = 0;
+    calc_PlanBounds(instance, lower_bound, soc_bound);
+    while (result == 0 && !deadline.is_Passed() && best.get_StepCount() >= 1 && best.get_StepCount() > lower_bound)
     {
         int N_steps = best.get_StepCount();
         int effective = std::min(length, N_steps);
