@@ -167,4 +167,37 @@ TEST(LateRobots, RefusalsLeaveThePlanAsItWas)
     EXPECT_GT(report.m_refused, 0);
 }
 
+// A 4 x 4 grid with half its cells taken: every robot in the late ones' way walks a shortest
+// path of its own, so no way attempt fits, and only letting the robots around the corridors step
+// aside shortens the plan.
+TEST(LateRobots, RegionAttemptsGainWhereTheWayAttemptsFindNothing)
+{
+    Problem problem;
+    make_Padded(problem, 4, 4, 8, 24, 4, 3);
+    Compressor compressor = make_Compressor(sSAT_BACKEND_CADICAL);
+    sLateSettings ways;
+    ways.m_regions = false;
+    sLateReport report;
+    sMultirobotSolution plan(problem.plan);
+    ASSERT_EQ(sShorten_LateRobots(compressor, problem.start, problem.graph, ways, sDeadline(), plan, &report), 0);
+    EXPECT_TRUE(same_Moves(plan, problem.plan));
+    EXPECT_EQ(report.m_accepted, 0);
+    EXPECT_GT(report.m_attempts, 0);
+
+    sMultirobotSolution one_thread;
+    for (int threads : {1, 3})
+    {
+        sLateSettings regions;
+        regions.m_N_Threads = threads;
+        plan = problem.plan;
+        ASSERT_EQ(sShorten_LateRobots(compressor, problem.start, problem.graph, regions, sDeadline(), plan), 0);
+        expect_StrictPlan(problem, plan);
+        EXPECT_LT(plan.get_StepCount(), problem.plan.get_StepCount());
+        if (threads == 1)
+            one_thread = plan;
+        else
+            EXPECT_TRUE(same_Moves(plan, one_thread));
+    }
+}
+
 } // namespace
