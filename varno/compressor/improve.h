@@ -21,6 +21,7 @@
  *                                    since the start; the late-robot attempts, SAT calls and gains
  *   sImprove_Solution(compressor, start, solution, graph, settings, deadline, improved, report)
  *
+ * The pass ends early once the plan is as short as the longest start-goal distance.
  * The plan is packed first, and again after every round that replaced a window: every move as
  * early as the movement rule allows (varno/search/parallelize.h), kept when it is shorter.
  * A round cuts the plan into windows of one length; their borders move by half a window from

@@ -1,50 +1,35 @@
 /*
- * Shortening a plan at its end: the robots that arrive last (with the robots in their way) are
- * replanned together by one SAT query to arrive a step earlier, every other robot keeping its
- * path as a space-time obstacle. Fixed windows that every robot must fit cannot shrink where
- * some robot walks a shortest path across the whole window; here only the chosen robots have
- * to fit, and everyone with slack keeps it.
+ * Shortening a plan at its end: the robots that arrive last, with robots around them, are
+ * replanned by one SAT query to arrive a step earlier against everyone else's fixed paths.
  *
- *   sLateSettings                    the first and the largest window (steps before the new
- *                                    end), blockers joined at most, late robots at most, worker
- *                                    threads
+ *   sLateSettings                    first and largest window (steps before the new end),
+ *                                    blockers joined at most, late robots at most, worker
+ *                                    threads, whether region attempts follow the way attempts
  *   sLateReport                      attempts, SAT calls, attempts the size guard refused,
  *                                    plans accepted
  *   sShorten_LateRobots(compressor, start, graph, settings, deadline, plan, report, on_gain)
  *                                    plan (valid under the strict rule) is replaced, again and
- *                                    again, by a checked plan a step shorter or more, until an
- *                                    attempt schedule brings nothing or the deadline passes;
- *                                    on_gain (may be empty) hears each new makespan
+ *                                    again, by a checked plan a step shorter or more, until no
+ *                                    attempt gains, the plan is at the longest start-goal
+ *                                    distance or the deadline passes; on_gain (may be empty)
+ *                                    hears each new makespan
  *
- * One attempt for the end T - 1 of a plan of makespan T: the late robots are those still moving
- * after T - 1; blockers are the fixed robots met by a chosen robot's path of fewest blocked
- * cells through the window (a time-layered search within its distances from start and to
- * goal), taken robot after robot, the blockers' own ways included, until the limit. The chosen
- * robots keep their plan up to the window's first step t0 and must stand on their goals at
- * T - 1. A cell (t, v) is open to a chosen robot when no fixed robot stands on v at t - 1, t or
- * t + 1 (under the strict rule a robot enters only a vertex empty at the step start, and nobody
- * may enter one it is leaving); cells neither reachable from the robot's start nor leading to
- * its goal through open cells are left out, so the formula covers only the corridor. Variables
- * x(r, t, v) for the remaining cells; clauses: the start and the goal, a move or a wait from
- * every cell, at most one cell a robot and layer (a sequential counter), at most one robot a
- * cell, and the strict rule between chosen robots (r enters v at t + 1 only if no other stood
- * there at t). A formula that unit propagation already refutes is not handed to the solver.
- * The model is decoded into paths, the whole plan is rebuilt and checked, and kept only when
- * it is shorter.
+ * An attempt for end T - 1 frees the late robots (still moving after T - 1) and some others from
+ * the window's first step on and asks them to stand on their goals at T - 1: a neighbourhood
+ * replanned against fixed paths, as in Li et al., "Anytime Multi-Agent Path Finding via Large
+ * Neighborhood Search" (IJCAI 2021), but solved by SAT. Way attempts (windows doubling, 8, 32,
+ * then more blockers) add the robots on each chosen one's path of fewest blocked cells; region
+ * attempts then add everyone next to the late robots' corridors (and next to those chosen),
+ * keeping the late ones to their corridors and the others within a vertex or two of their old
+ * paths. Unit propagation screens a formula; a model is spliced in, robots settle on their
+ * goals, refiner rounds (search/refine.h) take out its detours, and the checked plan is kept
+ * when shorter. On several threads the first success in schedule order wins, as on one.
  *
- * The schedule of an end doubles the window from the first to the largest (or the whole plan
- * when that is shorter), each first with up to 8 blockers and then up to 32, the last window
- * also with 64, 128, ... up to all allowed; an attempt that finds no more blockers than the one
- * before it is skipped, and the first attempt in that order to succeed is taken. With several
- * threads consecutive attempts run side by side and the first in schedule order that succeeds
- * is still the one taken, so more threads reach the same plan sooner.
- *
- * Bounds: the deadline (the compressor's when none is given) and the compressor's per-call CPU
- * limit stop a SAT call; a formula over the compressor's CNF byte limit (about seven bytes a
- * literal) is not asked. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR (fewer than one thread, a
- * first window below one step or a largest below it, negative blockers, no late robots
- * allowed), sCOMPRESSOR_PTHREAD_CREATE_ERROR, sCOMPRESSOR_MEMORY_ERROR; plan stays valid on
- * each.
+ * Bounds: the deadline (the compressor's when none is given) and the per-call CPU limit stop a
+ * SAT call; a formula over the compressor's CNF byte limit (about seven bytes a literal) is not
+ * asked. Results: 0, sCOMPRESSOR_CONFIGURATION_ERROR (fewer than one thread, a first window
+ * below one step or a largest below it, negative blockers, no late robots allowed),
+ * sCOMPRESSOR_PTHREAD_CREATE_ERROR, sCOMPRESSOR_MEMORY_ERROR; plan stays valid on each.
  */
 #ifndef VARNO_COMPRESSOR_LATE_ROBOTS_H
 #define VARNO_COMPRESSOR_LATE_ROBOTS_H
@@ -62,19 +47,19 @@ namespace sVarno
 
 struct sLateSettings
 {
-    int m_first_Window = 8;
-    int m_max_Window = 128;
-    int m_max_Blockers = 256;
-    int m_max_Late = 256;
+    int m_first_Window = 8;   // steps, doubled up to the largest
+    int m_max_Window = 128;   // steps
+    int m_max_Blockers = 256; // robots joined to the late ones at most
+    int m_max_Late = 256;     // more late robots than this: no attempt
     int m_N_Threads = 1;
-    bool m_regions = true;
+    bool m_regions = true; // region attempts after the way attempts
 };
 
 struct sLateReport
 {
     long long m_attempts = 0;
     long long m_sat_Calls = 0;
-    long long m_refused = 0;
+    long long m_refused = 0; // formulas over the size guard
     long long m_accepted = 0;
 };
 
