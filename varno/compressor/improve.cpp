@@ -251,7 +251,31 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         late_Asked_At = best.get_StepCount();
         return late_Asked_At < before;
     };
+    // Plans longer than the late robots' largest window: the late robots of every stretch of
+    // that length too, the stretches' borders moving by half a stretch from one call to the next.
+    int stretch_Offset = 0;
+    auto run_Stretches = [&]() {
+        int before = best.get_StepCount();
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || deadline.is_Passed())
+            return false;
+        sLateSettings late;
+        late.m_N_Threads = settings.m_N_Threads;
+        sLateReport late_report;
+        result = sShorten_LateStretches(compressor, start_arrangement, environment, late, stretch_Offset, deadline,
+                                        best, &late_report);
+        stretch_Offset = stretch_Offset == 0 ? late.m_max_Window / 2 : 0;
+        progress.m_late_Attempts += late_report.m_attempts;
+        progress.m_late_SAT_Calls += late_report.m_sat_Calls;
+        progress.m_late_Accepted += late_report.m_accepted;
+        if (best.get_StepCount() >= before)
+            return false;
+        pack_Plan(start_arrangement, final_arrangement, environment, best);
+        progress.m_history.push_back(std::make_pair(
+            std::chrono::duration<double>(sDeadline::Clock::now() - began).count(), best.get_StepCount()));
+        return true;
+    };
     run_Late();
+    run_Stretches();
     // With time left and nothing more found, the plan refiner's space-time A* moves the plan to
     // another of the same makespan or better (fewer moves), which the late robots and windows
     // have not seen; a fixed number of its rounds keeps the outcome the same on every thread count.
@@ -335,6 +359,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             if (whole || length >= settings.m_max_Window)
             {
                 bool late_gained = run_Late();
+                late_gained = run_Stretches() || late_gained;
                 if (!improved_in_cycle && !late_gained && !(bounded.is_Set() && run_Refiner()))
                     break;
                 improved_in_cycle = false;

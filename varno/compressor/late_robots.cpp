@@ -771,14 +771,19 @@ void settle_Plan(const sMultirobotInstance &instance, const sDeadline &deadline,
         plan = refined;
 }
 
+bool sound_Settings(const sLateSettings &settings)
+{
+    return settings.m_N_Threads >= 1 && settings.m_first_Window >= 1 && settings.m_max_Window >= settings.m_first_Window
+        && settings.m_max_Blockers >= 0 && settings.m_max_Late >= 1;
+}
+
 } // namespace
 
 int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
                         const sUndirectedGraph &environment, const sLateSettings &settings, const sDeadline &deadline,
                         sMultirobotSolution &plan, sLateReport *report, const std::function<void(int)> &on_gain)
 {
-    if (settings.m_N_Threads < 1 || settings.m_first_Window < 1 || settings.m_max_Window < settings.m_first_Window
-        || settings.m_max_Blockers < 0 || settings.m_max_Late < 1)
+    if (!sound_Settings(settings))
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     sLateReport own_report;
     sLateReport &progress = report != nullptr ? *report : own_report;
@@ -864,6 +869,82 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
             if (!gained)
                 break;
         }
+    }
+    catch (const std::bad_alloc &)
+    {
+        return sCOMPRESSOR_MEMORY_ERROR;
+    }
+    return 0;
+}
+
+int sShorten_LateStretches(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                           const sUndirectedGraph &environment, const sLateSettings &settings, int offset,
+                           const sDeadline &deadline, sMultirobotSolution &plan, sLateReport *report)
+{
+    int length = settings.m_max_Window, N_steps = plan.get_StepCount();
+    if (!sound_Settings(settings) || offset < 0)
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
+    if (N_steps <= length || deadline.is_Passed())
+        return 0;
+    try
+    {
+        std::vector<int> borders(1, 0);
+        for (int border = offset > 0 && offset < length ? offset : length; border < N_steps; border += length)
+            borders.push_back(border);
+        borders.push_back(N_steps);
+        size_t N_stretches = borders.size() - 1;
+        std::vector<sRobotArrangement> from(N_stretches, start_arrangement);
+        std::vector<sMultirobotSolution> stretches(N_stretches);
+        sRobotArrangement arrangement(start_arrangement);
+        for (size_t i = 0; i < N_stretches; ++i)
+        {
+            from[i] = arrangement;
+            for (int step = borders[i]; step < borders[i + 1]; ++step)
+                for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+                {
+                    stretches[i].add_Move(step - borders[i], move);
+                    arrangement.move_Robot(move.m_robot_id, move.m_dest_vrtx_id);
+                }
+        }
+        const sRobotArrangement &final_arrangement = arrangement;
+        std::vector<sLateReport> reports(N_stretches);
+        std::vector<int> results(N_stretches, 0);
+        sLateSettings one(settings);
+        one.m_N_Threads = 1;
+        std::atomic<size_t> next(0);
+        bool started = sRun_Workers(std::min(settings.m_N_Threads, (int)N_stretches), [&](int) {
+            for (size_t i = next++; i < N_stretches && !deadline.is_Passed(); i = next++)
+                results[i] = sShorten_LateRobots(compressor, from[i], environment, one, deadline, stretches[i],
+                                                 &reports[i]);
+        });
+        sLateReport own_report;
+        sLateReport &progress = report != nullptr ? *report : own_report;
+        for (const sLateReport &stretch : reports)
+        {
+            progress.m_attempts += stretch.m_attempts;
+            progress.m_sat_Calls += stretch.m_sat_Calls;
+            progress.m_refused += stretch.m_refused;
+            progress.m_accepted += stretch.m_accepted;
+        }
+        if (!started)
+            return sCOMPRESSOR_PTHREAD_CREATE_ERROR;
+        for (int result : results)
+            if (result < 0)
+                return result;
+        // Each stretch keeps its border arrangements, so the stretches join into one plan.
+        sMultirobotSolution joined;
+        int position = 0;
+        for (const sMultirobotSolution &stretch : stretches)
+        {
+            for (int step = 0; step < stretch.get_StepCount(); ++step)
+                for (const sMultirobotSolution::Move &move : stretch.m_Steps[step].m_Moves)
+                    joined.add_Move(position + step, move);
+            position += stretch.get_StepCount();
+        }
+        joined.remove_EmptySteps();
+        if (joined.get_StepCount() < N_steps
+            && check_Plan(environment, start_arrangement, &final_arrangement, joined).m_valid)
+            plan = joined;
     }
     catch (const std::bad_alloc &)
     {

@@ -13,6 +13,13 @@
  *                                    attempt gains, the plan is at the longest start-goal
  *                                    distance or the deadline passes; on_gain (may be empty)
  *                                    hears each new makespan
+ *   sShorten_LateStretches(compressor, start, graph, settings, offset, deadline, plan, report)
+ *                                    a plan longer than the largest window is cut into
+ *                                    stretches of that length (the first ends at offset when
+ *                                    it is below it) and each, a plan between the arrangements
+ *                                    at its borders, is shortened as above, side by side on the
+ *                                    threads, one each; the stretches join into plan when
+ *                                    shorter and checked; same results and report
  *
  * An attempt for end T - 1 frees the late robots (still moving after T - 1) and some others from
  * the window's first step on and asks them to stand on their goals at T - 1: a neighbourhood
@@ -67,6 +74,10 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
                         const sUndirectedGraph &environment, const sLateSettings &settings, const sDeadline &deadline,
                         sMultirobotSolution &plan, sLateReport *report = nullptr,
                         const std::function<void(int)> &on_gain = std::function<void(int)>());
+
+int sShorten_LateStretches(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                           const sUndirectedGraph &environment, const sLateSettings &settings, int offset,
+                           const sDeadline &deadline, sMultirobotSolution &plan, sLateReport *report = nullptr);
 
 } // namespace sVarno
 
