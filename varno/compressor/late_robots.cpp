@@ -757,14 +757,15 @@ void add_RegionAttempts(const sLateSettings &settings, int makespan, std::vector
     }
 }
 
-// The model's robots wander wherever they may; a few refiner rounds give the plan its shortest
-// paths back (never longer, fewer moves), so that the next attempt's late robots and their
-// corridors are the ones the plan needs.
+// The model's robots wander wherever they may; refiner rounds give the plan its shortest paths
+// back (never longer, fewer moves), so that the next attempt's late robots and their corridors
+// are the ones the plan needs. A round costs in proportion to the plan's length: long plans
+// get fewer of them between attempts.
 void settle_Plan(const sMultirobotInstance &instance, const sDeadline &deadline, uint32_t seed,
                  sMultirobotSolution &plan)
 {
     sPlanRefiner refiner;
-    refiner.setup_Limits(deadline, 64, seed);
+    refiner.setup_Limits(deadline, std::max(8, std::min(64, 16384 / std::max(1, plan.get_StepCount()))), seed);
     sMultirobotSolution refined;
     if (refiner.refine_Plan(instance, plan, refined) == 0 && refined.get_StepCount() <= plan.get_StepCount()
         && check_Plan(instance, refined, sMoveRule::strict).m_valid)
