@@ -7,8 +7,10 @@
  *   sImproveSettings                 strategy, first and largest window (steps), worker threads
  *   sImproveStrategy                 sIMPROVE_LATE_THEN_WINDOWS (the default): the robots that
  *                                    arrive last are replanned first (late_robots.h) until that
- *                                    brings nothing, then the windows below run on what it left,
- *                                    and the late robots again after every cycle of window
+ *                                    brings nothing, then on a plan longer than their largest
+ *                                    window those of every stretch of it, then the windows below
+ *                                    run on what they left, and the late robots (and stretches)
+ *                                    again after every cycle of window
  *                                    lengths that shortened the plan; when neither finds more
  *                                    and a deadline bounds the pass, 64 rounds of the plan
  *                                    refiner (search/refine.h, a new seed each time) move the
