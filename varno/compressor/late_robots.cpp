@@ -765,7 +765,7 @@ void settle_Plan(const sMultirobotInstance &instance, const sDeadline &deadline,
                  sMultirobotSolution &plan)
 {
     sPlanRefiner refiner;
-    refiner.setup_Limits(deadline, std::max(8, std::min(64, 16384 / std::max(1, plan.get_StepCount()))), seed);
+    refiner.setup_Limits(deadline, std::max(16, std::min(64, 32768 / std::max(1, plan.get_StepCount()))), seed);
     sMultirobotSolution refined;
     if (refiner.refine_Plan(instance, plan, refined) == 0 && refined.get_StepCount() <= plan.get_StepCount()
         && check_Plan(instance, refined, sMoveRule::strict).m_valid)
