@@ -276,7 +276,9 @@ public:
         m_cells.assign(m_robots.size(), std::vector<std::vector<int>>(N_layers));
         std::vector<int> mark(V, -1);
         std::vector<std::vector<int>> forward(N_layers);
-        std::vector<int> ball;
+        // Region attempts: a vertex is inside the robot's limits when it carries the current fence.
+        std::vector<int> ball, inside(V, 0);
+        int fence = 0;
         for (size_t i = 0; i < m_robots.size(); ++i)
         {
             int r = m_robots[i];
@@ -284,24 +286,29 @@ public:
             bool tube = m_radius > 0 && (int)i >= m_N_Late;
             bool corridor = m_detour >= 0 && (int)i < m_N_Late;
             if (corridor)
+            {
                 collect_Corridor(s, g, m_detour, ball);
+                raise_Fence(ball, ++fence, inside);
+            }
+            auto allowed = [&](int v) { return !(tube || corridor) || inside[v] == fence; };
             forward[0].assign(1, s);
             for (int l = 1; l < N_layers; ++l)
             {
                 forward[l].clear();
                 if (tube)
+                {
                     collect_Ball(m_plan.at(r, m_first + l), m_radius, ball);
-                if (tube || corridor)
-                    close_Outside(ball, l, mark);
+                    raise_Fence(ball, ++fence, inside);
+                }
                 for (int u : forward[l - 1])
                 {
-                    if (mark[u] != l && open(m_first + l, u))
+                    if (mark[u] != l && allowed(u) && open(m_first + l, u))
                     {
                         mark[u] = l;
                         forward[l].push_back(u);
                     }
                     for (int w : m_neighbours[u])
-                        if (mark[w] != l && open(m_first + l, w))
+                        if (mark[w] != l && allowed(w) && open(m_first + l, w))
                         {
                             mark[w] = l;
                             forward[l].push_back(w);
@@ -579,12 +586,10 @@ private:
                     }
     }
 
-    // Layer l closed (mark l) but for the vertices inside.
-    static void close_Outside(const std::vector<int> &inside, int l, std::vector<int> &mark)
+    static void raise_Fence(const std::vector<int> &vertices, int fence, std::vector<int> &inside)
     {
-        std::fill(mark.begin(), mark.end(), l);
-        for (int v : inside)
-            mark[v] = -1;
+        for (int v : vertices)
+            inside[v] = fence;
     }
 
     // The vertices on a way from s to g of at most detour steps more than the shortest.
