@@ -231,10 +231,14 @@ public:
             m_graph.calc_SingleSourceShortestPaths(g, to);
             if (from[g] < 0 || from[g] > L)
                 return false;
+            // The corridor's vertices once, then layer by layer those reachable in time.
+            std::vector<int> corridor;
+            for (int v = 0; v < V; ++v)
+                if (from[v] >= 0 && to[v] >= 0 && from[v] + to[v] <= from[g] + detour)
+                    corridor.push_back(v);
             for (int l = 0; l <= L; ++l)
-                for (int v = 0; v < V; ++v)
-                    if (from[v] >= 0 && from[v] <= l && to[v] >= 0 && to[v] <= L - l
-                        && from[v] + to[v] <= from[g] + detour)
+                for (int v : corridor)
+                    if (from[v] <= l && to[v] <= L - l)
                         take(m_first + l, v);
         }
         std::vector<int> ball;
