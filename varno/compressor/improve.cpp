@@ -2,6 +2,7 @@
 #include "varno/compressor/late_robots.h"
 #include "varno/core/output.h"
 #include "varno/core/plan_check.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/refine.h"
@@ -252,7 +253,31 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
         late_Asked_At = best.get_StepCount();
         return late_Asked_At < before;
     };
+    // Plans longer than the late robots' largest window: the late robots of every stretch of
+    // that length too, the stretches' borders moving by half a stretch from one call to the next.
+    int stretch_Offset = 0;
+    auto run_Stretches = [&]() {
+        int before = best.get_StepCount();
+        if (settings.m_strategy != sIMPROVE_LATE_THEN_WINDOWS || result != 0 || deadline.is_Passed())
+            return false;
+        sLateSettings late;
+        late.m_N_Threads = settings.m_N_Threads;
+        sLateReport late_report;
+        result = sShorten_LateStretches(compressor, start_arrangement, environment, late, stretch_Offset, deadline,
+                                        best, &late_report);
+        stretch_Offset = stretch_Offset == 0 ? late.m_max_Window / 2 : 0;
+        progress.m_late_Attempts += late_report.m_attempts;
+        progress.m_late_SAT_Calls += late_report.m_sat_Calls;
+        progress.m_late_Accepted += late_report.m_accepted;
+        if (best.get_StepCount() >= before)
+            return false;
+        pack_Plan(start_arrangement, final_arrangement, environment, rule, best);
+        progress.m_history.push_back(std::make_pair(
+            std::chrono::duration<double>(sDeadline::Clock::now() - began).count(), best.get_StepCount()));
+        return true;
+    };
     run_Late();
+    run_Stretches();
     // With time left and nothing more found, the plan refiner's space-time A* moves the plan to
     // another of the same makespan or better (fewer moves), which the late robots and windows
     // have not seen; a fixed number of its rounds keeps the outcome the same on every thread count.
@@ -277,7 +302,11 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
     int border_phase = 0;
     int idle_rounds = 0;
     bool improved_in_cycle = false;
-    while (result == 0 && !deadline.is_Passed() && best.get_StepCount() >= 1)
+    // No window or late robot gets below the longest distance: the pass ends there.
+    int lower_bound = 0;
+    long long soc_bound = 0;
+    calc_PlanBounds(instance, lower_bound, soc_bound);
+    while (result == 0 && !deadline.is_Passed() && best.get_StepCount() >= 1 && best.get_StepCount() > lower_bound)
     {
         int N_steps = best.get_StepCount();
         int effective = std::min(length, N_steps);
@@ -332,6 +361,7 @@ int sImprove_Solution(const sMultirobotSolutionCompressor &compressor, const sRo
             if (whole || length >= settings.m_max_Window)
             {
                 bool late_gained = run_Late();
+                late_gained = run_Stretches() || late_gained;
                 if (!improved_in_cycle && !late_gained && !(bounded.is_Set() && run_Refiner()))
                     break;
                 improved_in_cycle = false;

@@ -3,7 +3,8 @@
  * shorter plan between its two end arrangements whenever the compressor finds one, round after
  * round, until the deadline. The best plan so far is valid at every moment and is returned.
  *
- *   sImproveStrategy     the late robots, then the windows (default); or the windows alone
+ *   sImproveStrategy     the late robots (and, on long plans, of every stretch), then the
+ *                        windows (default); or the windows alone
  *   sImproveSettings     strategy, first and largest window (steps), worker threads
  *   sImproveReport       rounds, windows, the makespan over time, late-robot attempts and gains
  *   sImprove_Solution    the pass
@@ -17,6 +18,7 @@
  * when shorter. The compressor's scope decides how far a window looks in space (local_query.h).
  * Every step keeps the compressor's movement rule (m_local_Settings.m_rule): the packing, the
  * refiner, the late robots and the windows.
+ * The pass ends early once the plan is as short as the longest start-goal distance.
  */
 #ifndef VARNO_COMPRESSOR_IMPROVE_H
 #define VARNO_COMPRESSOR_IMPROVE_H

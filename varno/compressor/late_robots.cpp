@@ -2,9 +2,11 @@
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/neighbours.h"
 #include "varno/core/plan_check.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/statistics.h"
 #include "varno/core/thread_pool.h"
 #include "varno/search/parallelize.h"
+#include "varno/search/refine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +84,9 @@ struct Attempt
     int m_window = 0;   // steps from t0 to the new end
     int m_blockers = 0; // blockers joined at most
     int m_below = 0;    // the cap of the attempt before at this window (0: none)
+    int m_detour = -1;  // >= 0: a region attempt, robots on the late ones' corridors of this detour
+    int m_radius = 0;   // region attempts: how far a chosen robot not late may stray from its path
+    int m_depth = 1;    // region attempts: rounds of robots in the way of those chosen
 };
 
 // One attempt's outcome: the new paths of the chosen robots from t0 to the end.
@@ -198,6 +203,67 @@ public:
 
     int count_Blockers(void) const { return (int)m_robots.size() - m_N_Late; }
 
+    // Late robots plus, up to N_blockers, every fixed robot standing next to (in time) a cell of
+    // their corridors of at most detour extra steps, then, depth - 1 rounds more, every fixed
+    // robot next to a cell within radius of a chosen one's path; the robots not late may leave
+    // their paths by radius at most.
+    bool choose_Region(int detour, int radius, int depth, int N_blockers, int max_late)
+    {
+        if (!choose_Robots(0, max_late))
+            return false;
+        std::vector<char> chosen(m_plan.m_N_Robots + 1, 0);
+        for (int r : m_robots)
+            chosen[r] = 1;
+        int L = m_end - m_first, V = m_plan.m_N_Vertices;
+        auto take = [&](int t, int v) {
+            for (int d = -1; d <= 1 && count_Blockers() < N_blockers; ++d)
+            {
+                int other = d < 0 && t == m_first ? 0 : m_plan.occupant(t + d, v);
+                if (other != 0 && !chosen[other])
+                {
+                    chosen[other] = 1;
+                    m_robots.push_back(other);
+                }
+            }
+        };
+        std::vector<int> from, to;
+        for (int q = 0; q < m_N_Late; ++q)
+        {
+            int s = m_plan.at(m_robots[q], m_first), g = m_plan.at(m_robots[q], m_plan.m_makespan);
+            m_graph.calc_SingleSourceShortestPaths(s, from);
+            m_graph.calc_SingleSourceShortestPaths(g, to);
+            if (from[g] < 0 || from[g] > L)
+                return false;
+            // The corridor's vertices once, then layer by layer those reachable in time.
+            std::vector<int> corridor;
+            for (int v = 0; v < V; ++v)
+                if (from[v] >= 0 && to[v] >= 0 && from[v] + to[v] <= from[g] + detour)
+                    corridor.push_back(v);
+            for (int l = 0; l <= L; ++l)
+                for (int v : corridor)
+                    if (from[v] <= l && to[v] <= L - l)
+                        take(m_first + l, v);
+        }
+        std::vector<int> ball;
+        for (size_t q = m_N_Late, round_end = m_robots.size(); depth > 1 && q < round_end; ++q)
+        {
+            for (int l = 0; l <= L; ++l)
+            {
+                collect_Ball(m_plan.at(m_robots[q], m_first + l), radius, ball);
+                for (int v : ball)
+                    take(m_first + l, v);
+            }
+            if (q + 1 == round_end)
+            {
+                --depth;
+                round_end = m_robots.size();
+            }
+        }
+        m_radius = radius;
+        m_detour = detour;
+        return true;
+    }
+
     // The open cells of each chosen robot, reachable from its start and leading to its goal;
     // false when some robot has no way.
     bool build_Cells(void)
@@ -219,23 +285,39 @@ public:
         m_cells.assign(m_robots.size(), std::vector<std::vector<int>>(N_layers));
         std::vector<int> mark(V, -1);
         std::vector<std::vector<int>> forward(N_layers);
+        // Region attempts: a vertex is inside the robot's limits when it carries the current fence.
+        std::vector<int> ball, inside(V, 0);
+        int fence = 0;
         for (size_t i = 0; i < m_robots.size(); ++i)
         {
             int r = m_robots[i];
             int s = m_plan.at(r, m_first), g = m_plan.at(r, m_plan.m_makespan);
+            bool tube = m_radius > 0 && (int)i >= m_N_Late;
+            bool corridor = m_detour >= 0 && (int)i < m_N_Late;
+            if (corridor)
+            {
+                collect_Corridor(s, g, m_detour, ball);
+                raise_Fence(ball, ++fence, inside);
+            }
+            auto allowed = [&](int v) { return !(tube || corridor) || inside[v] == fence; };
             forward[0].assign(1, s);
             for (int l = 1; l < N_layers; ++l)
             {
                 forward[l].clear();
+                if (tube)
+                {
+                    collect_Ball(m_plan.at(r, m_first + l), m_radius, ball);
+                    raise_Fence(ball, ++fence, inside);
+                }
                 for (int u : forward[l - 1])
                 {
-                    if (mark[u] != l && open(m_first + l, u))
+                    if (mark[u] != l && allowed(u) && open(m_first + l, u))
                     {
                         mark[u] = l;
                         forward[l].push_back(u);
                     }
                     for (int w : m_neighbours[u])
-                        if (mark[w] != l && open(m_first + l, w))
+                        if (mark[w] != l && allowed(w) && open(m_first + l, w))
                         {
                             mark[w] = l;
                             forward[l].push_back(w);
@@ -545,6 +627,42 @@ private:
         return true;
     }
 
+    // The vertices within radius of center (radius 0: the center alone), breadth first.
+    void collect_Ball(int center, int radius, std::vector<int> &ball)
+    {
+        if (m_seen.size() != (size_t)m_plan.m_N_Vertices)
+            m_seen.assign(m_plan.m_N_Vertices, 0);
+        ++m_stamp;
+        ball.assign(1, center);
+        m_seen[center] = m_stamp;
+        for (size_t begin = 0, end = 1; radius > 0 && begin < end; --radius, begin = end, end = ball.size())
+            for (size_t i = begin; i < end; ++i)
+                for (int w : m_neighbours[ball[i]])
+                    if (m_seen[w] != m_stamp)
+                    {
+                        m_seen[w] = m_stamp;
+                        ball.push_back(w);
+                    }
+    }
+
+    static void raise_Fence(const std::vector<int> &vertices, int fence, std::vector<int> &inside)
+    {
+        for (int v : vertices)
+            inside[v] = fence;
+    }
+
+    // The vertices on a way from s to g of at most detour steps more than the shortest.
+    void collect_Corridor(int s, int g, int detour, std::vector<int> &corridor) const
+    {
+        std::vector<int> from, to;
+        m_graph.calc_SingleSourceShortestPaths(s, from);
+        m_graph.calc_SingleSourceShortestPaths(g, to);
+        corridor.clear();
+        for (int v = 0; v < m_plan.m_N_Vertices; ++v)
+            if (from[v] >= 0 && to[v] >= 0 && from[g] >= 0 && from[v] + to[v] <= from[g] + detour)
+                corridor.push_back(v);
+    }
+
     int variable(size_t i, int l, int v) const
     {
         const std::vector<int> &layer = m_cells[i][l];
@@ -560,6 +678,10 @@ private:
     sMoveRule m_rule;
     std::vector<int> m_robots; // the late ones first
     int m_N_Late = 0;
+    int m_radius = 0;        // > 0: the robots not late stay this near their paths
+    int m_detour = -1;       // >= 0: the late robots keep to their corridors of this detour
+    std::vector<int> m_seen; // collect_Ball's marks
+    int m_stamp = 0;
     std::vector<std::vector<std::vector<int>>> m_cells; // [chosen][layer]: vertices, ascending
     std::vector<std::vector<int>> m_base;               // [chosen][layer]: first variable
     int m_N_Cell_Variables = 0;
@@ -574,9 +696,11 @@ void run_Attempt(const Unfolded &plan, const sUndirectedGraph &graph, const sNei
     int end = plan.m_makespan - 1;
     int first = std::max(0, end - attempt.m_window);
     LateQuery query(plan, graph, neighbours, end, first, rule);
+    bool chosen = attempt.m_detour >= 0 ? query.choose_Region(attempt.m_detour, attempt.m_radius, attempt.m_depth,
+                                                              attempt.m_blockers, settings.m_max_Late)
+                                        : query.choose_Robots(attempt.m_blockers, settings.m_max_Late);
     // No more blockers in the way than the smaller cap found: the same query was asked already.
-    if (!query.choose_Robots(attempt.m_blockers, settings.m_max_Late)
-        || (attempt.m_below > 0 && query.count_Blockers() <= attempt.m_below) || !query.build_Cells())
+    if (!chosen || (attempt.m_below > 0 && query.count_Blockers() <= attempt.m_below) || !query.build_Cells())
         return;
     if (!query.encode(max_literals))
     {
@@ -586,6 +710,45 @@ void run_Attempt(const Unfolded &plan, const sUndirectedGraph &graph, const sNei
     if (!query.propagates())
         return;
     query.solve(bounds, outcome);
+}
+
+// A model may walk a robot off its goal and back: each robot stays on its goal from the first
+// visit after which nobody else stands there. Only cells are freed, so the plan stays valid, and
+// the robots late in the next attempt are the ones that have to be.
+void settle_Early(int N_robots, int N_vertices, int T, std::vector<int> &paths)
+{
+    std::vector<int> occupant((size_t)(T + 1) * N_vertices, 0);
+    for (int r = 1; r <= N_robots; ++r)
+        for (int t = 0; t <= T; ++t)
+        {
+            int v = paths[(size_t)(r - 1) * (T + 1) + t];
+            if (v >= 0 && v < N_vertices)
+                occupant[(size_t)t * N_vertices + v] = r;
+        }
+    for (int r = 1; r <= N_robots; ++r)
+    {
+        int *path = &paths[(size_t)(r - 1) * (T + 1)];
+        int g = path[T];
+        if (g < 0 || g >= N_vertices)
+            continue;
+        int settled = T;
+        for (int t = T; t >= 0; --t)
+        {
+            int other = occupant[(size_t)t * N_vertices + g];
+            if (other != 0 && other != r)
+                break;
+            if (path[t] == g)
+                settled = t;
+        }
+        for (int t = settled + 1; t < T; ++t)
+            if (path[t] != g)
+            {
+                if (path[t] >= 0 && path[t] < N_vertices)
+                    occupant[(size_t)t * N_vertices + path[t]] = 0;
+                occupant[(size_t)t * N_vertices + g] = r;
+                path[t] = g;
+            }
+    }
 }
 
 // The plan with the outcome's paths in place of the chosen robots' from its first step on,
@@ -604,6 +767,7 @@ sMultirobotSolution rebuild_Plan(const Unfolded &plan, const Outcome &outcome)
             paths[(size_t)(r - 1) * (T + 1) + t] = path[l];
         }
     }
+    settle_Early(plan.m_N_Robots, plan.m_N_Vertices, T, paths);
     sMultirobotSolution rebuilt;
     for (int t = 0; t < T; ++t)
         for (int r = 1; r <= plan.m_N_Robots; ++r)
@@ -639,14 +803,53 @@ void build_Schedule(const sLateSettings &settings, int makespan, std::vector<Att
     }
 }
 
+// When the robots in the way of the late ones cannot be moved from their paths, everyone near
+// the late robots' corridors over the longest window may step aside a little, then further.
+void add_RegionAttempts(const sLateSettings &settings, int makespan, std::vector<Attempt> &schedule)
+{
+    int longest = std::min(makespan - 1, std::max(settings.m_first_Window, settings.m_max_Window));
+    const struct
+    {
+        int detour, radius, depth;
+    } REGIONS[] = {{0, 1, 1}, {2, 1, 1}, {2, 2, 1}, {2, 1, 2}, {4, 2, 2}};
+    for (const auto &region : REGIONS)
+    {
+        Attempt attempt{longest, settings.m_max_Blockers, 0};
+        attempt.m_detour = region.detour;
+        attempt.m_radius = region.radius;
+        attempt.m_depth = region.depth;
+        schedule.push_back(attempt);
+    }
+}
+
+// The model's robots wander wherever they may; refiner rounds give the plan its shortest paths
+// back (never longer, fewer moves), so that the next attempt's late robots and their corridors
+// are the ones the plan needs. A round costs in proportion to the plan's length: long plans
+// get fewer of them between attempts.
+void settle_Plan(const sMultirobotInstance &instance, const sDeadline &deadline, uint32_t seed, sMoveRule rule,
+                 sMultirobotSolution &plan)
+{
+    sPlanRefiner refiner;
+    refiner.setup_Limits(deadline, std::max(16, std::min(64, 32768 / std::max(1, plan.get_StepCount()))), seed);
+    sMultirobotSolution refined;
+    if (refiner.refine_Plan(instance, plan, refined, rule) == 0 && refined.get_StepCount() <= plan.get_StepCount()
+        && check_Plan(instance, refined, rule).m_valid)
+        plan = refined;
+}
+
+bool sound_Settings(const sLateSettings &settings)
+{
+    return settings.m_N_Threads >= 1 && settings.m_first_Window >= 1 && settings.m_max_Window >= settings.m_first_Window
+        && settings.m_max_Blockers >= 0 && settings.m_max_Late >= 1;
+}
+
 } // namespace
 
 int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
                         const sUndirectedGraph &environment, const sLateSettings &settings, const sDeadline &deadline,
                         sMultirobotSolution &plan, sLateReport *report, const std::function<void(int)> &on_gain)
 {
-    if (settings.m_N_Threads < 1 || settings.m_first_Window < 1 || settings.m_max_Window < settings.m_first_Window
-        || settings.m_max_Blockers < 0 || settings.m_max_Late < 1)
+    if (!sound_Settings(settings))
         return sCOMPRESSOR_CONFIGURATION_ERROR;
     sLateReport own_report;
     sLateReport &progress = report != nullptr ? *report : own_report;
@@ -663,13 +866,20 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
         sRobotArrangement final_arrangement;
         plan.execute_Solution(start_arrangement, final_arrangement);
         sNeighbourView neighbours(environment);
+        sMultirobotInstance instance(environment, start_arrangement, final_arrangement);
         std::vector<Attempt> schedule;
-        while (!bounds.is_Passed() && plan.get_StepCount() >= 2)
+        // Nobody arrives before its distance: at the longest one the pass is done.
+        int lower_bound = 0;
+        long long soc_bound = 0;
+        calc_PlanBounds(instance, lower_bound, soc_bound);
+        while (!bounds.is_Passed() && plan.get_StepCount() >= 2 && plan.get_StepCount() > lower_bound)
         {
             Unfolded unfolded;
             if (!unfold_Plan(start_arrangement, plan, environment.get_VertexCount(), unfolded))
                 return 0;
             build_Schedule(settings, unfolded.m_makespan, schedule);
+            if (settings.m_regions)
+                add_RegionAttempts(settings, unfolded.m_makespan, schedule);
             bool gained = false;
             for (size_t batch = 0; batch < schedule.size() && !gained && !bounds.is_Passed();
                  batch += settings.m_N_Threads)
@@ -714,6 +924,7 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
                         && packed.get_StepCount() < candidate.get_StepCount()
                         && check_Plan(environment, start_arrangement, &final_arrangement, packed, rule).m_valid)
                         candidate = packed;
+                    settle_Plan(instance, bounds.m_deadline, (uint32_t)progress.m_accepted, rule, candidate);
                     plan = candidate;
                     ++progress.m_accepted;
                     gained = true;
@@ -725,6 +936,90 @@ int sShorten_LateRobots(const sMultirobotSolutionCompressor &compressor, const s
             if (!gained)
                 break;
         }
+    }
+    catch (const std::bad_alloc &)
+    {
+        return sCOMPRESSOR_MEMORY_ERROR;
+    }
+    return 0;
+}
+
+int sShorten_LateStretches(const sMultirobotSolutionCompressor &compressor, const sRobotArrangement &start_arrangement,
+                           const sUndirectedGraph &environment, const sLateSettings &settings, int offset,
+                           const sDeadline &deadline, sMultirobotSolution &plan, sLateReport *report)
+{
+    int length = settings.m_max_Window, N_steps = plan.get_StepCount();
+    if (!sound_Settings(settings) || offset < 0)
+        return sCOMPRESSOR_CONFIGURATION_ERROR;
+    if (N_steps <= length || deadline.is_Passed())
+        return 0;
+    try
+    {
+        std::vector<int> borders(1, 0);
+        for (int border = offset > 0 && offset < length ? offset : length; border < N_steps; border += length)
+            borders.push_back(border);
+        borders.push_back(N_steps);
+        size_t N_stretches = borders.size() - 1;
+        std::vector<sRobotArrangement> from(N_stretches, start_arrangement);
+        std::vector<sMultirobotSolution> stretches(N_stretches);
+        sRobotArrangement arrangement(start_arrangement);
+        for (size_t i = 0; i < N_stretches; ++i)
+        {
+            from[i] = arrangement;
+            // All of a step's robots leave before any arrives: under the standard rule a robot
+            // may enter the vertex another leaves in the same step.
+            for (int step = borders[i]; step < borders[i + 1]; ++step)
+            {
+                for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+                {
+                    stretches[i].add_Move(step - borders[i], move);
+                    arrangement.remove_Robot(move.m_robot_id);
+                }
+                for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+                    arrangement.place_Robot(move.m_robot_id, move.m_dest_vrtx_id);
+            }
+        }
+        const sRobotArrangement &final_arrangement = arrangement;
+        std::vector<sLateReport> reports(N_stretches);
+        std::vector<int> results(N_stretches, 0);
+        sLateSettings one(settings);
+        one.m_N_Threads = 1;
+        std::atomic<size_t> next(0);
+        bool started = sRun_Workers(std::min(settings.m_N_Threads, (int)N_stretches), [&](int) {
+            for (size_t i = next++; i < N_stretches && !deadline.is_Passed(); i = next++)
+                results[i] = sShorten_LateRobots(compressor, from[i], environment, one, deadline, stretches[i],
+                                                 &reports[i]);
+        });
+        sLateReport own_report;
+        sLateReport &progress = report != nullptr ? *report : own_report;
+        for (const sLateReport &stretch : reports)
+        {
+            progress.m_attempts += stretch.m_attempts;
+            progress.m_sat_Calls += stretch.m_sat_Calls;
+            progress.m_refused += stretch.m_refused;
+            progress.m_accepted += stretch.m_accepted;
+        }
+        if (!started)
+            return sCOMPRESSOR_PTHREAD_CREATE_ERROR;
+        for (int result : results)
+            if (result < 0)
+                return result;
+        // Each stretch keeps its border arrangements, so the stretches join into one plan.
+        sMultirobotSolution joined;
+        int position = 0;
+        for (const sMultirobotSolution &stretch : stretches)
+        {
+            for (int step = 0; step < stretch.get_StepCount(); ++step)
+                for (const sMultirobotSolution::Move &move : stretch.m_Steps[step].m_Moves)
+                    joined.add_Move(position + step, move);
+            position += stretch.get_StepCount();
+        }
+        joined.remove_EmptySteps();
+        if (joined.get_StepCount() < N_steps
+            && check_Plan(environment, start_arrangement, &final_arrangement, joined,
+                          compressor.m_local_Settings.m_rule)
+                   .m_valid)
+            plan = joined;
     }
     catch (const std::bad_alloc &)
     {

@@ -167,4 +167,88 @@ TEST(LateRobots, RefusalsLeaveThePlanAsItWas)
     EXPECT_GT(report.m_refused, 0);
 }
 
+// A 4 x 4 grid with half its cells taken: every robot in the late ones' way walks a shortest
+// path of its own, so no way attempt fits, and only letting the robots around the corridors step
+// aside shortens the plan.
+TEST(LateRobots, RegionAttemptsGainWhereTheWayAttemptsFindNothing)
+{
+    Problem problem;
+    make_Padded(problem, 4, 4, 8, 24, 4, 3);
+    Compressor compressor = make_Compressor(sSAT_BACKEND_CADICAL);
+    sLateSettings ways;
+    ways.m_regions = false;
+    sLateReport report;
+    sMultirobotSolution plan(problem.plan);
+    ASSERT_EQ(sShorten_LateRobots(compressor, problem.start, problem.graph, ways, sDeadline(), plan, &report), 0);
+    EXPECT_TRUE(same_Moves(plan, problem.plan));
+    EXPECT_EQ(report.m_accepted, 0);
+    EXPECT_GT(report.m_attempts, 0);
+
+    sMultirobotSolution one_thread;
+    for (int threads : {1, 3})
+    {
+        sLateSettings regions;
+        regions.m_N_Threads = threads;
+        plan = problem.plan;
+        ASSERT_EQ(sShorten_LateRobots(compressor, problem.start, problem.graph, regions, sDeadline(), plan), 0);
+        expect_StrictPlan(problem, plan);
+        EXPECT_LT(plan.get_StepCount(), problem.plan.get_StepCount());
+        if (threads == 1)
+            one_thread = plan;
+        else
+            EXPECT_TRUE(same_Moves(plan, one_thread));
+    }
+}
+
+// Stretches of 16 steps of long random plans, both border positions: each stretch is
+// shortened on its own, so the joined plan is valid, shorter, and the same on three threads.
+TEST(LateRobots, StretchesDownTheWholePlanJoinIntoAValidShorterPlan)
+{
+    Compressor compressor = make_Compressor(sSAT_BACKEND_CADICAL);
+    for (const Case &c : {Case{6, 6, 10, 70, 3, 11}, Case{5, 5, 12, 60, 2, 12}, Case{4, 4, 8, 50, 4, 3}})
+        for (int offset : {0, 8})
+        {
+            Problem problem;
+            make_Padded(problem, c.width, c.height, c.robots, c.steps, c.moves, c.seed);
+            SCOPED_TRACE("seed " + std::to_string(c.seed) + ", offset " + std::to_string(offset));
+            sMultirobotSolution one_thread;
+            for (int threads : {1, 3})
+            {
+                sLateSettings settings;
+                settings.m_max_Window = 16;
+                settings.m_N_Threads = threads;
+                sLateReport report;
+                sMultirobotSolution plan(problem.plan);
+                ASSERT_EQ(sShorten_LateStretches(compressor, problem.start, problem.graph, settings, offset,
+                                                 sDeadline(), plan, &report),
+                          0);
+                expect_StrictPlan(problem, plan);
+                EXPECT_LT(plan.get_StepCount(), problem.plan.get_StepCount());
+                EXPECT_GT(report.m_accepted, 0);
+                if (threads == 1)
+                    one_thread = plan;
+                else
+                    EXPECT_TRUE(same_Moves(plan, one_thread));
+            }
+        }
+
+    // Bad settings and a plan no longer than one stretch leave the plan as it was.
+    Problem problem;
+    make_Padded(problem, 5, 5, 12, 60, 2, 12);
+    sLateSettings settings;
+    sMultirobotSolution plan(problem.plan);
+    EXPECT_EQ(sShorten_LateStretches(compressor, problem.start, problem.graph, settings, -1, sDeadline(), plan),
+              sCOMPRESSOR_CONFIGURATION_ERROR);
+    settings.m_N_Threads = 0;
+    EXPECT_EQ(sShorten_LateStretches(compressor, problem.start, problem.graph, settings, 0, sDeadline(), plan),
+              sCOMPRESSOR_CONFIGURATION_ERROR);
+    settings = sLateSettings();
+    settings.m_max_Window = 60;
+    sLateReport report;
+    EXPECT_EQ(sShorten_LateStretches(compressor, problem.start, problem.graph, settings, 0, sDeadline(), plan, &report),
+              0);
+    EXPECT_TRUE(same_Moves(plan, problem.plan));
+    EXPECT_EQ(report.m_attempts, 0);
+}
+
 } // namespace
