@@ -129,6 +129,34 @@ TEST(StandardWindows, LateRobotsKeepTheStandardRule)
     }
 }
 
+// Stretches of a plan that turns a full triangle seven times: the arrangements at the stretch
+// borders come from steps where every robot enters a vertex another leaves, and each stretch of
+// two turns is one turn under the standard rule.
+TEST(StandardWindows, StretchesOfRotationsJoinIntoAShorterPlan)
+{
+    sUndirectedGraph graph;
+    graph.add_Vertices(3);
+    graph.add_Edge(0, 1);
+    graph.add_Edge(1, 2);
+    graph.add_Edge(2, 0);
+    std::vector<std::vector<sMultirobotSolution::Move>> turns;
+    for (int k = 0; k < 7; ++k)
+        turns.push_back({{1, k % 3, (k + 1) % 3}, {2, (k + 1) % 3, (k + 2) % 3}, {3, (k + 2) % 3, k % 3}});
+    sMultirobotSolution plan = plan_Of(turns);
+    sRobotArrangement start = arrangement_Of(3, {0, 1, 2}), goal = arrangement_Of(3, {1, 2, 0});
+    ASSERT_TRUE(check_Plan(graph, start, &goal, plan, sMoveRule::standard).m_valid);
+    Compressor compressor = standard_Compressor();
+    sLateSettings settings;
+    settings.m_first_Window = 1;
+    settings.m_max_Window = 2;
+    sMultirobotSolution shortened(plan);
+    ASSERT_EQ(sShorten_LateStretches(compressor, start, graph, settings, 0, sDeadline::after_Seconds(60), shortened),
+              0);
+    sPlanCheck check = check_Plan(graph, start, &goal, shortened, sMoveRule::standard);
+    EXPECT_TRUE(check.m_valid) << check.to_String();
+    EXPECT_LT(shortened.get_StepCount(), plan.get_StepCount());
+}
+
 TEST(StandardWindows, ProgramBackEndAndBrokenPlansAreRefused)
 {
     sUndirectedGraph graph;
