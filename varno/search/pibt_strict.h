@@ -78,6 +78,9 @@ private:
     // The robot backs off to an empty neighbour and pulls the blocker after it; false when no
     // neighbour is free.
     bool retreat_Robot(int robot, int blocker);
+    // The robot, which stays since it found no way, plans again as asked by asker; false when
+    // it still stays (or was asked again already in this step).
+    bool reopen_Robot(int robot, int asker);
     void assign_Next(int robot, int vertex);
     bool ranks_Before(int a, int b) const
     {
@@ -99,6 +102,9 @@ private:
     // Grows while away from the goal; fraction a fixed tie-breaker.
     std::vector<double> m_priority;
     std::vector<char> m_on_stack;
+    // In this step: stays for want of a way; planned again on request.
+    std::vector<char> m_stuck;
+    std::vector<char> m_reopened;
     // The vertex a robot pulled out of a corridor enters in this step and in the next (-1 none).
     std::vector<int> m_pull_now;
     std::vector<int> m_pull_next;
