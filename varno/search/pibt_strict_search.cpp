@@ -5,22 +5,9 @@
 namespace sVarno
 {
 
-namespace
-{
-
-uint64_t mix(uint64_t x)
-{
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-} // namespace
-
 sStrictConfigSearch::sStrictConfigSearch()
     : m_generator(nullptr), m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Robots(0), m_byte_cap(0),
-      m_stall_cap(0), m_constraint_bytes(0)
+      m_stall_cap(0)
 {
 }
 
@@ -41,30 +28,6 @@ void sStrictConfigSearch::setup_Limits(size_t bytes, uint64_t stall)
     m_stall_cap = stall;
 }
 
-uint64_t sStrictConfigSearch::hash(const std::vector<int> &config) const
-{
-    uint64_t key = 0;
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        key += mix(((uint64_t)(uint32_t)r << 32) | (uint32_t)config[r]);
-    }
-    return key;
-}
-
-int sStrictConfigSearch::find_Node(const std::vector<int> &config, uint64_t key) const
-{
-    auto range = m_known.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        const int *stored = &m_vertices[(size_t)it->second * m_N_Robots];
-        if (std::equal(config.begin(), config.end(), stored))
-        {
-            return it->second;
-        }
-    }
-    return -1;
-}
-
 int sStrictConfigSearch::add_Node(const std::vector<int> &config, int parent)
 {
     int index = (int)m_nodes.size();
@@ -72,23 +35,23 @@ int sStrictConfigSearch::add_Node(const std::vector<int> &config, int parent)
     node.m_parent = parent;
     node.m_next_constraint = 0;
     node.m_constraints.push_back(Constraint{-1, -1, -1, 0});
-    m_constraint_bytes += node.m_constraints.capacity() * sizeof(Constraint);
+    m_store.account((long long)(node.m_constraints.capacity() * sizeof(Constraint)));
     m_nodes.push_back(std::move(node));
-    m_vertices.insert(m_vertices.end(), config.begin(), config.end());
+    // The store's own priorities are floats, too coarse for the generator's tie-breaking
+    // nudges on long roll-outs: the generator's state is kept beside them.
     const std::vector<double> &priorities = m_generator->get_Priorities();
+    m_float_priorities.assign(priorities.begin(), priorities.end());
+    m_store.add(config.data(), m_float_priorities.data());
     m_priorities.insert(m_priorities.end(), priorities.begin(), priorities.end());
     const std::vector<int> &pulls = m_generator->get_Pulls();
     m_pulls.insert(m_pulls.end(), pulls.begin(), pulls.end());
-    m_known.emplace(hash(config), index);
     return index;
 }
 
 size_t sStrictConfigSearch::get_Bytes(void) const
 {
-    // Hash entries are counted at a typical node's size (key, value, link, bucket).
-    return m_vertices.capacity() * sizeof(int) + m_priorities.capacity() * sizeof(double)
-        + m_pulls.capacity() * sizeof(int) + m_nodes.capacity() * sizeof(Node) + m_known.size() * 40
-        + m_constraint_bytes;
+    return m_store.get_Bytes() + m_priorities.capacity() * sizeof(double) + m_pulls.capacity() * sizeof(int)
+        + m_nodes.capacity() * sizeof(Node);
 }
 
 void sStrictConfigSearch::trace_Path(int node, std::vector<std::vector<int>> &configs) const
@@ -96,7 +59,7 @@ void sStrictConfigSearch::trace_Path(int node, std::vector<std::vector<int>> &co
     configs.clear();
     for (int n = node; n >= 0; n = m_nodes[n].m_parent)
     {
-        const int *stored = &m_vertices[(size_t)n * m_N_Robots];
+        const int *stored = m_store.get_Vertices(n);
         configs.push_back(std::vector<int>(stored, stored + m_N_Robots));
     }
     std::reverse(configs.begin(), configs.end());
@@ -106,11 +69,9 @@ bool sStrictConfigSearch::search(const std::vector<int> &start, const std::funct
                                  std::mt19937 &random, std::vector<std::vector<int>> &configs)
 {
     m_nodes.clear();
-    m_vertices.clear();
+    m_store.reset(m_N_Robots);
     m_priorities.clear();
     m_pulls.clear();
-    m_known.clear();
-    m_constraint_bytes = 0;
     const std::vector<const int *> &distances = *m_distances;
     auto at_goal = [this, &distances](const std::vector<int> &config) {
         int count = 0;
@@ -146,13 +107,14 @@ bool sStrictConfigSearch::search(const std::vector<int> &start, const std::funct
         if (top.m_next_constraint >= top.m_constraints.size())
         {
             open.pop_back();
-            m_constraint_bytes -= top.m_constraints.capacity() * sizeof(Constraint);
+            m_store.account(-(long long)(top.m_constraints.capacity() * sizeof(Constraint)));
             std::vector<Constraint>().swap(top.m_constraints);
             continue;
         }
         int constraint = (int)top.m_next_constraint++;
         const size_t base = (size_t)node * m_N_Robots;
-        current.assign(m_vertices.begin() + (long)base, m_vertices.begin() + (long)(base + m_N_Robots));
+        const int *stored = m_store.get_Vertices(node);
+        current.assign(stored, stored + m_N_Robots);
 
         // Widen lazily: the next robot in priority order, fixed to each of its next vertices.
         Constraint parent = top.m_constraints[constraint];
@@ -176,7 +138,7 @@ bool sStrictConfigSearch::search(const std::vector<int> &start, const std::funct
                 top.m_constraints.push_back(Constraint{constraint, robot, (*m_adjacency)[a], parent.m_depth + 1});
             }
             std::shuffle(top.m_constraints.begin() + (long)first, top.m_constraints.end(), random);
-            m_constraint_bytes += (top.m_constraints.capacity() - capacity) * sizeof(Constraint);
+            m_store.account((long long)((top.m_constraints.capacity() - capacity) * sizeof(Constraint)));
         }
 
         next.assign(m_N_Robots, -1);
@@ -189,8 +151,7 @@ bool sStrictConfigSearch::search(const std::vector<int> &start, const std::funct
         {
             continue;
         }
-        uint64_t key = hash(next);
-        int known = find_Node(next, key);
+        int known = m_store.find(next.data());
         if (known >= 0)
         {
             open.push_back(known);

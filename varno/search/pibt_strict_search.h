@@ -23,13 +23,13 @@
 #ifndef VARNO_SEARCH_PIBT_STRICT_SEARCH_H
 #define VARNO_SEARCH_PIBT_STRICT_SEARCH_H
 
+#include "varno/search/config_store.h"
 #include "varno/search/pibt_strict.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 namespace sVarno
@@ -65,9 +65,6 @@ private:
 
     // Stores the configuration with the generator's state after the step to it; its index.
     int add_Node(const std::vector<int> &config, int parent);
-    // The index of a stored configuration equal to config, -1 none.
-    int find_Node(const std::vector<int> &config, uint64_t key) const;
-    uint64_t hash(const std::vector<int> &config) const;
     size_t get_Bytes(void) const;
     void trace_Path(int node, std::vector<std::vector<int>> &configs) const;
 
@@ -80,12 +77,12 @@ private:
     uint64_t m_stall_cap;
 
     std::vector<Node> m_nodes;
-    // Per configuration, robot by robot: its vertices, the generator's priorities and pulls.
-    std::vector<int> m_vertices;
+    // The configurations (constraints accounted there) and, robot by robot beside them, the
+    // generator's priorities and pulls after the step to each.
+    sConfigStore m_store;
     std::vector<double> m_priorities;
     std::vector<int> m_pulls;
-    std::unordered_multimap<uint64_t, int> m_known;
-    size_t m_constraint_bytes;
+    std::vector<float> m_float_priorities;
 };
 
 } // namespace sVarno

@@ -100,6 +100,36 @@ sUndirectedGraph make_Junction(void) { return make_Graph(4, {{0, 1}, {1, 2}, {1,
 // A blind corridor 0-1-2-3 off the junction 3 of the branches 4 and 5 (5 leading on to 6).
 sUndirectedGraph make_BlindCorridor(void) { return make_Graph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {5, 6}}); }
 
+// A side × side grid, about one cell in blocked_one_in blocked, with robots on tenths/10 of
+// the open cells, starts and goals at random.
+sMultirobotInstance make_Crowd(std::mt19937 &random, int side, int blocked_one_in, int tenths)
+{
+    std::set<int> blocked;
+    for (int v = 0; v < side * side; ++v)
+    {
+        if (random() % (uint32_t)blocked_one_in == 0)
+        {
+            blocked.insert(v);
+        }
+    }
+    sUndirectedGraph graph = make_Grid(side, side, blocked);
+    std::vector<int> cells;
+    for (int v = 0; v < side * side; ++v)
+    {
+        if (blocked.count(v) == 0)
+        {
+            cells.push_back(v);
+        }
+    }
+    int robots = (int)cells.size() * tenths / 10;
+    std::vector<int> starts = cells, goals = cells;
+    std::shuffle(starts.begin(), starts.end(), random);
+    std::shuffle(goals.begin(), goals.end(), random);
+    starts.resize(robots);
+    goals.resize(robots);
+    return make_Instance(graph, starts, goals);
+}
+
 } // namespace
 
 // Against the optimum (breadth-first over arrangements): a queue in a corridor moves off in a
@@ -146,30 +176,8 @@ TEST(StrictPIBT, StepsKeepTheRuleOnCrowdedGrids)
     int arrived = 0;
     for (int round = 0; round < 40; ++round)
     {
-        std::set<int> blocked;
-        for (int v = 0; v < 64; ++v)
-        {
-            if (random() % 8 == 0)
-            {
-                blocked.insert(v);
-            }
-        }
-        sUndirectedGraph graph = make_Grid(8, 8, blocked);
-        std::vector<int> cells;
-        for (int v = 0; v < 64; ++v)
-        {
-            if (blocked.count(v) == 0)
-            {
-                cells.push_back(v);
-            }
-        }
-        int robots = (int)cells.size() * (3 + round % 5) / 10;
-        std::vector<int> starts = cells, goals = cells;
-        std::shuffle(starts.begin(), starts.end(), random);
-        std::shuffle(goals.begin(), goals.end(), random);
-        starts.resize(robots);
-        goals.resize(robots);
-        sMultirobotInstance instance = make_Instance(graph, starts, goals);
+        sMultirobotInstance instance = make_Crowd(random, 8, 8, 3 + round % 5);
+        const sUndirectedGraph &graph = instance.m_environment;
         RollOut roll(instance);
         bool done = roll.run(300, round);
         sPlanCheck check = check_Plan(graph, instance.m_initial_arrangement,
@@ -253,30 +261,8 @@ TEST(StrictConfigSearch, PathsKeepTheRuleOnCrowdedGrids)
     int rolled = 0, searched = 0;
     for (int round = 0; round < 40; ++round)
     {
-        std::set<int> blocked;
-        for (int v = 0; v < 36; ++v)
-        {
-            if (random() % 7 == 0)
-            {
-                blocked.insert(v);
-            }
-        }
-        sUndirectedGraph graph = make_Grid(6, 6, blocked);
-        std::vector<int> cells;
-        for (int v = 0; v < 36; ++v)
-        {
-            if (blocked.count(v) == 0)
-            {
-                cells.push_back(v);
-            }
-        }
-        int robots = (int)cells.size() * (4 + round % 4) / 10;
-        std::vector<int> starts = cells, goals = cells;
-        std::shuffle(starts.begin(), starts.end(), random);
-        std::shuffle(goals.begin(), goals.end(), random);
-        starts.resize(robots);
-        goals.resize(robots);
-        sMultirobotInstance instance = make_Instance(graph, starts, goals);
+        sMultirobotInstance instance = make_Crowd(random, 6, 7, 4 + round % 4);
+        const sUndirectedGraph &graph = instance.m_environment;
         RollOut roll(instance);
         roll.m_generator.setup_Stall(100);
         bool rolled_in = roll.run(400, round);
