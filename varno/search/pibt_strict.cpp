@@ -274,65 +274,16 @@ sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
     return outcome;
 }
 
-void sStrictPIBT::set_State(const double *priorities, const int *pulls)
-{
-    m_priority.assign(priorities, priorities + m_N_Robots);
-    m_pull_now.assign(pulls, pulls + m_N_Robots);
-    m_pull_next.assign(m_N_Robots, -1);
-}
-
 void sStrictPIBT::step(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random)
-{
-    next.assign(m_N_Robots, -1);
-    step_Fixed(current, next, random);
-}
-
-bool sStrictPIBT::step_Fixed(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random)
 {
     m_current = &current;
     m_next = &next;
     m_random = &random;
+    next.assign(m_N_Robots, -1);
     for (int r = 0; r < m_N_Robots; ++r)
     {
         m_occupied_now[current[r]] = r;
         m_order[r] = r;
-    }
-    // A given vertex must be the robot's own or an empty neighbour, and given to one robot only.
-    bool sound = true;
-    for (int r = 0; r < m_N_Robots && sound; ++r)
-    {
-        int v = next[r];
-        if (v < 0)
-        {
-            continue;
-        }
-        if (v >= m_N_Vertices)
-        {
-            sound = false;
-            break;
-        }
-        bool adjacent = v == current[r];
-        for (int a = (*m_begin)[current[r]]; a < (*m_begin)[current[r] + 1] && !adjacent; ++a)
-        {
-            adjacent = (*m_adjacency)[a] == v;
-        }
-        sound = adjacent && m_occupied_next[v] < 0 && (v == current[r] || m_occupied_now[v] < 0);
-        if (sound)
-        {
-            m_occupied_next[v] = r;
-        }
-    }
-    if (!sound)
-    {
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            m_occupied_now[current[r]] = -1;
-            if (next[r] >= 0 && next[r] < m_N_Vertices)
-            {
-                m_occupied_next[next[r]] = -1;
-            }
-        }
-        return false;
     }
     // By priority alone: letting the robots that wait for a vacated vertex go first (or
     // boosting them) undoes the order that keeps robots from starving, and crowds then churn
@@ -374,7 +325,6 @@ bool sStrictPIBT::step_Fixed(const std::vector<int> &current, std::vector<int> &
             m_priority[r] += 1.0;
         }
     }
-    return true;
 }
 
 bool sStrictPIBT::roll_Out(const std::vector<int> &start, int step_cap, const std::function<bool(void)> &stop,

@@ -11,12 +11,6 @@
  *     reset(start)             a new roll-out from start: priorities by distance to goal
  *     step(current, next, random)
  *                              next filled for every robot, keeping the strict rule
- *     step_Fixed(current, next, random)
- *                              the same around the robots whose next vertex is given (next[r]
- *                              >= 0); false, and nothing changed, when those break the rule
- *     get_Priorities(), get_Pulls(), set_State(priorities, pulls)
- *                              what carries from one step to the next, for a search that
- *                              steps again from a configuration it met before
  *     roll_Out(start, step_cap, stop, random, configs)
  *                              true when every robot reached its goal; false at a cap or when
  *                              stop() says so (configs hold the steps made either way)
@@ -51,10 +45,6 @@ public:
     void setup_Stall(int steps);
     void reset(const std::vector<int> &start);
     void step(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random);
-    bool step_Fixed(const std::vector<int> &current, std::vector<int> &next, std::mt19937 &random);
-    const std::vector<double> &get_Priorities(void) const { return m_priority; }
-    const std::vector<int> &get_Pulls(void) const { return m_pull_now; }
-    void set_State(const double *priorities, const int *pulls);
     bool roll_Out(const std::vector<int> &start, int step_cap, const std::function<bool(void)> &stop,
                   std::mt19937 &random, std::vector<std::vector<int>> &configs);
 

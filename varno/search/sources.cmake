@@ -15,7 +15,6 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/config_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pibt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pibt_strict.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pibt_strict_search.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam_star.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/neighbourhood.cpp

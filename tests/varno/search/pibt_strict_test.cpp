@@ -2,7 +2,6 @@
 #include "varno/core/distances.h"
 #include "varno/core/plan_check.h"
 #include "varno/search/pibt_strict.h"
-#include "varno/search/pibt_strict_search.h"
 
 using namespace search_test;
 
@@ -38,25 +37,6 @@ struct RollOut
     {
         std::mt19937 random(seed);
         bool arrived = m_generator.roll_Out(m_start, step_cap, std::function<bool(void)>(), random, m_configs);
-        to_Plan();
-        return arrived;
-    }
-
-    // The configuration search over the generator instead of one roll-out.
-    bool search(size_t bytes, uint64_t stall, uint32_t seed)
-    {
-        std::mt19937 random(seed);
-        sStrictConfigSearch search;
-        search.setup_Generator(&m_generator, &m_begin, &m_adjacency, &m_distances, (int)m_start.size());
-        search.setup_Limits(bytes, stall);
-        bool arrived = search.search(m_start, std::function<bool(void)>(), random, m_configs);
-        m_nodes = search.get_NodeCount();
-        to_Plan();
-        return arrived;
-    }
-
-    void to_Plan(void)
-    {
         m_plan = sMultirobotSolution();
         for (size_t t = 1; t < m_configs.size(); ++t)
         {
@@ -69,6 +49,7 @@ struct RollOut
                 }
             }
         }
+        return arrived;
     }
 
     int steps(void) const { return (int)m_configs.size() - 1; }
@@ -79,7 +60,6 @@ struct RollOut
     std::vector<const int *> m_distances;
     sStrictPIBT m_generator;
     std::vector<std::vector<int>> m_configs;
-    size_t m_nodes = 0;
     sMultirobotSolution m_plan;
 };
 
@@ -99,36 +79,6 @@ sUndirectedGraph make_Junction(void) { return make_Graph(4, {{0, 1}, {1, 2}, {1,
 
 // A blind corridor 0-1-2-3 off the junction 3 of the branches 4 and 5 (5 leading on to 6).
 sUndirectedGraph make_BlindCorridor(void) { return make_Graph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {5, 6}}); }
-
-// A side × side grid, about one cell in blocked_one_in blocked, with robots on tenths/10 of
-// the open cells, starts and goals at random.
-sMultirobotInstance make_Crowd(std::mt19937 &random, int side, int blocked_one_in, int tenths)
-{
-    std::set<int> blocked;
-    for (int v = 0; v < side * side; ++v)
-    {
-        if (random() % (uint32_t)blocked_one_in == 0)
-        {
-            blocked.insert(v);
-        }
-    }
-    sUndirectedGraph graph = make_Grid(side, side, blocked);
-    std::vector<int> cells;
-    for (int v = 0; v < side * side; ++v)
-    {
-        if (blocked.count(v) == 0)
-        {
-            cells.push_back(v);
-        }
-    }
-    int robots = (int)cells.size() * tenths / 10;
-    std::vector<int> starts = cells, goals = cells;
-    std::shuffle(starts.begin(), starts.end(), random);
-    std::shuffle(goals.begin(), goals.end(), random);
-    starts.resize(robots);
-    goals.resize(robots);
-    return make_Instance(graph, starts, goals);
-}
 
 } // namespace
 
@@ -176,8 +126,30 @@ TEST(StrictPIBT, StepsKeepTheRuleOnCrowdedGrids)
     int arrived = 0;
     for (int round = 0; round < 40; ++round)
     {
-        sMultirobotInstance instance = make_Crowd(random, 8, 8, 3 + round % 5);
-        const sUndirectedGraph &graph = instance.m_environment;
+        std::set<int> blocked;
+        for (int v = 0; v < 64; ++v)
+        {
+            if (random() % 8 == 0)
+            {
+                blocked.insert(v);
+            }
+        }
+        sUndirectedGraph graph = make_Grid(8, 8, blocked);
+        std::vector<int> cells;
+        for (int v = 0; v < 64; ++v)
+        {
+            if (blocked.count(v) == 0)
+            {
+                cells.push_back(v);
+            }
+        }
+        int robots = (int)cells.size() * (3 + round % 5) / 10;
+        std::vector<int> starts = cells, goals = cells;
+        std::shuffle(starts.begin(), starts.end(), random);
+        std::shuffle(goals.begin(), goals.end(), random);
+        starts.resize(robots);
+        goals.resize(robots);
+        sMultirobotInstance instance = make_Instance(graph, starts, goals);
         RollOut roll(instance);
         bool done = roll.run(300, round);
         sPlanCheck check = check_Plan(graph, instance.m_initial_arrangement,
@@ -209,97 +181,4 @@ TEST(StrictPIBT, StallCapEndsARollOutThatGoesNowhere)
     EXPECT_TRUE(moving.run(50, 0));
     moving.m_generator.setup_Stall(8);
     EXPECT_FALSE(moving.run(50, 0));
-}
-
-// On the known answers the search arrives, never later than the roll-out (its first descent
-// is a roll-out, with the tie-breaking that the constraints' shuffling leaves).
-TEST(StrictConfigSearch, FirstDescentIsTheRollOut)
-{
-    struct Case
-    {
-        const char *name;
-        sUndirectedGraph graph;
-        std::vector<int> starts, goals;
-    };
-    std::vector<Case> cases = {
-        {"corridor queue", make_Path(10), {0, 1, 2}, {7, 8, 9}},
-        {"ring with one gap", make_Cycle(6), {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}},
-        {"junction swap", make_Junction(), {0, 2}, {2, 0}},
-        {"blind corridor, goals swapped", make_BlindCorridor(), {1, 2}, {2, 1}},
-        {"blind corridor, deep goal behind a parked robot", make_BlindCorridor(), {2, 4}, {2, 0}},
-    };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        sMultirobotInstance instance = make_Instance(c.graph, c.starts, c.goals);
-        RollOut roll(instance);
-        ASSERT_TRUE(roll.run(100, 0));
-        int rolled = roll.steps();
-        ASSERT_TRUE(roll.search(0, 0, 0));
-        EXPECT_TRUE(check_Plan(instance, roll.m_plan).m_valid) << check_Plan(instance, roll.m_plan).to_String();
-        EXPECT_LE(roll.steps(), rolled);
-    }
-}
-
-// A full ring whose robots must all turn cannot move: every constraint either keeps the
-// configuration or breaks the rule, and the search ends without a cap of its own, its path
-// the start alone.
-TEST(StrictConfigSearch, EndsWhereNothingCanMove)
-{
-    sMultirobotInstance instance = make_Instance(make_Cycle(4), {0, 1, 2, 3}, {1, 2, 3, 0});
-    RollOut roll(instance);
-    EXPECT_FALSE(roll.search(0, 0, 0));
-    EXPECT_EQ(roll.steps(), 0);
-    EXPECT_EQ(roll.m_nodes, 1u);
-}
-
-// On crowded random grids every path keeps the strict rule, arrived or not; the search gets
-// through more crowds than the roll-out, and the byte cap bounds what it holds.
-TEST(StrictConfigSearch, PathsKeepTheRuleOnCrowdedGrids)
-{
-    std::mt19937 random(11);
-    int rolled = 0, searched = 0;
-    for (int round = 0; round < 40; ++round)
-    {
-        sMultirobotInstance instance = make_Crowd(random, 6, 7, 4 + round % 4);
-        const sUndirectedGraph &graph = instance.m_environment;
-        RollOut roll(instance);
-        roll.m_generator.setup_Stall(100);
-        bool rolled_in = roll.run(400, round);
-        bool done = roll.search(0, 2000, round);
-        sPlanCheck check = check_Plan(graph, instance.m_initial_arrangement,
-                                      done ? &instance.m_goal_arrangement : nullptr, roll.m_plan);
-        EXPECT_TRUE(check.m_valid) << "round " << round << ": " << check.to_String();
-        rolled += rolled_in ? 1 : 0;
-        searched += done ? 1 : 0;
-        // A cap of one byte stops the search before its first successor.
-        RollOut capped(instance);
-        capped.search(1, 0, round);
-        EXPECT_LE(capped.m_nodes, 1u);
-    }
-    EXPECT_GT(searched, rolled);
-}
-
-// Given vertices that break the rule (not a neighbour, held at the start, given twice, no vertex) are
-// refused, and the generator steps on afterwards as if nothing had been asked.
-TEST(StrictConfigSearch, FixedStepRefusesBrokenConstraints)
-{
-    sMultirobotInstance instance = make_Instance(make_Path(6), {0, 1, 3}, {2, 3, 5});
-    RollOut roll(instance);
-    std::vector<int> current = {0, 1, 3};
-    std::vector<std::vector<int>> refused = {{4, -1, -1}, {1, -1, -1}, {-1, 2, 2}, {-1, -1, 6}};
-    roll.m_generator.reset(current);
-    std::mt19937 random(0);
-    for (std::vector<int> next : refused)
-    {
-        EXPECT_FALSE(roll.m_generator.step_Fixed(current, next, random));
-    }
-    std::vector<int> next(3, -1);
-    ASSERT_TRUE(roll.m_generator.step_Fixed(current, next, random));
-    EXPECT_EQ(next, std::vector<int>({0, 2, 4}));
-    // A robot held in place stays, and the one behind it with it.
-    roll.m_generator.reset(current);
-    next = {-1, 1, -1};
-    ASSERT_TRUE(roll.m_generator.step_Fixed(current, next, random));
-    EXPECT_EQ(next, std::vector<int>({0, 1, 4}));
 }
