@@ -17,11 +17,13 @@
  *
  * Priority inheritance (Okumura et al., "Priority Inheritance with Backtracking for Iterative
  * Multi-agent Path Finding"), adapted: a robot asked to make room moves first, and the asker,
- * whose vertex frees only next step, waits and enters then. Facing robots where the one ahead
- * cannot give way exchange priorities; priorities grow by one a step away from the goal and
- * drop back on arrival, so nobody waits for ever. Robots meeting in a blind corridor swap after Okumura,
- * "Engineering LaCAM*": the one nearer the mouth backs off and pulls the other out after it
- * (a step behind) until they pass at the junction.
+ * whose vertex frees only next step, waits and enters then; a robot that found no way plans
+ * again, as asked, when one behind it asks for its vertex, so that jams open from behind too.
+ * Facing robots where the one ahead cannot give way exchange priorities; priorities grow by
+ * one a step away from the goal and drop back on arrival, so nobody waits for ever. Robots
+ * meeting in a blind corridor swap after Okumura, "Engineering LaCAM*": the one nearer the
+ * mouth backs off and pulls the other out after it (a step behind) until they pass at the
+ * junction.
  */
 #ifndef VARNO_SEARCH_PIBT_STRICT_H
 #define VARNO_SEARCH_PIBT_STRICT_H
