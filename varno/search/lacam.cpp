@@ -47,6 +47,9 @@ const double FOLLOWING_SHARE = 0.4;
 // In the first attempt, the share of the time left for roll-outs of the strict generator
 // (pibt_strict.h), and how many at most without a deadline.
 const double ROLLOUT_SHARE = 0.3;
+// Once a roll-out has arrived, the later ones (each shorter than the best) may go on up to this
+// share: an arrival needs push and rotate only for its short hand-overs.
+const double ROLLOUT_ARRIVED_SHARE = 0.5;
 const int ROLLOUT_COUNT = 8;
 // A roll-out ends after twice the longest start-goal distance (plus this) without a new high of
 // robots on their goals: it has ended in a livelock; and the roll-outs end after this many in
@@ -775,9 +778,12 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
     const bool timed = remaining < 1.0e17;
     sDeadline share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_SHARE) : m_Deadline;
+    sDeadline arrived_share = timed ? sDeadline::after_Seconds(remaining * ROLLOUT_ARRIVED_SHARE) : m_Deadline;
     const sDeadline whole = m_Deadline;
-    std::function<bool(void)> stop = [&share, &whole]() { return share.is_Passed() || whole.is_Passed(); };
     std::vector<std::vector<int>> best, configs;
+    std::function<bool(void)> stop = [&share, &arrived_share, &whole, &best]() {
+        return (best.empty() ? share : arrived_share).is_Passed() || whole.is_Passed();
+    };
     // Where no roll-out arrives, the few that brought the most robots to their goals, most
     // first (with the robots on their goals at each step): the sequential solver finishes from
     // one of their steps (the runners-up's hand-over is sometimes the shorter).

@@ -22,6 +22,8 @@ void sStrictPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<i
     m_occupied_now.assign(vertices, -1);
     m_occupied_next.assign(vertices, -1);
     m_on_stack.assign(robots, 0);
+    m_stuck.assign(robots, 0);
+    m_reopened.assign(robots, 0);
     m_pull_now.assign(robots, -1);
     m_pull_next.assign(robots, -1);
     m_priority.assign(robots, 0.0);
@@ -142,6 +144,22 @@ bool sStrictPIBT::retreat_Robot(int robot, int blocker)
     return false;
 }
 
+bool sStrictPIBT::reopen_Robot(int robot, int asker)
+{
+    // A robot that found no way on its own may still make room off its way when the one
+    // behind it asks: else the whole queue behind it waits with it. Once a step, so that
+    // the askers of a jam do not repeat the same search.
+    if (!m_stuck[robot] || m_reopened[robot] || m_on_stack[robot])
+    {
+        return false;
+    }
+    m_reopened[robot] = 1;
+    int here = (*m_current)[robot];
+    m_occupied_next[here] = -1;
+    (*m_next)[robot] = -1;
+    return plan_Robot(robot, asker) != STUCK;
+}
+
 void sStrictPIBT::assign_Next(int robot, int vertex)
 {
     (*m_next)[robot] = vertex;
@@ -208,6 +226,12 @@ sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
         {
             if (occupant >= 0 && m_occupied_next[v] == occupant)
             {
+                if (reopen_Robot(occupant, robot))
+                {
+                    outcome = WAITING;
+                    decided = true;
+                    continue;
+                }
                 exchange_Priority(robot, occupant);
             }
             continue;
@@ -245,6 +269,7 @@ sStrictPIBT::Outcome sStrictPIBT::plan_Robot(int robot, int asker)
         // Nobody enters a vertex held at the start of the step, so the robot's own is free.
         assign_Next(robot, here);
     }
+    m_stuck[robot] = outcome == STUCK ? 1 : 0;
     m_on_stack[robot] = 0;
     return outcome;
 }
@@ -289,6 +314,8 @@ void sStrictPIBT::step(const std::vector<int> &current, std::vector<int> &next, 
         m_occupied_next[next[r]] = -1;
         m_pull_now[r] = m_pull_next[r];
         m_pull_next[r] = -1;
+        m_stuck[r] = 0;
+        m_reopened[r] = 0;
         if (distance(r, next[r]) == 0)
         {
             m_priority[r] -= (double)(int64_t)m_priority[r];

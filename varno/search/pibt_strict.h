@@ -17,11 +17,13 @@
  *
  * Priority inheritance (Okumura et al., "Priority Inheritance with Backtracking for Iterative
  * Multi-agent Path Finding"), adapted: a robot asked to make room moves first, and the asker,
- * whose vertex frees only next step, waits and enters then. Facing robots where the one ahead
- * cannot give way exchange priorities; priorities grow by one a step away from the goal and
- * drop back on arrival, so nobody waits for ever. Robots meeting in a blind corridor swap after Okumura,
- * "Engineering LaCAM*": the one nearer the mouth backs off and pulls the other out after it
- * (a step behind) until they pass at the junction.
+ * whose vertex frees only next step, waits and enters then; a robot that found no way plans
+ * again, as asked, when one behind it asks for its vertex, so that jams open from behind too.
+ * Facing robots where the one ahead cannot give way exchange priorities; priorities grow by
+ * one a step away from the goal and drop back on arrival, so nobody waits for ever. Robots
+ * meeting in a blind corridor swap after Okumura, "Engineering LaCAM*": the one nearer the
+ * mouth backs off and pulls the other out after it (a step behind) until they pass at the
+ * junction.
  */
 #ifndef VARNO_SEARCH_PIBT_STRICT_H
 #define VARNO_SEARCH_PIBT_STRICT_H
@@ -68,6 +70,9 @@ private:
     // The robot backs off to an empty neighbour and pulls the blocker after it; false when no
     // neighbour is free.
     bool retreat_Robot(int robot, int blocker);
+    // The robot, which stays since it found no way, plans again as asked by asker; false when
+    // it still stays (or was asked again already in this step).
+    bool reopen_Robot(int robot, int asker);
     void assign_Next(int robot, int vertex);
     bool ranks_Before(int a, int b) const
     {
@@ -89,6 +94,9 @@ private:
     // Grows while away from the goal; fraction a fixed tie-breaker.
     std::vector<double> m_priority;
     std::vector<char> m_on_stack;
+    // In this step: stays for want of a way; planned again on request.
+    std::vector<char> m_stuck;
+    std::vector<char> m_reopened;
     // The vertex a robot pulled out of a corridor enters in this step and in the next (-1 none).
     std::vector<int> m_pull_now;
     std::vector<int> m_pull_next;
