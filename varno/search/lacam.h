@@ -1,93 +1,44 @@
 /*
- * A fast solver for large, dense instances: a depth-first search over configurations of all
- * robots with lazily added constraints, each step of it proposed by a priority-inheritance
- * generator (one step for every robot at once).
+ * LaCAM for large, dense instances (Okumura, "LaCAM: Search-Based Algorithm for Quick
+ * Multi-Agent Pathfinding", AAAI 2023): a depth-first search over configurations (where every
+ * robot stands) whose successors a one-step priority-inheritance generator proposes under
+ * lazily added constraints (the next vertices of the first k robots by priority). The
+ * constraints of a configuration run through every combination of next vertices, so the
+ * search finds a plan whenever one exists; known configurations are pushed again.
  *
  *   sMultirobotSolver_LaCAM
  *     setup_Solver()                 both modes, seed 0, 32 restarts (the default)
  *     setup_Solver(mode, seed, restarts)
- *                                    sLACAM_BOTH, sLACAM_EMPTY_ONLY or sLACAM_FOLLOWING;
- *                                    seed of the tie-breaking random generator; how many
- *                                    further attempts (seeds seed + 1, ...) may shorten the
- *                                    first plan
+ *                                    sLACAM_BOTH, sLACAM_EMPTY_ONLY or sLACAM_FOLLOWING; the
+ *                                    tie-breaking seed; further attempts (seeds seed + 1, ...)
+ *                                    that may shorten the first plan
+ *     setup_Rule(rule)               sMoveRule::strict (the default) or sMoveRule::standard
+ *     setup_Refinement(enabled)      the plan refiner (refine.h) after the search (on)
  *     solve_Instance(solution)       true and a plan, or false with get_Result() telling why
- *     setup_Rule(rule)               sMoveRule::strict (the default: everything below) or
- *                                    sMoveRule::standard (the anytime search of lacam_star.h)
  *     get_NodeCount()                configurations stored by the last search
- *     get_FirstPlanSeconds()         seconds from the call of solve_Instance to its first plan
- *                                    (-1 without one)
+ *     get_FirstPlanSeconds()         seconds from the call to the first plan (-1 without one)
  *
- * How it searches. A configuration is where every robot stands. Each configuration holds a
- * queue of constraints, built breadth-first and only when asked for: a constraint fixes the
- * next vertex of the first k robots in the configuration's priority order (a neighbour or
- * the robot's own vertex). Each visit of the configuration on top of the depth-first stack
- * takes the next constraint, lets the generator complete it into a successor configuration,
- * and pushes the successor unless it is known; a known one is pushed again so that the
- * search returns to it. A configuration whose queue is empty is popped. Since the
- * constraints of a configuration run through every combination of next vertices, every
- * successor is tried in the end: the search finds a plan whenever one exists and, when the
- * stack runs empty, no plan exists. Priorities grow by one every step a robot is away from
- * its goal and drop back when it arrives, so robots that have waited long go first.
+ * Strict rule. sLACAM_EMPTY_ONLY: a robot enters only a vertex empty at the step start;
+ * sLACAM_FOLLOWING: a robot may follow one that leaves (no rotation, no swap), each step then
+ * split into sub-steps (serialize.h). Plans are compacted (parallelize.h), with and without
+ * the steps out and straight back, and the shorter kept. sLACAM_BOTH runs both searches within
+ * a budget of visits and keeps the shorter plan; in the first attempt roll-outs of the strict
+ * PIBT (pibt_strict.h) follow, the best handed over to push and rotate near their peak, and
+ * the shortest plan is kept; where nothing planned, push and rotate's plan, and where it cannot
+ * decide, the following search without a budget, so the mode stays complete. Restarts with the
+ * next seeds stop after a run of fruitless ones, at the longest distance or at the deadline.
+ * A single mode runs its search without a budget first, then capped restarts.
  *
- * The generator modes differ in which successors count as one step:
- *   sLACAM_EMPTY_ONLY  a robot enters only a vertex that is empty at the start of the step,
- *                      as the plan's movement rule says. Robots by priority take the empty
- *                      neighbour closest to their goal; one whose better neighbour is held
- *                      waits while that robot moves off, or asks it to make room (it leaves
- *                      for an empty neighbour, or waits and passes the request on). Steps go
- *                      into the plan as they are.
- *   sLACAM_FOLLOWING   a robot may enter a vertex that another robot leaves in the same step
- *                      (the robot there is pushed on first), but no cycle of such moves (no
- *                      rotation, no swap). Before the plan is returned each step is split
- *                      into sub-steps, heads of the chains first (serialize.h).
- * Either way the plan is then compacted, every move as early as the rule allows
- * (parallelize.h), so it keeps the rule and never grows; it is compacted a second time without
- * the steps out and straight back that a search going in circles leaves, and the shorter of
- * the two is kept.
+ * Standard rule: three anytime LaCAM* searches (lacam_star.h) with different generators share
+ * half of the time left (solve_Standard); the best plan is kept as it is.
  *
- * sLACAM_BOTH runs the empty-only search, then the following one, each within a budget of
- * 20 visits per edge of the longest start-goal distance plus 1000 (the first two searches up
- * to five times that, as far as 1000 / robots allows: a visit costs about one unit per robot),
- * and keeps the shorter plan. The empty-only plans are shorter where they are found (a following plan splits into
- * more steps, and the split ties every robot to the one ahead); the following search gets
- * through crowds where the other does not. In the first attempt the strict fall-back follows
- * (where the searches go in circles, robots unable to pass, a roll-out is often far shorter):
- *   roll-outs of pibt_strict.h's generator (a share of the time left, a few without a
- *   deadline; each ends when its robots stop arriving, the series after a run of fruitless
- *   ones); the arrival, else the few that brought the most robots home, hand over to push and
- *   rotate at a few steps near their peak, and the shortest compacted plan replaces the
- *   searches' when shorter (where no roll-out arrives, push and rotate's own from the start
- *   competes too);
- *   where neither search nor roll-out found a plan, push and rotate's; where it cannot decide,
- *   the following search without a budget (so the default mode stays complete);
- *   where the searches found none, then, under a deadline, the following search without a
- *   budget of visits within a share of the time left replaces the plan when shorter.
- * Restarts run both capped searches again with the next seeds and keep the shortest plan; they stop after 2000 / robots (at least 2, at most 8) in a row that bring nothing, at
- * a plan as short as the longest distance, or at the deadline (the plan in hand is returned). A single mode runs its search without a
- * budget the first time, then capped restarts.
+ * The refiner then gets half of the time left (the rest under the standard rule; 200 rounds
+ * without a deadline).
  *
- * The default mode then hands the plan to the plan refiner (refine.h), which replans the
- * robots that finish last against the others' paths: under a deadline it gets half of the
- * time left (it stops sooner once its gains dry up), without one 200 rounds (about a second
- * at 200 robots on a 32 x 32 map). setup_Refinement(false) skips it.
- *
- * Under the standard rule three anytime LaCAM* searches (lacam_star.h) run, their generators
- * differing (solve_Standard). Under a deadline they share half of the time left; the first
- * gives up after a fifth of it without a plan, a later one after a fifth of its share and
- * hands the rest to the first generator with the next seed; with no plan at all the first
- * runs again with what is left. Without a deadline the later two get the time spent so far
- * each, at least half a second. The best plan's steps are the plan as they are (the strict
- * passes, mode and restarts do not apply); the refiner then replans it under the standard
- * rule with the rest of the time (200 rounds without a deadline; setup_Refinement(false)
- * skips it).
- *
- * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR for an unsound instance;
- * sSEARCH_NO_PLAN_EXISTS when a goal lies in another component or the search space is
- * exhausted (or push and rotate proved it); sSEARCH_TIME_LIMIT at the deadline (checked every
- * visit) before any plan; sSEARCH_STATE_LIMIT when what one search holds (its configurations,
- * their constraints, the stack) reaches the byte bound before any plan: the state cap's states
- * at a configuration's bytes each, at most a quarter of the memory budget (memory_budget.h).
- * Every search honours it, the last-resort one too.
+ * Results (get_Result): 0 with a plan; sSEARCH_INSTANCE_ERROR; sSEARCH_NO_PLAN_EXISTS (a goal
+ * in another component, the space exhausted, or push and rotate's proof); sSEARCH_TIME_LIMIT
+ * before any plan; sSEARCH_STATE_LIMIT when what one search holds (configurations, their
+ * constraints, the stack) reaches the state cap's byte bound (memory_budget.h) before any plan.
  */
 #ifndef VARNO_SEARCH_LACAM_H
 #define VARNO_SEARCH_LACAM_H
