@@ -25,20 +25,12 @@ const size_t STATE_EXTRA_BYTES = 8 * 16 + 4 * sizeof(int);
 
 } // namespace
 
-sLaCAMStar::sLaCAMStar()
-    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_goals(nullptr),
-      m_goal(-1), m_first_seconds(-1.0)
-{
-}
+sLaCAMStar::sLaCAMStar() : m_goals(nullptr), m_goal(-1), m_first_seconds(-1.0) {}
 
 void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                              const std::vector<const int *> *distances, int vertices, int robots)
 {
-    m_begin = begin;
-    m_adjacency = adjacency;
-    m_distances = distances;
-    m_N_Vertices = vertices;
-    m_N_Robots = robots;
+    set_Graph(begin, adjacency, distances, vertices, robots);
     m_generator.setup_Graph(begin, adjacency, distances, vertices, robots);
 }
 

@@ -29,6 +29,7 @@
 #include "varno/search/config_store.h"
 #include "varno/search/deadline.h"
 #include "varno/search/pibt.h"
+#include "varno/search/step_graph.h"
 
 #include <chrono>
 #include <cstdint>
@@ -38,7 +39,7 @@
 namespace sVarno
 {
 
-class sLaCAMStar
+class sLaCAMStar : private sStepGraph
 {
 public:
     sLaCAMStar();
@@ -100,11 +101,6 @@ private:
     // Links node to its successor, the bytes accounted.
     void add_Link(int from, int to);
 
-    const std::vector<int> *m_begin;
-    const std::vector<int> *m_adjacency;
-    const std::vector<const int *> *m_distances;
-    int m_N_Vertices;
-    int m_N_Robots;
     const std::vector<int> *m_goals;
 
     sPIBT m_generator;

@@ -5,20 +5,12 @@
 namespace sVarno
 {
 
-sPIBT::sPIBT()
-    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_swap_behind(true),
-      m_aside(true), m_current(nullptr), m_next(nullptr), m_random(nullptr)
-{
-}
+sPIBT::sPIBT() : m_swap_behind(true), m_aside(true), m_current(nullptr), m_next(nullptr), m_random(nullptr) {}
 
 void sPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                         const std::vector<const int *> *distances, int vertices, int robots)
 {
-    m_begin = begin;
-    m_adjacency = adjacency;
-    m_distances = distances;
-    m_N_Vertices = vertices;
-    m_N_Robots = robots;
+    set_Graph(begin, adjacency, distances, vertices, robots);
     m_occupied_now.assign(vertices, -1);
     m_occupied_next.assign(vertices, -1);
     m_touched.clear();

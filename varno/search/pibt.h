@@ -25,6 +25,8 @@
 #ifndef VARNO_SEARCH_PIBT_H
 #define VARNO_SEARCH_PIBT_H
 
+#include "varno/search/step_graph.h"
+
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -33,7 +35,7 @@
 namespace sVarno
 {
 
-class sPIBT
+class sPIBT : private sStepGraph
 {
 public:
     sPIBT();
@@ -56,13 +58,7 @@ private:
     // The ways on from `at` other than back to `from`; one of them in exit.
     int exits_Past(int from, int at, int &exit) const;
     void assign_Next(int robot, int vertex);
-    int distance(int robot, int vertex) const { return (*m_distances)[robot][vertex]; }
 
-    const std::vector<int> *m_begin;
-    const std::vector<int> *m_adjacency;
-    const std::vector<const int *> *m_distances;
-    int m_N_Vertices;
-    int m_N_Robots;
     bool m_swap_behind;
     bool m_aside;
 

@@ -5,20 +5,12 @@
 namespace sVarno
 {
 
-sStrictPIBT::sStrictPIBT()
-    : m_begin(nullptr), m_adjacency(nullptr), m_distances(nullptr), m_N_Vertices(0), m_N_Robots(0), m_stall_cap(0),
-      m_current(nullptr), m_next(nullptr), m_random(nullptr)
-{
-}
+sStrictPIBT::sStrictPIBT() : m_stall_cap(0), m_current(nullptr), m_next(nullptr), m_random(nullptr) {}
 
 void sStrictPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                               const std::vector<const int *> *distances, int vertices, int robots)
 {
-    m_begin = begin;
-    m_adjacency = adjacency;
-    m_distances = distances;
-    m_N_Vertices = vertices;
-    m_N_Robots = robots;
+    set_Graph(begin, adjacency, distances, vertices, robots);
     m_occupied_now.assign(vertices, -1);
     m_occupied_next.assign(vertices, -1);
     m_on_stack.assign(robots, 0);

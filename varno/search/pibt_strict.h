@@ -28,6 +28,8 @@
 #ifndef VARNO_SEARCH_PIBT_STRICT_H
 #define VARNO_SEARCH_PIBT_STRICT_H
 
+#include "varno/search/step_graph.h"
+
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -37,7 +39,7 @@
 namespace sVarno
 {
 
-class sStrictPIBT
+class sStrictPIBT : private sStepGraph
 {
 public:
     sStrictPIBT();
@@ -78,13 +80,7 @@ private:
     {
         return m_priority[a] > m_priority[b] || (m_priority[a] == m_priority[b] && a < b);
     }
-    int distance(int robot, int vertex) const { return (*m_distances)[robot][vertex]; }
 
-    const std::vector<int> *m_begin;
-    const std::vector<int> *m_adjacency;
-    const std::vector<const int *> *m_distances;
-    int m_N_Vertices;
-    int m_N_Robots;
     // Steps a roll-out may go without a new high of robots on their goals (0: no limit).
     int m_stall_cap;
 
