@@ -14,16 +14,18 @@
  *                        misses the goals; sSEARCH_INSTANCE_ERROR for an unsound instance
  *     get_RoundCount / get_AcceptedCount   rounds run / rounds that gained, last call
  *
- * A round takes a few robots' paths out and replans them one at a time by space-time A*
- * (time the cost, true distances the heuristic) against everyone else's under the rule, each
+ * A round takes a few robots' paths out and replans them one at a time by a search over safe
+ * intervals (safe_intervals.h) against everyone else's under the rule, each
  * no later than the makespan and than the sum the others' distances leave of the old one
  * (unless the round holds every latest robot and may shorten the plan). First, until the
- * makespan stops falling, robots that finish last with robots in their way and at random;
- * then, for the sum of costs, the neighbourhoods of neighbourhood.h in random order (Li et
- * al., "Anytime Multi-Agent Path Finding via Large Neighborhood Search", IJCAI 2021). A round
+ * makespan stops falling (under a bound of time: or for 30 % of it), robots that finish last
+ * with robots in their way and at random; then, for the sum of costs, the neighbourhoods of
+ * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
+ * Neighborhood Search", IJCAI 2021), a quarter of the robots replanned still going to the
+ * makespan's rounds while the plan is above its lower bound. A round
  * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
  * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
- * coming back should it fail. Memory: 11 bytes per (vertex, step) cell of the plan.
+ * coming back should it fail. Memory: 14 bytes per (vertex, step) cell of the plan.
  */
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H
@@ -34,6 +36,7 @@
 #include "varno/core/solution.h"
 #include "varno/search/deadline.h"
 #include "varno/search/neighbourhood.h"
+#include "varno/search/safe_intervals.h"
 
 #include <cstdint>
 #include <memory>
@@ -111,22 +114,11 @@ private:
     std::vector<int> m_saved; // the chosen robots' paths before the round
     sNeighbourhoods m_neighbourhoods;
 
-    // A* state, reused: open heap and where each visited (time, vertex) came from.
-    struct Entry
-    {
-        int m_f;
-        int m_time;
-        int m_vertex;
-    };
-    std::vector<Entry> m_open;
-    // Per (time, vertex): the search that reached it last and from which neighbour (its index
-    // in the vertex's list; -1 waited there).
-    std::vector<uint32_t> m_seen;
-    std::vector<int16_t> m_from;
-    uint32_t m_stamp;
+    // m_busy[v * (horizon + 1) + t]: nonzero while somebody is on v at t (m_who by vertex).
+    std::vector<uint8_t> m_busy;
     // m_reverse[i]: for the arc i from u to w, u's index in w's neighbour list.
     std::vector<int> m_reverse;
-    uint64_t m_clock;
+    sSafeIntervalSearch m_search;
 };
 
 } // namespace sVarno
