@@ -351,11 +351,6 @@ void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
     }
 }
 
-bool sPlanRefiner::is_Swap(int u, int arc, int time) const
-{
-    return m_arrived[(size_t)(time + 1) * m_N_Vertices + u] == arc - m_adjacency_begin[u];
-}
-
 void sPlanRefiner::score_Plan(void)
 {
     m_makespan = 0;

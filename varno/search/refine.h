@@ -69,9 +69,6 @@ private:
     // A path arriving by limit, or false (the deadline, the search's cap, or none exists).
     bool plan_Robot(int robot, int limit);
     bool is_Out_Of_Time(void) const { return m_deadline.is_Passed() || m_budget.is_Passed(); }
-    bool is_Free(int vertex, int time) const { return m_who[(size_t)time * m_N_Vertices + vertex] == 0; }
-    // Under the standard rule: the robot on u at time + 1 came from the arc's far end.
-    bool is_Swap(int u, int arc, int time) const;
     void build_Plan(sMultirobotSolution &plan) const;
     void score_Plan(void);                                      // m_finish, m_makespan and m_cost of the paths in hand
     void take_Out(const std::vector<int> &chosen);              // their paths into m_saved
