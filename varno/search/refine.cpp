@@ -41,11 +41,11 @@ const int MAX_NEIGHBOURHOOD = 8;
 // Under a bound of time, the share of it after which the makespan's rounds give way to the
 // sum's even while they still gain: on the densest rows they gained until the end, and the sum
 // never had its turn.
-const double MAKESPAN_SHARE = 0.3;
+const double MAKESPAN_SHARE = 0.2;
 // After that first phase (or its stall), the makespan's rounds keep this share of the robots
 // replanned while the plan is above its bound: plans the sum's rounds have loosened let the
 // latest robots through where the first phase had stopped.
-const double MAKESPAN_INTERLEAVE = 0.25;
+const double MAKESPAN_INTERLEAVE = 0.15;
 // Rounds between packings of the plan in hand (when a round gained since the last).
 const int REPACK_ROUNDS = 64;
 // What a replanning of the chosen robots returns when one of them found no path.

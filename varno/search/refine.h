@@ -18,10 +18,10 @@
  * intervals (safe_intervals.h) against everyone else's under the rule, each
  * no later than the makespan and than the sum the others' distances leave of the old one
  * (unless the round holds every latest robot and may shorten the plan). First, until the
- * makespan stops falling (under a bound of time: or for 30 % of it), robots that finish last
+ * makespan stops falling (under a bound of time: or for 20 % of it), robots that finish last
  * with robots in their way and at random; then, for the sum of costs, the neighbourhoods of
  * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
- * Neighborhood Search", IJCAI 2021), a quarter of the robots replanned still going to the
+ * Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going to the
  * makespan's rounds while the plan is above its lower bound. A round
  * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
  * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
