@@ -14,14 +14,14 @@ namespace sVarno
 namespace
 {
 
-// Above this many (vertex, step) cells (11 bytes each) the tables cost more than the plan is
+// Above this many (vertex, step) cells (14 bytes each) the tables cost more than the plan is
 // worth: the plans that long were hopelessly far from their bounds and no round helped them.
 const size_t MAX_CELLS = (size_t)16 << 20;
 // A single replanning that visits this many states gives up: a failing search otherwise
 // walks the whole space-time cone below the makespan.
 const size_t MAX_VISITED = (size_t)1 << 18;
-// In the table of where a state came from: the robot stood there one step before.
-const int16_t WAITED = -1;
+// In the table of arcs' far ends: no arc back (never, the graph being undirected).
+const int NO_ARC = -1;
 // In the table of where the robot on a vertex came from: nobody entered it in that step.
 const uint8_t NOT_ARRIVED = 255;
 const int DEFAULT_ROUNDS = 200;
@@ -38,6 +38,14 @@ const int MIN_STALL_SOC_ROUNDS = 2000;
 // In the makespan's rounds larger neighbourhoods (16, 32) did no better on the crowded
 // 32 x 32 maps: the robots planned last in a round fail more often and the round is lost.
 const int MAX_NEIGHBOURHOOD = 8;
+// Under a bound of time, the share of it after which the makespan's rounds give way to the
+// sum's even while they still gain: on the densest rows they gained until the end, and the sum
+// never had its turn.
+const double MAKESPAN_SHARE = 0.2;
+// After that first phase (or its stall), the makespan's rounds keep this share of the robots
+// replanned while the plan is above its bound: plans the sum's rounds have loosened let the
+// latest robots through where the first phase had stopped.
+const double MAKESPAN_INTERLEAVE = 0.15;
 // Rounds between packings of the plan in hand (when a round gained since the last).
 const int REPACK_ROUNDS = 64;
 // What a replanning of the chosen robots returns when one of them found no path.
@@ -70,7 +78,7 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
 
 sPlanRefiner::sPlanRefiner()
     : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0), m_stamp(0), m_clock(0)
+      m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0)
 {
 }
 
@@ -95,7 +103,7 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
             return false;
         }
     }
-    m_reverse.assign(m_adjacency.size(), WAITED);
+    m_reverse.assign(m_adjacency.size(), NO_ARC);
     for (int u = 0; u < m_N_Vertices; ++u)
     {
         for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
@@ -150,13 +158,24 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
         }
         m_arrived.assign(width * m_N_Vertices, NOT_ARRIVED);
     }
-    m_seen.assign(width * m_N_Vertices, 0);
-    m_from.assign(width * m_N_Vertices, WAITED);
-    m_stamp = 0;
+    m_busy.assign(width * m_N_Vertices, 0);
     for (int r = 0; r < m_N_Robots; ++r)
     {
         place_Path(r, 1);
     }
+    sOccupancy occupancy;
+    occupancy.m_N_Vertices = m_N_Vertices;
+    occupancy.m_horizon = m_horizon;
+    occupancy.m_rule = m_rule;
+    occupancy.m_adjacency_begin = m_adjacency_begin.data();
+    occupancy.m_adjacency = m_adjacency.data();
+    occupancy.m_reverse = m_reverse.data();
+    occupancy.m_who = m_who.data();
+    occupancy.m_busy = m_busy.data();
+    occupancy.m_arrived = m_arrived.empty() ? nullptr : m_arrived.data();
+    m_search.setup_Tables(occupancy);
+    m_search.set_Cap(MAX_VISITED);
+    m_search.set_Stop([this]() { return is_Out_Of_Time(); });
     return true;
 }
 
@@ -203,6 +222,7 @@ void sPlanRefiner::place_Path(int robot, int sign)
         {
             who = 0;
         }
+        m_busy[(size_t)path[t] * (m_horizon + 1) + t] = who != 0;
     }
     if (m_arrived.empty())
     {
@@ -228,101 +248,8 @@ void sPlanRefiner::place_Path(int robot, int sign)
 
 bool sPlanRefiner::plan_Robot(int robot, int limit)
 {
-    const int *distance = m_distances[robot];
-    const int goal = m_goals[robot];
     int *path = &m_paths[(size_t)robot * (m_horizon + 1)];
-    const int start = path[0];
-    // The goal must stay free from the arrival on: after the last time anyone else is there.
-    int last_taken = -1;
-    for (int t = m_horizon; t >= 0; --t)
-    {
-        if (!is_Free(goal, t))
-        {
-            last_taken = t;
-            break;
-        }
-    }
-    auto later = [](const Entry &a, const Entry &b) {
-        // Smallest f first; among equals the deeper state, which is closer to the goal.
-        return a.m_f > b.m_f || (a.m_f == b.m_f && a.m_time < b.m_time);
-    };
-    const size_t V = (size_t)m_N_Vertices;
-    if (++m_stamp == 0)
-    {
-        std::fill(m_seen.begin(), m_seen.end(), 0);
-        m_stamp = 1;
-    }
-    m_open.clear();
-    if (distance[start] > limit || last_taken >= limit)
-    {
-        return false;
-    }
-    m_open.push_back(Entry{distance[start], 0, start});
-    m_seen[start] = m_stamp;
-    m_from[start] = WAITED;
-    size_t visited = 1;
-    while (!m_open.empty())
-    {
-        if (((++m_clock & 255) == 0 && is_Out_Of_Time()) || visited > MAX_VISITED)
-        {
-            return false;
-        }
-        std::pop_heap(m_open.begin(), m_open.end(), later);
-        Entry entry = m_open.back();
-        m_open.pop_back();
-        const int t = entry.m_time, u = entry.m_vertex;
-        if (u == goal && t > last_taken)
-        {
-            for (int s = m_horizon; s > t; --s)
-            {
-                path[s] = goal;
-            }
-            int v = u;
-            for (int s = t; s >= 0; --s)
-            {
-                path[s] = v;
-                int from = m_from[(size_t)s * V + v];
-                if (from != WAITED)
-                {
-                    // The neighbour list of v holds the vertex it was entered from.
-                    v = m_adjacency[m_adjacency_begin[v] + from];
-                }
-            }
-            return true;
-        }
-        // Waiting needs u free at t + 1; so does leaving it under the strict rule, while the
-        // standard rule lets another robot follow in.
-        const bool stays_free = is_Free(u, t + 1);
-        if (t >= limit || (!stays_free && m_rule == sMoveRule::strict))
-        {
-            continue;
-        }
-        const size_t row = (size_t)(t + 1) * V;
-        auto visit = [&](int w, int from) {
-            if (t + 1 + distance[w] > limit || m_seen[row + w] == m_stamp)
-            {
-                return;
-            }
-            m_seen[row + w] = m_stamp;
-            m_from[row + w] = from;
-            ++visited;
-            m_open.push_back(Entry{t + 1 + distance[w], t + 1, w});
-            std::push_heap(m_open.begin(), m_open.end(), later);
-        };
-        if (stays_free)
-        {
-            visit(u, WAITED);
-        }
-        for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
-        {
-            int w = m_adjacency[i];
-            if (is_Free(w, t + 1) && (m_rule == sMoveRule::strict ? is_Free(w, t) : !is_Swap(u, i, t)))
-            {
-                visit(w, m_reverse[i]);
-            }
-        }
-    }
-    return false;
+    return m_search.find_Path(path[0], m_goals[robot], m_distances[robot], limit, path);
 }
 
 void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
@@ -422,11 +349,6 @@ void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
             }
         }
     }
-}
-
-bool sPlanRefiner::is_Swap(int u, int arc, int time) const
-{
-    return m_arrived[(size_t)(time + 1) * m_N_Vertices + u] == arc - m_adjacency_begin[u];
 }
 
 void sPlanRefiner::score_Plan(void)
@@ -596,9 +518,17 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     score_Plan();
     m_neighbourhoods.setup_Graph(&m_adjacency_begin, &m_adjacency, m_N_Vertices);
     m_neighbourhoods.setup_Robots(m_N_Robots);
-    // The makespan's rounds first, until they stall; then the sum's. Each kind counts its own
-    // rounds and gains.
+    // The makespan's rounds first, until they stall or their share of the time is over; then
+    // the sum's, with makespan rounds among them for their share of the robots replanned (and
+    // alone once the sum's stall). Each kind counts its own rounds and gains.
     int makespan_rounds = 0, makespan_gain = 0, cost_rounds = 0, cost_gain = 0;
+    size_t late_makespan = 0, late_all = 0; // robots replanned after the first phase
+    double budget = m_seconds > 0.0 ? m_seconds : 0.0;
+    if (m_deadline.is_Set())
+    {
+        budget = budget > 0.0 ? std::min(budget, m_deadline.remaining_Seconds()) : m_deadline.remaining_Seconds();
+    }
+    const sDeadline makespan_time = budget > 0.0 ? sDeadline::after_Seconds(budget * MAKESPAN_SHARE) : sDeadline();
     int last_gain = 0, last_pack = 0;
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time())
     {
@@ -611,6 +541,9 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         {
             break;
         }
+        const bool first_phase = for_makespan && (!for_cost || !makespan_time.is_Passed()) && late_all == 0;
+        const bool makespan_turn = first_phase || !for_cost
+            || (m_makespan > makespan_bound && late_makespan < MAKESPAN_INTERLEAVE * late_all);
         if (last_gain > last_pack && m_rounds - last_pack >= REPACK_ROUNDS)
         {
             // Paths replanned one by one leave moves that could run earlier; packed, the plan
@@ -633,11 +566,13 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         }
         ++m_rounds;
         bool gained;
-        if (for_makespan)
+        if (makespan_turn)
         {
             ++makespan_rounds;
             const int old_makespan = m_makespan;
             gained = run_Makespan_Round();
+            late_makespan += first_phase ? 0 : m_chosen.size();
+            late_all += first_phase ? 0 : m_chosen.size();
             // Only a shorter plan counts: the sum has rounds of its own.
             makespan_gain = m_makespan < old_makespan ? makespan_rounds : makespan_gain;
         }
@@ -645,6 +580,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         {
             ++cost_rounds;
             gained = run_Cost_Round();
+            late_all += m_chosen.size();
             cost_gain = gained ? cost_rounds : cost_gain;
         }
         if (gained)

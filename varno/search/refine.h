@@ -14,16 +14,18 @@
  *                        misses the goals; sSEARCH_INSTANCE_ERROR for an unsound instance
  *     get_RoundCount / get_AcceptedCount   rounds run / rounds that gained, last call
  *
- * A round takes a few robots' paths out and replans them one at a time by space-time A*
- * (time the cost, true distances the heuristic) against everyone else's under the rule, each
+ * A round takes a few robots' paths out and replans them one at a time by a search over safe
+ * intervals (safe_intervals.h) against everyone else's under the rule, each
  * no later than the makespan and than the sum the others' distances leave of the old one
  * (unless the round holds every latest robot and may shorten the plan). First, until the
- * makespan stops falling, robots that finish last with robots in their way and at random;
- * then, for the sum of costs, the neighbourhoods of neighbourhood.h in random order (Li et
- * al., "Anytime Multi-Agent Path Finding via Large Neighborhood Search", IJCAI 2021). A round
+ * makespan stops falling (under a bound of time: or for 20 % of it), robots that finish last
+ * with robots in their way and at random; then, for the sum of costs, the neighbourhoods of
+ * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
+ * Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going to the
+ * makespan's rounds while the plan is above its lower bound. A round
  * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
  * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
- * coming back should it fail. Memory: 11 bytes per (vertex, step) cell of the plan.
+ * coming back should it fail. Memory: 14 bytes per (vertex, step) cell of the plan.
  */
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H
@@ -34,6 +36,7 @@
 #include "varno/core/solution.h"
 #include "varno/search/deadline.h"
 #include "varno/search/neighbourhood.h"
+#include "varno/search/safe_intervals.h"
 
 #include <cstdint>
 #include <memory>
@@ -66,9 +69,6 @@ private:
     // A path arriving by limit, or false (the deadline, the search's cap, or none exists).
     bool plan_Robot(int robot, int limit);
     bool is_Out_Of_Time(void) const { return m_deadline.is_Passed() || m_budget.is_Passed(); }
-    bool is_Free(int vertex, int time) const { return m_who[(size_t)time * m_N_Vertices + vertex] == 0; }
-    // Under the standard rule: the robot on u at time + 1 came from the arc's far end.
-    bool is_Swap(int u, int arc, int time) const;
     void build_Plan(sMultirobotSolution &plan) const;
     void score_Plan(void);                                      // m_finish, m_makespan and m_cost of the paths in hand
     void take_Out(const std::vector<int> &chosen);              // their paths into m_saved
@@ -111,22 +111,11 @@ private:
     std::vector<int> m_saved; // the chosen robots' paths before the round
     sNeighbourhoods m_neighbourhoods;
 
-    // A* state, reused: open heap and where each visited (time, vertex) came from.
-    struct Entry
-    {
-        int m_f;
-        int m_time;
-        int m_vertex;
-    };
-    std::vector<Entry> m_open;
-    // Per (time, vertex): the search that reached it last and from which neighbour (its index
-    // in the vertex's list; -1 waited there).
-    std::vector<uint32_t> m_seen;
-    std::vector<int16_t> m_from;
-    uint32_t m_stamp;
+    // m_busy[v * (horizon + 1) + t]: nonzero while somebody is on v at t (m_who by vertex).
+    std::vector<uint8_t> m_busy;
     // m_reverse[i]: for the arc i from u to w, u's index in w's neighbour list.
     std::vector<int> m_reverse;
-    uint64_t m_clock;
+    sSafeIntervalSearch m_search;
 };
 
 } // namespace sVarno

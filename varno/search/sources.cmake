@@ -19,4 +19,5 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lacam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/neighbourhood.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/safe_intervals.cpp
 )

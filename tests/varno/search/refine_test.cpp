@@ -367,6 +367,39 @@ TEST(PlanRefiner, CostRoundsKeepTheRuleAndLowerTheSum)
     EXPECT_GE(cheaper * 4, at_bound * 3);
 }
 
+// Under a bound of seconds the makespan's rounds hand over to the sum's part-way and come back
+// among them; the plans still keep the rule and never get worse.
+TEST(PlanRefiner, TimedRoundsKeepTheRuleAndNeverGetWorse)
+{
+    std::mt19937 random(41);
+    int runs = 0;
+    for (int trial = 0; trial < 6; ++trial)
+    {
+        const sMoveRule rule = trial % 2 == 0 ? sMoveRule::strict : sMoveRule::standard;
+        sMultirobotInstance instance = random_Instance(make_Grid(8, 8), 24 + (int)(random() % 12), random);
+        sMultirobotSolution plan, result;
+        if (!loose_Plan(instance, random, plan))
+        {
+            continue;
+        }
+        ++runs;
+        sPlanRefiner refiner;
+        refiner.setup_Limits(sDeadline(), 0, (uint32_t)trial, 0.1);
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, result, rule)) << "trial " << trial;
+        const sPlanCheck check = check_Plan(instance, result, rule);
+        ASSERT_TRUE(check.m_valid) << "trial " << trial << ": " << check.to_String();
+        sMultirobotSolution packed;
+        ASSERT_EQ(0, parallelize_Solution(instance.m_environment, instance.m_initial_arrangement, plan, packed, rule));
+        ASSERT_LE(result.get_StepCount(), packed.get_StepCount()) << "trial " << trial;
+        if (result.get_StepCount() == packed.get_StepCount())
+        {
+            ASSERT_LE(cost_Of(instance, result), cost_Of(instance, packed)) << "trial " << trial;
+        }
+        EXPECT_GT(refiner.get_RoundCount(), 0) << "trial " << trial;
+    }
+    EXPECT_GE(runs, 4);
+}
+
 // The rounds bound stops the refiner; a plan of more (vertex, step) cells than the tables may
 // hold comes back as it was (packed: a robot pacing to and fro cannot be packed shorter),
 // while the same plan on a small map is cut to the one step it needs.
