@@ -160,13 +160,9 @@ void sMultirobotSolver_PushRotate::list_Components(const sRobotArrangement &star
 
 int sMultirobotSolver_PushRotate::prove_NoPlan(void)
 {
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return sSEARCH_INSTANCE_ERROR;
-    }
-    if (!is_GoalReachable())
-    {
-        return sSEARCH_NO_PLAN_EXISTS;
+        return checked;
     }
     sNeighbourView(m_Instance.m_environment).to_Lists(m_simple_Neighbors);
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
@@ -191,13 +187,9 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
     m_sequential_Moves = 0;
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return finish_Solve(sSEARCH_INSTANCE_ERROR);
-    }
-    if (!is_GoalReachable())
-    {
-        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+        return finish_Solve(checked);
     }
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     // On a huge graph the deadline may pass while the instance is copied in; every later pass is
