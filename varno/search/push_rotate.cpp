@@ -207,7 +207,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     sMultirobotSolution best;
     // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
-    if (!pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), moves, m_Rule, best))
+    if (!pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), moves, m_Rule, best, m_Deadline))
     {
         return finish_Solve(sSEARCH_NOT_FOUND);
     }
@@ -249,18 +249,20 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             }
             joined.insert(joined.end(), rest.begin(), rest.end());
             sMultirobotSolution combined;
-            if (pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), joined, m_Rule, combined)
+            if (pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), joined, m_Rule, combined, m_Deadline)
                 && (combined.get_StepCount() < best.get_StepCount()
                     || (combined.get_StepCount() == best.get_StepCount()
                         && combined.get_MoveCount() < best.get_MoveCount())))
             {
-                best = combined;
+                best.m_Steps.swap(combined.m_Steps);
+                best.m_Moves_cnt = combined.m_Moves_cnt;
                 m_sequential_Moves = (int)joined.size();
             }
         }
     }
     // A deadline that passes during the other plans costs only the improvement.
-    solution = best;
+    solution.m_Steps.swap(best.m_Steps);
+    solution.m_Moves_cnt = best.m_Moves_cnt;
     return finish_Solve(sRESULT_SUCCESS);
 }
 
