@@ -164,7 +164,7 @@ int sMultirobotSolver_PushRotate::prove_NoPlan(void)
     {
         return checked;
     }
-    sNeighbourView(m_Instance.m_environment).to_Lists(m_simple_Neighbors);
+    m_simple_Neighbors = sNeighbourView(m_Instance.m_environment);
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     std::vector<std::vector<int>> component_vertices, component_robots;
@@ -198,7 +198,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_TIME_LIMIT);
     }
-    sNeighbourView(m_Instance.m_environment).to_Lists(m_simple_Neighbors);
+    m_simple_Neighbors = sNeighbourView(m_Instance.m_environment);
     std::vector<Move> moves;
     int result = plan_Moves(initial, moves);
     if (result < 0)
@@ -356,7 +356,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(const std::vector<std::vector<i
             }
             if (chosen < 0 && aside && waited[robot_id] >= 2)
             {
-                const std::vector<int> &around = m_simple_Neighbors[here];
+                const sNeighbourView::Range around = m_simple_Neighbors[here];
                 for (size_t k = 0; k < around.size() && chosen < 0; ++k)
                 {
                     int x = around[(k + step + robot_id) % around.size()];
