@@ -4,12 +4,13 @@ instances, and every compress method with --threads 4 under an address-space lim
 
     bench/limits/limits_sweep.py TOOL [--movingai DIR] [--work DIR] [--limits 1,2,5]
                                  [--solvers a,b] [--instances a,b] [--jobs 2]
-                                 [--no-compress] [--memory-kb 4000000]
+                                 [--no-compress] [--memory-kb 4000000] [--rules strict,standard]
 
 One child process per run, at most --jobs at once, each under ulimit -v --memory-kb. Prints
 one table row per run: wall seconds against T + 1 s, the solver's own seconds (from --json),
 peak resident size, the exit status and the record's status; a plan at the makespan lower
-bound is also held against 2 s. Compress rows: a plan written, peak under the limit. LaCAM
+bound is also held against 2 s; --rules adds a row per rule for every solver that plans under
+it (the standard rule: lacam, push-rotate, sat). Compress rows: a plan written, peak under the limit. LaCAM
 rows (--lacam): peak resident size under --max-states N against the byte bound it stands for
 (N configurations of R robots at about 8 R + 200 bytes, at most a quarter of the limit),
 beside the run with N = 1 (what the instance and the distance tables take).
@@ -105,15 +106,22 @@ def instances(tool, movingai, work, wanted):
     return [(name, table[name]) for name in chosen]
 
 
-def solve_Row(tool, work, kb, name, arguments, solver, limit):
-    tag = "%s-%s-%g" % (name, solver, limit)
+def rule_Solvers(tool):
+    """The solvers that take --rule standard, as the tool's refusal names them."""
+    text = subprocess.run([tool, "solve", "--help"], capture_output=True, text=True).stdout
+    match = re.search(r"Movement rule of the plan \(standard: ([^)]*)\)", text)
+    return match.group(1).replace(" ", "").split(",") if match else ["lacam", "push-rotate", "sat"]
+
+
+def solve_Row(tool, work, kb, name, arguments, solver, limit, rule="strict"):
+    tag = "%s-%s-%s-%g" % (name, solver, rule, limit)
     plan = os.path.join(work, tag + ".sol")
     record = os.path.join(work, tag + ".json")
     for path in (plan, record):
         if os.path.exists(path):
             os.remove(path)
-    command = [tool, "solve"] + arguments + ["--solver", solver, "--time-limit", str(limit), "-o", plan,
-                                             "--json", record]
+    command = [tool, "solve"] + arguments + ["--solver", solver, "--rule", rule, "--time-limit", str(limit),
+                                             "-o", plan, "--json", record]
     wall, peak, code, error = run_Child(command, kb)
     figures = {}
     try:
@@ -129,7 +137,7 @@ def solve_Row(tool, work, kb, name, arguments, solver, limit):
         misses.append("lb-time")
     if code not in (0, 3):
         misses.append("exit")
-    return [name, solver, "%g" % limit, "%.2f" % wall, "%.2f" % figures.get("runtime_s", float("nan")),
+    return [name, solver, rule, "%g" % limit, "%.2f" % wall, "%.2f" % figures.get("runtime_s", float("nan")),
             "%.0f" % peak, str(code), figures.get("status", "-"),
             "%s/%s" % (figures.get("makespan", "-"), figures.get("makespan_lb", "-")),
             ",".join(misses) or "ok", error[:70] if code not in (0,) else ""]
@@ -201,6 +209,7 @@ def main():
     parser.add_argument("--instances", default="")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--memory-kb", type=int, default=4000000)
+    parser.add_argument("--rules", default="strict", help="strict, standard or both, comma-separated")
     parser.add_argument("--no-compress", action="store_true")
     parser.add_argument("--no-solve", action="store_true")
     parser.add_argument("--lacam", type=float, default=0.0,
@@ -213,10 +222,13 @@ def main():
     chosen = instances(tool, args.movingai, args.work, args.instances.split(",") if args.instances else [])
     print("load: %s" % os.getloadavg().__repr__())
     if not args.no_solve:
-        jobs = [(name, arguments, solver, limit) for name, arguments in chosen for solver in solvers for limit in limits]
+        rules = args.rules.split(",")
+        both = rule_Solvers(tool) if "standard" in rules else []
+        jobs = [(name, arguments, solver, limit, rule) for name, arguments in chosen for solver in solvers
+                for rule in rules if rule == "strict" or solver in both for limit in limits]
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             rows = list(pool.map(lambda job: solve_Row(tool, args.work, args.memory_kb, *job), jobs))
-        print_Table(["instance", "solver", "T", "wall s", "solve s", "peak MB", "exit", "status", "makespan/lb",
+        print_Table(["instance", "solver", "rule", "T", "wall s", "solve s", "peak MB", "exit", "status", "makespan/lb",
                      "check", "last error line"], rows)
     if not args.no_compress:
         grid = os.path.join(args.work, "grid-100-1000.txt")

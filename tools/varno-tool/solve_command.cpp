@@ -280,9 +280,17 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     // Cooperative and SAT plans may send a robot off its goal and straight back for nothing.
+    // On a plan of millions of moves that pass takes a second: it gets half a second past the
+    // time limit, the rest of the slack is for writing the plan.
     sMultirobotSolution without_returns;
-    if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule))
-        solution = without_returns;
+    const sDeadline finish = options.m_time_limit_given ? sDeadline::after_Seconds(options.m_time_limit + 0.5 - seconds)
+                                                        : sDeadline();
+    if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule,
+                     finish))
+    {
+        solution.m_Steps.swap(without_returns.m_Steps);
+        solution.m_Moves_cnt = without_returns.m_Moves_cnt;
+    }
     require_Plan(instance, solution, "the solver's result", options.m_rule);
     if (options.m_format == "visualizer")
     {

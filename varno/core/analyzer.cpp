@@ -1,6 +1,6 @@
 #include "varno/core/analyzer.h"
 #include "varno/core/output.h"
-#include "varno/core/distances.h"
+#include "varno/core/plan_figures.h"
 
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
@@ -71,11 +71,10 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
     sRobotArrangement final_arrangement;
     solution.execute_Solution(start_arrangement, final_arrangement, -1);
 
-    // Only the robots' start vertices need their distances: one row per robot that ended
-    // elsewhere gives the same entries as the all-pairs table at a fraction of its cost (a
-    // robot back on its start vertex is at distance 0). Each row is dropped once read.
+    // Only each robot's own pair is needed: a search from its start that stops where it
+    // ended (a robot back on its start vertex is at distance 0).
     const int N_Vertices = graph.get_VertexCount();
-    sDistances distances(graph);
+    sPairDistance distances(graph);
     m_total_distance = 0;
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -88,8 +87,7 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
         int distance = 0;
         if (final_vertex != start_vertex)
         {
-            distance = distances.get_Distance(start_vertex, final_vertex);
-            distances.drop_Row(start_vertex);
+            distance = distances.measure(start_vertex, final_vertex);
         }
         ++m_distance_Distribution[distance];
         m_total_distance += distance;

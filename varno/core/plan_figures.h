@@ -9,6 +9,9 @@
  *                                   figures are left as they were then
  *   calc_PlanBounds(instance, makespan_lb, soc_lb)
  *                                   the bounds alone, same result codes
+ *   sPairDistance(graph)            one robot's distance at a time: measure(target, source) is
+ *                                   a breadth-first search from target that stops at source
+ *                                   (-1 unreachable or not a vertex); graph outlives it
  *
  * makespan is the number of steps; soc (sum of costs) adds, over the robots, the number of the
  * step after which the robot never moves again (0 for a robot that never moves). The bounds
@@ -17,6 +20,10 @@
  */
 #ifndef VARNO_CORE_PLAN_FIGURES_H
 #define VARNO_CORE_PLAN_FIGURES_H
+
+#include "varno/core/neighbours.h"
+
+#include <vector>
 
 namespace sVarno
 {
@@ -31,6 +38,19 @@ struct sPlanFigures
     long long m_soc = 0;
     long long m_soc_lb = 0;
     int m_moves = 0;
+};
+
+// On a crowded map most starts lie well inside their goal's search, and a pair needs no row.
+class sPairDistance
+{
+public:
+    explicit sPairDistance(const sUndirectedGraph &graph);
+    int measure(int target, int source);
+
+private:
+    sNeighbourView m_neighbours;
+    std::vector<int> m_distance;
+    std::vector<int> m_queue;
 };
 
 int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb);

@@ -201,6 +201,10 @@ bool sMultirobotSolver_Astar::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_INSTANCE_ERROR);
     }
+    if (m_setup_Stopped)
+    {
+        return finish_Solve(sSEARCH_TIME_LIMIT);
+    }
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     // Generated arrangements are tested against the goal; the initial one is tested here, so
     // that robots already on their goals (or no robots at all) get the empty plan.

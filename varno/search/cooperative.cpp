@@ -336,6 +336,10 @@ bool sMultirobotSolver_HCAstar::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_INSTANCE_ERROR);
     }
+    if (m_setup_Stopped)
+    {
+        return finish_Solve(sSEARCH_TIME_LIMIT);
+    }
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
         if (m_Deadline.is_Passed())
@@ -428,13 +432,9 @@ bool sMultirobotSolver_WHCAstar::plan_Windows(sMultirobotSolution &solution)
     {
         return finish_Solve(m_Heuristic->get_Result());
     }
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return finish_Solve(sSEARCH_INSTANCE_ERROR);
-    }
-    if (!is_GoalReachable())
-    {
-        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+        return finish_Solve(checked);
     }
     int committed = 0;
     for (int windows = 0;;)

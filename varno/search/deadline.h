@@ -5,6 +5,7 @@
  *   sDeadline()                      never passes
  *   sDeadline::after_Seconds(s)      passes s seconds from now (s <= 0: at once)
  *   set_StopFlag(&flag)              also passes once flag is true (flag outlives the deadline)
+ *   within_Seconds(s)                the earlier of this deadline and s seconds from now, same flag
  *   is_Passed()                      checks the clock and the flag
  *   remaining_Seconds()              what is left (a large number without a deadline; 0 passed)
  *   sStateLimit                      a count of states; 0 = no cap
@@ -46,6 +47,15 @@ public:
     }
 
     void set_StopFlag(const std::atomic<bool> *flag) { m_stop = flag; }
+
+    sDeadline within_Seconds(double seconds) const
+    {
+        sDeadline sooner = after_Seconds(seconds);
+        if (!sooner.m_set || (m_set && m_at <= sooner.m_at))
+            sooner = *this;
+        sooner.m_stop = m_stop;
+        return sooner;
+    }
 
     bool is_Set(void) const { return m_set || m_stop != nullptr; }
 

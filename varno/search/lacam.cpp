@@ -1117,6 +1117,11 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     // chances to improve (measured: eight fruitless attempts in a row before giving up take
     // maze-32-32-2 at 200 agents from 8.3 to 4.0 times the bound in 1.4 s).
     int fruitless_limit = std::max(2, std::min(8, 2000 / std::max(1, m_N_Robots)));
+    // Under a deadline the searches end at a quarter of the time while there is no plan, so
+    // that the fallbacks below still get theirs: push and rotate alone plans crowds (the
+    // warehouse map at 1000 agents) within a second in which a search finds nothing.
+    const sDeadline whole = m_Deadline;
+    const sDeadline first_share = whole.within_Seconds(whole.remaining_Seconds() * 0.25);
     for (int attempt = 0; attempt <= m_restarts && fruitless < fruitless_limit; ++attempt)
     {
         uint32_t seed = m_seed + (uint32_t)attempt;
@@ -1129,7 +1134,16 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
             bool unlimited = !have_plan && s == last_stage && m_mode != sLACAM_BOTH;
             sMultirobotSolution candidate;
             uint64_t cap = (attempt == 0 && !have_plan) ? first_budget : budget;
+            if (!have_plan && m_mode == sLACAM_BOTH)
+            {
+                m_Deadline = first_share;
+            }
             int stage_result = run_Stage(stages[s], unlimited ? 0 : cap, seed, candidate);
+            m_Deadline = whole;
+            if (stage_result == sSEARCH_TIME_LIMIT && !whole.is_Passed())
+            {
+                stage_result = sSEARCH_NOT_FOUND;
+            }
             if (stage_result == sRESULT_SUCCESS)
             {
                 if (!have_plan || candidate.get_StepCount() < plan.get_StepCount())

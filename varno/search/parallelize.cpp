@@ -4,6 +4,7 @@
 #include "varno/core/types.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sVarno
 {
@@ -115,7 +116,8 @@ private:
 // The moves grouped by the step they were given in (step_begin[i] … step_begin[i+1] - 1):
 // checks the rule step by step, then places every move as early as it may go.
 int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial, const std::vector<Move> &moves,
-                   const std::vector<size_t> &step_begin, sMoveRule rule, sMultirobotSolution &parallel)
+                   const std::vector<size_t> &step_begin, sMoveRule rule, const sDeadline &deadline,
+                   sMultirobotSolution &parallel)
 {
     const int N_Vertices = graph.get_VertexCount();
     const int N_Robots = initial.get_RobotCount();
@@ -137,6 +139,10 @@ int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initi
     }
     Scheduler scheduler(N_Vertices, N_Robots, rule);
     std::vector<int> placed(moves.size());
+    // Past the deadline the moves are still checked, so that what is handed back is known
+    // valid, but no longer placed: the input steps stand.
+    bool stopped = deadline.is_Passed();
+    uint64_t clock = 0;
     for (size_t step = 0; step + 1 < step_begin.size(); ++step)
     {
         const size_t begin = step_begin[step], end = step_begin[step + 1];
@@ -144,15 +150,39 @@ int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initi
         {
             return sSEARCH_PLAN_ERROR;
         }
-        scheduler.place_Step(moves, begin, end, placed);
+        stopped = stopped || deadline.is_Passed_Every(clock);
+        if (!stopped)
+        {
+            scheduler.place_Step(moves, begin, end, placed);
+        }
+    }
+    if (stopped)
+    {
+        for (size_t step = 0; step + 1 < step_begin.size(); ++step)
+        {
+            std::fill(placed.begin() + step_begin[step], placed.begin() + step_begin[step + 1], (int)step);
+        }
     }
 
+    // Built in place and handed over without a copy: a plan of millions of moves is a list
+    // node each.
+    int steps = 0;
+    for (int at : placed)
+    {
+        steps = std::max(steps, at + 1);
+    }
     sMultirobotSolution result;
+    result.m_Steps.reserve(steps);
+    for (int t = 0; t < steps; ++t)
+    {
+        result.m_Steps.emplace_back(t);
+    }
     for (size_t i = 0; i < moves.size(); ++i)
     {
-        result.add_Move(placed[i], moves[i]);
+        result.m_Steps[placed[i]].m_Moves.push_back(moves[i]);
     }
-    parallel = result;
+    parallel.m_Steps.swap(result.m_Steps);
+    parallel.m_Moves_cnt = (int)moves.size();
     return sRESULT_SUCCESS;
 }
 
@@ -160,18 +190,19 @@ int schedule_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initi
 
 int parallelize_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial,
                       const std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &parallel,
-                      sMoveRule rule)
+                      sMoveRule rule, const sDeadline &deadline)
 {
     std::vector<size_t> step_begin(moves.size() + 1);
     for (size_t i = 0; i <= moves.size(); ++i)
     {
         step_begin[i] = i;
     }
-    return schedule_Moves(graph, initial, moves, step_begin, rule, parallel);
+    return schedule_Moves(graph, initial, moves, step_begin, rule, deadline, parallel);
 }
 
 int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement &initial,
-                         const sMultirobotSolution &plan, sMultirobotSolution &parallel, sMoveRule rule)
+                         const sMultirobotSolution &plan, sMultirobotSolution &parallel, sMoveRule rule,
+                         const sDeadline &deadline)
 {
     std::vector<Move> moves;
     std::vector<size_t> step_begin(1, 0);
@@ -180,7 +211,7 @@ int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement 
         moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
         step_begin.push_back(moves.size());
     }
-    return schedule_Moves(graph, initial, moves, step_begin, rule, parallel);
+    return schedule_Moves(graph, initial, moves, step_begin, rule, deadline, parallel);
 }
 
 void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertices, int N_Robots)
@@ -229,13 +260,15 @@ void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertice
 }
 
 bool drop_Returns(const sUndirectedGraph &graph, const sRobotArrangement &initial, const sMultirobotSolution &plan,
-                  sMultirobotSolution &shorter, sMoveRule rule)
+                  sMultirobotSolution &shorter, sMoveRule rule, const sDeadline &deadline)
 {
+    if (deadline.is_Passed())
+        return false;
     // One at a time in step order the moves of a strict plan stay legal; under the standard
     // rule packing puts each step's leaders first, and a step that turns robots round a cycle
     // cannot go one at a time, so such a plan is left as it is.
     sMultirobotSolution ordered;
-    if (parallelize_Solution(graph, initial, plan, ordered, rule) != sRESULT_SUCCESS)
+    if (parallelize_Solution(graph, initial, plan, ordered, rule, deadline) != sRESULT_SUCCESS || deadline.is_Passed())
         return false;
     std::vector<sMultirobotSolution::Move> moves;
     for (const sMultirobotSolution::Step &step : ordered.m_Steps)
@@ -243,10 +276,11 @@ bool drop_Returns(const sUndirectedGraph &graph, const sRobotArrangement &initia
     const size_t before = moves.size();
     remove_Returns(moves, graph.get_VertexCount(), initial.get_RobotCount());
     sMultirobotSolution packed;
-    if (moves.size() == before || parallelize_Moves(graph, initial, moves, packed, rule) != sRESULT_SUCCESS
-        || packed.get_StepCount() > plan.get_StepCount())
+    if (moves.size() == before || parallelize_Moves(graph, initial, moves, packed, rule, deadline) != sRESULT_SUCCESS
+        || deadline.is_Passed() || packed.get_StepCount() > plan.get_StepCount())
         return false;
-    shorter = packed;
+    shorter.m_Steps.swap(packed.m_Steps);
+    shorter.m_Moves_cnt = packed.m_Moves_cnt;
     return true;
 }
 

@@ -2,9 +2,9 @@
  * Turns a plan into parallel steps: every move runs as early as the movement rule and the
  * order of the moves on the same vertices allow.
  *
- *   parallelize_Moves(graph, initial, moves, parallel, rule)
+ *   parallelize_Moves(graph, initial, moves, parallel, rule, deadline)
  *                                    moves in the order they are made, one at a time
- *   parallelize_Solution(graph, initial, plan, parallel, rule)
+ *   parallelize_Solution(graph, initial, plan, parallel, rule, deadline)
  *                                    a plan of parallel steps (one move per step, or many);
  *                                    the moves of a step are taken in list order
  *
@@ -14,7 +14,7 @@
  *                                    a or b (repeatedly, so nested returns go too); the moves
  *                                    (one at a time, legal from some arrangement) stay legal
  *                                    and end in the same arrangement
- *   drop_Returns(graph, initial, plan, shorter, rule)
+ *   drop_Returns(graph, initial, plan, shorter, rule, deadline)
  *                                    a plan of parallel steps without such detours (a robot
  *                                    that leaves its goal and comes back for nothing), packed
  *                                    again; true and shorter filled when it has fewer moves and
@@ -33,6 +33,10 @@
  * rotation in the input land together. No move lands later than in the input, so the result
  * never has more steps than the input (a valid parallel input keeps or shortens its makespan);
  * no step is empty.
+ *
+ * A deadline (none by default) that passes during the packing ends it: the moves are still
+ * checked, and parallel receives them at their input steps, uncompacted (0 returned); drop_Returns
+ * then returns false.
  */
 #ifndef VARNO_SEARCH_PARALLELIZE_H
 #define VARNO_SEARCH_PARALLELIZE_H
@@ -41,6 +45,7 @@
 #include "varno/core/graph.h"
 #include "varno/core/rule.h"
 #include "varno/core/solution.h"
+#include "varno/search/deadline.h"
 
 #include <vector>
 
@@ -49,16 +54,17 @@ namespace sVarno
 
 int parallelize_Moves(const sUndirectedGraph &graph, const sRobotArrangement &initial,
                       const std::vector<sMultirobotSolution::Move> &moves, sMultirobotSolution &parallel,
-                      sMoveRule rule = sMoveRule::strict);
+                      sMoveRule rule = sMoveRule::strict, const sDeadline &deadline = sDeadline());
 
 int parallelize_Solution(const sUndirectedGraph &graph, const sRobotArrangement &initial,
                          const sMultirobotSolution &plan, sMultirobotSolution &parallel,
-                         sMoveRule rule = sMoveRule::strict);
+                         sMoveRule rule = sMoveRule::strict, const sDeadline &deadline = sDeadline());
 
 void remove_Returns(std::vector<sMultirobotSolution::Move> &moves, int N_Vertices, int N_Robots);
 
 bool drop_Returns(const sUndirectedGraph &graph, const sRobotArrangement &initial, const sMultirobotSolution &plan,
-                  sMultirobotSolution &shorter, sMoveRule rule = sMoveRule::strict);
+                  sMultirobotSolution &shorter, sMoveRule rule = sMoveRule::strict,
+                  const sDeadline &deadline = sDeadline());
 
 } // namespace sVarno
 

@@ -160,15 +160,11 @@ void sMultirobotSolver_PushRotate::list_Components(const sRobotArrangement &star
 
 int sMultirobotSolver_PushRotate::prove_NoPlan(void)
 {
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return sSEARCH_INSTANCE_ERROR;
+        return checked;
     }
-    if (!is_GoalReachable())
-    {
-        return sSEARCH_NO_PLAN_EXISTS;
-    }
-    sNeighbourView(m_Instance.m_environment).to_Lists(m_simple_Neighbors);
+    m_simple_Neighbors = sNeighbourView(m_Instance.m_environment);
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
     std::vector<std::vector<int>> component_vertices, component_robots;
@@ -191,13 +187,9 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
 {
     m_Result = sRESULT_SUCCESS;
     m_sequential_Moves = 0;
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return finish_Solve(sSEARCH_INSTANCE_ERROR);
-    }
-    if (!is_GoalReachable())
-    {
-        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+        return finish_Solve(checked);
     }
     const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
     // On a huge graph the deadline may pass while the instance is copied in; every later pass is
@@ -206,7 +198,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_TIME_LIMIT);
     }
-    sNeighbourView(m_Instance.m_environment).to_Lists(m_simple_Neighbors);
+    m_simple_Neighbors = sNeighbourView(m_Instance.m_environment);
     std::vector<Move> moves;
     int result = plan_Moves(initial, moves);
     if (result < 0)
@@ -215,7 +207,7 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     }
     sMultirobotSolution best;
     // Every move above goes into an empty neighbour; a refusal here is a fault of the planner.
-    if (!pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), moves, m_Rule, best))
+    if (!pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), moves, m_Rule, best, m_Deadline))
     {
         return finish_Solve(sSEARCH_NOT_FOUND);
     }
@@ -257,18 +249,20 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
             }
             joined.insert(joined.end(), rest.begin(), rest.end());
             sMultirobotSolution combined;
-            if (pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), joined, m_Rule, combined)
+            if (pack_Moves(m_Instance.m_environment, initial, get_RobotCount(), joined, m_Rule, combined, m_Deadline)
                 && (combined.get_StepCount() < best.get_StepCount()
                     || (combined.get_StepCount() == best.get_StepCount()
                         && combined.get_MoveCount() < best.get_MoveCount())))
             {
-                best = combined;
+                best.m_Steps.swap(combined.m_Steps);
+                best.m_Moves_cnt = combined.m_Moves_cnt;
                 m_sequential_Moves = (int)joined.size();
             }
         }
     }
     // A deadline that passes during the other plans costs only the improvement.
-    solution = best;
+    solution.m_Steps.swap(best.m_Steps);
+    solution.m_Moves_cnt = best.m_Moves_cnt;
     return finish_Solve(sRESULT_SUCCESS);
 }
 
@@ -362,7 +356,7 @@ bool sMultirobotSolver_PushRotate::walk_Greedily(const std::vector<std::vector<i
             }
             if (chosen < 0 && aside && waited[robot_id] >= 2)
             {
-                const std::vector<int> &around = m_simple_Neighbors[here];
+                const sNeighbourView::Range around = m_simple_Neighbors[here];
                 for (size_t k = 0; k < around.size() && chosen < 0; ++k)
                 {
                     int x = around[(k + step + robot_id) % around.size()];

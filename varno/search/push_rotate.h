@@ -76,7 +76,7 @@ private:
     uint32_t m_Seed;
     int m_sequential_Moves;
     // The neighbour lists without loops and repeated edges.
-    std::vector<std::vector<int>> m_simple_Neighbors;
+    sNeighbourView m_simple_Neighbors;
     // plan_Moves fills the goals whose robots stand on them first (after the greedy walk).
     bool m_settled_First;
     // When set, plan_Moves lets the robots drift closer to their goals between two walks.

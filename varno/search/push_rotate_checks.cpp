@@ -17,7 +17,7 @@ typedef sMultirobotSolution::Move Move;
 
 // Fewest moves for the robots of one small component by breadth-first search over their
 // arrangements; false when the goal arrangement cannot be reached.
-bool search_Exhaustively(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+bool search_Exhaustively(const sNeighbourView &neighbors, const std::vector<int> &vertices,
                          const std::vector<int> &robots, const sRobotArrangement &initial,
                          const sRobotArrangement &goal, const sDeadline &deadline, bool &timed_out,
                          std::vector<Move> &moves)
@@ -124,8 +124,8 @@ bool search_Exhaustively(const std::vector<std::vector<int>> &neighbors, const s
 
 // For a component whose vertices all have degree two or less: false when it is a path or a
 // cycle and the goal asks for another order (cyclic order on a cycle) of its robots.
-bool keeps_Order(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
-                 const sRobotArrangement &initial, const sRobotArrangement &goal)
+bool keeps_Order(const sNeighbourView &neighbors, const std::vector<int> &vertices, const sRobotArrangement &initial,
+                 const sRobotArrangement &goal)
 {
     int start = vertices[0];
     bool cycle = true;
@@ -184,8 +184,8 @@ bool keeps_Order(const std::vector<std::vector<int>> &neighbors, const std::vect
 // token) and takes the empty vertex to the other colour, so the parity of the arrangement's
 // permutation must equal the parity of the empty vertex's change of colour. False when it does
 // not; true for every other component.
-bool keeps_Parity(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
-                  const sRobotArrangement &initial, const sRobotArrangement &goal)
+bool keeps_Parity(const sNeighbourView &neighbors, const std::vector<int> &vertices, const sRobotArrangement &initial,
+                  const sRobotArrangement &goal)
 {
     std::unordered_map<int, int> colour, local;
     int empty_start = -1, empty_goal = -1, empties = 0;
@@ -278,9 +278,9 @@ bool is_Small(int n, int k, int limit)
 
 } // namespace
 
-int check_Component(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
-                    const std::vector<int> &robots, const sRobotArrangement &start, const sRobotArrangement &goal,
-                    int exhaustive_limit, const sDeadline &deadline, bool &searched, std::vector<Move> &moves)
+int check_Component(const sNeighbourView &neighbors, const std::vector<int> &vertices, const std::vector<int> &robots,
+                    const sRobotArrangement &start, const sRobotArrangement &goal, int exhaustive_limit,
+                    const sDeadline &deadline, bool &searched, std::vector<Move> &moves)
 {
     searched = true;
     bool done = true;

@@ -24,6 +24,7 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"
+#include "varno/core/neighbours.h"
 #include "varno/search/deadline.h"
 
 #include <vector>
@@ -34,10 +35,9 @@ namespace sVarno
 int prove_NoPlan(const sMultirobotInstance &instance, int exhaustive_limit = 100000,
                  const sDeadline &deadline = sDeadline());
 
-int check_Component(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
-                    const std::vector<int> &robots, const sRobotArrangement &start, const sRobotArrangement &goal,
-                    int exhaustive_limit, const sDeadline &deadline, bool &searched,
-                    std::vector<sMultirobotSolution::Move> &moves);
+int check_Component(const sNeighbourView &neighbors, const std::vector<int> &vertices, const std::vector<int> &robots,
+                    const sRobotArrangement &start, const sRobotArrangement &goal, int exhaustive_limit,
+                    const sDeadline &deadline, bool &searched, std::vector<sMultirobotSolution::Move> &moves);
 
 } // namespace sVarno
 

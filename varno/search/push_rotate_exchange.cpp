@@ -34,7 +34,7 @@ bool sPushRotatePlanner::bring_Pair(int leader, int follower, int vertex_id, int
 
 bool sPushRotatePlanner::clear_Two(int vertex_id, int keep, int &first, int &second)
 {
-    const std::vector<int> &around = m_neighbors[vertex_id];
+    const sNeighbourView::Range around = m_neighbors[vertex_id];
     for (int a : around)
     {
         for (int b : around)
@@ -100,7 +100,7 @@ bool sPushRotatePlanner::prepare_Exchange(int leader, int follower, int junction
         return false;
     }
     int entry = path.empty() ? m_pos[follower] : (path.size() == 1 ? m_pos[leader] : path[path.size() - 2]);
-    const std::vector<int> &around = m_neighbors[junction];
+    const sNeighbourView::Range around = m_neighbors[junction];
     for (int a : around)
     {
         for (int b : around)

@@ -11,7 +11,7 @@ namespace
 
 // Articulation vertices of the graph induced by the vertices with alive set, within the
 // given vertex list (iterative depth-first search with low points).
-bool find_Articulations(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+bool find_Articulations(const sNeighbourView &neighbors, const std::vector<int> &vertices,
                         const std::vector<char> &alive, std::vector<int> &order, std::vector<int> &low,
                         std::vector<char> &articulation, const sDeadline &deadline, uint64_t &clock)
 {
@@ -85,8 +85,8 @@ bool find_Articulations(const std::vector<std::vector<int>> &neighbors, const st
 
 // Vertices at a largest distance from source within the component (breadth-first); cut short
 // when the deadline passes (order_Goals then gives up).
-int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, std::vector<int> &dist,
-                  const std::vector<int> &vertices, const sDeadline &deadline, uint64_t &clock)
+int farthest_From(const sNeighbourView &neighbors, int source, std::vector<int> &dist, const std::vector<int> &vertices,
+                  const sDeadline &deadline, uint64_t &clock)
 {
     for (int v : vertices)
     {
@@ -118,7 +118,7 @@ int farthest_From(const std::vector<std::vector<int>> &neighbors, int source, st
 // Goals whose robot already stands on them (settled) go first among those that cut nothing.
 // Empty when the deadline passes first (one articulation search per goal is the cost that
 // grows fastest with the instance).
-std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+std::vector<int> order_Goals(const sNeighbourView &neighbors, const std::vector<int> &vertices,
                              const std::vector<int> &goals, const std::vector<char> &is_goal,
                              const std::vector<char> &settled, std::mt19937 *random, const sDeadline &deadline)
 {

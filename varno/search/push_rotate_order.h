@@ -14,6 +14,7 @@
 #ifndef VARNO_SEARCH_PUSH_ROTATE_ORDER_H
 #define VARNO_SEARCH_PUSH_ROTATE_ORDER_H
 
+#include "varno/core/neighbours.h"
 #include "varno/search/deadline.h"
 
 #include <random>
@@ -22,7 +23,7 @@
 namespace sVarno
 {
 
-std::vector<int> order_Goals(const std::vector<std::vector<int>> &neighbors, const std::vector<int> &vertices,
+std::vector<int> order_Goals(const sNeighbourView &neighbors, const std::vector<int> &vertices,
                              const std::vector<int> &goals, const std::vector<char> &is_goal,
                              const std::vector<char> &settled, std::mt19937 *random, const sDeadline &deadline);
 

@@ -9,7 +9,7 @@ namespace sVarno
 
 typedef sPushRotatePlanner::Move Move;
 
-sPushRotatePlanner::sPushRotatePlanner(const std::vector<std::vector<int>> &neighbors, const sRobotArrangement &initial,
+sPushRotatePlanner::sPushRotatePlanner(const sNeighbourView &neighbors, const sRobotArrangement &initial,
                                        const sDeadline &deadline)
     : m_neighbors(neighbors), m_deadline(deadline), m_clock(0), m_timed_out(false)
 {

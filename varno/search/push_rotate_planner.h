@@ -21,6 +21,7 @@
 
 #include "varno/core/arrangement.h"
 #include "varno/core/solution.h"
+#include "varno/core/neighbours.h"
 #include "varno/search/deadline.h"
 
 #include <cstdint>
@@ -38,8 +39,7 @@ public:
     typedef sMultirobotSolution::Move Move;
 
     // neighbors: simple neighbour lists (no loops, no repeated edges), kept by reference.
-    sPushRotatePlanner(const std::vector<std::vector<int>> &neighbors, const sRobotArrangement &initial,
-                       const sDeadline &deadline);
+    sPushRotatePlanner(const sNeighbourView &neighbors, const sRobotArrangement &initial, const sDeadline &deadline);
 
     // True once the deadline has passed (the clock is read every few hundred calls).
     bool is_TimedOut(void)
@@ -106,7 +106,7 @@ public:
     const std::vector<std::vector<int>> *m_goal_dist = nullptr;
     std::vector<Move> m_step_moves;
 
-    const std::vector<std::vector<int>> &m_neighbors;
+    const sNeighbourView &m_neighbors;
     const sDeadline &m_deadline;
     uint64_t m_clock;
     bool m_timed_out;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <deque>
 
 namespace sVarno
 {
@@ -104,7 +103,36 @@ bool is_ArrangementSound(const sRobotArrangement &arrangement, int N_Vertices, i
 /*----------------------------------------------------------------------------*/
 // sMultirobotSolver
 
-sMultirobotSolver::sMultirobotSolver() : m_state_Limit(0), m_Result(sRESULT_SUCCESS), m_deadline_Clock(0) {}
+void sArcLists::build(const sUndirectedGraph &graph)
+{
+    const int N_Vertices = graph.get_VertexCount();
+    m_begin.assign(1, 0);
+    m_begin.reserve((size_t)N_Vertices + 1);
+    m_targets.clear();
+    m_targets.reserve((size_t)graph.get_EdgeCount() * 2);
+    for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
+    {
+        for (const sArc *arc : graph.get_Vertex(vertex_id)->m_Neighbors)
+        {
+            m_targets.push_back(arc->m_target->m_id);
+        }
+        m_begin.push_back(m_targets.size());
+    }
+}
+
+void sArcLists::clear(void)
+{
+    std::vector<size_t>().swap(m_begin);
+    std::vector<int>().swap(m_targets);
+}
+
+/*----------------------------------------------------------------------------*/
+// sMultirobotSolver
+
+sMultirobotSolver::sMultirobotSolver()
+    : m_setup_Stopped(false), m_state_Limit(0), m_Result(sRESULT_SUCCESS), m_deadline_Clock(0)
+{
+}
 
 void sMultirobotSolver::setup_Deadline(const sDeadline &deadline) { m_Deadline = deadline; }
 
@@ -121,20 +149,23 @@ void sMultirobotSolver::setup_Solver(void) {}
 void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
 {
     m_Instance = instance;
+    // The copy of a map of millions of vertices may outlast a short limit; the lists below
+    // would take as long again, so a solve that could not start in time skips them.
+    m_setup_Stopped = m_Deadline.is_Passed();
+    if (m_setup_Stopped)
+    {
+        m_neighbor_IDs.clear();
+        std::vector<int>().swap(m_component_IDs);
+        return;
+    }
 
     const sUndirectedGraph &graph = m_Instance.m_environment;
     int N_Vertices = graph.get_VertexCount();
-    m_neighbor_IDs.assign(N_Vertices, std::vector<int>());
-    for (int vertex_id = 0; vertex_id < N_Vertices; ++vertex_id)
-    {
-        for (const sArc *arc : graph.get_Vertex(vertex_id)->m_Neighbors)
-        {
-            m_neighbor_IDs[vertex_id].push_back(arc->m_target->m_id);
-        }
-    }
+    m_neighbor_IDs.build(graph);
 
     m_component_IDs.assign(N_Vertices, -1);
-    std::deque<int> queue;
+    std::vector<int> queue;
+    queue.reserve(N_Vertices);
     for (int root = 0; root < N_Vertices; ++root)
     {
         if (m_component_IDs[root] >= 0)
@@ -142,12 +173,10 @@ void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
             continue;
         }
         m_component_IDs[root] = root;
-        queue.push_back(root);
-        while (!queue.empty())
+        queue.assign(1, root);
+        for (size_t head = 0; head < queue.size(); ++head)
         {
-            int vertex_id = queue.front();
-            queue.pop_front();
-            for (int neighbor_id : m_neighbor_IDs[vertex_id])
+            for (int neighbor_id : m_neighbor_IDs[queue[head]])
             {
                 if (m_component_IDs[neighbor_id] < 0)
                 {
@@ -165,7 +194,16 @@ bool sMultirobotSolver::is_InstanceSound(void) const
 {
     int N_Vertices = m_Instance.m_environment.get_VertexCount();
     int N_Robots = get_RobotCount();
-    if (N_Robots < 0 || (int)m_neighbor_IDs.size() != N_Vertices || (int)m_component_IDs.size() != N_Vertices)
+    if (N_Robots < 0)
+    {
+        return false;
+    }
+    if (m_setup_Stopped)
+    {
+        return is_ArrangementSound(m_Instance.m_initial_arrangement, N_Vertices, N_Robots)
+            && is_ArrangementSound(m_Instance.m_goal_arrangement, N_Vertices, N_Robots);
+    }
+    if ((int)m_neighbor_IDs.size() != N_Vertices || (int)m_component_IDs.size() != N_Vertices)
     {
         return false;
     }
@@ -195,6 +233,11 @@ bool sMultirobotSolver::is_GoalReachable(int robot_id, const sRobotArrangement &
 
 bool sMultirobotSolver::is_GoalReachable(void) const
 {
+    // Not known without the components; the solve ends at its deadline check anyway.
+    if (m_setup_Stopped)
+    {
+        return true;
+    }
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
         if (!is_GoalReachable(robot_id, m_Instance.m_initial_arrangement))
@@ -203,6 +246,19 @@ bool sMultirobotSolver::is_GoalReachable(void) const
         }
     }
     return true;
+}
+
+int sMultirobotSolver::check_Instance(void) const
+{
+    if (!is_InstanceSound())
+    {
+        return sSEARCH_INSTANCE_ERROR;
+    }
+    if (m_setup_Stopped)
+    {
+        return sSEARCH_TIME_LIMIT;
+    }
+    return is_GoalReachable() ? sRESULT_SUCCESS : sSEARCH_NO_PLAN_EXISTS;
 }
 
 bool sMultirobotSolver::check_Deadline(void)
@@ -273,13 +329,9 @@ bool sMultirobotSolver_ID::solve_Instance(sMultirobotSolution &solution)
 {
     m_stopped = false;
     m_visited_States = 0;
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return finish_Solve(sSEARCH_INSTANCE_ERROR);
-    }
-    if (!is_GoalReachable())
-    {
-        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+        return finish_Solve(checked);
     }
     // A shortest plan visits each arrangement at most once.
     int longest_limit = std::max(1, calc_ArrangementCount() - 1);
@@ -409,13 +461,9 @@ bool sMultirobotSolver_IDAstar::solve_Instance(sMultirobotSolution &solution)
     {
         return finish_Solve(sSEARCH_OPTION_ERROR);
     }
-    if (!is_InstanceSound())
+    if (int checked = check_Instance())
     {
-        return finish_Solve(sSEARCH_INSTANCE_ERROR);
-    }
-    if (!is_GoalReachable())
-    {
-        return finish_Solve(sSEARCH_NO_PLAN_EXISTS);
+        return finish_Solve(checked);
     }
     int threshold = 0;
     while (true)

@@ -5,6 +5,7 @@
  *                                    gaps growing by a factor of 1.8)
  *   sMultirobotSolver                abstract base: setup_Solver(), setup_Instance(instance)
  *                                    keeps a copy, solve_Instance(solution) fills a solution
+ *   sArcLists                        every vertex's neighbours in neighbour-list order, flat
  *   sMultirobotSolver_ID             iterative deepening, no heuristic
  *     setup_Solver(depth_limit)      largest limit tried; negative = none; 0 after construction
  *   sMultirobotSolver_IDAstar        iterative deepening on f = depth + heuristic
@@ -36,6 +37,10 @@
  *     an exhausted search; sSEARCH_NOT_FOUND when the configured depth or threshold limit
  *     ended it; sSEARCH_TIME_LIMIT, sSEARCH_STATE_LIMIT; sSEARCH_INSTANCE_ERROR for an unsound
  *     instance; sSEARCH_OPTION_ERROR for IDA* without a heuristic.
+ *   - setup_Instance that finds the deadline passed once the instance is copied builds neither
+ *     the neighbour lists nor the components (on a map of millions of vertices each outlasts
+ *     a short limit): the solve then ends with sSEARCH_TIME_LIMIT (check_Instance) or at its
+ *     own deadline check, sSEARCH_INSTANCE_ERROR for an unsound instance as ever.
  *   - The destructor is virtual, so that a solver may be deleted through a base pointer.
  */
 #ifndef VARNO_SEARCH_SOLVER_H
@@ -43,6 +48,7 @@
 
 #include "varno/core/arrangement.h"
 #include "varno/core/instance.h"
+#include "varno/core/neighbours.h"
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
 #include "varno/search/deadline.h"
@@ -56,6 +62,27 @@ namespace sVarno
 {
 
 class sAstarHeuristic;
+
+/*----------------------------------------------------------------------------*/
+
+// The graph's neighbour lists in their own order (edge insertion), which the depth-first and
+// cooperative searches try moves in; two arrays, so that a map of millions of vertices is
+// read in one pass and freed at once.
+class sArcLists
+{
+public:
+    void build(const sUndirectedGraph &graph);
+    void clear(void);
+    size_t size(void) const { return m_begin.empty() ? 0 : m_begin.size() - 1; }
+    sNeighbourView::Range operator[](int vertex) const
+    {
+        return sNeighbourView::Range(m_targets.data() + m_begin[vertex], m_targets.data() + m_begin[vertex + 1]);
+    }
+
+private:
+    std::vector<size_t> m_begin;
+    std::vector<int> m_targets;
+};
 
 /*----------------------------------------------------------------------------*/
 
@@ -108,6 +135,10 @@ protected:
     // given arrangement.
     bool is_GoalReachable(int robot_id, const sRobotArrangement &arrangement) const;
     bool is_GoalReachable(void) const;
+    // What the start of a solve finds: 0, sSEARCH_INSTANCE_ERROR, sSEARCH_TIME_LIMIT
+    // (setup_Instance found the deadline passed) or sSEARCH_NO_PLAN_EXISTS (a goal in another
+    // component).
+    int check_Instance(void) const;
     // n!/(n-R)!, saturating at the largest int.
     int calc_ArrangementCount(void) const;
     // Reads the clock every few hundred calls; once the deadline has passed, the result is
@@ -125,8 +156,10 @@ public:
 protected:
     // Neighbour numbers of every vertex in neighbour-list order, and a component number per
     // vertex, both taken from the graph by setup_Instance.
-    std::vector<std::vector<int>> m_neighbor_IDs;
+    sArcLists m_neighbor_IDs;
     std::vector<int> m_component_IDs;
+    // setup_Instance found the deadline passed and built neither of the two above.
+    bool m_setup_Stopped;
 
     sDeadline m_Deadline;
     sStateLimit m_state_Limit;

@@ -126,4 +126,61 @@ TEST(PlanFigures, BoundsHoldOnGeneratedPlans)
     }
 }
 
+// The bounds stop each search at the robot's start: they must agree with whole searches of the
+// graph on grids with holes, cut-off parts and robots already home.
+TEST(PlanFigures, BoundsAgreeWithShortestPathsOnGeneratedGrids)
+{
+    std::mt19937 random(13);
+    for (int round = 0; round < 60; ++round)
+    {
+        int width = 3 + int(random() % 8), height = 2 + int(random() % 8), n = width * height;
+        std::vector<char> open(n);
+        for (int v = 0; v < n; ++v)
+            open[v] = random() % 5 != 0;
+        sUndirectedGraph graph;
+        graph.add_Vertices(n);
+        for (int v = 0; v < n; ++v)
+        {
+            if (open[v] && v % width + 1 < width && open[v + 1])
+                graph.add_Edge(v, v + 1);
+            if (open[v] && v + width < n && open[v + width])
+                graph.add_Edge(v, v + width);
+        }
+        std::vector<int> cells(n);
+        for (int v = 0; v < n; ++v)
+            cells[v] = v;
+        std::shuffle(cells.begin(), cells.end(), random);
+        // Goals drawn from the starts and as many other cells: some robots are home already.
+        int robots = 1 + int(random() % std::min(n / 2, 12));
+        std::vector<int> pool(cells.begin(), cells.begin() + 2 * robots);
+        std::shuffle(pool.begin(), pool.end(), random);
+        sRobotArrangement start(n, robots), goal(n, robots);
+        int expected_max = 0;
+        long long expected_sum = 0;
+        bool reachable = true;
+        for (int r = 0; r < robots; ++r)
+        {
+            start.place_Robot(r + 1, cells[r]);
+            goal.place_Robot(r + 1, pool[r]);
+            int distance = graph.calc_ShortestPath(cells[r], pool[r]);
+            reachable = reachable && distance >= 0;
+            expected_max = std::max(expected_max, distance);
+            expected_sum += distance;
+        }
+        int makespan_lb = -7;
+        long long soc_lb = -7;
+        int code = calc_PlanBounds(sMultirobotInstance(graph, start, goal), makespan_lb, soc_lb);
+        SCOPED_TRACE(round);
+        if (!reachable)
+        {
+            EXPECT_EQ(code, sINSTANCE_FIGURES_ERROR);
+            EXPECT_EQ(makespan_lb, -7);
+            continue;
+        }
+        ASSERT_EQ(code, sRESULT_SUCCESS);
+        EXPECT_EQ(makespan_lb, expected_max);
+        EXPECT_EQ(soc_lb, expected_sum);
+    }
+}
+
 } // namespace

@@ -49,18 +49,47 @@ sMultirobotInstance hard_Instance(void)
     return random_Instance(make_Grid(10, 10), 20, random);
 }
 
+// A run under a deadline gone before the set-up.
+SolveRun run_Late(const std::string &name, const sMultirobotInstance &instance)
+{
+    sSearchSolverOptions options;
+    options.m_time_Limit = 0;
+    return run_Solver(name, instance, options);
+}
+
 TEST(SearchBounds, APassedDeadlineEndsEverySolverQuickly)
 {
     sMultirobotInstance instance = hard_Instance();
     for (const std::string &name : list_SearchSolvers())
     {
         SCOPED_TRACE(name);
-        sSearchSolverOptions options;
-        options.m_time_Limit = 0;
-        SolveRun run = run_Solver(name, instance, options);
+        SolveRun run = run_Late(name, instance);
         EXPECT_FALSE(run.solved);
         EXPECT_EQ(run.result, sSEARCH_TIME_LIMIT);
         EXPECT_LT(run.seconds, 2.0);
+    }
+}
+
+// On a large map the set-up alone (the copy, the neighbour lists, the components) used to run
+// past a short limit: a deadline gone before it leaves only the copy, and no solver plans, but
+// an unsound instance is still called so (where no heuristic's own deadline answers first).
+TEST(SearchBounds, ALargeMapUnderAPassedDeadlineGivesTheTimeLimit)
+{
+    std::mt19937 random(5);
+    sMultirobotInstance instance = random_Instance(make_Grid(170, 170), 50, random);
+    sMultirobotInstance unsound = instance;
+    unsound.m_goal_arrangement = sRobotArrangement(instance.m_environment.get_VertexCount(), 49);
+    for (const std::string &name : list_SolverNames())
+    {
+        SCOPED_TRACE(name);
+        SolveRun run = run_Late(name, instance);
+        EXPECT_FALSE(run.solved);
+        EXPECT_EQ(run.result, sSEARCH_TIME_LIMIT);
+        EXPECT_TRUE(run.solution.m_Steps.empty());
+        SolveRun refused = run_Late(name, unsound);
+        EXPECT_FALSE(refused.solved);
+        const bool heuristic_First = name == "astar" || name == "hca" || name == "whca";
+        EXPECT_EQ(refused.result, heuristic_First ? sSEARCH_TIME_LIMIT : sSEARCH_INSTANCE_ERROR);
     }
 }
 

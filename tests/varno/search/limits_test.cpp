@@ -1,12 +1,14 @@
 // What the sweep of every solver under time limits on large instances found overrunning: work
 // done before the first check of the deadline, and a cap asked too seldom.
 #include "varno/compressor/optimal.h"
+#include "varno/io/grid_generator.h"
 #include "varno/search/astar.h"
 #include "varno/search/registry.h"
 
 #include "search_fixture.h"
 
 #include "varno/core/output.h"
+#include "varno/core/plan_check.h"
 #include "varno/core/types.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +74,26 @@ TEST(SweepFindings, PreparatoryWorkAndExpansionsKeepTheBounds)
         if (c.m_check)
             c.m_check(*solver);
     }
+}
+
+// A crowd the searches take longer than the limit over, while push and rotate plans it in a
+// fraction: under a short limit the default mode used to spend all of it searching and give
+// no plan. The limit here is several times push and rotate's time on a loaded machine.
+TEST(SweepFindings, LaCAMKeepsTimeForPushAndRotateUnderAShortLimit)
+{
+    // varno-tool generate --grid 40x40 --obstacles 20 --robots 1000 --seed 3
+    sGridInstance grid;
+    ASSERT_EQ(generate_Grid(40, 40, 20, 1000, 3, grid, nullptr), 0);
+    const sMultirobotInstance &instance = grid.m_instance;
+    sSearchSolverOptions options;
+    options.m_time_Limit = 1.0;
+    std::unique_ptr<sMultirobotSolver> solver;
+    ASSERT_EQ(create_SearchSolver("lacam", options, solver), 0);
+    sMultirobotSolution plan;
+    {
+        sOutputScope quiet(nullptr);
+        solver->setup_Instance(instance);
+        ASSERT_TRUE(solver->solve_Instance(plan)) << solver->get_Result();
+    }
+    EXPECT_TRUE(check_Plan(instance, plan).m_valid);
 }

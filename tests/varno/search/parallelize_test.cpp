@@ -391,11 +391,66 @@ TEST(Parallelize, PlansThatBreakTheRuleAreRefusedAndTheOutputKept)
                 plan.add_Move((int)step, move);
             }
         }
+        // Past a deadline the moves are checked all the same.
+        for (const sDeadline &deadline : {sDeadline(), sDeadline::after_Seconds(0)})
+        {
+            sMultirobotSolution parallel;
+            parallel.add_Move(0, Move(7, 7, 7));
+            EXPECT_EQ(parallelize_Solution(graph, initial, plan, parallel, sMoveRule::strict, deadline),
+                      sSEARCH_PLAN_ERROR);
+            ASSERT_EQ(parallel.get_MoveCount(), 1);
+            EXPECT_EQ(parallel.m_Steps[0].m_Moves.front().m_robot_id, 7);
+        }
+    }
+}
+
+// A deadline gone before the packing hands the plan back as it came (one move a step from
+// parallelize_Moves), checked, under either rule; drop_Returns then gives nothing.
+TEST(Parallelize, APassedDeadlineHandsBackTheCheckedPlanUncompacted)
+{
+    std::mt19937 random(11);
+    const sDeadline passed = sDeadline::after_Seconds(0);
+    std::vector<sUndirectedGraph> graphs = {make_Grid(5, 5), make_Grid(6, 4, {5, 9}), make_Cycle(8)};
+    for (int round = 0; round < 120; ++round)
+    {
+        SCOPED_TRACE(round);
+        const sUndirectedGraph &graph = graphs[round % graphs.size()];
+        const sMoveRule rule = round % 2 == 0 ? sMoveRule::strict : sMoveRule::standard;
+        sMultirobotInstance start = random_Instance(graph, 2 + (int)(random() % 5), random);
+        sMultirobotSolution plan = random_Plan(graph, start.m_initial_arrangement, 1 + (int)(random() % 30),
+                                               round % 3 != 0, random);
+        sMultirobotInstance instance(graph, start.m_initial_arrangement, end_Of(start.m_initial_arrangement, plan));
+
         sMultirobotSolution parallel;
-        parallel.add_Move(0, Move(7, 7, 7));
-        EXPECT_EQ(parallelize_Solution(graph, initial, plan, parallel), sSEARCH_PLAN_ERROR);
-        ASSERT_EQ(parallel.get_MoveCount(), 1);
-        EXPECT_EQ(parallel.m_Steps[0].m_Moves.front().m_robot_id, 7);
+        ASSERT_EQ(parallelize_Solution(graph, instance.m_initial_arrangement, plan, parallel, rule, passed), 0);
+        ASSERT_EQ(parallel.get_StepCount(), plan.get_StepCount());
+        EXPECT_EQ(parallel.get_MoveCount(), plan.get_MoveCount());
+        for (int t = 0; t < plan.get_StepCount(); ++t)
+        {
+            EXPECT_EQ(parallel.m_Steps[t].m_time, t);
+            ASSERT_EQ(parallel.m_Steps[t].m_Moves.size(), plan.m_Steps[t].m_Moves.size());
+            auto a = plan.m_Steps[t].m_Moves.begin();
+            for (const Move &move : parallel.m_Steps[t].m_Moves)
+            {
+                EXPECT_TRUE(move.m_robot_id == a->m_robot_id && move.m_src_vrtx_id == a->m_src_vrtx_id
+                            && move.m_dest_vrtx_id == a->m_dest_vrtx_id);
+                ++a;
+            }
+        }
+        EXPECT_TRUE(check_Plan(instance, parallel, rule).m_valid);
+
+        std::vector<Move> moves;
+        for (const sMultirobotSolution::Step &step : plan.m_Steps)
+            moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
+        sMultirobotSolution single;
+        ASSERT_EQ(parallelize_Moves(graph, instance.m_initial_arrangement, moves, single, sMoveRule::strict, passed),
+                  0);
+        EXPECT_EQ(single.get_StepCount(), (int)moves.size());
+        EXPECT_EQ(single.get_MoveCount(), (int)moves.size());
+
+        sMultirobotSolution shorter;
+        EXPECT_FALSE(drop_Returns(graph, instance.m_initial_arrangement, plan, shorter, rule, passed));
+        EXPECT_EQ(shorter.get_MoveCount(), 0);
     }
 }
 
