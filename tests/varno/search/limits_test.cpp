@@ -81,6 +81,9 @@ TEST(SweepFindings, PreparatoryWorkAndExpansionsKeepTheBounds)
 // no plan. The limit here is several times push and rotate's time on a loaded machine.
 TEST(SweepFindings, LaCAMKeepsTimeForPushAndRotateUnderAShortLimit)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer slows push and rotate past the share of the limit it is left";
+#endif
     // varno-tool generate --grid 40x40 --obstacles 20 --robots 1000 --seed 3
     sGridInstance grid;
     ASSERT_EQ(generate_Grid(40, 40, 20, 1000, 3, grid, nullptr), 0);
