@@ -750,13 +750,17 @@ int sMultirobotSolver_LaCAM::hand_Over(const std::vector<std::vector<int>> &conf
     }
     // The steps keep the strict rule as they are; compacting only moves them earlier (and
     // packs the sequential solver's single moves).
-    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, plan) != sRESULT_SUCCESS)
+    // Past the deadline both hand the plan back as it is: a long hand-over costs seconds to pack.
+    if (parallelize_Solution(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, plan, sMoveRule::strict,
+                             m_Deadline)
+        != sRESULT_SUCCESS)
     {
         return sSEARCH_NOT_FOUND;
     }
     // Robots the crowd pushed off their goals and back leave detours that packing alone keeps.
     sMultirobotSolution shorter;
-    if (drop_Returns(m_Instance.m_environment, m_Instance.m_initial_arrangement, plan, shorter))
+    if (drop_Returns(m_Instance.m_environment, m_Instance.m_initial_arrangement, plan, shorter, sMoveRule::strict,
+                     m_Deadline))
     {
         plan = shorter;
     }
