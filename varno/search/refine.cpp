@@ -493,8 +493,10 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             return sSEARCH_INSTANCE_ERROR;
         }
     }
+    // Past the deadline the packing only checks the plan and hands it back at its own steps: a
+    // plan of millions of moves costs seconds to pack.
     sMultirobotSolution packed;
-    if (parallelize_Solution(graph, initial, plan, packed, rule) != sRESULT_SUCCESS
+    if (parallelize_Solution(graph, initial, plan, packed, rule, m_deadline) != sRESULT_SUCCESS
         || !check_Plan(instance, packed, rule).m_valid)
     {
         return sSEARCH_PLAN_ERROR;
