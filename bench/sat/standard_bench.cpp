@@ -49,29 +49,29 @@ struct Named
 // bound), or the compress section's 8 x 8 / 16 x 16 sets.
 std::vector<Named> grid_Set(bool layers, bool dense = false)
 {
-    struct Spec
+    struct GridShape
     {
         int side;
         double obstacles;
         int robots;
     };
-    std::vector<Spec> specs = dense
-        ? std::vector<Spec>{{5, 0, 18}, {5, 0, 20}, {6, 0, 14}, {6, 0, 16}, {6, 0, 28}, {7, 0, 22}, {7, 10, 20}}
-        : layers
-        ? std::vector<Spec>{{6, 0, 18}, {8, 0, 32}, {8, 10, 30}, {8, 20, 24}, {16, 10, 30}, {16, 10, 100}, {16, 20, 80}}
-        : std::vector<Spec>{{8, 0, 16},   {8, 10, 20},  {8, 20, 24}, {16, 10, 30},
-                            {16, 10, 60}, {16, 20, 40}, {16, 20, 80}};
+    std::vector<GridShape> shapes = dense
+        ? std::vector<GridShape>{{5, 0, 18}, {5, 0, 20}, {6, 0, 14}, {6, 0, 16}, {6, 0, 28}, {7, 0, 22}, {7, 10, 20}}
+        : layers ? std::vector<GridShape>{{6, 0, 18},   {8, 0, 32},    {8, 10, 30}, {8, 20, 24},
+                                          {16, 10, 30}, {16, 10, 100}, {16, 20, 80}}
+                 : std::vector<GridShape>{{8, 0, 16},   {8, 10, 20},  {8, 20, 24}, {16, 10, 30},
+                                          {16, 10, 60}, {16, 20, 40}, {16, 20, 80}};
     std::vector<Named> set;
-    for (const Spec &spec : specs)
+    for (const GridShape &shape : shapes)
         for (uint32_t seed = 1; seed <= 3; ++seed)
         {
             Named named;
             std::string error;
-            if (generate_Grid(spec.side, spec.side, spec.obstacles, spec.robots, seed, named.m_grid, &error) < 0)
+            if (generate_Grid(shape.side, shape.side, shape.obstacles, shape.robots, seed, named.m_grid, &error) < 0)
                 continue;
             char name[96];
-            snprintf(name, sizeof(name), "%dx%d, %g %%, %d robots, seed %u", spec.side, spec.side, spec.obstacles,
-                     spec.robots, seed);
+            snprintf(name, sizeof(name), "%dx%d, %g %%, %d robots, seed %u", shape.side, shape.side, shape.obstacles,
+                     shape.robots, seed);
             named.m_name = name;
             set.push_back(named);
         }

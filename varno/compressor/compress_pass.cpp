@@ -69,7 +69,7 @@ int sRun_CompressPass(sMultirobotSolutionCompressor &compressor, sCompressMethod
     const sMoveRule rule = compressor.m_local_Settings.m_rule;
     if (rule == sMoveRule::strict)
         return run_Pass(compressor, method, threaded, instance, input, result);
-    // The standard rule's passes are newer than the described ones: their result is checked
+    // The standard rule's passes are newer than the strict ones: their result is checked
     // here, and a plan that is no shorter gives way to the input.
     if (compressor.m_sat_Backend != sSAT_BACKEND_CADICAL)
         return sCOMPRESSOR_RULE_ERROR;

@@ -14,7 +14,7 @@
  *       makespan - 1); with makespan -1 solution is untouched. Results: 0, or
  *       sCOMPRESSOR_RULE_ERROR on the program back end (it has no compact formula file).
  *
- * Every call counts in the current phase's SAT calls, as the described queries do.
+ * Every call counts in the current phase's SAT calls, as the strict-rule queries do.
  */
 #ifndef VARNO_COMPRESSOR_STANDARD_QUERY_H
 #define VARNO_COMPRESSOR_STANDARD_QUERY_H
