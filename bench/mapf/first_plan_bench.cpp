@@ -51,7 +51,7 @@ long long sum_Of_Costs(const std::vector<std::vector<int>> &plan)
 int main(int argc, char **argv)
 {
     std::string dir = "/work/shared/movingai", run;
-    double seconds = 2.0, crowd = 0.02, opposite = 0.2, goal = 0.5;
+    double seconds = 2.0, crowd = 0.03, opposite = 0.3, goal = 0.5;
     int passes = 2, generator = 0;
     uint32_t seed = 0;
     for (int i = 1; i < argc; ++i)

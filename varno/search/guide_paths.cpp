@@ -16,8 +16,8 @@ namespace
 const int CLOCK_EVERY = 256;
 // The default costs (setup_Costs): opposite traffic weighs ten times the crowd; a robot
 // resting at its goal is pushed off it by whoever passes.
-const double DEFAULT_CROWD = 0.02;
-const double DEFAULT_OPPOSITE = 0.2;
+const double DEFAULT_CROWD = 0.03;
+const double DEFAULT_OPPOSITE = 0.3;
 const double DEFAULT_GOAL = 0.5;
 
 } // namespace

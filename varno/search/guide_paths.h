@@ -7,7 +7,7 @@
  *     setup_Costs(crowd, opposite, goal)
  *                                    an arc's cost: 1 + crowd per other path through its head
  *                                    + opposite per other path along it the other way + goal
- *                                    where its head is another robot's goal (0.02, 0.2, 0.5
+ *                                    where its head is another robot's goal (0.03, 0.3, 0.5
  *                                    unless set)
  *     compute(begin, adjacency, distances, start, goals, passes, deadline, byte_limit)
  *                                    graph and goal distances as sPIBT's; 0, or
