@@ -1,67 +1,44 @@
 // Guide paths: valid and shortest for a robot alone, spread where two routes exist, and
 // bounded by their deadline and bytes.
-#include "varno/core/types.h"
 #include "varno/search/guide_paths.h"
+
+#include "search_fixture.h"
+
+#include "varno/core/distances.h"
+#include "varno/core/neighbours.h"
+#include "varno/core/types.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
 
 using namespace sVarno;
+using namespace search_test;
 
 namespace
 {
 
-// A graph as neighbour lists with a goal distance row per robot.
+// A graph with its neighbour view and a goal distance row per robot, from the library's
+// distance service.
 struct GuideFixture
 {
+    sUndirectedGraph graph;
     std::vector<int> begin;
     std::vector<int> adjacency;
-    std::vector<std::vector<int>> distance_rows;
+    std::unique_ptr<sDistances> service;
     std::vector<const int *> rows;
 
-    GuideFixture(int vertices, const std::vector<std::pair<int, int>> &edges, const std::vector<int> &goals)
+    GuideFixture(const sUndirectedGraph &of, const std::vector<int> &goals) : graph(of)
     {
-        std::vector<std::vector<int>> lists(vertices);
-        for (const std::pair<int, int> &edge : edges)
-        {
-            lists[edge.first].push_back(edge.second);
-            lists[edge.second].push_back(edge.first);
-        }
-        for (int v = 0; v < vertices; ++v)
-        {
-            std::sort(lists[v].begin(), lists[v].end());
-            begin.push_back((int)adjacency.size());
-            adjacency.insert(adjacency.end(), lists[v].begin(), lists[v].end());
-        }
-        begin.push_back((int)adjacency.size());
+        sBuild_Neighbours(graph, begin, adjacency);
+        service.reset(new sDistances(graph));
         for (int goal : goals)
-        {
-            std::vector<int> distance(vertices, -1);
-            std::deque<int> queue(1, goal);
-            distance[goal] = 0;
-            while (!queue.empty())
-            {
-                int v = queue.front();
-                queue.pop_front();
-                for (int u : lists[v])
-                {
-                    if (distance[u] < 0)
-                    {
-                        distance[u] = distance[v] + 1;
-                        queue.push_back(u);
-                    }
-                }
-            }
-            distance_rows.push_back(distance);
-        }
-        for (const std::vector<int> &row : distance_rows)
-            rows.push_back(row.data());
+            rows.push_back(service->get_Row(goal));
     }
 
     bool adjacent(int u, int v) const
@@ -71,24 +48,13 @@ struct GuideFixture
     }
 };
 
-// The edges of a side x side grid without the blocked cells.
-std::vector<std::pair<int, int>> grid_Edges(int side, const std::set<int> &blocked)
+sUndirectedGraph graph_Of(int vertices, const std::vector<std::pair<int, int>> &edges)
 {
-    std::vector<std::pair<int, int>> edges;
-    for (int y = 0; y < side; ++y)
-    {
-        for (int x = 0; x < side; ++x)
-        {
-            int v = y * side + x;
-            if (blocked.count(v))
-                continue;
-            if (x + 1 < side && !blocked.count(v + 1))
-                edges.push_back({v, v + 1});
-            if (y + 1 < side && !blocked.count(v + side))
-                edges.push_back({v, v + side});
-        }
-    }
-    return edges;
+    sUndirectedGraph graph;
+    graph.add_Vertices(vertices);
+    for (const std::pair<int, int> &edge : edges)
+        graph.add_Edge(edge.first, edge.second);
+    return graph;
 }
 
 } // namespace
@@ -117,7 +83,7 @@ TEST(GuidePaths, PathsAreValidAndShortestAlone)
         std::vector<int> start(free.begin(), free.begin() + robots);
         std::shuffle(free.begin(), free.end(), random);
         std::vector<int> goals(free.begin(), free.begin() + robots);
-        GuideFixture setup(side * side, grid_Edges(side, blocked), goals);
+        GuideFixture setup(make_Grid(side, side, blocked), goals);
         sGuidePaths guide;
         ASSERT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, start, goals, 1 + trial % 3, sDeadline(),
                                 (size_t)1 << 26),
@@ -176,7 +142,7 @@ TEST(GuidePaths, CongestionSpreadsPaths)
     // not care: what it spreads are routes.
     const int robots = 6;
     std::vector<int> start(robots, 0), goals(robots, 4);
-    GuideFixture setup(8, ring, goals);
+    GuideFixture setup(graph_Of(8, ring), goals);
     auto routes = [&](const sGuidePaths &guide, int &via_1, int &via_7) {
         via_1 = via_7 = 0;
         for (int r = 0; r < robots; ++r)
@@ -205,7 +171,7 @@ TEST(GuidePaths, CongestionSpreadsPaths)
     std::vector<std::pair<int, int>> chord = ring;
     chord.push_back({1, 3});
     std::vector<int> start2 = {0, 0, 4}, goals2 = {4, 4, 0};
-    GuideFixture with_chord(8, chord, goals2);
+    GuideFixture with_chord(graph_Of(8, chord), goals2);
     sGuidePaths opposite;
     opposite.setup_Costs(0.0, 1.0, 0.0);
     ASSERT_EQ(opposite.compute(with_chord.begin, with_chord.adjacency, with_chord.rows, start2, goals2, 3, sDeadline(),
@@ -215,7 +181,7 @@ TEST(GuidePaths, CongestionSpreadsPaths)
     EXPECT_EQ(opposite.get_Path(1), std::vector<int>({0, 1, 3, 4}));
     EXPECT_EQ(opposite.get_Path(2), std::vector<int>({4, 5, 6, 7, 0}));
     std::vector<int> start3 = {0, 0, 0}, goals3 = {4, 4, 4};
-    GuideFixture same_way(8, chord, goals3);
+    GuideFixture same_way(graph_Of(8, chord), goals3);
     ASSERT_EQ(opposite.compute(same_way.begin, same_way.adjacency, same_way.rows, start3, goals3, 3, sDeadline(),
                                (size_t)1 << 20),
               sRESULT_SUCCESS);
@@ -224,7 +190,7 @@ TEST(GuidePaths, CongestionSpreadsPaths)
 
     // Another robot's goal on one of the ring's two routes: the goal cost takes the other.
     std::vector<int> start4 = {0, 6}, goals4 = {4, 2};
-    GuideFixture with_goal(8, ring, goals4);
+    GuideFixture with_goal(graph_Of(8, ring), goals4);
     for (double goal : {0.0, 0.5})
     {
         sGuidePaths around;
@@ -241,8 +207,7 @@ TEST(GuidePaths, CongestionSpreadsPaths)
 // guided.
 TEST(GuidePaths, RefusesBadInput)
 {
-    std::vector<std::pair<int, int>> line = {{0, 1}, {1, 2}};
-    GuideFixture setup(3, line, {2, 0});
+    GuideFixture setup(make_Path(3), {2, 0});
     struct Case
     {
         const char *name;
@@ -285,7 +250,7 @@ TEST(GuidePaths, StopsAtDeadlineAndByteBound)
     std::vector<int> start(cells.begin(), cells.begin() + robots);
     std::shuffle(cells.begin(), cells.end(), random);
     std::vector<int> goals(cells.begin(), cells.begin() + robots);
-    GuideFixture setup(side * side, grid_Edges(side, std::set<int>()), goals);
+    GuideFixture setup(make_Grid(side, side), goals);
 
     sGuidePaths guide;
     EXPECT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, start, goals, 2, sDeadline::after_Seconds(0),
