@@ -108,6 +108,10 @@ bool sGuidePaths::plan_Robot(int start, int goal, const int *distance, const sDe
 {
     const std::vector<int> &begin = *m_begin;
     const std::vector<int> &adjacency = *m_adjacency;
+    if (distance[start] < 0)
+    {
+        return false;
+    }
     if (++m_stamp >= 0x7fffffffU)
     {
         std::fill(m_closed.begin(), m_closed.end(), 0);
@@ -197,8 +201,11 @@ int sGuidePaths::compute(const std::vector<int> &begin, const std::vector<int> &
     }
     m_paths.assign(robots, std::vector<int>());
     m_index.assign(robots, std::vector<std::pair<int, int>>());
-    const size_t fixed_bytes = (size_t)vertices * (sizeof(int) + sizeof(double) + 2 * sizeof(int))
-        + adjacency.size() * 2 * sizeof(int) + (size_t)robots * 2 * sizeof(std::vector<int>);
+    // Per vertex its use, goals, cost, parent and mark; per arc its use and reverse, and an
+    // entry of the search's queue at most; per robot a path and its index.
+    const size_t fixed_bytes = (size_t)vertices * (4 * sizeof(int) + sizeof(double))
+        + adjacency.size() * (2 * sizeof(int) + sizeof(std::pair<double, int>))
+        + (size_t)robots * 2 * sizeof(std::vector<int>);
     if (fixed_bytes > byte_limit)
     {
         return sSEARCH_GUIDE_SIZE_LIMIT;

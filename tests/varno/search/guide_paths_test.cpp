@@ -270,9 +270,9 @@ TEST(GuidePaths, StopsAtDeadlineAndByteBound)
     EXPECT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, start, goals, 1, sDeadline(), 1000),
               sSEARCH_GUIDE_SIZE_LIMIT);
     EXPECT_TRUE(guide.get_Path(0).empty());
-    // The tables take about 0.6 MB here; the paths (about 67 steps each, 12 bytes a step)
+    // The tables take about 1.2 MB here; the paths (about 67 steps each, 12 bytes a step)
     // would take another 0.8 MB.
-    EXPECT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, start, goals, 1, sDeadline(), (size_t)1 << 20),
+    EXPECT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, start, goals, 1, sDeadline(), (size_t)7 << 18),
               sSEARCH_GUIDE_SIZE_LIMIT);
     EXPECT_FALSE(guide.get_Path(0).empty());
     EXPECT_TRUE(guide.get_Path(robots - 1).empty());
