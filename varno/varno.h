@@ -35,6 +35,7 @@
 #include "varno/search/safe_intervals.h"
 #include "varno/search/neighbourhood.h"
 #include "varno/search/lacam_star.h"
+#include "varno/search/guide_paths.h"
 #include "varno/search/pibt.h"
 #include "varno/search/pibt_strict.h"
 #include "varno/search/unroll.h"

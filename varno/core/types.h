@@ -143,6 +143,10 @@ const int sSEARCH_ROTATION = -7020;
 // where its move starts, not an edge, a robot moving twice in a step, two robots entering one
 // vertex, or a robot entering a vertex whose occupant stays.
 const int sSEARCH_FOLLOWING_ERROR = -7021;
+// Guide paths (guide_paths.h) stopped at their deadline before every robot had one.
+const int sSEARCH_GUIDE_STOPPED = -7040;
+// Guide paths would need more memory than their byte bound.
+const int sSEARCH_GUIDE_SIZE_LIMIT = -7041;
 
 // The files of varno/io; each reader and writer also gives its one-line message.
 // A file cannot be opened or read.

@@ -3,6 +3,7 @@
 #include "varno/core/memory_budget.h"
 #include "varno/core/neighbours.h"
 #include "varno/core/types.h"
+#include "varno/search/guide_paths.h"
 #include "varno/search/lacam_star.h"
 #include "varno/search/parallelize.h"
 #include "varno/search/pibt_strict.h"
@@ -37,6 +38,12 @@ const double STANDARD_GIVE_UP_SHARE = 0.2;
 // Under the standard rule and a deadline, the refiner's share of the time: the searches end
 // before it, since the anytime search would otherwise use all of it.
 const double STANDARD_REFINE_SHARE = 0.5;
+// Under the standard rule, the guide paths' passes, their bytes and their share of the
+// searches' time at most (guide_paths.h); only with at least so many vertices a robot.
+const int STANDARD_GUIDE_PASSES = 2;
+const int STANDARD_GUIDE_VERTICES = 4;
+const size_t STANDARD_GUIDE_BYTES = (size_t)64 << 20;
+const double STANDARD_GUIDE_SHARE = 0.2;
 
 // Where both capped searches failed and push and rotate planned, the share of the time left
 // for a following search without a cap of visits: it gets through many crowds the capped one
@@ -944,12 +951,28 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     {
         searches = sDeadline::after_Seconds(remaining * (1.0 - STANDARD_REFINE_SHARE));
     }
+    // Paths that keep the robots out of each other's way (guide_paths.h) guide the first
+    // generator's searches where the robots have room to take them; in denser crowds the
+    // detours cost more than they save. Robots the guide's time or bytes leave without a
+    // path go by distance.
+    sGuidePaths guide;
+    const bool guided = (long long)m_N_Robots * STANDARD_GUIDE_VERTICES <= (long long)m_N_Vertices;
+    if (guided)
+    {
+        guide.compute(m_adjacency_begin, m_adjacency, m_distances, start, m_goals, STANDARD_GUIDE_PASSES,
+                      timed ? searches.within_Seconds(searches.remaining_Seconds() * STANDARD_GUIDE_SHARE) : searches,
+                      STANDARD_GUIDE_BYTES);
+    }
     // One search; the plan kept where it is the best so far.
     auto run_Search = [&](const Generator &generator, uint32_t seed, const sDeadline &deadline,
                           const sDeadline &give_up) {
         sLaCAMStar search;
         search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
         search.setup_Swap(generator.m_behind, generator.m_aside);
+        if (guided && &generator == &generators[0])
+        {
+            search.setup_Guide(&guide);
+        }
         search.setup_GiveUp(give_up);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, seed, deadline, m_state_Limit, m_started, configs);

@@ -25,7 +25,7 @@ const size_t STATE_EXTRA_BYTES = 8 * 16 + 4 * sizeof(int);
 
 } // namespace
 
-sLaCAMStar::sLaCAMStar() : m_goals(nullptr), m_goal(-1), m_first_seconds(-1.0) {}
+sLaCAMStar::sLaCAMStar() : m_goals(nullptr), m_goal(-1), m_first_seconds(-1.0), m_first_steps(-1) {}
 
 void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                              const std::vector<const int *> *distances, int vertices, int robots)
@@ -36,9 +36,13 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
 
 void sLaCAMStar::setup_Swap(bool behind, bool aside) { m_generator.setup_Swap(behind, aside); }
 
+void sLaCAMStar::setup_Guide(const sGuidePaths *guide) { m_generator.setup_Guide(guide); }
+
 void sLaCAMStar::setup_GiveUp(const sDeadline &give_up) { m_give_up = give_up; }
 
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
+
+int sLaCAMStar::get_FirstPlanSteps(void) const { return m_first_steps; }
 
 int sLaCAMStar::get_NodeCount(void) const { return (int)m_nodes.size(); }
 
@@ -159,6 +163,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
     m_store.reset(m_N_Robots);
     m_goal = -1;
     m_first_seconds = -1.0;
+    m_first_steps = -1;
     m_random.seed(seed);
 
     std::vector<float> priorities(m_N_Robots);
@@ -171,6 +176,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
     if (start == goals)
     {
         m_goal = 0;
+        m_first_steps = 0;
         m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
@@ -245,6 +251,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
         if (m_goal < 0 && m_next == goals)
         {
             m_goal = child;
+            m_first_steps = (int)m_nodes[child].m_g.m_steps;
             first_visits = visits;
             m_first_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }

@@ -6,12 +6,14 @@
  *   sLaCAMStar
  *     setup_Graph(begin, adjacency, distances, vertices, robots)   as sPIBT's, kept by pointer
  *     setup_Swap(behind, aside)   the generator's (sPIBT::setup_Swap)
+ *     setup_Guide(guide)       the generator's (sPIBT::setup_Guide)
  *     setup_GiveUp(deadline)   before the first plan the search also stops there
  *     search_Plan(start, goals, seed, deadline, state_limit, started, plan)
  *                              0 and plan[t] the configuration at step t (plan[0] = start);
  *                              sSEARCH_NO_PLAN_EXISTS, sSEARCH_TIME_LIMIT or
  *                              sSEARCH_STATE_LIMIT before the first plan
  *     get_FirstPlanSeconds()   seconds from `started` to the first plan of the last search
+ *     get_FirstPlanSteps()     the first plan's makespan (-1 none)
  *     get_NodeCount()          configurations stored by the last search
  *
  * Depth-first over configurations, each carrying the robots' priorities; a visit takes the
@@ -47,11 +49,13 @@ public:
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
     void setup_Swap(bool behind, bool aside);
+    void setup_Guide(const sGuidePaths *guide);
     void setup_GiveUp(const sDeadline &give_up);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,
                     std::vector<std::vector<int>> &plan);
     double get_FirstPlanSeconds(void) const;
+    int get_FirstPlanSteps(void) const;
     int get_NodeCount(void) const;
 
 private:
@@ -112,6 +116,7 @@ private:
     std::vector<int> m_next;
     int m_goal;
     double m_first_seconds;
+    int m_first_steps;
 };
 
 } // namespace sVarno

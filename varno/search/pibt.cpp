@@ -5,7 +5,10 @@
 namespace sVarno
 {
 
-sPIBT::sPIBT() : m_swap_behind(true), m_aside(true), m_current(nullptr), m_next(nullptr), m_random(nullptr) {}
+sPIBT::sPIBT()
+    : m_swap_behind(true), m_aside(true), m_guide(nullptr), m_current(nullptr), m_next(nullptr), m_random(nullptr)
+{
+}
 
 void sPIBT::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                         const std::vector<const int *> *distances, int vertices, int robots)
@@ -22,6 +25,8 @@ void sPIBT::setup_Swap(bool behind, bool aside)
     m_swap_behind = behind;
     m_aside = aside;
 }
+
+void sPIBT::setup_Guide(const sGuidePaths *guide) { m_guide = guide; }
 
 void sPIBT::assign_Next(int robot, int vertex)
 {
@@ -136,14 +141,18 @@ bool sPIBT::push_Robot(int robot, int pusher)
     // With the step aside, off the pusher's way first (see the header); then closer to the goal; among equals,
     // vertices empty now first (no robot to move on), then at random so that robots do not
     // walk in lockstep.
+    // The guide's vertex comes before the closer ones: the detour it takes is what keeps the
+    // robot out of the others' way.
     size_t base = m_candidates.size();
+    const int guided = m_guide != nullptr ? m_guide->get_Next(robot, here) : -1;
     for (int a = begin[here]; a <= begin[here + 1]; ++a)
     {
         int v = a < begin[here + 1] ? adjacency[a] : here;
         uint64_t occupied = (m_occupied_now[v] >= 0 && v != here) ? 1 : 0;
         uint64_t in_way = (m_aside && pusher >= 0 && distance(pusher, v) < distance(pusher, here)) ? 1 : 0;
-        uint64_t key = (in_way << 62) | ((uint64_t)(uint32_t)distance(robot, v) << 32) | (occupied << 31)
-            | ((*m_random)() & 0x7fffffffU);
+        uint64_t off_guide = (guided >= 0 && v != guided) ? 1 : 0;
+        uint64_t key = (in_way << 62) | (off_guide << 61) | ((uint64_t)(uint32_t)distance(robot, v) << 32)
+            | (occupied << 31) | ((*m_random)() & 0x7fffffffU);
         m_candidates.push_back(std::make_pair(key, v));
     }
     std::sort(m_candidates.begin() + base, m_candidates.end());

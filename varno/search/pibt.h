@@ -11,6 +11,9 @@
  *     setup_Swap(behind, aside)
  *                   swap also for a neighbour that would push the robot on (on); pushed
  *                   robots step aside (on)
+     setup_Guide(guide)
+                   a robot on its guide path takes the path's next vertex first where it
+                   can (null: none); kept by pointer
  *     generate(current, order, next, random)
  *                   next: a fixed vertex or -1 per robot; fills in the rest in order
  *                   (highest priority first); false when the fixed vertices clash
@@ -25,6 +28,7 @@
 #ifndef VARNO_SEARCH_PIBT_H
 #define VARNO_SEARCH_PIBT_H
 
+#include "varno/search/guide_paths.h"
 #include "varno/search/step_graph.h"
 
 #include <cstdint>
@@ -43,6 +47,7 @@ public:
     void setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                      const std::vector<const int *> *distances, int vertices, int robots);
     void setup_Swap(bool behind, bool aside);
+    void setup_Guide(const sGuidePaths *guide);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
@@ -61,6 +66,7 @@ private:
 
     bool m_swap_behind;
     bool m_aside;
+    const sGuidePaths *m_guide;
 
     const int *m_current;
     std::vector<int> *m_next;

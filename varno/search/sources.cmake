@@ -13,6 +13,7 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/serialize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unroll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guide_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pibt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pibt_strict.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lacam_star.cpp

@@ -240,11 +240,12 @@ TEST(LaCAMStandard, PlansOnDenseGridsKeepTheRule)
 // Shelf blocks two rows high with one-wide aisles between them and a gap every few columns,
 // crowded, starts and goals in the aisles: robots must pass others resting at their goals in
 // the aisles, where a generator that pushes them on into the aisle goes in circles. Every
-// instance is solved within a short deadline and its plan keeps the standard rule.
+// instance is solved within a short deadline and its plan keeps the standard rule. The
+// sparser trials at the end are the ones the guide paths steer.
 TEST(LaCAMStandard, PlansThroughShelfAislesKeepTheRule)
 {
     std::mt19937 random(91);
-    for (int trial = 0; trial < 10; ++trial)
+    for (int trial = 0; trial < 16; ++trial)
     {
         int block = 3 + trial % 3, blocks = 2 + trial % 2, rows = 2 + trial % 3;
         int width = 2 + blocks * (block + 1) + 1, height = 1 + rows * 3;
@@ -270,7 +271,8 @@ TEST(LaCAMStandard, PlansThroughShelfAislesKeepTheRule)
                 free.push_back(v);
             }
         }
-        int robots = (int)free.size() * (40 + (int)(random() % 30)) / 100;
+        int percent = trial < 10 ? 40 + (int)(random() % 30) : 8 + (int)(random() % 17);
+        int robots = std::max(2, (int)free.size() * percent / 100);
         std::shuffle(free.begin(), free.end(), random);
         std::vector<int> starts(free.begin(), free.begin() + robots);
         std::shuffle(free.begin(), free.end(), random);

@@ -1,6 +1,7 @@
 // The standard-rule step generator on its own: chains that follow, rotations, swaps it must
 // not make, fixed vertices it keeps or rejects; and the configuration store it is used with.
 #include "varno/search/config_store.h"
+#include "varno/search/guide_paths.h"
 #include "varno/search/pibt.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,15 @@ TEST(PIBT, RandomStepsKeepTheRule)
         std::vector<int> goals(cells.begin(), cells.begin() + robots);
         StepFixture setup(n, edges, goals);
         setup.generator.setup_Swap(trial % 2 == 0, trial % 5 < 3);
+        // Every third trial guided: the guide changes the order of candidates, not the rule.
+        sGuidePaths guide;
+        if (trial % 3 == 0)
+        {
+            ASSERT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, current, goals, 2, sDeadline(),
+                                    (size_t)1 << 20),
+                      0);
+            setup.generator.setup_Guide(&guide);
+        }
         for (int step = 0; step < 8; ++step)
         {
             std::vector<int> next(robots, -1);
@@ -245,6 +255,28 @@ TEST(PIBT, RollOutsPassInCorridors)
         int steps = roll_Out(setup, c.start, c.goals, c.vertices, 40);
         EXPECT_GE(steps, 0) << c.name;
     }
+}
+
+// A ring of eight with the chord 1-3: robots 0 and 1 go through the chord, so robot 2's
+// guide from 4 to 0 takes the long way round, and it steps that way although the chord is
+// closer; unguided it takes the chord.
+TEST(PIBT, GuidedRobotTakesItsPathsVertex)
+{
+    std::vector<std::pair<int, int>> edges = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 0}, {1, 3}};
+    std::vector<int> current = {0, 1, 4}, goals = {4, 3, 0};
+    StepFixture setup(8, edges, goals);
+    std::vector<int> next(3, -1);
+    ASSERT_TRUE(setup.step(current, next));
+    EXPECT_EQ(next[2], 3);
+    sGuidePaths guide;
+    guide.setup_Costs(0.0, 1.0, 0.0);
+    ASSERT_EQ(guide.compute(setup.begin, setup.adjacency, setup.rows, current, goals, 2, sDeadline(), (size_t)1 << 20),
+              0);
+    ASSERT_EQ(guide.get_Path(2), std::vector<int>({4, 5, 6, 7, 0}));
+    setup.generator.setup_Guide(&guide);
+    next.assign(3, -1);
+    ASSERT_TRUE(setup.step(current, next));
+    EXPECT_EQ(next[2], 5);
 }
 
 TEST(ConfigStore, FindsWhatItStoredAndUpdatesPriorities)
