@@ -36,6 +36,8 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
 
 void sLaCAMStar::setup_Swap(bool behind, bool aside) { m_generator.setup_Swap(behind, aside); }
 
+void sLaCAMStar::setup_Chains(int longest) { m_generator.setup_Chains(longest); }
+
 void sLaCAMStar::setup_GiveUp(const sDeadline &give_up) { m_give_up = give_up; }
 
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
