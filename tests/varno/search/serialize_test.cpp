@@ -213,5 +213,65 @@ TEST(SerializeFollowing, RandomPlansKeepTheirEndAndTheRule)
         {
             EXPECT_EQ(text_Of(out), text_Of(plan)) << round;
         }
+        // Packed, the split plan keeps the rule and its end, never longer than the split.
+        sMultirobotSolution packed;
+        ASSERT_EQ(pack_Following(grid, instance.m_initial_arrangement, plan, packed), 0) << round;
+        ASSERT_EQ(check_Parallel(reached, packed), "") << round;
+        EXPECT_LE(packed.get_StepCount(), out.get_StepCount()) << round;
+    }
+}
+
+// A plan of the standard rule without rotations as a strict one: a convoy costs one step a
+// robot behind the head; what serialize_Following refuses, packing refuses too.
+TEST(PackFollowing, ConvoysAndRefusals)
+{
+    struct Case
+    {
+        const char *name;
+        sUndirectedGraph graph;
+        std::vector<int> starts;
+        std::vector<std::vector<Move>> steps;
+        int code;
+        int makespan; // on success
+    };
+    // Four robots nose to tail on a path, the head (robot 1) at 3, all moving on five times.
+    std::vector<std::vector<Move>> convoy;
+    for (int t = 0; t < 5; ++t)
+    {
+        convoy.push_back({});
+        for (int r = 1; r <= 4; ++r)
+        {
+            convoy.back().push_back(Move(r, 4 - r + t, 5 - r + t));
+        }
+    }
+    // Robot 1 steps aside and straight back while robot 2 passes far behind: packed without
+    // the detour the plan is robot 2's walk alone.
+    std::vector<std::vector<Move>> detour = {{Move(1, 4, 5), Move(2, 0, 1)}, {Move(1, 5, 4), Move(2, 1, 2)}};
+    std::vector<Case> cases = {
+        {"a convoy of four", make_Path(10), {3, 2, 1, 0}, convoy, 0, 5 + 3},
+        {"a detour dropped", make_Path(6), {4, 0}, detour, 0, 2},
+        {"a rotation", make_Cycle(3), {0, 1, 2}, {{Move(1, 0, 1), Move(2, 1, 2), Move(3, 2, 0)}}, sSEARCH_ROTATION, 0},
+        {"a robot entering a vertex whose robot stays",
+         make_Path(3),
+         {0, 1},
+         {{Move(1, 0, 1)}},
+         sSEARCH_FOLLOWING_ERROR,
+         0},
+    };
+    for (const Case &c : cases)
+    {
+        sRobotArrangement initial = make_Arrangement(c.graph.get_VertexCount(), c.starts);
+        sMultirobotSolution plan = plan_Of(c.steps);
+        sMultirobotSolution packed = plan_Of({{Move(9, 9, 9)}});
+        ASSERT_EQ(pack_Following(c.graph, initial, plan, packed), c.code) << c.name;
+        if (c.code != 0)
+        {
+            EXPECT_EQ(text_Of(packed), "9:9>9") << c.name;
+            continue;
+        }
+        EXPECT_EQ(packed.get_StepCount(), c.makespan) << c.name;
+        sRobotArrangement end;
+        plan.execute_Solution(initial, end);
+        EXPECT_EQ(check_Parallel(sMultirobotInstance(c.graph, initial, end), packed), "") << c.name;
     }
 }
