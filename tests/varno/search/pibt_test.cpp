@@ -126,11 +126,22 @@ TEST(PIBT, StepsOfTheStandardRule)
         std::vector<int> fixed; // -1 free
         bool valid;
         std::vector<int> next; // when valid
+        int longest = 0;       // the bound of chains (0 none)
     };
     std::vector<std::pair<int, int>> path4 = {{0, 1}, {1, 2}, {2, 3}};
     std::vector<std::pair<int, int>> triangle = {{0, 1}, {1, 2}, {2, 0}};
     std::vector<Case> cases = {
         {"a chain follows its head", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {1, 2, 3}},
+        // Under a bound robots follow one another within it and never round a cycle; fixed
+        // vertices that break it make no step. A push that reaches a head that may not move
+        // holds the queue.
+        {"a chain of three within a bound of three", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {1, 2, 3}, 3},
+        {"a chain of two within a bound of two", 4, path4, {1, 2}, {2, 3}, {-1, -1}, true, {2, 3}, 2},
+        {"a bound of two holds a queue of three", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {0, 1, 2}, 2},
+        {"a bound of one: no following", 4, path4, {2, 1}, {3, 2}, {-1, -1}, true, {3, 1}, 1},
+        {"no rotation under a bound", 3, triangle, {0, 1, 2}, {1, 2, 0}, {-1, -1, -1}, true, {0, 1, 2}, 10},
+        {"a fixed rotation under a bound", 3, triangle, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, false, {}, 10},
+        {"a fixed chain past the bound", 4, path4, {0, 1, 2}, {1, 2, 3}, {1, 2, 3}, false, {}, 2},
         {"a rotation of three", 3, triangle, {0, 1, 2}, {1, 2, 0}, {-1, -1, -1}, true, {1, 2, 0}},
         {"no swap along an edge", 2, {{0, 1}}, {0, 1}, {1, 0}, {-1, -1}, true, {0, 1}},
         {"a fixed robot stays and blocks", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, 2}, true, {0, 1, 2}},
@@ -147,46 +158,6 @@ TEST(PIBT, StepsOfTheStandardRule)
          {-1, -1},
          true,
          {1, 4}},
-    };
-    for (const Case &c : cases)
-    {
-        StepFixture setup(c.vertices, c.edges, c.goals);
-        std::vector<int> next = c.fixed;
-        ASSERT_EQ(setup.step(c.current, next), c.valid) << c.name;
-        if (c.valid)
-        {
-            EXPECT_EQ(next, c.next) << c.name;
-        }
-    }
-}
-
-// Under a bound of chains: robots still follow one another, within the bound and never
-// round a cycle; fixed vertices that break it make no step.
-TEST(PIBT, StepsUnderABoundOfChains)
-{
-    struct Case
-    {
-        const char *name;
-        int vertices;
-        std::vector<std::pair<int, int>> edges;
-        int longest;
-        std::vector<int> current;
-        std::vector<int> goals;
-        std::vector<int> fixed; // -1 free
-        bool valid;
-        std::vector<int> next; // when valid
-    };
-    std::vector<std::pair<int, int>> path4 = {{0, 1}, {1, 2}, {2, 3}};
-    std::vector<std::pair<int, int>> triangle = {{0, 1}, {1, 2}, {2, 0}};
-    std::vector<Case> cases = {
-        {"a chain of three within a bound of three", 4, path4, 3, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {1, 2, 3}},
-        {"a chain of two within a bound of two", 4, path4, 2, {1, 2}, {2, 3}, {-1, -1}, true, {2, 3}},
-        // The first robot's push reaches a head that may not move: the queue waits.
-        {"a bound of two holds a queue of three", 4, path4, 2, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {0, 1, 2}},
-        {"a bound of one: no following", 4, path4, 1, {2, 1}, {3, 2}, {-1, -1}, true, {3, 1}},
-        {"no rotation under any bound", 3, triangle, 10, {0, 1, 2}, {1, 2, 0}, {-1, -1, -1}, true, {0, 1, 2}},
-        {"a fixed rotation", 3, triangle, 10, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, false, {}},
-        {"a fixed chain past the bound", 4, path4, 2, {0, 1, 2}, {1, 2, 3}, {1, 2, 3}, false, {}},
     };
     for (const Case &c : cases)
     {

@@ -141,6 +141,9 @@ TEST(SerializeFollowing, RefusesRotationsAndBrokenSteps)
         EXPECT_EQ(serialize_Following(c.graph, initial, plan_Of(c.steps), out, &bad_step), c.code) << c.name;
         EXPECT_EQ(bad_step, c.bad_step) << c.name;
         EXPECT_EQ(text_Of(out), "9:9>9") << c.name;
+        // Packing refuses what the split refuses.
+        EXPECT_EQ(pack_Following(c.graph, initial, plan_Of(c.steps), out), c.code) << c.name;
+        EXPECT_EQ(text_Of(out), "9:9>9") << c.name;
     }
 }
 
@@ -222,17 +225,17 @@ TEST(SerializeFollowing, RandomPlansKeepTheirEndAndTheRule)
 }
 
 // A plan of the standard rule without rotations as a strict one: a convoy costs one step a
-// robot behind the head; what serialize_Following refuses, packing refuses too.
-TEST(PackFollowing, ConvoysAndRefusals)
+// robot behind the head, and a detour nobody needed goes.
+TEST(PackFollowing, ConvoysAndDetours)
 {
-    struct Case
-    {
-        const char *name;
-        sUndirectedGraph graph;
-        std::vector<int> starts;
-        std::vector<std::vector<Move>> steps;
-        int code;
-        int makespan; // on success
+    auto packed_Steps = [](const sUndirectedGraph &graph, const std::vector<int> &starts,
+                           const std::vector<std::vector<Move>> &steps) {
+        sRobotArrangement initial = make_Arrangement(graph.get_VertexCount(), starts), end;
+        sMultirobotSolution plan = plan_Of(steps), packed;
+        EXPECT_EQ(pack_Following(graph, initial, plan, packed), 0);
+        plan.execute_Solution(initial, end);
+        EXPECT_EQ(check_Parallel(sMultirobotInstance(graph, initial, end), packed), "");
+        return packed.get_StepCount();
     };
     // Four robots nose to tail on a path, the head (robot 1) at 3, all moving on five times.
     std::vector<std::vector<Move>> convoy;
@@ -244,34 +247,7 @@ TEST(PackFollowing, ConvoysAndRefusals)
             convoy.back().push_back(Move(r, 4 - r + t, 5 - r + t));
         }
     }
-    // Robot 1 steps aside and straight back while robot 2 passes far behind: packed without
-    // the detour the plan is robot 2's walk alone.
-    std::vector<std::vector<Move>> detour = {{Move(1, 4, 5), Move(2, 0, 1)}, {Move(1, 5, 4), Move(2, 1, 2)}};
-    std::vector<Case> cases = {
-        {"a convoy of four", make_Path(10), {3, 2, 1, 0}, convoy, 0, 5 + 3},
-        {"a detour dropped", make_Path(6), {4, 0}, detour, 0, 2},
-        {"a rotation", make_Cycle(3), {0, 1, 2}, {{Move(1, 0, 1), Move(2, 1, 2), Move(3, 2, 0)}}, sSEARCH_ROTATION, 0},
-        {"a robot entering a vertex whose robot stays",
-         make_Path(3),
-         {0, 1},
-         {{Move(1, 0, 1)}},
-         sSEARCH_FOLLOWING_ERROR,
-         0},
-    };
-    for (const Case &c : cases)
-    {
-        sRobotArrangement initial = make_Arrangement(c.graph.get_VertexCount(), c.starts);
-        sMultirobotSolution plan = plan_Of(c.steps);
-        sMultirobotSolution packed = plan_Of({{Move(9, 9, 9)}});
-        ASSERT_EQ(pack_Following(c.graph, initial, plan, packed), c.code) << c.name;
-        if (c.code != 0)
-        {
-            EXPECT_EQ(text_Of(packed), "9:9>9") << c.name;
-            continue;
-        }
-        EXPECT_EQ(packed.get_StepCount(), c.makespan) << c.name;
-        sRobotArrangement end;
-        plan.execute_Solution(initial, end);
-        EXPECT_EQ(check_Parallel(sMultirobotInstance(c.graph, initial, end), packed), "") << c.name;
-    }
+    EXPECT_EQ(packed_Steps(make_Path(10), {3, 2, 1, 0}, convoy), 5 + 3);
+    // Robot 1 steps aside and straight back while robot 2 walks behind: robot 2's walk alone.
+    EXPECT_EQ(packed_Steps(make_Path(6), {4, 0}, {{Move(1, 4, 5), Move(2, 0, 1)}, {Move(1, 5, 4), Move(2, 1, 2)}}), 2);
 }
