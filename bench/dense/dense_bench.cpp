@@ -1,18 +1,19 @@
 // Dense instances under the strict rule: LaCAM's plan within a solve budget, then the plan
 // refiner within an improve budget, against the better peer's standard-rule makespan; beside
-// them, the route through the standard rule (LaCAM* within the solve budget, its plan unrolled
-// into single strict moves, unroll.h, and packed, parallelize.h) for comparison (--no-route
-// leaves it out).
+// them, the route through the standard rule (lacam's sLACAM_CONVOYS within the solve budget:
+// LaCAM* without rotations, its plan split into strict steps and packed, serialize.h, then
+// its refiner share) for comparison (--no-route leaves it out; --route-refine gives its plan the
+// improve budget of the refiner too).
 //
-//   varno_dense_bench [--dir DIR] [--solve S] [--improve S] [--no-route] [ROW ...]
+//   varno_dense_bench [--dir DIR] [--solve S] [--improve S] [--no-route] [--route-refine] [ROW ...]
 //   ROW = MAP,SCEN,AGENTS,PEER   (MAP.map and MAP-SCEN.scen in DIR; PEER the better peer
 //                                 makespan under the standard rule, 0 unknown)
 //       | file:PATH,PEER         an instance file (varno-tool generate / import)
 //   no ROW: the rows of the dense table in bench/README.md
 //
 // Every plan goes through the plan checker under the strict rule; a failing one is reported
-// as "bad". Columns: makespan lower bound, the unrolled route's makespan (- when a rotation
-// found no room or LaCAM* found no plan), LaCAM after the solve budget, after the refiner,
+// as "bad". Columns: makespan lower bound, the route's makespan (- when LaCAM* found no plan),
+// LaCAM after the solve budget, after the refiner,
 // the peer and the ratio of the refined makespan to it.
 
 #include "varno/core/distances.h"
@@ -20,9 +21,7 @@
 #include "varno/io/instance_file.h"
 #include "varno/io/movingai.h"
 #include "varno/search/lacam.h"
-#include "varno/search/parallelize.h"
 #include "varno/search/refine.h"
-#include "varno/search/unroll.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,32 +100,35 @@ std::string figure(const sMultirobotInstance &instance, const sMultirobotSolutio
     return check_Plan(instance, plan, sMoveRule::strict).m_valid ? std::to_string(plan.get_StepCount()) : "bad";
 }
 
-std::string unrolled_Route(const sMultirobotInstance &instance, double seconds)
+// The refiner's makespan on the plan within the budget ("-" when it fails, "bad" when the
+// result breaks the rule).
+std::string refined_Figure(const sMultirobotInstance &instance, const sMultirobotSolution &plan, double seconds,
+                           sMultirobotSolution &better)
 {
-    sMultirobotSolver_LaCAM standard;
-    standard.setup_Solver();
-    standard.setup_Rule(sMoveRule::standard);
-    standard.setup_Deadline(sDeadline::after_Seconds(seconds));
-    standard.setup_Instance(instance);
-    sMultirobotSolution plan;
-    if (!standard.solve_Instance(plan))
+    sPlanRefiner refiner;
+    refiner.setup_Limits(sDeadline::after_Seconds(seconds), 0, 0, seconds);
+    return refiner.refine_Plan(instance, plan, better) == 0 ? figure(instance, better) : "-";
+}
+
+// The route's makespan after the solve budget and, with refine_seconds above 0, after the
+// refiner too ("solved → refined").
+std::string convoy_Route(const sMultirobotInstance &instance, double seconds, double refine_seconds)
+{
+    sMultirobotSolver_LaCAM convoys;
+    convoys.setup_Solver(sLACAM_CONVOYS);
+    convoys.setup_Deadline(sDeadline::after_Seconds(seconds));
+    convoys.setup_Instance(instance);
+    sMultirobotSolution plan, better;
+    if (!convoys.solve_Instance(plan))
     {
         return "-";
     }
-    std::vector<sMultirobotSolution::Move> moves;
-    if (unroll_Standard(instance.m_environment, instance.m_initial_arrangement, plan, moves) != 0)
-    {
-        return "- (std " + std::to_string(plan.get_StepCount()) + ")";
-    }
-    sMultirobotSolution packed;
-    if (parallelize_Moves(instance.m_environment, instance.m_initial_arrangement, moves, packed) != 0)
-    {
-        return "bad";
-    }
-    return figure(instance, packed) + " (std " + std::to_string(plan.get_StepCount()) + ")";
+    std::string text = figure(instance, plan);
+    return refine_seconds > 0 ? text + " → " + refined_Figure(instance, plan, refine_seconds, better) : text;
 }
 
-void run_Row(const Row &row, const std::string &dir, double solve_seconds, double improve_seconds, bool route_too)
+void run_Row(const Row &row, const std::string &dir, double solve_seconds, double improve_seconds, bool route_too,
+             bool route_refine)
 {
     sGridInstance imported;
     std::string error;
@@ -141,7 +143,8 @@ void run_Row(const Row &row, const std::string &dir, double solve_seconds, doubl
     }
     const sMultirobotInstance &instance = imported.m_instance;
     int bound = makespan_Bound(instance);
-    std::string route = route_too ? unrolled_Route(instance, solve_seconds) : "not run";
+    std::string route = route_too ? convoy_Route(instance, solve_seconds, route_refine ? improve_seconds : 0.0)
+                                  : "not run";
 
     sMultirobotSolver_LaCAM lacam;
     lacam.setup_Solver();
@@ -154,18 +157,13 @@ void run_Row(const Row &row, const std::string &dir, double solve_seconds, doubl
     if (lacam.solve_Instance(plan))
     {
         solved = figure(instance, plan);
-        sPlanRefiner refiner;
-        refiner.setup_Limits(sDeadline::after_Seconds(improve_seconds), 0, 0, improve_seconds);
         sMultirobotSolution better;
-        if (refiner.refine_Plan(instance, plan, better) == 0)
+        refined = refined_Figure(instance, plan, improve_seconds, better);
+        if (row.m_peer > 0 && refined != "bad" && refined != "-")
         {
-            refined = figure(instance, better);
-            if (row.m_peer > 0 && refined != "bad")
-            {
-                char text[32];
-                std::snprintf(text, sizeof(text), "%.1f", (double)better.get_StepCount() / row.m_peer);
-                ratio = text;
-            }
+            char text[32];
+            std::snprintf(text, sizeof(text), "%.1f", (double)better.get_StepCount() / row.m_peer);
+            ratio = text;
         }
     }
     std::printf("| %s | %d | %s | %s | %s | %s | %s |\n", row.m_name.c_str(), bound, route.c_str(), solved.c_str(),
@@ -181,6 +179,7 @@ int main(int argc, char **argv)
     double solve_seconds = 10.0;
     double improve_seconds = 60.0;
     bool route_too = true;
+    bool route_refine = false;
     std::vector<Row> rows;
     for (int i = 1; i < argc; ++i)
     {
@@ -202,6 +201,10 @@ int main(int argc, char **argv)
         {
             route_too = false;
         }
+        else if (arg == "--route-refine")
+        {
+            route_refine = true;
+        }
         else if (parse_Row(arg, row))
         {
             rows.push_back(row);
@@ -210,7 +213,7 @@ int main(int argc, char **argv)
         {
             std::fprintf(
                 stderr,
-                "usage: %s [--dir DIR] [--solve S] [--improve S] [--no-route] [MAP,SCEN,AGENTS,PEER | file:PATH,PEER ...]\n",
+                "usage: %s [--dir DIR] [--solve S] [--improve S] [--no-route] [--route-refine] [MAP,SCEN,AGENTS,PEER | file:PATH,PEER ...]\n",
                 argv[0]);
             return 1;
         }
@@ -229,11 +232,11 @@ int main(int argc, char **argv)
         }
     }
     std::printf(
-        "| instance | LB | unrolled standard (std) | lacam strict, solve | + refine | best peer (standard) | ratio |\n");
+        "| instance | LB | convoys (standard, no rotations) | lacam strict, solve | + refine | best peer (standard) | ratio |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const Row &row : rows)
     {
-        run_Row(row, dir, solve_seconds, improve_seconds, route_too);
+        run_Row(row, dir, solve_seconds, improve_seconds, route_too, route_refine);
     }
     return 0;
 }

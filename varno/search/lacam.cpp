@@ -58,6 +58,8 @@ const double ROLLOUT_SHARE = 0.3;
 // share: an arrival needs push and rotate only for its short hand-overs.
 const double ROLLOUT_ARRIVED_SHARE = 0.5;
 const int ROLLOUT_COUNT = 8;
+// sLACAM_CONVOYS: no bound on chains below the robot count that matters (only no rotations).
+const int CONVOY_LONGEST_CHAIN = INT_MAX;
 // A roll-out ends after twice the longest start-goal distance (plus this) without a new high of
 // robots on their goals: it has ended in a livelock; and the roll-outs end after this many in
 // a row that bring neither an arrival nor more robots on their goals.
@@ -642,43 +644,58 @@ int sMultirobotSolver_LaCAM::run_Stage(sLaCAMMode stage, uint64_t iteration_cap,
     }
     sMultirobotSolution raw;
     build_Plan(path, raw);
-    const sUndirectedGraph &graph = m_Instance.m_environment;
-    const sRobotArrangement &initial = m_Instance.m_initial_arrangement;
-    sMultirobotSolution serialized;
-    if (stage == sLACAM_FOLLOWING)
+    // Steps without following come through the split unchanged. The generators only make
+    // steps that split and keep the rule; failing here is a fault of the solver, not of the
+    // instance.
+    return pack_Following(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, plan) == sRESULT_SUCCESS
+        ? sRESULT_SUCCESS
+        : sSEARCH_NOT_FOUND;
+}
+
+int sMultirobotSolver_LaCAM::solve_Convoys(sMultirobotSolution &plan)
+{
+    // Any strict plan is a standard one whose chains hold one robot each, so the bounded
+    // search stays complete under the strict rule: its exhausted space proves there is no plan.
+    std::vector<int> start(m_N_Robots);
+    for (int r = 0; r < m_N_Robots; ++r)
     {
-        result = serialize_Following(graph, initial, raw, serialized);
+        start[r] = m_Instance.m_initial_arrangement.get_RobotLocation(r + 1);
     }
-    else
+    const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
+    sDeadline searches = m_Deadline;
+    if (remaining < 1.0e17 && m_refine)
     {
-        serialized = raw;
+        searches = sDeadline::after_Seconds(remaining * (1.0 - REFINE_SHARE));
     }
-    if (result == sRESULT_SUCCESS)
+    sLaCAMStar search;
+    search.setup_Graph(&m_adjacency_begin, &m_adjacency, &m_distances, m_N_Vertices, m_N_Robots);
+    search.setup_Swap(false, true);
+    search.setup_Chains(CONVOY_LONGEST_CHAIN);
+    // The deadline only as the give-up: past its first plan the search stops after twice its
+    // visits, since a plan of fewer standard steps seldom packs into fewer strict ones.
+    search.setup_GiveUp(searches);
+    std::vector<std::vector<int>> configs;
+    int result = search.search_Plan(start, m_goals, m_seed, sDeadline(), m_state_Limit, m_started, configs);
+    if (result != sRESULT_SUCCESS)
     {
-        result = parallelize_Solution(graph, initial, serialized, plan);
+        return result;
     }
-    if (result == sRESULT_SUCCESS)
+    m_first_seconds = search.get_FirstPlanSeconds();
+    sMultirobotSolution raw;
+    for (size_t t = 1; t < configs.size(); ++t)
     {
-        // A search that went in circles leaves robots stepping out and straight back; taken
-        // one at a time in step order the moves stay legal, and without those detours the
-        // packed plan is often shorter (never kept when it is not).
-        std::vector<sMultirobotSolution::Move> moves;
-        for (const sMultirobotSolution::Step &step : serialized.m_Steps)
+        for (int r = 0; r < m_N_Robots; ++r)
         {
-            moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
-        }
-        size_t before = moves.size();
-        remove_Returns(moves, m_N_Vertices, m_N_Robots);
-        sMultirobotSolution shorter;
-        if (moves.size() < before && parallelize_Moves(graph, initial, moves, shorter) == sRESULT_SUCCESS
-            && shorter.get_StepCount() < plan.get_StepCount())
-        {
-            plan = shorter;
+            if (configs[t - 1][r] != configs[t][r])
+            {
+                raw.add_Move((int)t - 1, sMultirobotSolution::Move(r + 1, configs[t - 1][r], configs[t][r]));
+            }
         }
     }
-    // The generator only makes steps that split and keep the rule; failing here is a fault
-    // of the solver, not of the instance.
-    return result == sRESULT_SUCCESS ? result : sSEARCH_NOT_FOUND;
+    return pack_Following(m_Instance.m_environment, m_Instance.m_initial_arrangement, raw, plan, m_Deadline)
+            == sRESULT_SUCCESS
+        ? sRESULT_SUCCESS
+        : sSEARCH_NOT_FOUND;
 }
 
 void sMultirobotSolver_LaCAM::refine_Found(sMultirobotSolution &plan) const
@@ -1115,6 +1132,28 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
     {
         m_Result = solve_Standard(solution);
         return m_Result == sRESULT_SUCCESS;
+    }
+
+    if (m_mode == sLACAM_CONVOYS)
+    {
+        sMultirobotSolution plan;
+        m_Result = solve_Convoys(plan);
+        if (m_Result != sRESULT_SUCCESS)
+        {
+            return false;
+        }
+        if (m_refine)
+        {
+            refine_Found(plan);
+        }
+        for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
+        {
+            for (const sMultirobotSolution::Move &move : plan.m_Steps[step].m_Moves)
+            {
+                solution.add_Move(step, move);
+            }
+        }
+        return true;
     }
 
     // Where a search gets through it does so in about as many configurations as the plan

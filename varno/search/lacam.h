@@ -9,7 +9,8 @@
  *   sMultirobotSolver_LaCAM
  *     setup_Solver()                 both modes, seed 0, 32 restarts (the default)
  *     setup_Solver(mode, seed, restarts)
- *                                    sLACAM_BOTH, sLACAM_EMPTY_ONLY or sLACAM_FOLLOWING; the
+ *                                    sLACAM_BOTH, sLACAM_EMPTY_ONLY, sLACAM_FOLLOWING or
+ *                                    sLACAM_CONVOYS (strict rule; no restarts); the
  *                                    tie-breaking seed; further attempts (seeds seed + 1, ...)
  *                                    that may shorten the first plan
  *     setup_Rule(rule)               sMoveRule::strict (the default) or sMoveRule::standard
@@ -28,6 +29,9 @@
  * decide, the following search without a budget, so the mode stays complete. Restarts with the
  * next seeds stop after a run of fruitless ones, at the longest distance or at the deadline.
  * A single mode runs its search without a budget first, then capped restarts.
+ * sLACAM_CONVOYS: LaCAM* of the standard rule (lacam_star.h) without rotations, within half of
+ * the time left, its plan split and packed (serialize.h's pack_Following); complete, since a
+ * strict plan is such a plan too.
  *
  * Standard rule: three anytime LaCAM* searches (lacam_star.h) with different generators share
  * half of the time left (solve_Standard); the best plan is kept as it is.
@@ -62,7 +66,8 @@ enum sLaCAMMode
 {
     sLACAM_FOLLOWING = 0,
     sLACAM_EMPTY_ONLY = 1,
-    sLACAM_BOTH = 2
+    sLACAM_BOTH = 2,
+    sLACAM_CONVOYS = 3
 };
 
 class sMultirobotSolver_LaCAM : public sMultirobotSolver
@@ -110,6 +115,9 @@ private:
     int search_Plan(std::vector<int> &path, uint64_t iteration_cap, uint32_t seed);
     // One search in the given generator mode and its plan, split and compacted.
     int run_Stage(sLaCAMMode stage, uint64_t iteration_cap, uint32_t seed, sMultirobotSolution &plan);
+    // sLACAM_CONVOYS: LaCAM* of the standard rule without rotations, its plan split and
+    // packed (serialize.h); LaCAM*'s result when it has no plan.
+    int solve_Convoys(sMultirobotSolution &plan);
     // The plan of the complete sequential solver (push and rotate) under the same deadline.
     int take_Sequential(sMultirobotSolution &plan);
     // Roll-outs of the strict generator (pibt_strict.h) from the start, each within the cap of

@@ -37,6 +37,7 @@ void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<in
 void sLaCAMStar::setup_Swap(bool behind, bool aside) { m_generator.setup_Swap(behind, aside); }
 
 void sLaCAMStar::setup_Guide(const sGuidePaths *guide) { m_generator.setup_Guide(guide); }
+void sLaCAMStar::setup_Chains(int longest) { m_generator.setup_Chains(longest); }
 
 void sLaCAMStar::setup_GiveUp(const sDeadline &give_up) { m_give_up = give_up; }
 

@@ -7,6 +7,7 @@
  *     setup_Graph(begin, adjacency, distances, vertices, robots)   as sPIBT's, kept by pointer
  *     setup_Swap(behind, aside)   the generator's (sPIBT::setup_Swap)
  *     setup_Guide(guide)       the generator's (sPIBT::setup_Guide)
+ *     setup_Chains(longest)       the generator's (sPIBT::setup_Chains)
  *     setup_GiveUp(deadline)   before the first plan the search also stops there
  *     search_Plan(start, goals, seed, deadline, state_limit, started, plan)
  *                              0 and plan[t] the configuration at step t (plan[0] = start);
@@ -50,6 +51,7 @@ public:
                      const std::vector<const int *> *distances, int vertices, int robots);
     void setup_Swap(bool behind, bool aside);
     void setup_Guide(const sGuidePaths *guide);
+    void setup_Chains(int longest);
     void setup_GiveUp(const sDeadline &give_up);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,

@@ -6,7 +6,8 @@ namespace sVarno
 {
 
 sPIBT::sPIBT()
-    : m_swap_behind(true), m_aside(true), m_guide(nullptr), m_current(nullptr), m_next(nullptr), m_random(nullptr)
+    : m_swap_behind(true), m_aside(true), m_guide(nullptr), m_longest_chain(0), m_current(nullptr), m_next(nullptr),
+      m_random(nullptr)
 {
 }
 
@@ -27,6 +28,85 @@ void sPIBT::setup_Swap(bool behind, bool aside)
 }
 
 void sPIBT::setup_Guide(const sGuidePaths *guide) { m_guide = guide; }
+void sPIBT::setup_Chains(int longest) { m_longest_chain = std::max(0, longest); }
+
+bool sPIBT::keeps_Chain(int robot, int vertex) const
+{
+    const std::vector<int> &next = *m_next;
+    // No chain without a cycle holds more robots than there are.
+    const int bound = std::min(m_longest_chain, m_N_Robots);
+    // The robots following this one (reservations on their vertices), then the ones it
+    // follows (their next vertex chosen) up to an empty vertex or an undecided robot, which
+    // checks again when pushed. Walks longer than the bound end early.
+    int length = 1;
+    for (int x = robot; length <= bound;)
+    {
+        int follower = m_occupied_next[m_current[x]];
+        // A reservation left by a robot that then went elsewhere does not count.
+        if (follower < 0 || follower == x || (*m_next)[follower] != m_current[x])
+        {
+            break;
+        }
+        ++length;
+        x = follower;
+    }
+    for (int u = vertex; length <= bound;)
+    {
+        if (u == m_current[robot])
+        {
+            return false;
+        }
+        int occupant = m_occupied_now[u];
+        if (occupant < 0 || next[occupant] < 0)
+        {
+            break;
+        }
+        if (next[occupant] == u)
+        {
+            return false;
+        }
+        ++length;
+        u = next[occupant];
+    }
+    return length <= bound;
+}
+
+bool sPIBT::keeps_Chains(void)
+{
+    // Each moving robot's chain: itself and the ones it follows, every robot walked once
+    // (-1 not yet, -2 on the walk); a walk that meets itself is a cycle.
+    const std::vector<int> &next = *m_next;
+    const int bound = std::min(m_longest_chain, m_N_Robots);
+    m_chain.assign(m_N_Robots, -1);
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        m_walk.clear();
+        int length = 0;
+        for (int x = r; x >= 0; x = m_occupied_now[next[x]])
+        {
+            if (m_chain[x] >= 0 || next[x] == m_current[x])
+            {
+                length = std::max(0, m_chain[x]);
+                break;
+            }
+            if (m_chain[x] == -2)
+            {
+                return false;
+            }
+            m_chain[x] = -2;
+            m_walk.push_back(x);
+        }
+        for (size_t k = m_walk.size(); k-- > 0;)
+        {
+            m_chain[m_walk[k]] = ++length;
+            if (length > bound)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 void sPIBT::assign_Next(int robot, int vertex)
 {
@@ -174,12 +254,17 @@ bool sPIBT::push_Robot(int robot, int pusher)
         {
             continue;
         }
+        if (m_longest_chain > 0 && v != here && !keeps_Chain(robot, v))
+        {
+            continue;
+        }
         assign_Next(robot, v);
         if (occupant >= 0 && occupant != robot && next[occupant] < 0 && !push_Robot(occupant, robot))
         {
             continue;
         }
-        if (partner >= 0 && c == base && next[partner] < 0 && m_occupied_next[here] < 0 && v != m_current[partner])
+        if (partner >= 0 && c == base && next[partner] < 0 && m_occupied_next[here] < 0 && v != m_current[partner]
+            && (m_longest_chain == 0 || keeps_Chain(partner, here)))
         {
             assign_Next(partner, here);
         }
@@ -243,7 +328,7 @@ bool sPIBT::generate(const int *current, const int *order, std::vector<int> &nex
             return false;
         }
     }
-    return true;
+    return m_longest_chain == 0 || keeps_Chains();
 }
 
 } // namespace sVarno

@@ -11,9 +11,14 @@
  *     setup_Swap(behind, aside)
  *                   swap also for a neighbour that would push the robot on (on); pushed
  *                   robots step aside (on)
-     setup_Guide(guide)
-                   a robot on its guide path takes the path's next vertex first where it
-                   can (null: none); kept by pointer
+ *     setup_Guide(guide)
+ *                   a robot on its guide path takes the path's next vertex first where it
+ *                   can (null: none); kept by pointer
+ *     setup_Chains(longest)
+ *                   above 0: no moves close a cycle and no chain of robots following one
+ *                   another holds more than longest, so that a step splits into at most
+ *                   that many strict ones (serialize.h); 0 (the default): no bound, rotations
+ *                   allowed
  *     generate(current, order, next, random)
  *                   next: a fixed vertex or -1 per robot; fills in the rest in order
  *                   (highest priority first); false when the fixed vertices clash
@@ -48,6 +53,7 @@ public:
                      const std::vector<const int *> *distances, int vertices, int robots);
     void setup_Swap(bool behind, bool aside);
     void setup_Guide(const sGuidePaths *guide);
+    void setup_Chains(int longest);
     bool generate(const int *current, const int *order, std::vector<int> &next, std::mt19937 &random);
 
 private:
@@ -63,10 +69,18 @@ private:
     // The ways on from `at` other than back to `from`; one of them in exit.
     int exits_Past(int from, int at, int &exit) const;
     void assign_Next(int robot, int vertex);
+    // Under a bound of chains: the robot may enter the vertex (no cycle, the chain through
+    // it within the bound); and whether every chain of the finished step keeps it.
+    bool keeps_Chain(int robot, int vertex) const;
+    bool keeps_Chains(void);
 
     bool m_swap_behind;
     bool m_aside;
     const sGuidePaths *m_guide;
+    int m_longest_chain;
+    // keeps_Chains' lengths per robot and its walk.
+    std::vector<int> m_chain;
+    std::vector<int> m_walk;
 
     const int *m_current;
     std::vector<int> *m_next;

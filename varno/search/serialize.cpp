@@ -1,6 +1,7 @@
 #include "varno/search/serialize.h"
 
 #include "varno/core/types.h"
+#include "varno/search/parallelize.h"
 
 #include <vector>
 
@@ -162,6 +163,40 @@ int serialize_Following(const sUndirectedGraph &graph, const sRobotArrangement &
     }
 
     serialized = result;
+    return sRESULT_SUCCESS;
+}
+
+int pack_Following(const sUndirectedGraph &graph, const sRobotArrangement &initial, const sMultirobotSolution &plan,
+                   sMultirobotSolution &packed, const sDeadline &deadline)
+{
+    sMultirobotSolution serialized, parallel;
+    int result = serialize_Following(graph, initial, plan, serialized);
+    if (result == sRESULT_SUCCESS)
+    {
+        result = parallelize_Solution(graph, initial, serialized, parallel, sMoveRule::strict, deadline);
+    }
+    if (result != sRESULT_SUCCESS)
+    {
+        return result;
+    }
+    // A search that went in circles leaves robots stepping out and straight back; taken one at
+    // a time in step order the moves stay legal, and without those detours the packed plan is
+    // often shorter (never kept when it is not).
+    std::vector<sMultirobotSolution::Move> moves;
+    for (const sMultirobotSolution::Step &step : serialized.m_Steps)
+    {
+        moves.insert(moves.end(), step.m_Moves.begin(), step.m_Moves.end());
+    }
+    size_t before = moves.size();
+    remove_Returns(moves, graph.get_VertexCount(), initial.get_RobotCount());
+    sMultirobotSolution shorter;
+    if (moves.size() < before && !deadline.is_Passed()
+        && parallelize_Moves(graph, initial, moves, shorter, sMoveRule::strict, deadline) == sRESULT_SUCCESS
+        && shorter.get_StepCount() < parallel.get_StepCount())
+    {
+        parallel = shorter;
+    }
+    packed = parallel;
     return sRESULT_SUCCESS;
 }
 

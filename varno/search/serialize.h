@@ -21,6 +21,14 @@
  *                              not an edge, a robot moving twice, two robots entering one
  *                              vertex, or a robot entering a vertex whose robot stays
  * and, when bad_step is given, stores there the index of the offending step (0-based).
+ *
+ *   pack_Following(graph, initial, plan, packed, deadline)
+ *
+ * The same split, then packed under the strict rule (parallelize.h), with and without the
+ * steps out and straight back (remove_Returns), the shorter kept: a plan of the standard rule
+ * without rotations becomes a strict one, a queue of k robots costing about k steps more
+ * where it sets off. Returns 0 and fills packed (cleared first), or serialize_Following's
+ * result and leaves packed as it was; a deadline as in parallelize.h.
  */
 #ifndef VARNO_SEARCH_SERIALIZE_H
 #define VARNO_SEARCH_SERIALIZE_H
@@ -28,12 +36,16 @@
 #include "varno/core/arrangement.h"
 #include "varno/core/graph.h"
 #include "varno/core/solution.h"
+#include "varno/search/deadline.h"
 
 namespace sVarno
 {
 
 int serialize_Following(const sUndirectedGraph &graph, const sRobotArrangement &initial,
                         const sMultirobotSolution &plan, sMultirobotSolution &serialized, int *bad_step = nullptr);
+
+int pack_Following(const sUndirectedGraph &graph, const sRobotArrangement &initial, const sMultirobotSolution &plan,
+                   sMultirobotSolution &packed, const sDeadline &deadline = sDeadline());
 
 } // namespace sVarno
 

@@ -19,7 +19,7 @@ using namespace search_test;
 namespace
 {
 
-const sLaCAMMode MODES[] = {sLACAM_FOLLOWING, sLACAM_EMPTY_ONLY, sLACAM_BOTH};
+const sLaCAMMode MODES[] = {sLACAM_FOLLOWING, sLACAM_EMPTY_ONLY, sLACAM_BOTH, sLACAM_CONVOYS};
 
 struct Outcome
 {

@@ -127,11 +127,22 @@ TEST(PIBT, StepsOfTheStandardRule)
         std::vector<int> fixed; // -1 free
         bool valid;
         std::vector<int> next; // when valid
+        int longest = 0;       // the bound of chains (0 none)
     };
     std::vector<std::pair<int, int>> path4 = {{0, 1}, {1, 2}, {2, 3}};
     std::vector<std::pair<int, int>> triangle = {{0, 1}, {1, 2}, {2, 0}};
     std::vector<Case> cases = {
         {"a chain follows its head", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {1, 2, 3}},
+        // Under a bound robots follow one another within it and never round a cycle; fixed
+        // vertices that break it make no step. A push that reaches a head that may not move
+        // holds the queue.
+        {"a chain of three within a bound of three", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {1, 2, 3}, 3},
+        {"a chain of two within a bound of two", 4, path4, {1, 2}, {2, 3}, {-1, -1}, true, {2, 3}, 2},
+        {"a bound of two holds a queue of three", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, -1}, true, {0, 1, 2}, 2},
+        {"a bound of one: no following", 4, path4, {2, 1}, {3, 2}, {-1, -1}, true, {3, 1}, 1},
+        {"no rotation under a bound", 3, triangle, {0, 1, 2}, {1, 2, 0}, {-1, -1, -1}, true, {0, 1, 2}, 10},
+        {"a fixed rotation under a bound", 3, triangle, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, false, {}, 10},
+        {"a fixed chain past the bound", 4, path4, {0, 1, 2}, {1, 2, 3}, {1, 2, 3}, false, {}, 2},
         {"a rotation of three", 3, triangle, {0, 1, 2}, {1, 2, 0}, {-1, -1, -1}, true, {1, 2, 0}},
         {"no swap along an edge", 2, {{0, 1}}, {0, 1}, {1, 0}, {-1, -1}, true, {0, 1}},
         {"a fixed robot stays and blocks", 4, path4, {0, 1, 2}, {1, 2, 3}, {-1, -1, 2}, true, {0, 1, 2}},
@@ -152,6 +163,7 @@ TEST(PIBT, StepsOfTheStandardRule)
     for (const Case &c : cases)
     {
         StepFixture setup(c.vertices, c.edges, c.goals);
+        setup.generator.setup_Chains(c.longest);
         std::vector<int> next = c.fixed;
         ASSERT_EQ(setup.step(c.current, next), c.valid) << c.name;
         if (c.valid)
@@ -161,8 +173,30 @@ TEST(PIBT, StepsOfTheStandardRule)
     }
 }
 
+// The longest chain of the step (robots following one another, the head entering an empty
+// vertex), or INT_MAX where moves close a cycle.
+int longest_Chain(const std::vector<int> &current, const std::vector<int> &next, int vertices)
+{
+    std::vector<int> at(vertices, -1);
+    for (size_t r = 0; r < current.size(); ++r)
+        at[current[r]] = (int)r;
+    int longest = 0;
+    for (size_t r = 0; r < current.size(); ++r)
+    {
+        int length = 0;
+        for (int x = (int)r; x >= 0 && next[x] != current[x]; x = at[next[x]])
+        {
+            if (++length > (int)current.size())
+                return INT_MAX;
+        }
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
+
 // On random crowded grids every step the generator calls valid keeps the rule: each robot
-// stays or moves along an edge, no two end on one vertex, no two exchange vertices.
+// stays or moves along an edge, no two end on one vertex, no two exchange vertices; under a
+// bound of chains (every third trial) no chain is longer and none closes a cycle.
 TEST(PIBT, RandomStepsKeepTheRule)
 {
     std::mt19937 random(7);
@@ -200,10 +234,17 @@ TEST(PIBT, RandomStepsKeepTheRule)
                       0);
             setup.generator.setup_Guide(&guide);
         }
+        // Chains bounded on two trials of three, one of them guided too.
+        int longest = trial % 3 != 1 ? 1 + trial % 4 : 0;
+        setup.generator.setup_Chains(longest);
         for (int step = 0; step < 8; ++step)
         {
             std::vector<int> next(robots, -1);
             ASSERT_TRUE(setup.step(current, next)) << trial;
+            if (longest > 0)
+            {
+                ASSERT_LE(longest_Chain(current, next, n), longest) << trial;
+            }
             std::vector<int> seen(n, -1);
             for (int r = 0; r < robots; ++r)
             {

@@ -141,6 +141,9 @@ TEST(SerializeFollowing, RefusesRotationsAndBrokenSteps)
         EXPECT_EQ(serialize_Following(c.graph, initial, plan_Of(c.steps), out, &bad_step), c.code) << c.name;
         EXPECT_EQ(bad_step, c.bad_step) << c.name;
         EXPECT_EQ(text_Of(out), "9:9>9") << c.name;
+        // Packing refuses what the split refuses.
+        EXPECT_EQ(pack_Following(c.graph, initial, plan_Of(c.steps), out), c.code) << c.name;
+        EXPECT_EQ(text_Of(out), "9:9>9") << c.name;
     }
 }
 
@@ -213,5 +216,38 @@ TEST(SerializeFollowing, RandomPlansKeepTheirEndAndTheRule)
         {
             EXPECT_EQ(text_Of(out), text_Of(plan)) << round;
         }
+        // Packed, the split plan keeps the rule and its end, never longer than the split.
+        sMultirobotSolution packed;
+        ASSERT_EQ(pack_Following(grid, instance.m_initial_arrangement, plan, packed), 0) << round;
+        ASSERT_EQ(check_Parallel(reached, packed), "") << round;
+        EXPECT_LE(packed.get_StepCount(), out.get_StepCount()) << round;
     }
+}
+
+// A plan of the standard rule without rotations as a strict one: a convoy costs one step a
+// robot behind the head, and a detour nobody needed goes.
+TEST(PackFollowing, ConvoysAndDetours)
+{
+    auto packed_Steps = [](const sUndirectedGraph &graph, const std::vector<int> &starts,
+                           const std::vector<std::vector<Move>> &steps) {
+        sRobotArrangement initial = make_Arrangement(graph.get_VertexCount(), starts), end;
+        sMultirobotSolution plan = plan_Of(steps), packed;
+        EXPECT_EQ(pack_Following(graph, initial, plan, packed), 0);
+        plan.execute_Solution(initial, end);
+        EXPECT_EQ(check_Parallel(sMultirobotInstance(graph, initial, end), packed), "");
+        return packed.get_StepCount();
+    };
+    // Four robots nose to tail on a path, the head (robot 1) at 3, all moving on five times.
+    std::vector<std::vector<Move>> convoy;
+    for (int t = 0; t < 5; ++t)
+    {
+        convoy.push_back({});
+        for (int r = 1; r <= 4; ++r)
+        {
+            convoy.back().push_back(Move(r, 4 - r + t, 5 - r + t));
+        }
+    }
+    EXPECT_EQ(packed_Steps(make_Path(10), {3, 2, 1, 0}, convoy), 5 + 3);
+    // Robot 1 steps aside and straight back while robot 2 walks behind: robot 2's walk alone.
+    EXPECT_EQ(packed_Steps(make_Path(6), {4, 0}, {{Move(1, 4, 5), Move(2, 0, 1)}, {Move(1, 5, 4), Move(2, 1, 2)}}), 2);
 }
