@@ -18,8 +18,8 @@
  * intervals (safe_intervals.h) against everyone else's under the rule, each
  * no later than the makespan and than the sum the others' distances leave of the old one
  * (unless the round holds every latest robot and may shorten the plan). First, until the
- * makespan stops falling (under a bound of time: or for 20 % of it), robots that finish last
- * with robots in their way and at random; then, for the sum of costs, the neighbourhoods of
+ * makespan stops falling (under a bound of time: or for 20 % of it), one of the robots that
+ * finish last with up to three robots that walks from it meet (neighbourhood.h); then, for the sum of costs, the neighbourhoods of
  * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
  * Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going to the
  * makespan's rounds while the plan is above its lower bound. A round
@@ -64,7 +64,7 @@ private:
     bool compute_Distances(const sUndirectedGraph &graph);
     int finish_Of(int robot) const;
     void place_Path(int robot, int sign); // sign 1 puts robot's path into m_who, -1 takes it out
-    // The makespan phase's robots: one of the latest first.
+    // The makespan phase's robots: one of the latest first, then robots in its way.
     void choose_Neighbourhood(std::vector<int> &chosen);
     // A path arriving by limit, or false (the deadline, the search's cap, or none exists).
     bool plan_Robot(int robot, int limit);
@@ -113,6 +113,7 @@ private:
 
     // m_busy[v * (horizon + 1) + t]: nonzero while somebody is on v at t (m_who by vertex).
     std::vector<uint8_t> m_busy;
+    std::vector<uint32_t> m_version; // [v]: bumped whenever v's column of m_busy changes
     // m_reverse[i]: for the arc i from u to w, u's index in w's neighbour list.
     std::vector<int> m_reverse;
     sSafeIntervalSearch m_search;
