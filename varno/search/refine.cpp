@@ -47,6 +47,12 @@ const double MAKESPAN_SHARE = 0.2;
 // replanned while the plan is above its bound: plans the sum's rounds have loosened let the
 // latest robots through where the first phase had stopped.
 const double MAKESPAN_INTERLEAVE = 0.15;
+// Under a bound of time and at the makespan's bound, the sum's rounds go on while each second
+// gains at least this share of the sum: later gains trickle in while a caller with a generous
+// limit waits for all of it, and the crowded 32 x 32 rows still gain several times as much a
+// second at the end of their share.
+const double FADED_SHARE = 0.0025;
+const double FADED_SECONDS = 1.0;
 // Rounds between packings of the plan in hand (when a round gained since the last).
 const int REPACK_ROUNDS = 64;
 // What a replanning of the chosen robots returns when one of them found no path.
@@ -78,8 +84,8 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
-    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0)
+    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_stop(sRefineStop::NOT_RUN),
+      m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0)
 {
 }
 
@@ -411,6 +417,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
                               sMultirobotSolution &refined, sMoveRule rule)
 {
     m_rounds = m_accepted = 0;
+    m_stop = sRefineStop::NOT_RUN;
     m_rule = rule;
     const sUndirectedGraph &graph = instance.m_environment;
     const sRobotArrangement &initial = instance.m_initial_arrangement;
@@ -468,8 +475,25 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
     const sDeadline makespan_time = budget > 0.0 ? sDeadline::after_Seconds(budget * MAKESPAN_SHARE) : sDeadline();
     int last_gain = 0, last_pack = 0;
+    // At the makespan's bound: the sum when the current second began, and its end.
+    long long faded_cost = -1;
+    sDeadline faded_check;
+    m_stop = sRefineStop::ROUNDS;
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time())
     {
+        if (budget > 0.0 && m_makespan <= makespan_bound)
+        {
+            if (faded_cost < 0 || faded_check.is_Passed())
+            {
+                if (faded_cost >= 0 && (double)(faded_cost - m_cost) < FADED_SHARE * (double)m_cost)
+                {
+                    m_stop = sRefineStop::FADED;
+                    break;
+                }
+                faded_cost = m_cost;
+                faded_check = sDeadline::after_Seconds(FADED_SECONDS);
+            }
+        }
         const bool for_makespan = m_makespan > makespan_bound
             && makespan_rounds - makespan_gain
                 < std::max(std::max(MIN_STALL_ROUNDS, STALL_ROUNDS_PER_ROBOT * m_N_Robots), makespan_gain);
@@ -477,6 +501,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             && cost_rounds - cost_gain < std::max(MIN_STALL_SOC_ROUNDS, cost_gain);
         if (!for_makespan && !for_cost)
         {
+            m_stop = m_makespan <= makespan_bound && m_cost <= cost_bound ? sRefineStop::BOUNDS : sRefineStop::STALLED;
             break;
         }
         const bool first_phase = for_makespan && (!for_cost || !makespan_time.is_Passed()) && late_all == 0;
@@ -491,12 +516,14 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             build_Plan(moves);
             if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
             {
+                m_stop = sRefineStop::FAILED;
                 break;
             }
             if (repacked.get_StepCount() < m_makespan || cost_Of_Plan(repacked) < m_cost)
             {
                 if (!load_Plan(instance, repacked))
                 {
+                    m_stop = sRefineStop::FAILED;
                     break;
                 }
                 score_Plan();
@@ -526,6 +553,10 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             ++m_accepted;
             last_gain = m_rounds;
         }
+    }
+    if (m_stop == sRefineStop::ROUNDS && is_Out_Of_Time())
+    {
+        m_stop = sRefineStop::TIME;
     }
 
     sMultirobotSolution moves, result;

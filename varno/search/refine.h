@@ -13,6 +13,7 @@
  *                        sSEARCH_PLAN_ERROR (refined untouched) when plan breaks the rule or
  *                        misses the goals; sSEARCH_INSTANCE_ERROR for an unsound instance
  *     get_RoundCount / get_AcceptedCount   rounds run / rounds that gained, last call
+ *     get_Stop            why the last call's rounds ended (sRefineStop)
  *
  * A round takes a few robots' paths out and replans them one at a time by a search over safe
  * intervals (safe_intervals.h) against everyone else's under the rule, each
@@ -22,7 +23,10 @@
  * finish last with up to three robots that walks from it meet (neighbourhood.h); then, for the sum of costs, the neighbourhoods of
  * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
  * Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going to the
- * makespan's rounds while the plan is above its lower bound. A round
+ * makespan's rounds while the plan is above its lower bound. Under a bound of time, once the
+ * makespan is at its bound, the sum's rounds end when a second of them gained less than
+ * 0.25 % of the sum: a caller with a generous limit gets the plan soon after its last real
+ * gain. A round
  * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
  * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
  * coming back should it fail. Memory: 14 bytes per (vertex, step) cell of the plan.
@@ -46,6 +50,18 @@
 namespace sVarno
 {
 
+// Why the rounds ended.
+enum class sRefineStop
+{
+    NOT_RUN, // the plan was only checked and packed (no robots, or too large a plan)
+    ROUNDS,  // as many rounds as asked
+    TIME,    // the deadline or the seconds given
+    BOUNDS,  // the makespan and the sum at their lower bounds
+    STALLED, // as many rounds as before the last gain, or more, brought nothing
+    FADED,   // at the makespan's bound, the last second's gain fell below its share
+    FAILED   // the plan in hand could not be packed again (kept as it was)
+};
+
 class sPlanRefiner
 {
 public:
@@ -57,6 +73,7 @@ public:
 
     int get_RoundCount(void) const { return m_rounds; }
     int get_AcceptedCount(void) const { return m_accepted; }
+    sRefineStop get_Stop(void) const { return m_stop; }
 
 private:
     bool load_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan);
@@ -88,6 +105,7 @@ private:
     std::mt19937 m_random;
     int m_rounds;
     int m_accepted;
+    sRefineStop m_stop;
 
     int m_N_Robots;
     int m_N_Vertices;
