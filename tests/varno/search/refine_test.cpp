@@ -519,15 +519,12 @@ TEST(PlanRefiner, DeadlineIsHonoured)
 TEST(PlanRefiner, ReportsWhyItStopped)
 {
     std::mt19937 random(13);
-    sUndirectedGraph graph = make_Grid(7, 7);
-    sMultirobotInstance crowded = random_Instance(graph, 20, random);
-    sMultirobotSolution loose;
-    ASSERT_TRUE(loose_Plan(crowded, random, loose));
-    const sMultirobotInstance still = make_Instance(graph, {0, 1}, {0, 1});
-    const sMultirobotInstance nobody = make_Instance(graph, {}, {});
-    sMultirobotInstance dense = random_Instance(make_Grid(12, 12), 60, random);
-    sMultirobotSolution dense_Plan;
-    ASSERT_TRUE(loose_Plan(dense, random, dense_Plan));
+    const sMultirobotInstance still = make_Instance(make_Grid(7, 7), {0, 1}, {0, 1});
+    const sMultirobotInstance nobody = make_Instance(make_Grid(7, 7), {}, {});
+    const sMultirobotInstance crowded = random_Instance(make_Grid(7, 7), 20, random);
+    const sMultirobotInstance dense = random_Instance(make_Grid(12, 12), 60, random);
+    sMultirobotSolution loose, dense_Plan;
+    ASSERT_TRUE(loose_Plan(crowded, random, loose) && loose_Plan(dense, random, dense_Plan));
     struct Case
     {
         const char *name;
