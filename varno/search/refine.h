@@ -16,17 +16,16 @@
  *     get_Stop            why the last call's rounds ended (sRefineStop)
  *
  * A round takes a few robots' paths out and replans them one at a time by a search over safe
- * intervals (safe_intervals.h) against everyone else's under the rule, each
- * no later than the makespan and than the sum the others' distances leave of the old one
- * (unless the round holds every latest robot and may shorten the plan). First, until the
- * makespan stops falling (under a bound of time: or for 20 % of it), one of the robots that
- * finish last with up to three robots that walks from it meet (neighbourhood.h); then, for the sum of costs, the neighbourhoods of
- * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
- * Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going to the
- * makespan's rounds while the plan is above its lower bound. Under a bound of time, once the
- * makespan is at its bound, the sum's rounds end when a second of them gained less than
- * 0.25 % of the sum: a caller with a generous limit gets the plan soon after its last real
- * gain. A round
+ * intervals (safe_intervals.h) against everyone else's under the rule, each no later than the
+ * makespan and than the sum the others' distances leave of the old one (unless the round holds
+ * every latest robot and may shorten the plan). First, until the makespan stops falling (under
+ * a bound of time: or for 20 % of it), one of the robots that finish last with up to three
+ * robots that walks from it meet (neighbourhood.h); then, for the sum of costs, the
+ * neighbourhoods of neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path
+ * Finding via Large Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going
+ * to the makespan's rounds while the plan is above its lower bound. Under a bound of time, once
+ * the makespan is at its bound, the rounds end when a second of them gained less than 0.25 % of
+ * the sum: a caller with a generous limit gets the plan soon after its last real gain. A round
  * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
  * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
  * coming back should it fail. Memory: 14 bytes per (vertex, step) cell of the plan.
