@@ -963,6 +963,11 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
     // refiner a share.
     const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
     const bool timed = remaining < 1.0e17;
+    int makespan_bound = 0;
+    for (int r = 0; r < m_N_Robots; ++r)
+    {
+        makespan_bound = std::max(makespan_bound, m_distances[r][start[r]]);
+    }
     sDeadline searches = m_Deadline;
     if (timed && m_refine)
     {
@@ -1059,6 +1064,12 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
         }
         if (searches.is_Passed() || m_Deadline.is_Passed())
         {
+            break;
+        }
+        if (timed && m_refine && best_cost.first <= makespan_bound)
+        {
+            // At the makespan's bound the later searches would only lower the sum, which the
+            // refiner does faster and stops doing once it stops gaining.
             break;
         }
     }

@@ -34,7 +34,8 @@
  * strict plan is such a plan too.
  *
  * Standard rule: three anytime LaCAM* searches (lacam_star.h) with different generators share
- * half of the time left (solve_Standard); the best plan is kept as it is.
+ * half of the time left (solve_Standard), the later ones skipped under a deadline once a plan is
+ * at the makespan's lower bound; the best plan is kept as it is.
  *
  * The refiner then gets half of the time left (the rest under the standard rule; 200 rounds
  * without a deadline).

@@ -140,7 +140,13 @@ bool sNeighbourhoods::choose_Delayed(const sPlanTables &tables, std::mt19937 &ra
     }
     m_tabu[delayed] = 1;
     take(delayed);
-    int walker = delayed;
+    walk_Around(tables, random, delayed);
+    return m_chosen->size() > 1;
+}
+
+void sNeighbourhoods::walk_Around(const sPlanTables &tables, std::mt19937 &random, int robot)
+{
+    int walker = robot;
     for (int walk = 0; walk < WALKS && (int)m_chosen->size() < m_size; ++walk)
     {
         if (tables.m_finish[walker] > 0)
@@ -149,7 +155,6 @@ bool sNeighbourhoods::choose_Delayed(const sPlanTables &tables, std::mt19937 &ra
         }
         walker = (*m_chosen)[random() % m_chosen->size()];
     }
-    return m_chosen->size() > 1;
 }
 
 bool sNeighbourhoods::choose_Intersection(const sPlanTables &tables, std::mt19937 &random)
@@ -208,19 +213,38 @@ void sNeighbourhoods::choose_At_Random(const sPlanTables &tables, std::mt19937 &
     }
 }
 
-void sNeighbourhoods::choose_Neighbourhood(const sPlanTables &tables, std::mt19937 &random, std::vector<int> &chosen)
+void sNeighbourhoods::begin_Choice(std::vector<int> &chosen)
 {
     chosen.clear();
     m_chosen = &chosen;
-    if (m_N_Robots == 0)
-    {
-        return;
-    }
     if (++m_stamp == 0)
     {
         std::fill(m_taken.begin(), m_taken.end(), 0);
         std::fill(m_reached.begin(), m_reached.end(), 0);
         m_stamp = 1;
+    }
+}
+
+void sNeighbourhoods::choose_Around(const sPlanTables &tables, std::mt19937 &random, int robot, int size,
+                                    std::vector<int> &chosen)
+{
+    begin_Choice(chosen);
+    if (robot < 0 || robot >= m_N_Robots)
+    {
+        return;
+    }
+    m_size = std::max(1, std::min(size, m_N_Robots));
+    take(robot);
+    walk_Around(tables, random, robot);
+    choose_At_Random(tables, random);
+}
+
+void sNeighbourhoods::choose_Neighbourhood(const sPlanTables &tables, std::mt19937 &random, std::vector<int> &chosen)
+{
+    begin_Choice(chosen);
+    if (m_N_Robots == 0)
+    {
+        return;
     }
     double total = 0.0;
     for (double w : m_weights)

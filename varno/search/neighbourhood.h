@@ -8,6 +8,9 @@
  *     choose_Neighbourhood(tables, random, chosen)
  *                                  robots (distinct) to replan; empty when there are none
  *     report_Gain(gain)            what the last choice saved (0: nothing); weighs the next
+ *     choose_Around(tables, random, robot, size, chosen)
+ *                                  robot first, then (up to size) the robots walks from it meet,
+ *                                  the rest at random: the makespan's rounds, robot a latest one
  *
  * After Li et al., "Anytime Multi-Agent Path Finding via Large Neighborhood Search" (IJCAI
  * 2021): the most delayed robot not chosen lately with the robots its random walks towards a
@@ -42,6 +45,7 @@ public:
     void setup_Robots(int count);
     void choose_Neighbourhood(const sPlanTables &tables, std::mt19937 &random, std::vector<int> &chosen);
     void report_Gain(long long gain);
+    void choose_Around(const sPlanTables &tables, std::mt19937 &random, int robot, int size, std::vector<int> &chosen);
 
 private:
     enum Kind
@@ -53,7 +57,10 @@ private:
     };
     static const int SIZES = 4;
 
+    void begin_Choice(std::vector<int> &chosen); // a fresh stamp, chosen empty
     bool take(int robot);
+    // Walks from robot and then from robots met, taking whoever they meet.
+    void walk_Around(const sPlanTables &tables, std::mt19937 &random, int robot);
     bool choose_Delayed(const sPlanTables &tables, std::mt19937 &random);
     bool choose_Intersection(const sPlanTables &tables, std::mt19937 &random);
     void choose_At_Random(const sPlanTables &tables, std::mt19937 &random);

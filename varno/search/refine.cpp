@@ -35,9 +35,10 @@ const int STALL_ROUNDS_PER_ROBOT = 4;
 // The sum's rounds gain in small steps long after the makespan's stopped; they end once this
 // many of them (or as many as it took to their last gain) bring nothing.
 const int MIN_STALL_SOC_ROUNDS = 2000;
-// In the makespan's rounds larger neighbourhoods (16, 32) did no better on the crowded
-// 32 x 32 maps: the robots planned last in a round fail more often and the round is lost.
-const int MAX_NEIGHBOURHOOD = 8;
+// In the makespan's rounds larger neighbourhoods did worse on the crowded 32 x 32 maps: the
+// robots planned last in a round fail more often and the round is lost. Small ones around a
+// latest robot are cheap, so many more of them fit in the time.
+const int MAX_NEIGHBOURHOOD = 4;
 // Under a bound of time, the share of it after which the makespan's rounds give way to the
 // sum's even while they still gain: on the densest rows they gained until the end, and the sum
 // never had its turn.
@@ -46,6 +47,12 @@ const double MAKESPAN_SHARE = 0.2;
 // replanned while the plan is above its bound: plans the sum's rounds have loosened let the
 // latest robots through where the first phase had stopped.
 const double MAKESPAN_INTERLEAVE = 0.15;
+// Under a bound of time and at the makespan's bound, the sum's rounds go on while each second
+// gains at least this share of the sum: later gains trickle in while a caller with a generous
+// limit waits for all of it, and the crowded 32 x 32 rows still gain several times as much a
+// second at the end of their share.
+const double FADED_SHARE = 0.0025;
+const double FADED_SECONDS = 1.0;
 // Rounds between packings of the plan in hand (when a round gained since the last).
 const int REPACK_ROUNDS = 64;
 // What a replanning of the chosen robots returns when one of them found no path.
@@ -77,8 +84,8 @@ long long cost_Of_Plan(const sMultirobotSolution &plan)
 } // namespace
 
 sPlanRefiner::sPlanRefiner()
-    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_N_Robots(0), m_N_Vertices(0),
-      m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0)
+    : m_seconds(0.0), m_iterations(0), m_seed(0), m_rounds(0), m_accepted(0), m_stop(sRefineStop::NOT_RUN),
+      m_N_Robots(0), m_N_Vertices(0), m_horizon(0), m_rule(sMoveRule::strict), m_makespan(0), m_cost(0)
 {
 }
 
@@ -159,6 +166,7 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
         m_arrived.assign(width * m_N_Vertices, NOT_ARRIVED);
     }
     m_busy.assign(width * m_N_Vertices, 0);
+    m_version.assign(m_N_Vertices, 0);
     for (int r = 0; r < m_N_Robots; ++r)
     {
         place_Path(r, 1);
@@ -173,6 +181,7 @@ bool sPlanRefiner::load_Plan(const sMultirobotInstance &instance, const sMultiro
     occupancy.m_who = m_who.data();
     occupancy.m_busy = m_busy.data();
     occupancy.m_arrived = m_arrived.empty() ? nullptr : m_arrived.data();
+    occupancy.m_version = m_version.data();
     m_search.setup_Tables(occupancy);
     m_search.set_Cap(MAX_VISITED);
     m_search.set_Stop([this]() { return is_Out_Of_Time(); });
@@ -223,6 +232,7 @@ void sPlanRefiner::place_Path(int robot, int sign)
             who = 0;
         }
         m_busy[(size_t)path[t] * (m_horizon + 1) + t] = who != 0;
+        ++m_version[path[t]];
     }
     if (m_arrived.empty())
     {
@@ -254,86 +264,18 @@ bool sPlanRefiner::plan_Robot(int robot, int limit)
 
 void sPlanRefiner::choose_Neighbourhood(std::vector<int> &chosen)
 {
-    chosen.clear();
-    std::vector<int> finish(m_N_Robots);
-    int makespan = 0;
-    for (int r = 0; r < m_N_Robots; ++r)
-    {
-        finish[r] = finish_Of(r);
-        makespan = std::max(makespan, finish[r]);
-    }
     std::vector<int> latest;
     for (int r = 0; r < m_N_Robots; ++r)
     {
-        if (finish[r] == makespan)
+        if (m_finish[r] == m_makespan)
         {
             latest.push_back(r);
         }
     }
-    std::shuffle(latest.begin(), latest.end(), m_random);
-    const int size = std::min(m_N_Robots, 1 + (int)(m_random() % MAX_NEIGHBOURHOOD));
-    std::vector<char> taken(m_N_Robots, 0);
-    auto take = [&](int r) {
-        if ((int)chosen.size() < size && !taken[r])
-        {
-            taken[r] = 1;
-            chosen.push_back(r);
-        }
-    };
-    take(latest[0]);
-    for (size_t i = 1; i < latest.size() && (int)chosen.size() * 2 < size + 1; ++i)
-    {
-        take(latest[i]);
-    }
-    // The robots in the way: whoever stands on a shortest route of the first latest robot at
-    // about the time it would pass, or parks there for good.
-    const int first = latest[0];
-    const int *distance = m_distances[first];
-    int u = m_paths[(size_t)first * (m_horizon + 1)];
-    std::vector<int> blockers;
-    for (int step = 0; step <= m_horizon && distance[u] > 0; ++step)
-    {
-        for (int t = step; t <= std::min(m_horizon, step + 1); ++t)
-        {
-            for (int r = 0; r < m_N_Robots; ++r)
-            {
-                if (r != first && m_paths[(size_t)r * (m_horizon + 1) + t] == u)
-                {
-                    blockers.push_back(r);
-                }
-            }
-        }
-        for (int r = 0; r < m_N_Robots; ++r)
-        {
-            if (r != first && m_paths[(size_t)r * (m_horizon + 1) + m_horizon] == u)
-            {
-                blockers.push_back(r);
-            }
-        }
-        int best = -1, ties = 0;
-        for (int i = m_adjacency_begin[u]; i < m_adjacency_begin[u + 1]; ++i)
-        {
-            int w = m_adjacency[i];
-            if (distance[w] == distance[u] - 1 && (int)(m_random() % (uint32_t)++ties) == 0)
-            {
-                best = w;
-            }
-        }
-        u = best;
-        if (u < 0)
-        {
-            break;
-        }
-    }
-    std::shuffle(blockers.begin(), blockers.end(), m_random);
-    for (size_t i = 0; i < blockers.size() && (int)chosen.size() < size - 1; ++i)
-    {
-        take(blockers[i]);
-    }
-    for (int attempt = 0; attempt < 4 * size && (int)chosen.size() < size; ++attempt)
-    {
-        take((int)(m_random() % (uint32_t)m_N_Robots));
-    }
+    const int first = latest[m_random() % latest.size()];
+    const int size = 1 + (int)(m_random() % MAX_NEIGHBOURHOOD);
+    const sPlanTables tables{m_N_Robots, m_horizon, m_paths.data(), m_who.data(), m_distances.data(), m_finish.data()};
+    m_neighbourhoods.choose_Around(tables, m_random, first, size, chosen);
 }
 
 void sPlanRefiner::build_Plan(sMultirobotSolution &plan) const
@@ -475,6 +417,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
                               sMultirobotSolution &refined, sMoveRule rule)
 {
     m_rounds = m_accepted = 0;
+    m_stop = sRefineStop::NOT_RUN;
     m_rule = rule;
     const sUndirectedGraph &graph = instance.m_environment;
     const sRobotArrangement &initial = instance.m_initial_arrangement;
@@ -532,8 +475,25 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
     const sDeadline makespan_time = budget > 0.0 ? sDeadline::after_Seconds(budget * MAKESPAN_SHARE) : sDeadline();
     int last_gain = 0, last_pack = 0;
+    // At the makespan's bound: the sum when the current second began, and its end.
+    long long faded_cost = -1;
+    sDeadline faded_check;
+    m_stop = sRefineStop::ROUNDS;
     while ((rounds == 0 || m_rounds < rounds) && !is_Out_Of_Time())
     {
+        if (budget > 0.0 && m_makespan <= makespan_bound)
+        {
+            if (faded_cost < 0 || faded_check.is_Passed())
+            {
+                if (faded_cost >= 0 && (double)(faded_cost - m_cost) < FADED_SHARE * (double)m_cost)
+                {
+                    m_stop = sRefineStop::FADED;
+                    break;
+                }
+                faded_cost = m_cost;
+                faded_check = sDeadline::after_Seconds(FADED_SECONDS);
+            }
+        }
         const bool for_makespan = m_makespan > makespan_bound
             && makespan_rounds - makespan_gain
                 < std::max(std::max(MIN_STALL_ROUNDS, STALL_ROUNDS_PER_ROBOT * m_N_Robots), makespan_gain);
@@ -541,6 +501,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             && cost_rounds - cost_gain < std::max(MIN_STALL_SOC_ROUNDS, cost_gain);
         if (!for_makespan && !for_cost)
         {
+            m_stop = m_makespan <= makespan_bound && m_cost <= cost_bound ? sRefineStop::BOUNDS : sRefineStop::STALLED;
             break;
         }
         const bool first_phase = for_makespan && (!for_cost || !makespan_time.is_Passed()) && late_all == 0;
@@ -555,12 +516,14 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             build_Plan(moves);
             if (parallelize_Solution(graph, initial, moves, repacked, rule) != sRESULT_SUCCESS)
             {
+                m_stop = sRefineStop::FAILED;
                 break;
             }
             if (repacked.get_StepCount() < m_makespan || cost_Of_Plan(repacked) < m_cost)
             {
                 if (!load_Plan(instance, repacked))
                 {
+                    m_stop = sRefineStop::FAILED;
                     break;
                 }
                 score_Plan();
@@ -590,6 +553,10 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
             ++m_accepted;
             last_gain = m_rounds;
         }
+    }
+    if (m_stop == sRefineStop::ROUNDS && is_Out_Of_Time())
+    {
+        m_stop = sRefineStop::TIME;
     }
 
     sMultirobotSolution moves, result;

@@ -13,16 +13,19 @@
  *                        sSEARCH_PLAN_ERROR (refined untouched) when plan breaks the rule or
  *                        misses the goals; sSEARCH_INSTANCE_ERROR for an unsound instance
  *     get_RoundCount / get_AcceptedCount   rounds run / rounds that gained, last call
+ *     get_Stop            why the last call's rounds ended (sRefineStop)
  *
  * A round takes a few robots' paths out and replans them one at a time by a search over safe
- * intervals (safe_intervals.h) against everyone else's under the rule, each
- * no later than the makespan and than the sum the others' distances leave of the old one
- * (unless the round holds every latest robot and may shorten the plan). First, until the
- * makespan stops falling (under a bound of time: or for 20 % of it), robots that finish last
- * with robots in their way and at random; then, for the sum of costs, the neighbourhoods of
- * neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path Finding via Large
- * Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going to the
- * makespan's rounds while the plan is above its lower bound. A round
+ * intervals (safe_intervals.h) against everyone else's under the rule, each no later than the
+ * makespan and than the sum the others' distances leave of the old one (unless the round holds
+ * every latest robot and may shorten the plan). First, until the makespan stops falling (under
+ * a bound of time: or for 20 % of it), one of the robots that finish last with up to three
+ * robots that walks from it meet (neighbourhood.h); then, for the sum of costs, the
+ * neighbourhoods of neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path
+ * Finding via Large Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going
+ * to the makespan's rounds while the plan is above its lower bound. Under a bound of time, once
+ * the makespan is at its bound, the rounds end when a second of them gained less than 0.25 % of
+ * the sum: a caller with a generous limit gets the plan soon after its last real gain. A round
  * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
  * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
  * coming back should it fail. Memory: 14 bytes per (vertex, step) cell of the plan.
@@ -46,6 +49,18 @@
 namespace sVarno
 {
 
+// Why the rounds ended.
+enum class sRefineStop
+{
+    NOT_RUN, // the plan was only checked and packed (no robots, or too large a plan)
+    ROUNDS,  // as many rounds as asked
+    TIME,    // the deadline or the seconds given
+    BOUNDS,  // the makespan and the sum at their lower bounds
+    STALLED, // as many rounds as before the last gain, or more, brought nothing
+    FADED,   // at the makespan's bound, the last second's gain fell below its share
+    FAILED   // the plan in hand could not be packed again (kept as it was)
+};
+
 class sPlanRefiner
 {
 public:
@@ -57,6 +72,7 @@ public:
 
     int get_RoundCount(void) const { return m_rounds; }
     int get_AcceptedCount(void) const { return m_accepted; }
+    sRefineStop get_Stop(void) const { return m_stop; }
 
 private:
     bool load_Plan(const sMultirobotInstance &instance, const sMultirobotSolution &plan);
@@ -64,7 +80,7 @@ private:
     bool compute_Distances(const sUndirectedGraph &graph);
     int finish_Of(int robot) const;
     void place_Path(int robot, int sign); // sign 1 puts robot's path into m_who, -1 takes it out
-    // The makespan phase's robots: one of the latest first.
+    // The makespan phase's robots: one of the latest first, then robots in its way.
     void choose_Neighbourhood(std::vector<int> &chosen);
     // A path arriving by limit, or false (the deadline, the search's cap, or none exists).
     bool plan_Robot(int robot, int limit);
@@ -88,6 +104,7 @@ private:
     std::mt19937 m_random;
     int m_rounds;
     int m_accepted;
+    sRefineStop m_stop;
 
     int m_N_Robots;
     int m_N_Vertices;
@@ -113,6 +130,7 @@ private:
 
     // m_busy[v * (horizon + 1) + t]: nonzero while somebody is on v at t (m_who by vertex).
     std::vector<uint8_t> m_busy;
+    std::vector<uint32_t> m_version; // [v]: bumped whenever v's column of m_busy changes
     // m_reverse[i]: for the arc i from u to w, u's index in w's neighbour list.
     std::vector<int> m_reverse;
     sSafeIntervalSearch m_search;

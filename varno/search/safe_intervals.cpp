@@ -9,6 +9,9 @@ namespace
 {
 
 const int16_t WAITED = -1;
+// With versions the runs stay from search to search; past this many entries (stale ones
+// included) they are all found again.
+const size_t MAX_KEPT_RUNS = (size_t)1 << 22;
 
 // Smallest f first; among equals the later arrival, which is closer to the goal.
 bool is_Later(int f_a, int g_a, int f_b, int g_b) { return f_a > f_b || (f_a == f_b && g_a < g_b); }
@@ -31,8 +34,22 @@ void sSafeIntervalSearch::setup_Tables(const sOccupancy &occupancy)
     if (m_run_stamp.size() != (size_t)occupancy.m_N_Vertices)
     {
         m_run_stamp.assign(occupancy.m_N_Vertices, 0);
+        m_run_kept.assign(occupancy.m_N_Vertices, 0);
+        m_run_version.assign(occupancy.m_N_Vertices, 0);
         m_run_first.assign(occupancy.m_N_Vertices, 0);
         m_run_count.assign(occupancy.m_N_Vertices, 0);
+    }
+    // New tables: no run kept from the old ones is valid.
+    forget_Runs();
+}
+
+void sSafeIntervalSearch::forget_Runs(void)
+{
+    m_runs.clear();
+    if (++m_run_generation == 0)
+    {
+        std::fill(m_run_kept.begin(), m_run_kept.end(), 0);
+        m_run_generation = 1;
     }
 }
 
@@ -62,11 +79,23 @@ int sSafeIntervalSearch::last_Taken(int goal) const
 
 void sSafeIntervalSearch::load_Runs(int vertex)
 {
-    if (m_run_stamp[vertex] == m_stamp)
+    if (m_table.m_version == nullptr)
     {
-        return;
+        if (m_run_stamp[vertex] == m_stamp)
+        {
+            return;
+        }
+        m_run_stamp[vertex] = m_stamp;
     }
-    m_run_stamp[vertex] = m_stamp;
+    else
+    {
+        if (m_run_kept[vertex] == m_run_generation && m_run_version[vertex] == m_table.m_version[vertex])
+        {
+            return;
+        }
+        m_run_kept[vertex] = m_run_generation;
+        m_run_version[vertex] = m_table.m_version[vertex];
+    }
     m_run_first[vertex] = (int)m_runs.size();
     const uint8_t *column = m_busy + (size_t)vertex * m_width;
     const int last = m_table.m_horizon;
@@ -138,7 +167,10 @@ bool sSafeIntervalSearch::find_Path(int start, int goal, const int *distance, in
     next_Stamp();
     m_nodes.clear();
     m_open.clear();
-    m_runs.clear();
+    if (m_table.m_version == nullptr || m_runs.size() > MAX_KEPT_RUNS)
+    {
+        forget_Runs();
+    }
     load_Runs(start);
     reach(start, 0, m_runs[m_run_first[start] + 1], -1, distance);
     const bool strict = m_table.m_rule == sMoveRule::strict;
@@ -191,7 +223,22 @@ bool sSafeIntervalSearch::find_Path(int start, int goal, const int *distance, in
             load_Runs(w);
             const int *run = &m_runs[m_run_first[w]];
             const int arc = i - m_table.m_adjacency_begin[u];
-            for (int k = 0; k < m_run_count[w]; ++k, run += 2)
+            // The first run that ends after a: a crowded vertex has hundreds before it.
+            int k = 0;
+            for (int count = m_run_count[w]; count > 0;)
+            {
+                const int half = count / 2;
+                if (run[2 * (k + half) + 1] <= a)
+                {
+                    k += half + 1;
+                    count -= half + 1;
+                }
+                else
+                {
+                    count = half;
+                }
+            }
+            for (run += 2 * k; k < m_run_count[w]; ++k, run += 2)
             {
                 // The strict rule wants w free when the step starts too.
                 int tau = std::max(a + 1, strict ? run[0] + 1 : run[0]);

@@ -47,6 +47,9 @@ struct sOccupancy
     const uint8_t *m_busy = nullptr;    // [v * (horizon + 1) + t]: nonzero, the same
     const uint8_t *m_arrived = nullptr; // standard rule: [t * vertices + v] index in v's list
                                         // of where its robot came from at t - 1, 255 nobody
+    // [v]: changed by the owner whenever v's column of m_busy changes; with it the runs of
+    // free steps are kept between searches (nullptr: found again in every search).
+    const uint32_t *m_version = nullptr;
 };
 
 class sSafeIntervalSearch
@@ -80,6 +83,7 @@ private:
     // Limit cut to the horizon; false when no path can arrive by it.
     bool begin_Search(int start, int goal, const int *distance, int &limit, int &last_taken);
     void next_Stamp(void);
+    void forget_Runs(void);
     bool is_Stopped(void);
     // vertex's runs of free steps (first, last) in m_runs, found once a search.
     void load_Runs(int vertex);
@@ -100,7 +104,11 @@ private:
     std::vector<int> m_state;          // there: its node
     std::vector<int16_t> m_from;       // the step search's: [t * vertices + v] neighbour index, -1 waited
     std::vector<uint32_t> m_run_stamp; // [v]: == m_stamp once v's runs are in m_runs
-    std::vector<int> m_run_first;      // [v]: its first run there, then m_run_count[v] more
+    // With versions instead: [v] == m_run_generation and the version its runs were found at.
+    std::vector<uint32_t> m_run_kept;
+    std::vector<uint32_t> m_run_version;
+    uint32_t m_run_generation = 0; // bumped whenever m_runs is cleared
+    std::vector<int> m_run_first;  // [v]: its first run there, then m_run_count[v] more
     std::vector<int> m_run_count;
     std::vector<int> m_runs; // first and last step of each run
     uint32_t m_stamp = 0;

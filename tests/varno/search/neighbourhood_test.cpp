@@ -114,4 +114,34 @@ TEST(Neighbourhoods, DistinctRobotsAroundTheDelayedOneAndRepeatable)
     EXPECT_TRUE(draws_Of(nobody, 1, 1)[0].empty());
 }
 
+// The makespan's choice: the given robot first, then distinct others, never more than asked;
+// a robot outside the crowd gets nothing.
+TEST(Neighbourhoods, AroundARobotItComesFirst)
+{
+    for (int robots : {1, 5, 27})
+    {
+        StillCrowd crowd(robots);
+        sNeighbourhoods neighbourhoods;
+        neighbourhoods.setup_Graph(&crowd.begin, &crowd.adjacency, crowd.graph.get_VertexCount());
+        neighbourhoods.setup_Robots(crowd.R);
+        std::mt19937 random(5);
+        for (int k = 0; k < 200; ++k)
+        {
+            const int robot = k % robots, size = 1 + k % 6;
+            std::vector<int> chosen;
+            neighbourhoods.choose_Around(crowd.tables, random, robot, size, chosen);
+            ASSERT_FALSE(chosen.empty()) << robots << " " << k;
+            EXPECT_EQ(robot, chosen[0]) << robots << " " << k;
+            ASSERT_LE((int)chosen.size(), std::min(size, robots)) << robots << " " << k;
+            std::set<int> distinct(chosen.begin(), chosen.end());
+            ASSERT_EQ(distinct.size(), chosen.size()) << robots << " " << k;
+            ASSERT_GE(*distinct.begin(), 0);
+            ASSERT_LT(*distinct.rbegin(), robots);
+        }
+        std::vector<int> chosen = {1};
+        neighbourhoods.choose_Around(crowd.tables, random, robots, 4, chosen);
+        EXPECT_TRUE(chosen.empty());
+    }
+}
+
 } // namespace

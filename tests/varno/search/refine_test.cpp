@@ -514,4 +514,67 @@ TEST(PlanRefiner, DeadlineIsHonoured)
     EXPECT_EQ(0, empty.get_StepCount());
 }
 
+// Why the rounds ended: nothing to refine (no robots, or a deadline passed before the set-up),
+// both bounds met, the rounds asked, the seconds given.
+TEST(PlanRefiner, ReportsWhyItStopped)
+{
+    std::mt19937 random(13);
+    const sMultirobotInstance still = make_Instance(make_Grid(7, 7), {0, 1}, {0, 1});
+    const sMultirobotInstance nobody = make_Instance(make_Grid(7, 7), {}, {});
+    const sMultirobotInstance crowded = random_Instance(make_Grid(7, 7), 20, random);
+    const sMultirobotInstance dense = random_Instance(make_Grid(12, 12), 60, random);
+    sMultirobotSolution loose, dense_Plan;
+    ASSERT_TRUE(loose_Plan(crowded, random, loose) && loose_Plan(dense, random, dense_Plan));
+    struct Case
+    {
+        const char *name;
+        const sMultirobotInstance &instance;
+        const sMultirobotSolution plan;
+        sDeadline deadline;
+        int rounds;
+        double seconds;
+        sRefineStop stop;
+    } cases[] = {
+        {"no robots", nobody, sMultirobotSolution(), sDeadline(), 10, 0.0, sRefineStop::NOT_RUN},
+        {"deadline passed", crowded, loose, sDeadline::after_Seconds(0), 0, 0.0, sRefineStop::NOT_RUN},
+        {"at both bounds", still, sMultirobotSolution(), sDeadline(), 10, 0.0, sRefineStop::BOUNDS},
+        {"one round", crowded, loose, sDeadline(), 1, 0.0, sRefineStop::ROUNDS},
+        {"seconds given", dense, dense_Plan, sDeadline(), 0, 0.01, sRefineStop::TIME},
+    };
+    for (const Case &c : cases)
+    {
+        sPlanRefiner refiner;
+        refiner.setup_Limits(c.deadline, c.rounds, 3, c.seconds);
+        sMultirobotSolution refined;
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(c.instance, c.plan, refined)) << c.name;
+        EXPECT_EQ((int)c.stop, (int)refiner.get_Stop()) << c.name;
+    }
+}
+
+// A generous limit: once the plan is at the makespan's bound the sum's rounds end when they
+// stop gaining, long before the limit (the margin is tens of seconds; timings under the
+// sanitizers are another matter).
+TEST(PlanRefiner, AGenerousLimitEndsOnceTheGainsStop)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timing under a sanitizer";
+#endif
+    std::mt19937 random(17);
+    for (sMoveRule rule : {sMoveRule::strict, sMoveRule::standard})
+    {
+        sMultirobotInstance instance = random_Instance(make_Grid(8, 8), 24, random);
+        sMultirobotSolution plan, result;
+        ASSERT_TRUE(loose_Plan(instance, random, plan));
+        sPlanRefiner refiner;
+        refiner.setup_Limits(sDeadline::after_Seconds(60.0), 0, 1, 60.0);
+        auto begin = std::chrono::steady_clock::now();
+        ASSERT_EQ(sRESULT_SUCCESS, refiner.refine_Plan(instance, plan, result, rule));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 30.0);
+        const sRefineStop stop = refiner.get_Stop();
+        EXPECT_TRUE(stop == sRefineStop::FADED || stop == sRefineStop::STALLED || stop == sRefineStop::BOUNDS)
+            << (int)stop;
+        EXPECT_TRUE(check_Plan(instance, result, rule).m_valid);
+    }
+}
+
 } // namespace

@@ -220,6 +220,54 @@ std::string check_Path(const Tables &tables, const std::vector<int> &path)
     return "";
 }
 
+// With versions the runs of free steps stay from search to search: a search that keeps them
+// while cells change (each change bumping its vertex's version) finds what a fresh one finds.
+TEST(SafeIntervalSearch, KeptRunsFollowTheVersions)
+{
+    std::mt19937 random(11);
+    int compared = 0;
+    for (int n = 0; n < 60; ++n)
+    {
+        Tables tables = make_Tables(random, n % 2 == 0 ? sMoveRule::strict : sMoveRule::standard);
+        if (tables.m_start < 0 || tables.m_distance[tables.m_start] < 0)
+        {
+            continue;
+        }
+        std::vector<uint32_t> version(tables.m_V, 0);
+        sOccupancy occupancy = tables.occupancy();
+        occupancy.m_version = version.data();
+        sSafeIntervalSearch kept;
+        kept.setup_Tables(occupancy);
+        std::vector<int> a(tables.m_H + 1), b(tables.m_H + 1);
+        for (int change = 0; change < 20; ++change)
+        {
+            sSafeIntervalSearch fresh;
+            fresh.setup_Tables(tables.occupancy());
+            const bool found = fresh.find_Path(tables.m_start, tables.m_goal, tables.m_distance.data(), tables.m_limit,
+                                               a.data());
+            ASSERT_EQ(found,
+                      kept.find_Path(tables.m_start, tables.m_goal, tables.m_distance.data(), tables.m_limit, b.data()))
+                << n << " " << change;
+            if (found)
+            {
+                ASSERT_EQ(a, b) << n << " " << change;
+            }
+            ++compared;
+            // Somebody leaves or takes a cell away from the start (the tables stay the search's
+            // input, not a plan).
+            const int v = (int)(random() % tables.m_V), t = 1 + (int)(random() % tables.m_H);
+            if (v != tables.m_start)
+            {
+                uint8_t &busy = tables.m_busy[(size_t)v * (tables.m_H + 1) + t];
+                busy = !busy;
+                tables.m_who[(size_t)t * tables.m_V + v] = busy;
+                ++version[v];
+            }
+        }
+    }
+    EXPECT_GT(compared, 400);
+}
+
 } // namespace
 
 // Over many generated tables the intervals' search finds a path exactly when the step search
