@@ -57,7 +57,7 @@ bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution 
 // are counted only once the pass has ended (-1 otherwise): its threads may still count.
 void report_Compression(const sMultirobotInstance &instance, const sMultirobotSolution &input,
                         const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended,
-                        sMoveRule rule)
+                        sMoveRule rule, sPairDistance *distances = nullptr)
 {
     FigureRecord record;
     record.m_command = "compress";
@@ -65,7 +65,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
     record.m_makespan_before = input.get_StepCount();
     record.m_moves_before = input.get_MoveCount();
     record.m_sat_calls = pass_ended ? count_SatCalls() : -1;
-    report_Figures(record, instance, output, seconds, json);
+    report_Figures(record, instance, output, seconds, json, distances);
 }
 
 // The pass did not stop when told (a signal, or the time bound): its children are ended, the
@@ -127,8 +127,8 @@ int run_Compress(const CompressOptions &options)
                           "(library code "
                         + std::to_string(sCOMPRESSOR_RULE_ERROR) + ")");
 
-    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario,
-                                               options.m_scen.m_agents, options.m_scen.m_first);
+    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario, options.m_scen.m_agents,
+                                               options.m_scen.m_first);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     sMultirobotSolution input = read_Solution(options.m_solution);
     require_Plan(instance, input, "solution " + quoted(options.m_solution), options.m_rule);
@@ -246,8 +246,9 @@ int run_Compress(const CompressOptions &options)
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
         summarize_Phases();
-        report_Compression(instance, input, input, seconds, options.m_json, true, options.m_rule);
-        print_Analysis(instance, input);
+        std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
+        report_Compression(instance, input, input, seconds, options.m_json, true, options.m_rule, distances.get());
+        print_Analysis(instance, input, distances.get());
         return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
     }
     write_Solution(options.m_output, result, inputs);
@@ -256,8 +257,9 @@ int run_Compress(const CompressOptions &options)
                quoted(options.m_output).c_str());
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();
-    report_Compression(instance, input, result, seconds, options.m_json, true, options.m_rule);
-    print_Analysis(instance, result);
+    std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
+    report_Compression(instance, input, result, seconds, options.m_json, true, options.m_rule, distances.get());
+    print_Analysis(instance, result, distances.get());
     return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
 }
 

@@ -324,8 +324,9 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
     record.m_rule = options.m_rule;
     record.m_seed = options.m_seed;
     record.m_sat_calls = count_SatCalls();
-    report_Figures(record, instance, solution, seconds, options.m_json);
-    print_Analysis(instance, solution);
+    std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
+    report_Figures(record, instance, solution, seconds, options.m_json, distances.get());
+    print_Analysis(instance, solution, distances.get());
     return EXIT_DONE;
 }
 

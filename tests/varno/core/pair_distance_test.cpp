@@ -1,0 +1,75 @@
+#include "varno/core/pair_distance.h"
+
+#include "varno/core/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+using namespace sVarno;
+
+namespace
+{
+
+// A width x height grid with about a fifth of its cells blocked: holes, dead ends and parts cut
+// off from the rest.
+sUndirectedGraph holed_Grid(int width, int height, std::mt19937 &random)
+{
+    const int n = width * height;
+    std::vector<char> open(n);
+    for (int v = 0; v < n; ++v)
+        open[v] = random() % 5 != 0;
+    sUndirectedGraph graph;
+    graph.add_Vertices(n);
+    for (int v = 0; v < n; ++v)
+    {
+        if (open[v] && v % width + 1 < width && open[v + 1])
+            graph.add_Edge(v, v + 1);
+        if (open[v] && v + width < n && open[v + width])
+            graph.add_Edge(v, v + width);
+    }
+    return graph;
+}
+
+// Every answer is that of a whole breadth-first search, with as many landmarks as the queries
+// announced buy (none, a few, the most), also for pairs in different parts of the graph.
+TEST(PairDistance, AgreesWithWholeSearchesOnGeneratedGrids)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 80; ++round)
+    {
+        const int width = 2 + int(random() % 24), height = 1 + int(random() % 24), n = width * height;
+        const sUndirectedGraph graph = holed_Grid(width, height, random);
+        const int queries = std::vector<int>{0, 3, 8, 20, 1000}[round % 5];
+        sPairDistance distances(graph, queries);
+        SCOPED_TRACE(round);
+        for (int pair = 0; pair < 60; ++pair)
+        {
+            int target = int(random() % n), source = pair % 7 == 0 ? target : int(random() % n);
+            ASSERT_EQ(graph.calc_ShortestPath(source, target), distances.measure(target, source))
+                << target << " " << source;
+        }
+        EXPECT_EQ(std::min(8, queries / 4), distances.get_LandmarkCount());
+    }
+}
+
+TEST(PairDistance, VerticesOutsideTheGraphHaveNoDistance)
+{
+    sUndirectedGraph path;
+    path.add_Vertices(3);
+    path.add_Edge(0, 1);
+    path.add_Edge(1, 2);
+    sPairDistance distances(path, 100);
+    for (int outside : {-1, 3, 1000})
+    {
+        EXPECT_EQ(-1, distances.measure(outside, 0));
+        EXPECT_EQ(-1, distances.measure(0, outside));
+    }
+    EXPECT_EQ(0, distances.measure(1, 1));
+    EXPECT_EQ(2, distances.measure(2, 0));
+    EXPECT_EQ(-1, sPairDistance(sUndirectedGraph(), 100).measure(0, 0));
+}
+
+} // namespace
