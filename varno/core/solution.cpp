@@ -6,6 +6,7 @@
 #include "varno/core/types.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace sVarno
@@ -162,18 +163,59 @@ int sMultirobotSolution::to_File_multirobot(const std::string &filename, const s
     return sRESULT_SUCCESS;
 }
 
+namespace
+{
+
+void append_Decimal(std::string &text, int value)
+{
+    char digits[16];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    do
+    {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+    {
+        text.push_back('-');
+    }
+    while (count > 0)
+    {
+        text.push_back(digits[--count]);
+    }
+}
+
+} // namespace
+
 void sMultirobotSolution::to_Stream_multirobot(FILE *output, const std::string &indent) const
 {
     fprintf(output, "%sFine solution\n", indent.c_str());
     fprintf(output, "%sLength:%d\n", indent.c_str(), m_Moves_cnt);
+    // Formatted by hand and written in blocks: fprintf's parsing of the format took most of the
+    // time of writing a plan of a million moves.
+    std::string block;
     for (int n = 0; n < (int)m_Steps.size(); ++n)
     {
         for (const Move &move : m_Steps[n].m_Moves)
         {
-            fprintf(output, "%s%d # %d ---> %d (%d)\n", indent.c_str(), move.m_robot_id, move.m_src_vrtx_id,
-                    move.m_dest_vrtx_id, n);
+            block += indent;
+            append_Decimal(block, move.m_robot_id);
+            block += " # ";
+            append_Decimal(block, move.m_src_vrtx_id);
+            block += " ---> ";
+            append_Decimal(block, move.m_dest_vrtx_id);
+            block += " (";
+            append_Decimal(block, n);
+            block += ")\n";
+            if (block.size() >= 65536)
+            {
+                fwrite(block.data(), 1, block.size(), output);
+                block.clear();
+            }
         }
     }
+    fwrite(block.data(), 1, block.size(), output);
 }
 
 int sMultirobotSolution::from_File_multirobot(const std::string &filename)
