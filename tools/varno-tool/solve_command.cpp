@@ -258,7 +258,8 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
     bool solved;
     {
         LibraryOutput library_output;
-        solver->setup_Instance(instance);
+        // Lent, not copied: a copy of a map of millions of vertices takes seconds of the limit.
+        sLentInstance lent(tool_instance.m_instance, *solver);
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();

@@ -160,9 +160,13 @@ int sMultirobotSolver_SAT::find_UpperBound(sMultirobotSolution &plan)
     {
         sMultirobotSolver_PushRotate push_rotate;
         push_rotate.setup_Deadline(m_Deadline);
-        push_rotate.setup_Instance(m_Instance);
         sMultirobotSolution found;
-        if (push_rotate.solve_Instance(found))
+        bool solved;
+        {
+            sLentInstance lent(m_Instance, push_rotate);
+            solved = push_rotate.solve_Instance(found);
+        }
+        if (solved)
         {
             found.remove_EmptySteps();
             plan = found;
@@ -179,9 +183,13 @@ int sMultirobotSolver_SAT::find_UpperBound(sMultirobotSolution &plan)
         lacam.setup_Deadline(m_Deadline);
         // An upper bound is worth little memory: about 256 MB of configurations.
         lacam.setup_StateLimit(sStateLimit(std::max(1024, (256 << 20) / (16 * get_RobotCount() + 64))));
-        lacam.setup_Instance(m_Instance);
         sMultirobotSolution found;
-        if (lacam.solve_Instance(found))
+        bool solved;
+        {
+            sLentInstance lent(m_Instance, lacam);
+            solved = lacam.solve_Instance(found);
+        }
+        if (solved)
         {
             found.remove_EmptySteps();
             if (result != 0 || found.get_StepCount() < plan.get_StepCount())
