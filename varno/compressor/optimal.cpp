@@ -335,6 +335,7 @@ int sMultirobotSolver_SAT::ask_Compact(int makespan, sMultirobotSolutionCompress
     sSATBounds bounds = m_compressor.get_Bounds();
     bounds.m_deadline = m_Deadline;
     answer = solver->solve(std::vector<int>(), bounds);
+    sCount_SATCall(answer);
     if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
         return 0;
     std::vector<int> model;
@@ -377,6 +378,7 @@ int sMultirobotSolver_SAT::ask_Layered(int makespan, sMultirobotSolutionCompress
     sSATBounds bounds = m_compressor.get_Bounds();
     bounds.m_deadline = m_Deadline;
     answer = m_layers_Solver->solve(assumptions, bounds);
+    sCount_SATCall(answer);
     if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
         return 0;
     std::vector<int> model;
@@ -433,6 +435,7 @@ int sMultirobotSolver_SAT::lower_Compact(int makespan, sMultirobotSolution &plan
             assumptions.push_back(assumption);
         ++m_sat_Calls;
         sMultirobotSolutionCompressor::Answer answer = m_kept_Solver->solve(assumptions, bounds);
+        sCount_SATCall(answer);
         if (answer == sMultirobotSolutionCompressor::ANSWER_UNSAT)
         {
             ++refuted;
