@@ -123,6 +123,18 @@ sStateLimit default_StateLimit(const sMultirobotInstance &instance)
     return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));
 }
 
+// The process ends with the command, and the kernel takes back a solver's memory at once,
+// where freeing its tables piece by piece (a formula of millions of clauses) took seconds past
+// the time limit. Held from a global, so that a leak checker sees it reachable.
+sMultirobotSolver *g_kept_Solver = nullptr;
+
+sMultirobotSolver &keep_UntilExit(std::unique_ptr<sMultirobotSolver> solver)
+{
+    delete g_kept_Solver;
+    g_kept_Solver = solver.release();
+    return *g_kept_Solver;
+}
+
 } // namespace
 
 std::string solver_Help(void)
@@ -264,19 +276,20 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
     }
     double seconds = clock.seconds();
     failure.m_seconds = seconds;
+    const sMultirobotSolver &finished = keep_UntilExit(std::move(solver));
     if (!solved)
-        failure.m_status = status_Of(solver->get_Result());
-    if (!solved && sat && solver->get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
+        failure.m_status = status_Of(finished.get_Result());
+    if (!solved && sat && finished.get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
         throw ToolError("no plan: the next query's formula would exceed --max-cnf-mb "
                             + std::to_string(options.m_max_cnf_mb) + "; nothing written",
                         EXIT_NO_PLAN);
-    if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
-        && solver->get_Result() != sSEARCH_NOT_FOUND)
+    if (!solved && sat && finished.get_Result() != sSEARCH_NO_PLAN_EXISTS && finished.get_Result() != sSEARCH_TIME_LIMIT
+        && finished.get_Result() != sSEARCH_NOT_FOUND)
         throw ToolError("the sat solver failed: "
-                        + sat_Failure(solver->get_Result(), directory ? directory->path() : std::string())
-                        + " (library code " + std::to_string(solver->get_Result()) + "); nothing written");
+                        + sat_Failure(finished.get_Result(), directory ? directory->path() : std::string())
+                        + " (library code " + std::to_string(finished.get_Result()) + "); nothing written");
     if (!solved)
-        throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit)
+        throw ToolError(explain_NoPlan(finished.get_Result(), options, solver_options.m_state_Limit)
                             + "; nothing written",
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();

@@ -3,6 +3,7 @@
 #include "varno/compressor/compact.h"
 #include "varno/compressor/layered.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/core/pair_distance.h"
 #include "varno/core/plan_check.h"
 #include "varno/search/lacam.h"
 #include "varno/search/push_rotate.h"
@@ -58,15 +59,16 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
     const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &start = m_Instance.m_initial_arrangement;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
+    // On a large map the bound alone took minutes of whole searches: it is held to the deadline
+    // and the stop flag too, within each robot's search.
+    sPairDistance distances(graph, get_RobotCount());
+    distances.set_Stop([this]() { return m_Deadline.is_Passed(); });
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
-        // Each distance is a breadth-first search of the whole graph: on a large map the
-        // bound alone takes minutes, so it is held to the deadline and the stop flag too.
-        if (m_Deadline.is_Passed())
+        int distance = distances.measure(goal.get_RobotLocation(robot_id), start.get_RobotLocation(robot_id));
+        if (distances.is_Stopped() || m_Deadline.is_Passed())
             return finish(sSEARCH_TIME_LIMIT);
-        m_lower_Bound = std::max(
-            m_lower_Bound,
-            graph.calc_ShortestPath(start.get_RobotLocation(robot_id), goal.get_RobotLocation(robot_id)));
+        m_lower_Bound = std::max(m_lower_Bound, distance);
     }
 
     // Everyone at the goal already: the empty plan, optimal without asking.
@@ -337,7 +339,14 @@ int sMultirobotSolver_SAT::ask_Compact(int makespan, sMultirobotSolutionCompress
     answer = solver->solve(std::vector<int>(), bounds);
     sCount_SATCall(answer);
     if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
+    {
+        if (m_Deadline.is_Passed())
+        {
+            m_spent_Solver = solver;
+            m_spent_Encoding = encoding;
+        }
         return 0;
+    }
     std::vector<int> model;
     solver->get_Model(model);
     result = encoding->decode(model, plan);

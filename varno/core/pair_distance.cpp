@@ -1,11 +1,13 @@
 #include "varno/core/pair_distance.h"
 
 #include "varno/core/distances.h"
+#include "varno/core/types.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace sVarno
 {
@@ -17,16 +19,22 @@ const int MOST_LANDMARKS = 8;
 // A landmark's row costs a whole search of the graph; a pair search with landmarks a small part
 // of one. Below this many pairs a landmark does not pay for itself.
 const int QUERIES_PER_LANDMARK = 4;
+// Vertices taken from the open list between two stop checks.
+const int STOP_INTERVAL = 4096;
 
 } // namespace
 
 sPairDistance::sPairDistance(const sUndirectedGraph &graph, int queries)
-    : m_graph(graph), m_neighbours(graph),
+    : m_graph(graph), m_stopped(false), m_neighbours(graph),
       m_wanted_Landmarks(std::min(MOST_LANDMARKS, std::max(0, queries) / QUERIES_PER_LANDMARK)),
       m_landmarks_Chosen(false), m_landmark_Count(0), m_target_Row(nullptr), m_depth(graph.get_VertexCount(), 0),
       m_visit(graph.get_VertexCount(), 0), m_search(0)
 {
 }
+
+void sPairDistance::set_Stop(std::function<bool(void)> stop) { m_stop = std::move(stop); }
+
+bool sPairDistance::is_Stopped(void) const { return m_stopped; }
 
 int sPairDistance::get_LandmarkCount(void) const { return m_landmark_Count; }
 
@@ -54,14 +62,18 @@ void sPairDistance::choose_Landmarks(int first)
     // different landmarks point different ways; vertices the first cannot reach are never
     // chosen (their bound from it is none anyway).
     sDistances rows(m_graph, sizeof(int) * N_Vertices);
+    if (m_stop)
+        rows.set_Stop(m_stop);
     int landmark = first;
     for (int l = 0; l < count; ++l)
     {
         const int *row = rows.get_Row(landmark);
         if (row == nullptr)
         {
-            // The rows so far are laid out for all of them: start without any.
+            // The rows so far are laid out for all of them: start without any (and after a stop,
+            // try again at the next measure).
             count = 0;
+            m_landmarks_Chosen = rows.get_Result() != sGRAPH_DISTANCE_STOPPED;
             break;
         }
         int farthest = landmark, farthest_Distance = -1;
@@ -102,12 +114,18 @@ int sPairDistance::bound(int vertex) const
 int sPairDistance::measure(int target, int source)
 {
     const int N_Vertices = (int)m_depth.size();
+    m_stopped = false;
     if (target < 0 || target >= N_Vertices || source < 0 || source >= N_Vertices)
         return -1;
     if (target == source)
         return 0;
     if (!m_landmarks_Chosen)
         choose_Landmarks(target);
+    if (m_stop && m_stop())
+    {
+        m_stopped = true;
+        return -1;
+    }
     if (++m_search == 0)
     {
         std::fill(m_visit.begin(), m_visit.end(), 0u);
@@ -124,8 +142,13 @@ int sPairDistance::measure(int target, int source)
     m_depth[source] = 0;
     m_visit[source] = m_search;
     m_buckets[level % 3].push_back(source);
-    while (open > 0)
+    for (int taken = 0; open > 0; ++taken)
     {
+        if (m_stop && taken % STOP_INTERVAL == STOP_INTERVAL - 1 && m_stop())
+        {
+            m_stopped = true;
+            return -1;
+        }
         std::vector<int> &bucket = m_buckets[level % 3];
         if (bucket.empty())
         {

@@ -7,8 +7,11 @@
  *                                   pairs the caller means to ask: landmarks pay for their rows
  *                                   only over many (min(8, queries / 4) of them, together within
  *                                   sPAIR_LANDMARK_BYTES; fewer or none where memory refuses)
+ *   set_Stop(stop)                  asked between landmark rows and every few thousand
+ *                                   vertices of a search; true abandons the search
  *   measure(target, source)         the number of edges on a shortest path, -1 when source
- *                                   cannot be reached or either is not a vertex
+ *                                   cannot be reached, either is not a vertex or the stop came
+ *   is_Stopped()                    the last measure was abandoned by the stop
  *   get_LandmarkCount()             landmarks in use (known after the first measure)
  *
  * A* with landmark bounds (Goldberg and Harrelson, "Computing the shortest path: A* search
@@ -24,6 +27,7 @@
 #include "varno/core/neighbours.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace sVarno
@@ -37,7 +41,9 @@ class sPairDistance
 public:
     explicit sPairDistance(const sUndirectedGraph &graph, int queries = 0);
 
+    void set_Stop(std::function<bool(void)> stop);
     int measure(int target, int source);
+    bool is_Stopped(void) const;
     int get_LandmarkCount(void) const;
 
 private:
@@ -45,6 +51,8 @@ private:
     int bound(int vertex) const;
 
     const sUndirectedGraph &m_graph;
+    std::function<bool(void)> m_stop;
+    bool m_stopped;
     sNeighbourView m_neighbours;
     int m_wanted_Landmarks;
     bool m_landmarks_Chosen;

@@ -72,4 +72,28 @@ TEST(PairDistance, VerticesOutsideTheGraphHaveNoDistance)
     EXPECT_EQ(-1, sPairDistance(sUndirectedGraph(), 100).measure(0, 0));
 }
 
+// A stop that comes abandons the landmarks' rows and the search alike, and the next measure
+// after the stop is lifted answers in full.
+TEST(PairDistance, AStopAbandonsTheSearchUntilLifted)
+{
+    std::mt19937 random(9);
+    const sUndirectedGraph graph = holed_Grid(120, 120, random);
+    int target = 0, source = 120 * 120 - 1;
+    while (graph.calc_ShortestPath(source, target) < 0)
+        ++target;
+    for (int calls_Before_Stop : {0, 1, 2, 5})
+    {
+        SCOPED_TRACE(calls_Before_Stop);
+        int calls = 0;
+        bool lifted = false;
+        sPairDistance distances(graph, 100);
+        distances.set_Stop([&]() { return !lifted && ++calls > calls_Before_Stop; });
+        EXPECT_EQ(-1, distances.measure(target, source));
+        EXPECT_TRUE(distances.is_Stopped());
+        lifted = true;
+        EXPECT_EQ(graph.calc_ShortestPath(source, target), distances.measure(target, source));
+        EXPECT_FALSE(distances.is_Stopped());
+    }
+}
+
 } // namespace
