@@ -100,6 +100,20 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 
 } // namespace
 
+int sat_CallSeconds(const CompressOptions &options)
+{
+    if (options.m_sat_timeout_given)
+        return options.m_sat_timeout;
+    return std::max(1, (int)(COMPRESS_SAT_CALL_SHARE * options.m_timeout));
+}
+
+std::string sat_CallHelp(void)
+{
+    char text[160];
+    snprintf(text, sizeof(text), "%g%% of --timeout, at least 1 s", 100.0 * COMPRESS_SAT_CALL_SHARE);
+    return text;
+}
+
 int run_Compress(const CompressOptions &options)
 {
     // --timeout counts from here: reading the files is part of the command.
@@ -109,7 +123,7 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)
         throw ToolError("--max-makespan must be 1 or more");
-    if (options.m_sat_timeout < 1 && options.m_sat_timeout != -1)
+    if (options.m_sat_timeout_given && options.m_sat_timeout < 1 && options.m_sat_timeout != -1)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
@@ -135,8 +149,9 @@ int run_Compress(const CompressOptions &options)
     // Empty steps carry no moves; the passes work on the steps that do something.
     input.remove_EmptySteps();
 
-    sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
-                                             options.m_max_makespan, options.m_threads, sat.m_encoding->get_Encoding());
+    const int call_seconds = sat_CallSeconds(options);
+    sMultirobotSolutionCompressor compressor(solver_path, call_seconds, options.m_timeout, options.m_max_makespan,
+                                             options.m_threads, sat.m_encoding->get_Encoding());
     compressor.setup_SATBackend(backend);
     compressor.m_local_Settings.m_rule = options.m_rule;
     if (options.m_scope != "local" && options.m_scope != "full")
@@ -149,10 +164,12 @@ int run_Compress(const CompressOptions &options)
     const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
              input.get_StepCount(), input.get_MoveCount());
-    progress("compress: %s%s, %s encoding, solver %s, makespan cap %d", options.m_method.c_str(),
+    progress("compress: %s%s, %s encoding, solver %s, makespan cap %d, %s per SAT call, %s per formula",
+             options.m_method.c_str(),
              threaded ? (" on " + std::to_string(options.m_threads) + " threads").c_str() : "",
              options.m_encoding.c_str(), backend == sSAT_BACKEND_PROGRAM ? solver_path.c_str() : "cadical (in process)",
-             options.m_max_makespan);
+             options.m_max_makespan, call_seconds < 0 ? "no limit" : (std::to_string(call_seconds) + " CPU s").c_str(),
+             options.m_max_cnf_mb == 0 ? "no limit" : (std::to_string(options.m_max_cnf_mb) + " MB").c_str());
 
     CompressOptions anchored = options;
     anchored.m_instance = absolute_Path(options.m_instance);
