@@ -1,6 +1,7 @@
 #include "varno/core/pair_distance.h"
 
 #include "varno/core/graph.h"
+#include "tests/support/grids.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,10 @@
 #include <vector>
 
 using namespace sVarno;
+using sTestSupport::holed_Grid;
 
 namespace
 {
-
-// A width x height grid with about a fifth of its cells blocked: holes, dead ends and parts cut
-// off from the rest.
-sUndirectedGraph holed_Grid(int width, int height, std::mt19937 &random)
-{
-    const int n = width * height;
-    std::vector<char> open(n);
-    for (int v = 0; v < n; ++v)
-        open[v] = random() % 5 != 0;
-    sUndirectedGraph graph;
-    graph.add_Vertices(n);
-    for (int v = 0; v < n; ++v)
-    {
-        if (open[v] && v % width + 1 < width && open[v + 1])
-            graph.add_Edge(v, v + 1);
-        if (open[v] && v + width < n && open[v + width])
-            graph.add_Edge(v, v + width);
-    }
-    return graph;
-}
 
 // Every answer is that of a whole breadth-first search, with as many landmarks as the queries
 // announced buy (none, a few, the most), also for pairs in different parts of the graph.

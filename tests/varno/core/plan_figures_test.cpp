@@ -4,6 +4,7 @@
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
+#include "tests/support/grids.h"
 
 #include <gtest/gtest.h>
 
@@ -136,18 +137,7 @@ TEST(PlanFigures, BoundsAgreeWithShortestPathsOnGeneratedGrids)
     for (int round = 0; round < 60; ++round)
     {
         int width = 3 + int(random() % 8), height = 2 + int(random() % 8), n = width * height;
-        std::vector<char> open(n);
-        for (int v = 0; v < n; ++v)
-            open[v] = random() % 5 != 0;
-        sUndirectedGraph graph;
-        graph.add_Vertices(n);
-        for (int v = 0; v < n; ++v)
-        {
-            if (open[v] && v % width + 1 < width && open[v + 1])
-                graph.add_Edge(v, v + 1);
-            if (open[v] && v + width < n && open[v + width])
-                graph.add_Edge(v, v + width);
-        }
+        sUndirectedGraph graph = sTestSupport::holed_Grid(width, height, random);
         std::vector<int> cells(n);
         for (int v = 0; v < n; ++v)
             cells[v] = v;
