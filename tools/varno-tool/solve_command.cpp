@@ -123,6 +123,8 @@ sStateLimit default_StateLimit(const sMultirobotInstance &instance)
     return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));
 }
 
+const double DROP_RETURNS_SLACK = 0.25;
+
 // The process ends with the command, and the kernel takes back a solver's memory at once,
 // where freeing its tables piece by piece (a formula of millions of clauses) took seconds past
 // the time limit. Held from a global, so that a leak checker sees it reachable.
@@ -294,11 +296,13 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     // Cooperative and SAT plans may send a robot off its goal and straight back for nothing.
-    // On a plan of millions of moves that pass takes a second: it gets half a second past the
-    // time limit, the rest of the slack is for writing the plan.
+    // On a plan of millions of moves that pass takes a second: it gets a quarter of a second
+    // past the time limit, the rest of the slack is for checking and writing the plan and its
+    // figures (half a second on a plan of two million moves).
     sMultirobotSolution without_returns;
-    const sDeadline finish = options.m_time_limit_given ? sDeadline::after_Seconds(options.m_time_limit + 0.5 - seconds)
-                                                        : sDeadline();
+    const sDeadline finish = options.m_time_limit_given
+        ? sDeadline::after_Seconds(options.m_time_limit + DROP_RETURNS_SLACK - seconds)
+        : sDeadline();
     if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule,
                      finish))
     {

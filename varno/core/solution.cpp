@@ -6,8 +6,10 @@
 #include "varno/core/types.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sVarno
 {
@@ -166,7 +168,8 @@ int sMultirobotSolution::to_File_multirobot(const std::string &filename, const s
 namespace
 {
 
-void append_Decimal(std::string &text, int value)
+// Writes value in decimal at text and returns the end.
+char *put_Decimal(char *text, int value)
 {
     char digits[16];
     int count = 0;
@@ -178,12 +181,19 @@ void append_Decimal(std::string &text, int value)
     } while (magnitude != 0);
     if (value < 0)
     {
-        text.push_back('-');
+        *text++ = '-';
     }
     while (count > 0)
     {
-        text.push_back(digits[--count]);
+        *text++ = digits[--count];
     }
+    return text;
+}
+
+char *put_Text(char *text, const char *piece, size_t length)
+{
+    memcpy(text, piece, length);
+    return text + length;
 }
 
 } // namespace
@@ -192,30 +202,32 @@ void sMultirobotSolution::to_Stream_multirobot(FILE *output, const std::string &
 {
     fprintf(output, "%sFine solution\n", indent.c_str());
     fprintf(output, "%sLength:%d\n", indent.c_str(), m_Moves_cnt);
-    // Formatted by hand and written in blocks: fprintf's parsing of the format took most of the
-    // time of writing a plan of a million moves.
-    std::string block;
+    // Formatted by hand into a block written at once: fprintf's parsing of the format took most
+    // of the time of writing a plan of a million moves.
+    const size_t line_Bytes = indent.size() + 4 * 11 + 16;
+    std::vector<char> block(std::max<size_t>(65536, 4 * line_Bytes));
+    char *end = block.data();
     for (int n = 0; n < (int)m_Steps.size(); ++n)
     {
         for (const Move &move : m_Steps[n].m_Moves)
         {
-            block += indent;
-            append_Decimal(block, move.m_robot_id);
-            block += " # ";
-            append_Decimal(block, move.m_src_vrtx_id);
-            block += " ---> ";
-            append_Decimal(block, move.m_dest_vrtx_id);
-            block += " (";
-            append_Decimal(block, n);
-            block += ")\n";
-            if (block.size() >= 65536)
+            if ((size_t)(block.data() + block.size() - end) < line_Bytes)
             {
-                fwrite(block.data(), 1, block.size(), output);
-                block.clear();
+                fwrite(block.data(), 1, end - block.data(), output);
+                end = block.data();
             }
+            end = put_Text(end, indent.data(), indent.size());
+            end = put_Decimal(end, move.m_robot_id);
+            end = put_Text(end, " # ", 3);
+            end = put_Decimal(end, move.m_src_vrtx_id);
+            end = put_Text(end, " ---> ", 6);
+            end = put_Decimal(end, move.m_dest_vrtx_id);
+            end = put_Text(end, " (", 2);
+            end = put_Decimal(end, n);
+            end = put_Text(end, ")\n", 2);
         }
     }
-    fwrite(block.data(), 1, block.size(), output);
+    fwrite(block.data(), 1, end - block.data(), output);
 }
 
 int sMultirobotSolution::from_File_multirobot(const std::string &filename)
