@@ -137,6 +137,18 @@ sMultirobotSolver &keep_UntilExit(std::unique_ptr<sMultirobotSolver> solver)
     return *g_kept_Solver;
 }
 
+// The same for the plans once written: one of a million moves in tens of thousands of steps,
+// and the one it was made from, took a quarter of a second to free.
+std::vector<sMultirobotSolution::Steps_vector> *g_kept_Steps = nullptr;
+
+void keep_UntilExit(sMultirobotSolution &plan)
+{
+    if (g_kept_Steps == nullptr)
+        g_kept_Steps = new std::vector<sMultirobotSolution::Steps_vector>();
+    g_kept_Steps->emplace_back();
+    g_kept_Steps->back().swap(plan.m_Steps);
+}
+
 } // namespace
 
 std::string solver_Help(void)
@@ -345,6 +357,8 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
     std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
     report_Figures(record, instance, solution, seconds, options.m_json, distances.get());
     print_Analysis(instance, solution, distances.get());
+    keep_UntilExit(solution);
+    keep_UntilExit(without_returns);
     return EXIT_DONE;
 }
 
