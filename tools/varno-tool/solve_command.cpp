@@ -123,7 +123,10 @@ sStateLimit default_StateLimit(const sMultirobotInstance &instance)
     return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));
 }
 
-const double DROP_RETURNS_SLACK = 0.25;
+// What solve does after dropping returns: checking, writing and measuring the plan took 0.6 s
+// for 1.7M moves, the rest (leaving the process, a busy machine) is held in reserve.
+const double AFTER_SOLVE_SECONDS_PER_MOVE = 0.35e-6;
+const double AFTER_SOLVE_RESERVE = 0.3;
 
 // The process ends with the command, and the kernel takes back a solver's memory at once,
 // where freeing its tables piece by piece (a formula of millions of clauses) took seconds past
@@ -308,12 +311,13 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     // Cooperative and SAT plans may send a robot off its goal and straight back for nothing.
-    // On a plan of millions of moves that pass takes a second: it gets a quarter of a second
-    // past the time limit, the rest of the slack is for checking and writing the plan and its
-    // figures (half a second on a plan of two million moves).
+    // On a plan of millions of moves that pass takes a second: it gets what the second past the
+    // time limit leaves once the plan is checked, written and measured, which takes time by
+    // its moves (bench/README.md).
     sMultirobotSolution without_returns;
+    const double after_Drop = AFTER_SOLVE_RESERVE + AFTER_SOLVE_SECONDS_PER_MOVE * solution.get_MoveCount();
     const sDeadline finish = options.m_time_limit_given
-        ? sDeadline::after_Seconds(options.m_time_limit + DROP_RETURNS_SLACK - seconds)
+        ? sDeadline::after_Seconds(options.m_time_limit + 1.0 - after_Drop - seconds)
         : sDeadline();
     if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule,
                      finish))
