@@ -11,6 +11,7 @@
 #include "varno/core/graph.h"
 #include "varno/core/neighbours.h"
 #include "varno/core/distances.h"
+#include "varno/core/pair_distance.h"
 #include "varno/core/arrangement.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"

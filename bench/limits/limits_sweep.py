@@ -87,11 +87,17 @@ def write_OpenMap(work, side, agents, seed=1):
     return [map_path, scen_path]
 
 
+def generated(tool, work, name, arguments):
+    path = os.path.join(work, name + ".txt")
+    if not os.path.exists(path):
+        subprocess.run([tool, "generate"] + arguments + ["-o", path], check=True, capture_output=True)
+    return path
+
+
 def instances(tool, movingai, work, wanted):
-    grid = os.path.join(work, "grid-100-1000.txt")
-    if not os.path.exists(grid):
-        subprocess.run([tool, "generate", "--grid", "100x100", "--robots", "1000", "--seed", "1", "-o", grid],
-                       check=True, capture_output=True)
+    """Every instance by name; crowd4000 (100x100, 30 % blocked, 4000 robots: a plan of a million
+    moves after the solve) only when named."""
+    grid = generated(tool, work, "grid-100-1000", ["--grid", "100x100", "--robots", "1000", "--seed", "1"])
     table = {
         "warehouse": [os.path.join(movingai, "warehouse-10-20-10-2-1.map"),
                       os.path.join(movingai, "warehouse-10-20-10-2-1-gen-1.scen"), "--agents", "1000"],
@@ -99,10 +105,14 @@ def instances(tool, movingai, work, wanted):
                     "--agents", "1000"],
         "grid100": [grid],
         "open3000": None,
+        "crowd4000": None,
     }
-    chosen = [name for name in table if not wanted or name in wanted]
+    chosen = [name for name in table if (not wanted and name != "crowd4000") or name in wanted]
     if "open3000" in chosen:
         table["open3000"] = write_OpenMap(work, 3000, 1000)
+    if "crowd4000" in chosen:
+        table["crowd4000"] = [generated(tool, work, "100x100-30%-4000",
+                                        ["--grid", "100x100", "--obstacles", "30", "--robots", "4000", "--seed", "2"])]
     return [(name, table[name]) for name in chosen]
 
 

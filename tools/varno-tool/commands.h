@@ -53,6 +53,12 @@ struct GenerateOptions
 const sVarno::sSearchSolverOptions SOLVER_DEFAULTS;
 const std::string DEFAULT_SAT_BACKEND = sVarno::sSATBackend_Name(SOLVER_DEFAULTS.m_sat_Backend);
 
+// compress: the largest formula of one query, and the share of --timeout one SAT call may take
+// when --sat-timeout is not given; without them one window of a crowded plan could take the
+// whole run (bench/README.md). The library's own defaults are no limits.
+const long long COMPRESS_MAX_CNF_MB = 256;
+const double COMPRESS_SAT_CALL_SHARE = 0.25;
+
 struct SolveOptions
 {
     sVarno::sMoveRule m_rule = sVarno::sMoveRule::strict;
@@ -101,11 +107,13 @@ struct CompressOptions
     std::string m_sat_solver = SOLVER_DEFAULTS.m_sat_Solver;
     std::string m_sat_backend = DEFAULT_SAT_BACKEND;
     int m_threads = 1;
+    // Not given: a share of --timeout (sat_CallSeconds); -1: none.
     int m_sat_timeout = -1;
+    bool m_sat_timeout_given = false;
     int m_timeout = 60;
     int m_max_makespan = 4;
     std::string m_scope = "local";
-    long long m_max_cnf_mb = 1024;
+    long long m_max_cnf_mb = COMPRESS_MAX_CNF_MB;
 };
 
 struct CnfOptions
@@ -141,6 +149,10 @@ std::string rule_Solvers(void);
 // The solvers that read --seed, comma-separated.
 std::string seed_Solvers(void);
 int run_Compress(const CompressOptions &options);
+// compress's CPU seconds per SAT call: --sat-timeout, or when not given a share of --timeout;
+// and how the help says the default.
+int sat_CallSeconds(const CompressOptions &options);
+std::string sat_CallHelp(void);
 int run_Cnf(const CnfOptions &options);
 int run_Pddl(const PddlOptions &options);
 int run_Analyze(const PlanOptions &options);

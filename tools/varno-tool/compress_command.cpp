@@ -57,7 +57,7 @@ bool is_Shorter(const sMultirobotSolution &candidate, const sMultirobotSolution 
 // are counted only once the pass has ended (-1 otherwise): its threads may still count.
 void report_Compression(const sMultirobotInstance &instance, const sMultirobotSolution &input,
                         const sMultirobotSolution &output, double seconds, const std::string &json, bool pass_ended,
-                        sMoveRule rule)
+                        sMoveRule rule, sPairDistance *distances = nullptr)
 {
     FigureRecord record;
     record.m_command = "compress";
@@ -65,7 +65,7 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
     record.m_makespan_before = input.get_StepCount();
     record.m_moves_before = input.get_MoveCount();
     record.m_sat_calls = pass_ended ? count_SatCalls() : -1;
-    report_Figures(record, instance, output, seconds, json);
+    report_Figures(record, instance, output, seconds, json, distances);
 }
 
 // The pass did not stop when told (a signal, or the time bound): its children are ended, the
@@ -100,6 +100,20 @@ void report_Compression(const sMultirobotInstance &instance, const sMultirobotSo
 
 } // namespace
 
+int sat_CallSeconds(const CompressOptions &options)
+{
+    if (options.m_sat_timeout_given)
+        return options.m_sat_timeout;
+    return std::max(1, (int)(COMPRESS_SAT_CALL_SHARE * options.m_timeout));
+}
+
+std::string sat_CallHelp(void)
+{
+    char text[160];
+    snprintf(text, sizeof(text), "%g%% of --timeout, at least 1 s", 100.0 * COMPRESS_SAT_CALL_SHARE);
+    return text;
+}
+
 int run_Compress(const CompressOptions &options)
 {
     // --timeout counts from here: reading the files is part of the command.
@@ -109,7 +123,7 @@ int run_Compress(const CompressOptions &options)
         throw ToolError("--threads must be 1 or more");
     if (options.m_max_makespan < 1)
         throw ToolError("--max-makespan must be 1 or more");
-    if (options.m_sat_timeout < 1 && options.m_sat_timeout != -1)
+    if (options.m_sat_timeout_given && options.m_sat_timeout < 1 && options.m_sat_timeout != -1)
         throw ToolError("--sat-timeout must be 1 or more seconds, or -1 for none");
     if (options.m_timeout < 0)
         throw ToolError("--timeout must be 0 or more seconds");
@@ -127,16 +141,17 @@ int run_Compress(const CompressOptions &options)
                           "(library code "
                         + std::to_string(sCOMPRESSOR_RULE_ERROR) + ")");
 
-    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario,
-                                               options.m_scen.m_agents, options.m_scen.m_first);
+    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario, options.m_scen.m_agents,
+                                               options.m_scen.m_first);
     const sMultirobotInstance &instance = tool_instance.m_instance;
     sMultirobotSolution input = read_Solution(options.m_solution);
     require_Plan(instance, input, "solution " + quoted(options.m_solution), options.m_rule);
     // Empty steps carry no moves; the passes work on the steps that do something.
     input.remove_EmptySteps();
 
-    sMultirobotSolutionCompressor compressor(solver_path, options.m_sat_timeout, options.m_timeout,
-                                             options.m_max_makespan, options.m_threads, sat.m_encoding->get_Encoding());
+    const int call_seconds = sat_CallSeconds(options);
+    sMultirobotSolutionCompressor compressor(solver_path, call_seconds, options.m_timeout, options.m_max_makespan,
+                                             options.m_threads, sat.m_encoding->get_Encoding());
     compressor.setup_SATBackend(backend);
     compressor.m_local_Settings.m_rule = options.m_rule;
     if (options.m_scope != "local" && options.m_scope != "full")
@@ -149,10 +164,12 @@ int run_Compress(const CompressOptions &options)
     const bool threaded = options.m_threads > 1 && method != CompressMethod::COMPRESS;
     progress("compress: %s, solution of %d steps and %d moves", describe_Instance(instance).c_str(),
              input.get_StepCount(), input.get_MoveCount());
-    progress("compress: %s%s, %s encoding, solver %s, makespan cap %d", options.m_method.c_str(),
+    progress("compress: %s%s, %s encoding, solver %s, makespan cap %d, %s per SAT call, %s per formula",
+             options.m_method.c_str(),
              threaded ? (" on " + std::to_string(options.m_threads) + " threads").c_str() : "",
              options.m_encoding.c_str(), backend == sSAT_BACKEND_PROGRAM ? solver_path.c_str() : "cadical (in process)",
-             options.m_max_makespan);
+             options.m_max_makespan, call_seconds < 0 ? "no limit" : (std::to_string(call_seconds) + " CPU s").c_str(),
+             options.m_max_cnf_mb == 0 ? "no limit" : (std::to_string(options.m_max_cnf_mb) + " MB").c_str());
 
     CompressOptions anchored = options;
     anchored.m_instance = absolute_Path(options.m_instance);
@@ -246,8 +263,9 @@ int run_Compress(const CompressOptions &options)
                "written to %s\n",
                result.get_StepCount(), result.get_MoveCount(), quoted(options.m_output).c_str());
         summarize_Phases();
-        report_Compression(instance, input, input, seconds, options.m_json, true, options.m_rule);
-        print_Analysis(instance, input);
+        std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
+        report_Compression(instance, input, input, seconds, options.m_json, true, options.m_rule, distances.get());
+        print_Analysis(instance, input, distances.get());
         return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
     }
     write_Solution(options.m_output, result, inputs);
@@ -256,8 +274,9 @@ int run_Compress(const CompressOptions &options)
                quoted(options.m_output).c_str());
     progress("compress: finished in %.3f s, wrote %s", seconds, quoted(options.m_output).c_str());
     summarize_Phases();
-    report_Compression(instance, input, result, seconds, options.m_json, true, options.m_rule);
-    print_Analysis(instance, result);
+    std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
+    report_Compression(instance, input, result, seconds, options.m_json, true, options.m_rule, distances.get());
+    print_Analysis(instance, result, distances.get());
     return stop_signal != 0 ? 128 + stop_signal : EXIT_DONE;
 }
 

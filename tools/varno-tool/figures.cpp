@@ -16,11 +16,20 @@ using namespace sVarno;
 namespace varno_tool
 {
 
-sPlanFigures plan_Figures(const sMultirobotInstance &instance, const sMultirobotSolution &solution)
+sPlanFigures plan_Figures(const sMultirobotInstance &instance, const sMultirobotSolution &solution,
+                          sPairDistance *distances)
 {
     sPlanFigures figures;
-    check_Result(calc_PlanFigures(instance, solution, figures), "no lower bound: a robot's goal cannot be reached");
+    check_Result(distances != nullptr ? calc_PlanFigures(instance, solution, figures, *distances)
+                                      : calc_PlanFigures(instance, solution, figures),
+                 "no lower bound: a robot's goal cannot be reached");
     return figures;
+}
+
+std::unique_ptr<sPairDistance> plan_Distances(const sMultirobotInstance &instance)
+{
+    return std::unique_ptr<sPairDistance>(
+        new sPairDistance(instance.m_environment, 2 * instance.m_initial_arrangement.get_RobotCount()));
 }
 
 void print_Figures(const FigureRecord &record)
@@ -43,9 +52,9 @@ void print_Figures(const FigureRecord &record)
 }
 
 void report_Figures(FigureRecord &record, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
-                    double seconds, const std::string &json)
+                    double seconds, const std::string &json, sPairDistance *distances)
 {
-    record.m_plan = plan_Figures(instance, solution);
+    record.m_plan = plan_Figures(instance, solution, distances);
     record.m_runtime_s = seconds;
     print_Figures(record);
     if (!json.empty())
@@ -53,12 +62,12 @@ void report_Figures(FigureRecord &record, const sMultirobotInstance &instance, c
 }
 
 void report_Figures(const char *command, const sMultirobotInstance &instance, const sMultirobotSolution &solution,
-                    double seconds, const std::string &json, sMoveRule rule)
+                    double seconds, const std::string &json, sMoveRule rule, sPairDistance *distances)
 {
     FigureRecord record;
     record.m_command = command;
     record.m_rule = rule;
-    report_Figures(record, instance, solution, seconds, json);
+    report_Figures(record, instance, solution, seconds, json, distances);
 }
 
 namespace

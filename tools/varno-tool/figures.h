@@ -4,11 +4,14 @@
  * names, so that a script reads either without knowing which subcommand wrote it.
  *
  *   FigureRecord                 what one run reports; -1 (or an empty text) = not known
- *   plan_Figures(instance, plan) the library's figures, a ToolError when no bound exists
+ *   plan_Figures(instance, plan[, distances])
+ *                                the library's figures, a ToolError when no bound exists;
+ *                                distances: the caller's, to be shared with the analysis
+ *   plan_Distances(instance)     such a search for the figures and the analysis of one plan
  *   print_Figures(record)        "makespan: …", "moves: …", "makespan_lb: …", "soc: …",
  *                                "soc_lb: …", "sat_calls: …" (when known), "rule: standard"
  *                                (under that rule only), "time: … s"
- *   report_Figures(record, instance, plan, seconds, json)
+ *   report_Figures(record, instance, plan, seconds, json[, distances])
  *                                the plan's figures into the record, printed, and written to
  *                                json unless it is empty
  *   count_SatCalls()             SAT solver calls of every phase so far
@@ -29,6 +32,7 @@
 #include "varno/core/rule.h"
 #include "varno/core/solution.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,15 +58,19 @@ struct FigureRecord
 };
 
 sVarno::sPlanFigures plan_Figures(const sVarno::sMultirobotInstance &instance,
-                                  const sVarno::sMultirobotSolution &solution);
+                                  const sVarno::sMultirobotSolution &solution,
+                                  sVarno::sPairDistance *distances = nullptr);
+// Both ask one pair per robot.
+std::unique_ptr<sVarno::sPairDistance> plan_Distances(const sVarno::sMultirobotInstance &instance);
 
 void print_Figures(const FigureRecord &record);
 void report_Figures(FigureRecord &record, const sVarno::sMultirobotInstance &instance,
-                    const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json);
+                    const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json,
+                    sVarno::sPairDistance *distances = nullptr);
 // A record of only the command's name and the rule.
 void report_Figures(const char *command, const sVarno::sMultirobotInstance &instance,
                     const sVarno::sMultirobotSolution &solution, double seconds, const std::string &json,
-                    sVarno::sMoveRule rule = sVarno::sMoveRule::strict);
+                    sVarno::sMoveRule rule = sVarno::sMoveRule::strict, sVarno::sPairDistance *distances = nullptr);
 long long count_SatCalls(void);
 
 void check_FiguresJson(const std::string &path, const std::vector<std::string> &files);

@@ -75,7 +75,7 @@ struct Commands
     CLI::App *import, *generate, *solve, *compress, *cnf, *pddl, *analyze, *verify, *render, *export_plan, *import_plan,
         *bench, *bench_run, *plot;
     // Options whose presence, not only their value, matters.
-    CLI::Option *seed, *time_limit, *max_states, *sat_solver, *sat_backend;
+    CLI::Option *seed, *time_limit, *max_states, *sat_solver, *sat_backend, *sat_timeout;
 };
 
 // Import and generate.
@@ -209,8 +209,8 @@ void add_CompressCommand(CLI::App &app, Commands &c)
                         ->add_option("--sat-backend", c.compress_options.m_sat_backend,
                                      sat_BackendHelp() + "; program when --sat-solver is given")
                         ->check(CLI::IsMember({"program", "cadical"}));
-    c.compress->add_option("--sat-timeout", c.compress_options.m_sat_timeout, "CPU seconds per solver call (-1: none)")
-        ->capture_default_str();
+    c.sat_timeout = c.compress->add_option("--sat-timeout", c.compress_options.m_sat_timeout,
+                                           "CPU seconds per solver call (-1: none); default: " + sat_CallHelp());
     c.compress
         ->add_option("--timeout", c.compress_options.m_timeout,
                      "Wall-clock seconds of the pass; a little past it the best valid plan so far is written")
@@ -492,5 +492,6 @@ int main(int argc, char **argv)
     if (c.sat_backend->count() == 0)
         c.compress_options.m_sat_backend = c.sat_solver->count() > 0 ? "program" : DEFAULT_SAT_BACKEND;
     c.solve_options.m_max_states_given = c.max_states->count() > 0;
+    c.compress_options.m_sat_timeout_given = c.sat_timeout->count() > 0;
     return run_Chosen(c);
 }

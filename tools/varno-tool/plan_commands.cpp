@@ -17,8 +17,10 @@ int run_Analyze(const PlanOptions &options)
     sGridInstance tool_instance = read_Instance(options.m_instance);
     sMultirobotSolution solution = read_Solution(options.m_solution);
     require_Plan(tool_instance.m_instance, solution, "solution " + quoted(options.m_solution), options.m_rule);
-    report_Figures("analyze", tool_instance.m_instance, solution, clock.seconds(), options.m_json, options.m_rule);
-    print_Analysis(tool_instance.m_instance, solution);
+    std::unique_ptr<sPairDistance> distances = plan_Distances(tool_instance.m_instance);
+    report_Figures("analyze", tool_instance.m_instance, solution, clock.seconds(), options.m_json, options.m_rule,
+                   distances.get());
+    print_Analysis(tool_instance.m_instance, solution, distances.get());
     return EXIT_DONE;
 }
 
@@ -26,8 +28,8 @@ int run_Verify(const PlanOptions &options)
 {
     check_FiguresJson(options.m_json, {options.m_instance, options.m_scen.m_scenario, options.m_solution});
     Stopwatch clock;
-    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario,
-                                               options.m_scen.m_agents, options.m_scen.m_first);
+    sGridInstance tool_instance = read_Problem(options.m_instance, options.m_scen.m_scenario, options.m_scen.m_agents,
+                                               options.m_scen.m_first);
     sMultirobotSolution solution = read_Solution(options.m_solution);
     sPlanCheck check = check_Plan(tool_instance.m_instance, solution, options.m_rule);
     if (!check.m_valid)

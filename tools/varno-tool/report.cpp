@@ -50,10 +50,13 @@ std::string describe_Instance(const sMultirobotInstance &instance)
         + std::to_string(instance.m_initial_arrangement.get_RobotCount()) + " robots";
 }
 
-void print_Analysis(const sMultirobotInstance &instance, const sMultirobotSolution &solution)
+void print_Analysis(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPairDistance *distances)
 {
     sMultirobotSolutionAnalyzer analyzer;
-    analyzer.analyze_Solution(solution, instance.m_initial_arrangement, instance.m_environment);
+    if (distances != nullptr)
+        analyzer.analyze_Solution(solution, instance.m_initial_arrangement, instance.m_environment, *distances);
+    else
+        analyzer.analyze_Solution(solution, instance.m_initial_arrangement, instance.m_environment);
     analyzer.to_Screen("");
     fflush(stdout);
 }

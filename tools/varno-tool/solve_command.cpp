@@ -123,6 +123,35 @@ sStateLimit default_StateLimit(const sMultirobotInstance &instance)
     return sStateLimit(std::max(1.0, memory_mb * 1048576.0 / per_state));
 }
 
+// What solve does after dropping returns: checking, writing and measuring the plan took 0.6 s
+// for 1.7M moves, the rest (leaving the process, a busy machine) is held in reserve.
+const double AFTER_SOLVE_SECONDS_PER_MOVE = 0.35e-6;
+const double AFTER_SOLVE_RESERVE = 0.3;
+
+// The process ends with the command, and the kernel takes back a solver's memory at once,
+// where freeing its tables piece by piece (a formula of millions of clauses) took seconds past
+// the time limit. Held from a global, so that a leak checker sees it reachable.
+sMultirobotSolver *g_kept_Solver = nullptr;
+
+sMultirobotSolver &keep_UntilExit(std::unique_ptr<sMultirobotSolver> solver)
+{
+    delete g_kept_Solver;
+    g_kept_Solver = solver.release();
+    return *g_kept_Solver;
+}
+
+// The same for the plans once written: one of a million moves in tens of thousands of steps,
+// and the one it was made from, took a quarter of a second to free.
+std::vector<sMultirobotSolution::Steps_vector> *g_kept_Steps = nullptr;
+
+void keep_UntilExit(sMultirobotSolution &plan)
+{
+    if (g_kept_Steps == nullptr)
+        g_kept_Steps = new std::vector<sMultirobotSolution::Steps_vector>();
+    g_kept_Steps->emplace_back();
+    g_kept_Steps->back().swap(plan.m_Steps);
+}
+
 } // namespace
 
 std::string solver_Help(void)
@@ -258,33 +287,38 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
     bool solved;
     {
         LibraryOutput library_output;
-        solver->setup_Instance(instance);
+        // Lent, not copied: a copy of a map of millions of vertices takes seconds of the limit.
+        sLentInstance lent(tool_instance.m_instance, *solver);
         solved = solver->solve_Instance(solution);
     }
     double seconds = clock.seconds();
     failure.m_seconds = seconds;
+    const sMultirobotSolver &finished = keep_UntilExit(std::move(solver));
     if (!solved)
-        failure.m_status = status_Of(solver->get_Result());
-    if (!solved && sat && solver->get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
+        failure.m_status = status_Of(finished.get_Result());
+    if (!solved && sat && finished.get_Result() == sCOMPRESSOR_CNF_SIZE_LIMIT)
         throw ToolError("no plan: the next query's formula would exceed --max-cnf-mb "
                             + std::to_string(options.m_max_cnf_mb) + "; nothing written",
                         EXIT_NO_PLAN);
-    if (!solved && sat && solver->get_Result() != sSEARCH_NO_PLAN_EXISTS && solver->get_Result() != sSEARCH_TIME_LIMIT
-        && solver->get_Result() != sSEARCH_NOT_FOUND)
+    if (!solved && sat && finished.get_Result() != sSEARCH_NO_PLAN_EXISTS && finished.get_Result() != sSEARCH_TIME_LIMIT
+        && finished.get_Result() != sSEARCH_NOT_FOUND)
         throw ToolError("the sat solver failed: "
-                        + sat_Failure(solver->get_Result(), directory ? directory->path() : std::string())
-                        + " (library code " + std::to_string(solver->get_Result()) + "); nothing written");
+                        + sat_Failure(finished.get_Result(), directory ? directory->path() : std::string())
+                        + " (library code " + std::to_string(finished.get_Result()) + "); nothing written");
     if (!solved)
-        throw ToolError(explain_NoPlan(solver->get_Result(), options, solver_options.m_state_Limit)
+        throw ToolError(explain_NoPlan(finished.get_Result(), options, solver_options.m_state_Limit)
                             + "; nothing written",
                         EXIT_NO_PLAN);
     solution.remove_EmptySteps();
     // Cooperative and SAT plans may send a robot off its goal and straight back for nothing.
-    // On a plan of millions of moves that pass takes a second: it gets half a second past the
-    // time limit, the rest of the slack is for writing the plan.
+    // On a plan of millions of moves that pass takes a second: it gets what the second past the
+    // time limit leaves once the plan is checked, written and measured, which takes time by
+    // its moves (bench/README.md).
     sMultirobotSolution without_returns;
-    const sDeadline finish = options.m_time_limit_given ? sDeadline::after_Seconds(options.m_time_limit + 0.5 - seconds)
-                                                        : sDeadline();
+    const double after_Drop = AFTER_SOLVE_RESERVE + AFTER_SOLVE_SECONDS_PER_MOVE * solution.get_MoveCount();
+    const sDeadline finish = options.m_time_limit_given
+        ? sDeadline::after_Seconds(options.m_time_limit + 1.0 - after_Drop - seconds)
+        : sDeadline();
     if (drop_Returns(instance.m_environment, instance.m_initial_arrangement, solution, without_returns, options.m_rule,
                      finish))
     {
@@ -324,8 +358,11 @@ int solve_Planned(const SolveOptions &options, SolveFailure &failure)
     record.m_rule = options.m_rule;
     record.m_seed = options.m_seed;
     record.m_sat_calls = count_SatCalls();
-    report_Figures(record, instance, solution, seconds, options.m_json);
-    print_Analysis(instance, solution);
+    std::unique_ptr<sPairDistance> distances = plan_Distances(instance);
+    report_Figures(record, instance, solution, seconds, options.m_json, distances.get());
+    print_Analysis(instance, solution, distances.get());
+    keep_UntilExit(solution);
+    keep_UntilExit(without_returns);
     return EXIT_DONE;
 }
 

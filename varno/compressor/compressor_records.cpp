@@ -1,7 +1,20 @@
 #include "varno/compressor/compressor_records.h"
 
+#include "varno/core/statistics.h"
+
 namespace sVarno
 {
+
+void sCount_SATCall(sCompressorRecords::Answer answer)
+{
+    s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_total_SAT_Calls);
+    if (answer == sCompressorRecords::ANSWER_SAT)
+        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_SAT_Calls);
+    else if (answer == sCompressorRecords::ANSWER_UNSAT)
+        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_UNSAT_Calls);
+    else
+        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_INDET_Calls);
+}
 
 sCompressorRecords::AttemptDatabaseRecord::AttemptDatabaseRecord(const sRobotArrangement &start_arrangement,
                                                                  const sRobotArrangement &final_arrangement)

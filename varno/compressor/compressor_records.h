@@ -10,6 +10,7 @@
  *   CompressionRecord                  one cell of the compression table
  *   ProcessingArgument(_CTX/_IN/_OUT)  one worker's slot
  *   ProcessedSolutionRecord            a window's shortened plan
+ *   sCount_SATCall(answer)             one in-process SAT call into the current phase's counts
  */
 #ifndef VARNO_COMPRESSOR_COMPRESSOR_RECORDS_H
 #define VARNO_COMPRESSOR_COMPRESSOR_RECORDS_H
@@ -177,6 +178,10 @@ struct sCompressorRecords
 
     typedef std::set<ProcessedSolutionRecord> ProcessedSolutions_set;
 };
+
+// A call counts once made, answered or not: one the deadline or its limit cut off counts as
+// indeterminate, so that the count says how many calls the time went to.
+void sCount_SATCall(sCompressorRecords::Answer answer);
 
 } // namespace sVarno
 

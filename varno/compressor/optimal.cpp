@@ -3,6 +3,7 @@
 #include "varno/compressor/compact.h"
 #include "varno/compressor/layered.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/core/pair_distance.h"
 #include "varno/core/plan_check.h"
 #include "varno/search/lacam.h"
 #include "varno/search/push_rotate.h"
@@ -58,15 +59,16 @@ bool sMultirobotSolver_SAT::solve_Instance(sMultirobotSolution &solution)
     const sUndirectedGraph &graph = m_Instance.m_environment;
     const sRobotArrangement &start = m_Instance.m_initial_arrangement;
     const sRobotArrangement &goal = m_Instance.m_goal_arrangement;
+    // On a large map the bound alone took minutes of whole searches: it is held to the deadline
+    // and the stop flag too, within each robot's search.
+    sPairDistance distances(graph, get_RobotCount());
+    distances.set_Stop([this]() { return m_Deadline.is_Passed(); });
     for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
     {
-        // Each distance is a breadth-first search of the whole graph: on a large map the
-        // bound alone takes minutes, so it is held to the deadline and the stop flag too.
-        if (m_Deadline.is_Passed())
+        int distance = distances.measure(goal.get_RobotLocation(robot_id), start.get_RobotLocation(robot_id));
+        if (distances.is_Stopped() || m_Deadline.is_Passed())
             return finish(sSEARCH_TIME_LIMIT);
-        m_lower_Bound = std::max(
-            m_lower_Bound,
-            graph.calc_ShortestPath(start.get_RobotLocation(robot_id), goal.get_RobotLocation(robot_id)));
+        m_lower_Bound = std::max(m_lower_Bound, distance);
     }
 
     // Everyone at the goal already: the empty plan, optimal without asking.
@@ -160,9 +162,13 @@ int sMultirobotSolver_SAT::find_UpperBound(sMultirobotSolution &plan)
     {
         sMultirobotSolver_PushRotate push_rotate;
         push_rotate.setup_Deadline(m_Deadline);
-        push_rotate.setup_Instance(m_Instance);
         sMultirobotSolution found;
-        if (push_rotate.solve_Instance(found))
+        bool solved;
+        {
+            sLentInstance lent(m_Instance, push_rotate);
+            solved = push_rotate.solve_Instance(found);
+        }
+        if (solved)
         {
             found.remove_EmptySteps();
             plan = found;
@@ -179,9 +185,13 @@ int sMultirobotSolver_SAT::find_UpperBound(sMultirobotSolution &plan)
         lacam.setup_Deadline(m_Deadline);
         // An upper bound is worth little memory: about 256 MB of configurations.
         lacam.setup_StateLimit(sStateLimit(std::max(1024, (256 << 20) / (16 * get_RobotCount() + 64))));
-        lacam.setup_Instance(m_Instance);
         sMultirobotSolution found;
-        if (lacam.solve_Instance(found))
+        bool solved;
+        {
+            sLentInstance lent(m_Instance, lacam);
+            solved = lacam.solve_Instance(found);
+        }
+        if (solved)
         {
             found.remove_EmptySteps();
             if (result != 0 || found.get_StepCount() < plan.get_StepCount())
@@ -327,8 +337,16 @@ int sMultirobotSolver_SAT::ask_Compact(int makespan, sMultirobotSolutionCompress
     sSATBounds bounds = m_compressor.get_Bounds();
     bounds.m_deadline = m_Deadline;
     answer = solver->solve(std::vector<int>(), bounds);
+    sCount_SATCall(answer);
     if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
+    {
+        if (m_Deadline.is_Passed())
+        {
+            m_spent_Solver = solver;
+            m_spent_Encoding = encoding;
+        }
         return 0;
+    }
     std::vector<int> model;
     solver->get_Model(model);
     result = encoding->decode(model, plan);
@@ -369,6 +387,7 @@ int sMultirobotSolver_SAT::ask_Layered(int makespan, sMultirobotSolutionCompress
     sSATBounds bounds = m_compressor.get_Bounds();
     bounds.m_deadline = m_Deadline;
     answer = m_layers_Solver->solve(assumptions, bounds);
+    sCount_SATCall(answer);
     if (answer != sMultirobotSolutionCompressor::ANSWER_SAT)
         return 0;
     std::vector<int> model;
@@ -425,6 +444,7 @@ int sMultirobotSolver_SAT::lower_Compact(int makespan, sMultirobotSolution &plan
             assumptions.push_back(assumption);
         ++m_sat_Calls;
         sMultirobotSolutionCompressor::Answer answer = m_kept_Solver->solve(assumptions, bounds);
+        sCount_SATCall(answer);
         if (answer == sMultirobotSolutionCompressor::ANSWER_UNSAT)
         {
             ++refuted;

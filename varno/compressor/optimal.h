@@ -111,6 +111,10 @@ private:
     std::shared_ptr<sInProcessSolver> m_kept_Solver;
     std::shared_ptr<sCompactEncoding> m_kept_Encoding;
     int m_kept_Makespan = -1;
+    // The formula the deadline cut off, freed with the solver: freeing millions of clauses one
+    // by one took seconds past the limit.
+    std::shared_ptr<sInProcessSolver> m_spent_Solver;
+    std::shared_ptr<sCompactEncoding> m_spent_Encoding;
     // The layered form's formula and solver, kept from one makespan to the next.
     std::shared_ptr<sLayeredEncoding> m_layers;
     std::shared_ptr<sInProcessSolver> m_layers_Solver;

@@ -3,7 +3,6 @@
 #include "varno/compressor/compact.h"
 #include "varno/compressor/sat_backend.h"
 #include "varno/core/plan_check.h"
-#include "varno/core/statistics.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,17 +12,6 @@ namespace sVarno
 
 namespace
 {
-
-void count_Call(sCompressorRecords::Answer answer)
-{
-    s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_total_SAT_Calls);
-    if (answer == sCompressorRecords::ANSWER_SAT)
-        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_SAT_Calls);
-    else if (answer == sCompressorRecords::ANSWER_UNSAT)
-        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_UNSAT_Calls);
-    else
-        s_GlobalPhaseStatistics.increment_Counter(&sPhaseStatistics::Phase::m_INDET_Calls);
-}
 
 // The longest distance a robot has to go; INT_MAX when some robot cannot reach its goal.
 int longest_Distance(const sRobotArrangement &start, const sRobotArrangement &goal, const sUndirectedGraph &graph)
@@ -55,7 +43,7 @@ sCompressorRecords::Answer ask_Standard(const sMultirobotInstance &instance, int
     if (encoding.build(solver, bounds.m_deadline, max_bytes) != 0)
         return sCompressorRecords::ANSWER_INDET;
     sCompressorRecords::Answer answer = solver.solve(std::vector<int>(), bounds);
-    count_Call(answer);
+    sCount_SATCall(answer);
     if (answer != sCompressorRecords::ANSWER_SAT)
         return answer;
     std::vector<int> model;

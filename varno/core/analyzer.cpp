@@ -53,6 +53,14 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
                                                    const sRobotArrangement &start_arrangement,
                                                    const sUndirectedGraph &graph)
 {
+    sPairDistance distances(graph, start_arrangement.get_RobotCount());
+    analyze_Solution(solution, start_arrangement, graph, distances);
+}
+
+void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &solution,
+                                                   const sRobotArrangement &start_arrangement,
+                                                   const sUndirectedGraph &graph, sPairDistance &distances)
+{
     m_parallelism_Distribution.clear();
     m_distance_Distribution.clear();
     m_trajectory_Distribution.clear();
@@ -71,10 +79,8 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
     sRobotArrangement final_arrangement;
     solution.execute_Solution(start_arrangement, final_arrangement, -1);
 
-    // Only each robot's own pair is needed: a search from its start that stops where it
-    // ended (a robot back on its start vertex is at distance 0).
+    // Only each robot's own pair is needed (a robot back on its start vertex is at distance 0).
     const int N_Vertices = graph.get_VertexCount();
-    sPairDistance distances(graph);
     m_total_distance = 0;
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
@@ -93,19 +99,29 @@ void sMultirobotSolutionAnalyzer::analyze_Solution(const sMultirobotSolution &so
         m_total_distance += distance;
     }
 
-    std::map<int, int> robot_Moves;
+    // Counted by robot number; a plan of millions of moves would spend a second in a map. A
+    // number that is no robot of the arrangement still counts as one, as it always did.
+    std::vector<int> robot_Moves(N_Robots + 1, 0);
+    std::map<int, int> other_Moves;
     for (const sMultirobotSolution::Step &step : solution.m_Steps)
     {
         for (const sMultirobotSolution::Move &move : step.m_Moves)
         {
-            ++robot_Moves[move.m_robot_id];
+            if (move.m_robot_id >= 0 && move.m_robot_id <= N_Robots)
+                ++robot_Moves[move.m_robot_id];
+            else
+                ++other_Moves[move.m_robot_id];
         }
     }
+    for (const auto &robot_count : other_Moves)
+        robot_Moves.push_back(robot_count.second);
     int trajectory_sum = 0;
-    for (const auto &robot_count : robot_Moves)
+    for (int count : robot_Moves)
     {
-        ++m_trajectory_Distribution[robot_count.second];
-        trajectory_sum += robot_count.second;
+        if (count == 0)
+            continue;
+        ++m_trajectory_Distribution[count];
+        trajectory_sum += count;
     }
 
     m_total_makespan = N_Steps;

@@ -2,6 +2,8 @@
  * Measures one multirobot solution against its start arrangement and graph.
  *
  *   analyze_Solution(solution, start, graph)   recompute every figure from scratch
+ *   analyze_Solution(…, distances)             the same, the distances asked of the caller's
+ *                                              sPairDistance of graph (shared with the figures)
  *   to_Screen / to_Stream                      the printed analysis
  *   to_Screen / to_Stream_distribution         one distribution as a dense list
  *
@@ -20,6 +22,7 @@ namespace sVarno
 {
 
 class sMultirobotSolution;
+class sPairDistance;
 class sRobotArrangement;
 class sUndirectedGraph;
 
@@ -36,6 +39,8 @@ public:
     // Executing the solution counts its moves as "Move executions" of the current phase.
     void analyze_Solution(const sMultirobotSolution &solution, const sRobotArrangement &start_arrangement,
                           const sUndirectedGraph &graph);
+    void analyze_Solution(const sMultirobotSolution &solution, const sRobotArrangement &start_arrangement,
+                          const sUndirectedGraph &graph, sPairDistance &distances);
 
     virtual void to_Screen(const std::string &indent = "") const;
     virtual void to_Stream(FILE *output, const std::string &indent = "") const;

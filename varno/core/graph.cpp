@@ -4,6 +4,8 @@
 #include "varno/core/multirobot_scan.h"
 #include "varno/core/types.h"
 
+#include <utility>
+
 namespace sVarno
 {
 
@@ -133,6 +135,26 @@ sUndirectedGraph &sUndirectedGraph::operator=(const sUndirectedGraph &graph)
     {
         add_Edge(edge.m_arc_vu.m_target->m_id, edge.m_arc_uv.m_target->m_id);
     }
+    return *this;
+}
+
+sUndirectedGraph::sUndirectedGraph(sUndirectedGraph &&graph) noexcept
+    : m_Edge_cnt(graph.m_Edge_cnt), m_Vertices(std::move(graph.m_Vertices)), m_Edges(std::move(graph.m_Edges))
+{
+    graph.clear_Graph();
+}
+
+sUndirectedGraph &sUndirectedGraph::operator=(sUndirectedGraph &&graph) noexcept
+{
+    if (this == &graph)
+    {
+        return *this;
+    }
+    clear_Graph();
+    m_Vertices = std::move(graph.m_Vertices);
+    m_Edges = std::move(graph.m_Edges);
+    m_Edge_cnt = graph.m_Edge_cnt;
+    graph.clear_Graph();
     return *this;
 }
 

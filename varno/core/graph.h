@@ -110,6 +110,10 @@ public:
     // renumbered 0, 1, 2, …
     sUndirectedGraph(const sUndirectedGraph &graph);
     sUndirectedGraph &operator=(const sUndirectedGraph &graph);
+    // Moving takes the vertices and edges over where they are (no arc changes); the source is
+    // left empty.
+    sUndirectedGraph(sUndirectedGraph &&graph) noexcept;
+    sUndirectedGraph &operator=(sUndirectedGraph &&graph) noexcept;
 
     // Do nothing on a graph that already has edges (arcs would dangle).
     void add_Vertex(void);

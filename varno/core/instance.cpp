@@ -3,6 +3,8 @@
 
 #include "varno/core/types.h"
 
+#include <utility>
+
 namespace sVarno
 {
 
@@ -24,6 +26,20 @@ sMultirobotInstance::sMultirobotInstance(const sMultirobotInstance &instance)
 sMultirobotInstance &sMultirobotInstance::operator=(const sMultirobotInstance &instance)
 {
     m_environment = instance.m_environment;
+    m_initial_arrangement = instance.m_initial_arrangement;
+    m_goal_arrangement = instance.m_goal_arrangement;
+    return *this;
+}
+
+sMultirobotInstance::sMultirobotInstance(sMultirobotInstance &&instance)
+    : m_environment(std::move(instance.m_environment)), m_initial_arrangement(instance.m_initial_arrangement),
+      m_goal_arrangement(instance.m_goal_arrangement)
+{
+}
+
+sMultirobotInstance &sMultirobotInstance::operator=(sMultirobotInstance &&instance)
+{
+    m_environment = std::move(instance.m_environment);
     m_initial_arrangement = instance.m_initial_arrangement;
     m_goal_arrangement = instance.m_goal_arrangement;
     return *this;

@@ -36,6 +36,9 @@ public:
                         const sRobotArrangement &goal_arrangement);
     sMultirobotInstance(const sMultirobotInstance &instance);
     sMultirobotInstance &operator=(const sMultirobotInstance &instance);
+    // The graph is moved (see sUndirectedGraph), the arrangements are copied.
+    sMultirobotInstance(sMultirobotInstance &&instance);
+    sMultirobotInstance &operator=(sMultirobotInstance &&instance);
 
     virtual void to_Screen(const std::string &indent = "") const;
     virtual void to_Screen_domainPDDL(const std::string &indent = "") const;

@@ -1,7 +1,6 @@
 #include "varno/core/plan_figures.h"
 
 #include "varno/core/instance.h"
-#include "varno/core/neighbours.h"
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
 
@@ -11,57 +10,25 @@
 namespace sVarno
 {
 
-sPairDistance::sPairDistance(const sUndirectedGraph &graph)
-    : m_neighbours(graph), m_distance(graph.get_VertexCount(), -1)
-{
-    m_queue.reserve(graph.get_VertexCount());
-}
-
-int sPairDistance::measure(int target, int source)
-{
-    const int N_Vertices = (int)m_distance.size();
-    if (target < 0 || target >= N_Vertices || source < 0 || source >= N_Vertices)
-        return -1;
-    // The marks are reset through the queue, so one search costs what it visits.
-    m_queue.assign(1, target);
-    m_distance[target] = 0;
-    int found = target == source ? 0 : -1;
-    for (size_t head = 0; head < m_queue.size() && found < 0; ++head)
-    {
-        const int v = m_queue[head];
-        for (int u : m_neighbours[v])
-        {
-            if (m_distance[u] >= 0)
-                continue;
-            m_distance[u] = m_distance[v] + 1;
-            if (u == source)
-            {
-                found = m_distance[u];
-                break;
-            }
-            m_queue.push_back(u);
-        }
-    }
-    for (int v : m_queue)
-        m_distance[v] = -1;
-    m_distance[source] = -1;
-    return found;
-}
-
 int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb)
+{
+    sPairDistance distances(instance.m_environment, instance.m_initial_arrangement.get_RobotCount());
+    return calc_PlanBounds(instance, makespan_lb, soc_lb, distances);
+}
+
+int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb, sPairDistance &distances)
 {
     const sRobotArrangement &start = instance.m_initial_arrangement;
     const sRobotArrangement &goal = instance.m_goal_arrangement;
     int largest = 0;
     long long sum = 0;
-    sPairDistance search(instance.m_environment);
     for (int robot = 1; robot <= start.get_RobotCount(); ++robot)
     {
         int source = start.get_RobotLocation(robot);
         int target = goal.get_RobotLocation(robot);
         if (source < 0 || target < 0)
             return sINSTANCE_FIGURES_ERROR;
-        int distance = search.measure(target, source);
+        int distance = distances.measure(target, source);
         if (distance < 0)
             return sINSTANCE_FIGURES_ERROR;
         largest = std::max(largest, distance);
@@ -74,8 +41,15 @@ int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long 
 
 int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPlanFigures &figures)
 {
+    sPairDistance distances(instance.m_environment, instance.m_initial_arrangement.get_RobotCount());
+    return calc_PlanFigures(instance, solution, figures, distances);
+}
+
+int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPlanFigures &figures,
+                     sPairDistance &distances)
+{
     sPlanFigures result;
-    int code = calc_PlanBounds(instance, result.m_makespan_lb, result.m_soc_lb);
+    int code = calc_PlanBounds(instance, result.m_makespan_lb, result.m_soc_lb, distances);
     if (code < 0)
         return code;
     int robots = instance.m_initial_arrangement.get_RobotCount();

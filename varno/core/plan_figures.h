@@ -9,9 +9,8 @@
  *                                   figures are left as they were then
  *   calc_PlanBounds(instance, makespan_lb, soc_lb)
  *                                   the bounds alone, same result codes
- *   sPairDistance(graph)            one robot's distance at a time: measure(target, source) is
- *                                   a breadth-first search from target that stops at source
- *                                   (-1 unreachable or not a vertex); graph outlives it
+ *   … (…, distances)                the same with the caller's sPairDistance of the instance's
+ *                                   graph, so that the analysis of the plan shares its landmarks
  *
  * makespan is the number of steps; soc (sum of costs) adds, over the robots, the number of the
  * step after which the robot never moves again (0 for a robot that never moves). The bounds
@@ -21,9 +20,7 @@
 #ifndef VARNO_CORE_PLAN_FIGURES_H
 #define VARNO_CORE_PLAN_FIGURES_H
 
-#include "varno/core/neighbours.h"
-
-#include <vector>
+#include "varno/core/pair_distance.h"
 
 namespace sVarno
 {
@@ -40,21 +37,11 @@ struct sPlanFigures
     int m_moves = 0;
 };
 
-// On a crowded map most starts lie well inside their goal's search, and a pair needs no row.
-class sPairDistance
-{
-public:
-    explicit sPairDistance(const sUndirectedGraph &graph);
-    int measure(int target, int source);
-
-private:
-    sNeighbourView m_neighbours;
-    std::vector<int> m_distance;
-    std::vector<int> m_queue;
-};
-
 int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb);
+int calc_PlanBounds(const sMultirobotInstance &instance, int &makespan_lb, long long &soc_lb, sPairDistance &distances);
 int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPlanFigures &figures);
+int calc_PlanFigures(const sMultirobotInstance &instance, const sMultirobotSolution &solution, sPlanFigures &figures,
+                     sPairDistance &distances);
 
 } // namespace sVarno
 

@@ -6,7 +6,10 @@
 #include "varno/core/types.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace sVarno
 {
@@ -162,18 +165,69 @@ int sMultirobotSolution::to_File_multirobot(const std::string &filename, const s
     return sRESULT_SUCCESS;
 }
 
+namespace
+{
+
+// Writes value in decimal at text and returns the end.
+char *put_Decimal(char *text, int value)
+{
+    char digits[16];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    do
+    {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+    {
+        *text++ = '-';
+    }
+    while (count > 0)
+    {
+        *text++ = digits[--count];
+    }
+    return text;
+}
+
+char *put_Text(char *text, const char *piece, size_t length)
+{
+    memcpy(text, piece, length);
+    return text + length;
+}
+
+} // namespace
+
 void sMultirobotSolution::to_Stream_multirobot(FILE *output, const std::string &indent) const
 {
     fprintf(output, "%sFine solution\n", indent.c_str());
     fprintf(output, "%sLength:%d\n", indent.c_str(), m_Moves_cnt);
+    // Formatted by hand into a block written at once: fprintf's parsing of the format took most
+    // of the time of writing a plan of a million moves.
+    const size_t line_Bytes = indent.size() + 4 * 11 + 16;
+    std::vector<char> block(std::max<size_t>(65536, 4 * line_Bytes));
+    char *end = block.data();
     for (int n = 0; n < (int)m_Steps.size(); ++n)
     {
         for (const Move &move : m_Steps[n].m_Moves)
         {
-            fprintf(output, "%s%d # %d ---> %d (%d)\n", indent.c_str(), move.m_robot_id, move.m_src_vrtx_id,
-                    move.m_dest_vrtx_id, n);
+            if ((size_t)(block.data() + block.size() - end) < line_Bytes)
+            {
+                fwrite(block.data(), 1, end - block.data(), output);
+                end = block.data();
+            }
+            end = put_Text(end, indent.data(), indent.size());
+            end = put_Decimal(end, move.m_robot_id);
+            end = put_Text(end, " # ", 3);
+            end = put_Decimal(end, move.m_src_vrtx_id);
+            end = put_Text(end, " ---> ", 6);
+            end = put_Decimal(end, move.m_dest_vrtx_id);
+            end = put_Text(end, " (", 2);
+            end = put_Decimal(end, n);
+            end = put_Text(end, ")\n", 2);
         }
     }
+    fwrite(block.data(), 1, end - block.data(), output);
 }
 
 int sMultirobotSolution::from_File_multirobot(const std::string &filename)

@@ -9,6 +9,7 @@ list(APPEND VARNO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/neighbours.cpp
   ${CMAKE_CURRENT_LIST_DIR}/distances.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pair_distance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/solution.cpp

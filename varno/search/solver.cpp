@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 namespace sVarno
 {
@@ -146,9 +147,19 @@ sMultirobotSolver::~sMultirobotSolver() {}
 
 void sMultirobotSolver::setup_Solver(void) {}
 
+void sMultirobotSolver::take_Instance(sMultirobotInstance &&instance)
+{
+    m_Instance = std::move(instance);
+    setup_Instance(m_Instance);
+}
+
 void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
 {
-    m_Instance = instance;
+    // take_Instance hands in m_Instance itself.
+    if (&instance != &m_Instance)
+    {
+        m_Instance = instance;
+    }
     // The copy of a map of millions of vertices may outlast a short limit; the lists below
     // would take as long again, so a solve that could not start in time skips them.
     m_setup_Stopped = m_Deadline.is_Passed();
@@ -187,6 +198,17 @@ void sMultirobotSolver::setup_Instance(const sMultirobotInstance &instance)
         }
     }
 }
+
+sLentInstance::sLentInstance(sMultirobotInstance &owner, sMultirobotSolver &solver) : m_owner(owner), m_solver(solver)
+{
+    sMultirobotInstance lent;
+    lent.m_environment = std::move(owner.m_environment);
+    lent.m_initial_arrangement = owner.m_initial_arrangement;
+    lent.m_goal_arrangement = owner.m_goal_arrangement;
+    solver.take_Instance(std::move(lent));
+}
+
+sLentInstance::~sLentInstance() { m_owner.m_environment = std::move(m_solver.m_Instance.m_environment); }
 
 int sMultirobotSolver::get_RobotCount(void) const { return m_Instance.m_initial_arrangement.get_RobotCount(); }
 
@@ -516,6 +538,13 @@ bool sMultirobotSolver_IDAstar::search_Goal(int depth, int threshold, int &next_
     }
     for (int robot_id = 1; robot_id <= N_Robots; ++robot_id)
     {
+        // Every successor's estimate adds over all robots: with thousands of robots one call
+        // weighs millions of additions, too many to ask the clock only between calls.
+        if (check_Deadline())
+        {
+            m_stopped = true;
+            return false;
+        }
         int vertex_id = m_current_Arrangement.get_RobotLocation(robot_id);
         if (vertex_id < 0 || vertex_id >= (int)m_neighbor_IDs.size())
         {

@@ -4,7 +4,11 @@
  *   sSearchProgress                  schedule of the periodic progress lines (call 65537, then
  *                                    gaps growing by a factor of 1.8)
  *   sMultirobotSolver                abstract base: setup_Solver(), setup_Instance(instance)
- *                                    keeps a copy, solve_Instance(solution) fills a solution
+ *                                    keeps a copy, solve_Instance(solution) fills a solution;
+ *                                    take_Instance(instance) is setup_Instance on an instance
+ *                                    moved in (its graph taken over, not rebuilt)
+ *   sLentInstance(owner, solver)     for its lifetime the solver holds owner's graph (taken
+ *                                    over, given back at the end) and copies of its arrangements
  *   sArcLists                        every vertex's neighbours in neighbour-list order, flat
  *   sMultirobotSolver_ID             iterative deepening, no heuristic
  *     setup_Solver(depth_limit)      largest limit tried; negative = none; 0 after construction
@@ -37,6 +41,9 @@
  *     an exhausted search; sSEARCH_NOT_FOUND when the configured depth or threshold limit
  *     ended it; sSEARCH_TIME_LIMIT, sSEARCH_STATE_LIMIT; sSEARCH_INSTANCE_ERROR for an unsound
  *     instance; sSEARCH_OPTION_ERROR for IDA* without a heuristic.
+ *   - The rebuild of a copied graph is the costliest part of setup_Instance (on a map of
+ *     millions of vertices seconds of a short time limit); take_Instance leaves it out and
+ *     leaves the caller's instance without its graph (the arrangements are copies).
  *   - setup_Instance that finds the deadline passed once the instance is copied builds neither
  *     the neighbour lists nor the components (on a map of millions of vertices each outlasts
  *     a short limit): the solve then ends with sSEARCH_TIME_LIMIT (check_Instance) or at its
@@ -113,6 +120,8 @@ public:
     virtual void setup_Solver(void);
     virtual void setup_Instance(const sMultirobotInstance &instance);
     virtual bool solve_Instance(sMultirobotSolution &solution) = 0;
+    // m_Instance becomes instance (moved in), then the solver prepares as setup_Instance does.
+    void take_Instance(sMultirobotInstance &&instance);
 
     // Bounds of the next solve_Instance calls: a wall-clock deadline (or stop flag) and a cap
     // on the states a search stores. Neither is set after construction.
@@ -168,6 +177,26 @@ protected:
 
 private:
     std::unique_ptr<sAstarHeuristic> m_owned_Heuristic;
+};
+
+/*----------------------------------------------------------------------------*/
+
+// For a caller that keeps its instance and solves it once: the solver gets the graph without the
+// rebuild of a copy, and owner gets it back unchanged (solvers never change their graph; the
+// arrangements they may change are their own copies). The solver must outlive this object and
+// not be set up again meanwhile.
+class sLentInstance
+{
+public:
+    sLentInstance(sMultirobotInstance &owner, sMultirobotSolver &solver);
+    ~sLentInstance();
+
+    sLentInstance(const sLentInstance &) = delete;
+    sLentInstance &operator=(const sLentInstance &) = delete;
+
+private:
+    sMultirobotInstance &m_owner;
+    sMultirobotSolver &m_solver;
 };
 
 /*----------------------------------------------------------------------------*/

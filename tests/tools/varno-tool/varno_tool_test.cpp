@@ -815,6 +815,35 @@ TEST_F(VarnoTool, ImportSolveCompressVerifyRoundTrip)
     check_Svg(path("short.svg"), 3, after.get_StepCount());
 }
 
+// Without --sat-timeout a SAT call may take a quarter of --timeout, and a formula 256 MB: the tool's
+// own defaults, said on the progress line; given values, -1 and 0 lift them.
+TEST_F(VarnoTool, CompressBoundsEachQueryByDefault)
+{
+    write_File(path("line.inst"), LINE_INSTANCE);
+    write_File(path("line.sol"), solution_Text(LINE_PLAN));
+    const struct
+    {
+        std::vector<std::string> m_options;
+        const char *m_bounds;
+    } cases[] = {
+        {{}, "15 CPU s per SAT call, 256 MB per formula"},
+        {{"--timeout", "25"}, "6 CPU s per SAT call, 256 MB per formula"},
+        {{"--timeout", "3"}, "1 CPU s per SAT call, 256 MB per formula"},
+        {{"--sat-timeout", "7", "--max-cnf-mb", "64"}, "7 CPU s per SAT call, 64 MB per formula"},
+        {{"--sat-timeout", "-1", "--max-cnf-mb", "0"}, "no limit per SAT call, no limit per formula"},
+    };
+    for (const auto &c : cases)
+    {
+        std::vector<std::string> arguments = {"compress", "line.inst", "line.sol", "-o", "out.sol"};
+        arguments.insert(arguments.end(), c.m_options.begin(), c.m_options.end());
+        ToolRun result = run_OK(arguments);
+        EXPECT_NE(result.out.find(std::string("makespan cap 4, ") + c.m_bounds + "\n"), std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("makespan: 4 -> "), std::string::npos);
+    }
+    EXPECT_NE(run_OK({"compress", "--help"}).out.find("default: 25% of --timeout, at least 1 s"), std::string::npos);
+}
+
 TEST_F(VarnoTool, CompressRejectsBadSolversAndOptions)
 {
     write_File(path("line.inst"), LINE_INSTANCE);

@@ -2,6 +2,7 @@
 // solve ends without a plan.
 #include "varno/compressor/optimal.h"
 #include "varno/compressor/sat_backend.h"
+#include "varno/core/statistics.h"
 #include "local_support.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,48 @@ TEST_F(OptimalSolver, EmptyPlanAtTheGoalAndUnprovedAboveAnUndecidedQuery)
     EXPECT_EQ(unproved.get_Makespan(), 4);
     EXPECT_FALSE(unproved.is_OptimalityProved());
     EXPECT_TRUE(list_Compress().empty());
+}
+
+// The compact search in process counts every call it makes into the phase statistics (what
+// varno-tool prints as sat_calls), also the calls its per-call limit cut off: with a limit of 0
+// every makespan below push and rotate's plan is asked and left undecided.
+TEST_F(OptimalSolver, CountsEveryCompactCallAnsweredOrCutOff)
+{
+    sUndirectedGraph grid;
+    build_Grid(4, 3, grid);
+    const sMultirobotInstance instance(grid, arrangement_Of(12, {0, 1, 2, 3, 4, 5, 6}),
+                                       arrangement_Of(12, {11, 10, 9, 8, 7, 6, 5}));
+    sOptimalSearch search;
+    search.m_compact = true;
+    search.m_bounds_First = true;
+    for (int per_call : {0, -1})
+    {
+        SCOPED_TRACE(per_call);
+        Compressor compressor(MINISAT_PATH, per_call, -1, 16, 1, Compressor::ENCODING_HEURISTIC_DIFFERENTIAL);
+        compressor.setup_SATBackend(sSAT_BACKEND_CADICAL);
+        sMultirobotSolver_SAT solver;
+        solver.setup_Solver(compressor, -1);
+        solver.setup_Search(search);
+        solver.setup_Instance(instance);
+        const sPhaseStatistics::Phase before = *s_GlobalPhaseStatistics.get_CurrentPhase();
+        sMultirobotSolution plan;
+        ASSERT_TRUE(solver.solve_Instance(plan));
+        const sPhaseStatistics::Phase &after = *s_GlobalPhaseStatistics.get_CurrentPhase();
+        const long long calls = after.m_total_SAT_Calls - before.m_total_SAT_Calls;
+        EXPECT_EQ(solver.get_SATCalls(), calls);
+        EXPECT_EQ(calls,
+                  after.m_SAT_Calls + after.m_UNSAT_Calls + after.m_INDET_Calls - before.m_SAT_Calls
+                      - before.m_UNSAT_Calls - before.m_INDET_Calls);
+        if (per_call == 0)
+        {
+            EXPECT_FALSE(solver.is_OptimalityProved());
+            EXPECT_EQ(calls, solver.get_UpperBound() - solver.get_LowerBound());
+            EXPECT_EQ(calls, after.m_INDET_Calls - before.m_INDET_Calls);
+        }
+        else
+            EXPECT_TRUE(solver.is_OptimalityProved());
+        EXPECT_GT(calls, 0);
+    }
 }
 
 } // namespace

@@ -138,6 +138,37 @@ TEST(GraphBuilding, CopyRebuildsWithOwnArcsAndFreshNumbers)
     expect_ArcsInside(assigned);
 }
 
+TEST(GraphBuilding, MoveTakesVerticesAndEdgesOverWhereTheyAre)
+{
+    sUndirectedGraph source = make_Graph(4, {{3, 0}, {0, 1}, {1, 2}});
+    const std::vector<std::vector<int>> triples = edge_Triples(source);
+    const sEdge *first_edge = &source.m_Edges.front();
+    const sVertex *first_vertex = &source.m_Vertices[0];
+    sUndirectedGraph moved(std::move(source));
+    sUndirectedGraph assigned = make_Graph(9, {{5, 6}, {7, 8}});
+    assigned = std::move(moved);
+    for (const sUndirectedGraph *emptied : {&source, &moved})
+    {
+        EXPECT_EQ(emptied->get_VertexCount(), 0);
+        EXPECT_EQ(emptied->get_EdgeCount(), 0);
+        EXPECT_TRUE(emptied->m_Edges.empty());
+    }
+    EXPECT_EQ(assigned.get_VertexCount(), 4);
+    EXPECT_EQ(assigned.get_EdgeCount(), 3);
+    EXPECT_EQ(edge_Triples(assigned), triples);
+    EXPECT_EQ(&assigned.m_Edges.front(), first_edge);
+    EXPECT_EQ(&assigned.m_Vertices[0], first_vertex);
+    expect_ArcsInside(assigned);
+    sUndirectedGraph &same = assigned;
+    assigned = std::move(same); // self-assignment keeps the graph
+    EXPECT_EQ(assigned.get_EdgeCount(), 3);
+    expect_ArcsInside(assigned);
+    // A moved-from graph is an empty graph that takes vertices again.
+    source.add_Vertices(2);
+    source.add_Edge(0, 1);
+    EXPECT_TRUE(source.is_Adjacent(1, 0));
+}
+
 TEST(GraphBuilding, CopiedVertexAndEdgeKeepTheirOwnLinks)
 {
     sUndirectedGraph graph = make_Graph(2, {{0, 1}});

@@ -1,12 +1,15 @@
 #include "varno/core/plan_figures.h"
 
+#include "varno/core/analyzer.h"
 #include "varno/core/instance.h"
 #include "varno/core/solution.h"
 #include "varno/core/types.h"
+#include "tests/support/grids.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -134,18 +137,7 @@ TEST(PlanFigures, BoundsAgreeWithShortestPathsOnGeneratedGrids)
     for (int round = 0; round < 60; ++round)
     {
         int width = 3 + int(random() % 8), height = 2 + int(random() % 8), n = width * height;
-        std::vector<char> open(n);
-        for (int v = 0; v < n; ++v)
-            open[v] = random() % 5 != 0;
-        sUndirectedGraph graph;
-        graph.add_Vertices(n);
-        for (int v = 0; v < n; ++v)
-        {
-            if (open[v] && v % width + 1 < width && open[v + 1])
-                graph.add_Edge(v, v + 1);
-            if (open[v] && v + width < n && open[v + width])
-                graph.add_Edge(v, v + width);
-        }
+        sUndirectedGraph graph = sTestSupport::holed_Grid(width, height, random);
         std::vector<int> cells(n);
         for (int v = 0; v < n; ++v)
             cells[v] = v;
@@ -180,6 +172,98 @@ TEST(PlanFigures, BoundsAgreeWithShortestPathsOnGeneratedGrids)
         ASSERT_EQ(code, sRESULT_SUCCESS);
         EXPECT_EQ(makespan_lb, expected_max);
         EXPECT_EQ(soc_lb, expected_sum);
+    }
+}
+
+// Crowded grids (enough robots for the landmarks) with random-walk plans: the figures and the
+// analysis, alone or sharing one search, equal those of one whole search per robot and a count
+// of every robot's moves in a map.
+TEST(PlanFigures, CrowdedPlansAgreeWithOneSearchPerRobot)
+{
+    std::mt19937 random(29);
+    for (int round = 0; round < 25; ++round)
+    {
+        const int width = 4 + int(random() % 16), height = 4 + int(random() % 16), n = width * height;
+        sUndirectedGraph graph;
+        graph.add_Vertices(n);
+        for (int v = 0; v < n; ++v)
+        {
+            if (v % width + 1 < width && random() % 6 != 0)
+                graph.add_Edge(v, v + 1);
+            if (v + width < n && random() % 6 != 0)
+                graph.add_Edge(v, v + width);
+        }
+        const int robots = 32 + int(random() % (n / 2 - 8));
+        std::vector<int> cells(n);
+        for (int v = 0; v < n; ++v)
+            cells[v] = v;
+        std::shuffle(cells.begin(), cells.end(), random);
+        sRobotArrangement start(n, robots);
+        for (int r = 1; r <= robots; ++r)
+            start.place_Robot(r, cells[r - 1]);
+        // Each step every robot may enter a neighbour empty at the step's start.
+        sMultirobotSolution plan;
+        sRobotArrangement current(start);
+        std::map<int, int> moves_Of;
+        std::vector<int> last(robots + 1, 0);
+        const int steps = 1 + int(random() % 30);
+        for (int step = 0; step < steps; ++step)
+        {
+            plan.m_Steps.push_back(sMultirobotSolution::Step(step));
+            sRobotArrangement next(current);
+            for (int r = 1; r <= robots; ++r)
+            {
+                const sVertex *vertex = graph.get_Vertex(current.get_RobotLocation(r));
+                if (vertex->calc_NeighborCount() == 0)
+                    continue;
+                int to = vertex->calc_NeighborID(int(random() % vertex->calc_NeighborCount()));
+                if (current.get_VertexOccupancy(to) != 0 || next.get_VertexOccupancy(to) != 0)
+                    continue;
+                plan.add_Move(step, Move(r, current.get_RobotLocation(r), to));
+                next.move_Robot(r, to);
+                ++moves_Of[r];
+                last[r] = step + 1;
+            }
+            current = next;
+        }
+        const sMultirobotInstance instance(graph, start, current);
+        int makespan_lb = 0;
+        long long soc_lb = 0, soc = 0;
+        std::map<int, int> distances_Of, trajectories_Of;
+        for (int r = 1; r <= robots; ++r)
+        {
+            const int distance = graph.calc_ShortestPath(start.get_RobotLocation(r), current.get_RobotLocation(r));
+            makespan_lb = std::max(makespan_lb, distance);
+            soc_lb += distance;
+            soc += last[r];
+            ++distances_Of[distance];
+        }
+        for (const auto &robot_moves : moves_Of)
+            ++trajectories_Of[robot_moves.second];
+        SCOPED_TRACE(round);
+
+        sPlanFigures alone, shared;
+        ASSERT_EQ(sRESULT_SUCCESS, calc_PlanFigures(instance, plan, alone));
+        sPairDistance distances(graph, 2 * robots);
+        ASSERT_EQ(sRESULT_SUCCESS, calc_PlanFigures(instance, plan, shared, distances));
+        EXPECT_GT(distances.get_LandmarkCount(), 0);
+        sMultirobotSolutionAnalyzer analyzer, analyzer_shared;
+        analyzer.analyze_Solution(plan, start, graph);
+        analyzer_shared.analyze_Solution(plan, start, graph, distances);
+        for (const sPlanFigures &figures : {alone, shared})
+        {
+            EXPECT_EQ(makespan_lb, figures.m_makespan_lb);
+            EXPECT_EQ(soc_lb, figures.m_soc_lb);
+            EXPECT_EQ(soc, figures.m_soc);
+            EXPECT_EQ(plan.get_MoveCount(), figures.m_moves);
+            EXPECT_EQ(steps, figures.m_makespan);
+        }
+        for (const sMultirobotSolutionAnalyzer *figures : {&analyzer, &analyzer_shared})
+        {
+            EXPECT_EQ(soc_lb, figures->m_total_distance);
+            EXPECT_EQ(distances_Of, figures->m_distance_Distribution);
+            EXPECT_EQ(trajectories_Of, figures->m_trajectory_Distribution);
+        }
     }
 }
 

@@ -225,6 +225,21 @@ TEST(SolutionWriters, MultirobotSection)
               "1 # 1 ---> 4 (2)\n");
     EXPECT_EQ(capture_Stream([&](FILE *out) { sMultirobotSolution().to_Stream_multirobot(out, "\t"); }),
               "\tFine solution\n\tLength:0\n");
+    // Every line carries the indent; numbers of any size and sign are written in full.
+    sMultirobotSolution wide = make_Solution({{{2147483647, -2147483647 - 1, 10}}, {{-7, 0, 1000000}}});
+    EXPECT_EQ(capture_Stream([&](FILE *out) { wide.to_Stream_multirobot(out, "  "); }),
+              "  Fine solution\n  Length:2\n  2147483647 # -2147483648 ---> 10 (0)\n  -7 # 0 ---> 1000000 (1)\n");
+    // A plan larger than one written block: the same lines as formatted one by one.
+    sMultirobotSolution large;
+    std::string expected = "\tFine solution\n\tLength:6000\n";
+    for (int i = 0; i < 6000; ++i)
+    {
+        large.add_Move(i / 3, sMultirobotSolution::Move(i % 97 + 1, i, i + 12345));
+        char line[96];
+        snprintf(line, sizeof(line), "\t%d # %d ---> %d (%d)\n", i % 97 + 1, i, i + 12345, i / 3);
+        expected += line;
+    }
+    EXPECT_EQ(capture_Stream([&](FILE *out) { large.to_Stream_multirobot(out, "\t"); }), expected);
     // Positions, not m_time, are written.
     sMultirobotSolution renumbered = make_Solution({{}, {{1, 0, 1}}});
     renumbered.m_Steps[1].m_time = 7;

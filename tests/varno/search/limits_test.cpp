@@ -76,6 +76,44 @@ TEST(SweepFindings, PreparatoryWorkAndExpansionsKeepTheBounds)
     }
 }
 
+// A solver lent the caller's graph plans as one given a copy, and the caller gets its graph
+// back as it was (the same edges, arcs where they were) with its arrangements untouched, also
+// after WHCA*, which walks its own start arrangement along the plan.
+TEST(SweepFindings, ALentGraphPlansAsACopyAndComesBack)
+{
+    std::mt19937 random(1);
+    sMultirobotInstance instance = random_Instance(make_Grid(4, 3, {5}), 2, random);
+    const sRobotArrangement start = instance.m_initial_arrangement, goal = instance.m_goal_arrangement;
+    const sEdge *first_edge = &instance.m_environment.m_Edges.front();
+    const int edges = instance.m_environment.get_EdgeCount();
+    for (const std::string &name : list_SolverNames())
+    {
+        SCOPED_TRACE(name);
+        sSearchSolverOptions options;
+        std::unique_ptr<sMultirobotSolver> copied, lent;
+        ASSERT_EQ(create_SearchSolver(name, options, copied), 0);
+        ASSERT_EQ(create_SearchSolver(name, options, lent), 0);
+        sMultirobotSolution copied_Plan, lent_Plan;
+        bool solved;
+        {
+            sOutputScope quiet(nullptr);
+            copied->setup_Instance(instance);
+            ASSERT_TRUE(copied->solve_Instance(copied_Plan));
+            sLentInstance loan(instance, *lent);
+            EXPECT_EQ(instance.m_environment.get_VertexCount(), 0);
+            solved = lent->solve_Instance(lent_Plan);
+        }
+        EXPECT_TRUE(solved);
+        EXPECT_EQ(lent->get_Result(), copied->get_Result());
+        EXPECT_EQ(moves_Of(lent_Plan), moves_Of(copied_Plan));
+        EXPECT_EQ(instance.m_environment.get_EdgeCount(), edges);
+        EXPECT_EQ(&instance.m_environment.m_Edges.front(), first_edge);
+        EXPECT_EQ(instance.m_initial_arrangement.m_robot_Locs, start.m_robot_Locs);
+        EXPECT_EQ(instance.m_goal_arrangement.m_robot_Locs, goal.m_robot_Locs);
+        EXPECT_TRUE(check_Plan(instance, lent_Plan, sMoveRule::strict).m_valid);
+    }
+}
+
 // A crowd the searches take longer than the limit over, while push and rotate plans it in a
 // fraction: under a short limit the default mode used to spend all of it searching and give
 // no plan. The limit here is several times push and rotate's time on a loaded machine.
