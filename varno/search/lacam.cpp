@@ -683,9 +683,9 @@ int sMultirobotSolver_LaCAM::solve_Convoys(sMultirobotSolution &plan)
     search.setup_Swap(false, true);
     search.setup_Chains(CONVOY_LONGEST_CHAIN);
     // The deadline only as the give-up: past its first plan the search stops after twice its
-    // visits, since a plan of fewer standard steps seldom packs into fewer strict ones.
+    // visits, since a plan of fewer standard steps seldom packs into fewer strict ones. No stop
+    // at the bound: a plan at it may still pack into more strict steps than one of a lower sum.
     search.setup_GiveUp(searches);
-    search.setup_StopAtBound(m_refine && m_Deadline.is_Set());
     std::vector<std::vector<int>> configs;
     int result = search.search_Plan(start, m_goals, m_seed, sDeadline(), m_state_Limit, m_started, configs);
     if (result != sRESULT_SUCCESS)
