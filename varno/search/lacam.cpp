@@ -115,6 +115,17 @@ std::pair<int, long long> plan_Cost(const std::vector<std::vector<int>> &configs
     return std::make_pair((int)configs.size() - 1, soc);
 }
 
+// The makespan's lower bound: the longest distance from a robot's start to its goal.
+int makespan_Bound(const std::vector<const int *> &distances, const sRobotArrangement &start)
+{
+    int bound = 0;
+    for (size_t r = 0; r < distances.size(); ++r)
+    {
+        bound = std::max(bound, distances[r][start.get_RobotLocation((int)r + 1)]);
+    }
+    return bound;
+}
+
 } // namespace
 
 sMultirobotSolver_LaCAM::sMultirobotSolver_LaCAM()
@@ -672,7 +683,8 @@ int sMultirobotSolver_LaCAM::solve_Convoys(sMultirobotSolution &plan)
     search.setup_Swap(false, true);
     search.setup_Chains(CONVOY_LONGEST_CHAIN);
     // The deadline only as the give-up: past its first plan the search stops after twice its
-    // visits, since a plan of fewer standard steps seldom packs into fewer strict ones.
+    // visits, since a plan of fewer standard steps seldom packs into fewer strict ones. No stop
+    // at the bound: a plan at it may still pack into more strict steps than one of a lower sum.
     search.setup_GiveUp(searches);
     std::vector<std::vector<int>> configs;
     int result = search.search_Plan(start, m_goals, m_seed, sDeadline(), m_state_Limit, m_started, configs);
@@ -824,7 +836,8 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
         ++fruitless;
         std::mt19937 random(seed + (uint32_t)k);
         int cap = best.empty() ? step_cap : (int)best.size() - 2;
-        if (cap <= 0)
+        // Fewer steps than the longest distance bring nobody's roll-out home.
+        if (cap <= 0 || cap < longest)
         {
             break;
         }
@@ -872,13 +885,19 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     }
     // The step with the most robots on their goals (even the arrival) often comes long after
     // the crowd has settled; a few earlier steps with slightly fewer are handed over too, and
-    // the shortest plan is kept.
+    // the shortest plan is kept. An arrival at the makespan's bound is taken as it is: no
+    // hand-over can be shorter; once one plan is at the bound the rest are not tried.
+    const bool arrived_at_bound = arrived && (int)kept[0].m_configs.size() - 1 <= longest;
     bool found = false;
     for (const RollOut &rolled : kept)
     {
         size_t tried = rolled.m_configs.size();
         for (int share_short : HANDOVER_SHORT_SHARES)
         {
+            if ((arrived_at_bound && share_short != 0) || (found && plan.get_StepCount() <= longest))
+            {
+                continue;
+            }
             int wanted = rolled.m_most - (m_N_Robots * share_short + 99) / 100;
             size_t t = 0;
             while (t < rolled.m_configs.size() && rolled.m_at_goal[t] < wanted)
@@ -906,7 +925,7 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     // A hand-over is not always shorter than the sequential plan from the start (the
     // warehouse at 500 agents): the shorter of the two is kept.
     sMultirobotSolution whole_sequential;
-    if (!arrived && take_Sequential(whole_sequential) == sRESULT_SUCCESS
+    if (!arrived && plan.get_StepCount() > longest && take_Sequential(whole_sequential) == sRESULT_SUCCESS
         && whole_sequential.get_StepCount() < plan.get_StepCount())
     {
         plan = whole_sequential;
@@ -919,7 +938,7 @@ void sMultirobotSolver_LaCAM::take_Following(uint32_t seed, sMultirobotSolution 
     // Only under a clock: the search has no budget of visits, so the share of the time left
     // is what bounds it (a stop flag alone would leave it unbounded).
     const double remaining = m_Deadline.is_Set() ? m_Deadline.remaining_Seconds() : 1.0e18;
-    if (remaining > 1.0e17)
+    if (remaining > 1.0e17 || plan.get_StepCount() <= makespan_Bound(m_distances, m_Instance.m_initial_arrangement))
     {
         return;
     }
@@ -996,6 +1015,8 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
             search.setup_Guide(&guide);
         }
         search.setup_GiveUp(give_up);
+        // At the bound the search would only lower the sum, which the refiner does faster.
+        search.setup_StopAtBound(timed && m_refine);
         std::vector<std::vector<int>> configs;
         int found = search.search_Plan(start, m_goals, seed, deadline, m_state_Limit, m_started, configs);
         m_standard_nodes = std::max(m_standard_nodes, search.get_NodeCount());
@@ -1206,7 +1227,9 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
         int first_stage = m_mode == sLACAM_FOLLOWING ? 1 : 0;
         int last_stage = m_mode == sLACAM_EMPTY_ONLY ? 0 : 1;
         bool improved = false;
-        for (int s = first_stage; s <= last_stage; ++s)
+        // A plan at the makespan's bound ends the searches: none of the later ones can be
+        // shorter, and the refiner lowers its sum.
+        for (int s = first_stage; s <= last_stage && !(have_plan && plan.get_StepCount() <= longest); ++s)
         {
             bool unlimited = !have_plan && s == last_stage && m_mode != sLACAM_BOTH;
             sMultirobotSolution candidate;
@@ -1246,7 +1269,8 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
         // through only by going in circles, a roll-out handed over near its end is often far
         // shorter.
         sMultirobotSolution rolled;
-        if (attempt == 0 && m_mode == sLACAM_BOTH && take_RollOut(seed, (int)budget, rolled) == sRESULT_SUCCESS
+        if (attempt == 0 && m_mode == sLACAM_BOTH && !(have_plan && plan.get_StepCount() <= longest)
+            && take_RollOut(seed, (int)budget, rolled) == sRESULT_SUCCESS
             && (!have_plan || rolled.get_StepCount() < plan.get_StepCount()))
         {
             plan = rolled;

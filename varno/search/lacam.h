@@ -27,15 +27,17 @@
  * PIBT (pibt_strict.h) follow, the best handed over to push and rotate near their peak, and
  * the shortest plan is kept; where nothing planned, push and rotate's plan, and where it cannot
  * decide, the following search without a budget, so the mode stays complete. Restarts with the
- * next seeds stop after a run of fruitless ones, at the longest distance or at the deadline.
+ * next seeds stop after a run of fruitless ones, at the longest distance or at the deadline; a
+ * plan at the longest distance also skips the stages, roll-outs and hand-overs still to come.
  * A single mode runs its search without a budget first, then capped restarts.
  * sLACAM_CONVOYS: LaCAM* of the standard rule (lacam_star.h) without rotations, within half of
  * the time left, its plan split and packed (serialize.h's pack_Following); complete, since a
  * strict plan is such a plan too.
  *
  * Standard rule: three anytime LaCAM* searches (lacam_star.h) with different generators share
- * half of the time left (solve_Standard), the later ones skipped under a deadline once a plan is
- * at the makespan's lower bound; the best plan is kept as it is.
+ * half of the time left (solve_Standard); under a deadline, a plan at the makespan's lower bound
+ * ends its search and skips the later ones (lacam_star.h's setup_StopAtBound). The best plan is
+ * kept as it is.
  *
  * The refiner then gets half of the time left (the rest under the standard rule; 200 rounds
  * without a deadline).

@@ -25,7 +25,11 @@ const size_t STATE_EXTRA_BYTES = 8 * 16 + 4 * sizeof(int);
 
 } // namespace
 
-sLaCAMStar::sLaCAMStar() : m_goals(nullptr), m_goal(-1), m_first_seconds(-1.0), m_first_steps(-1) {}
+sLaCAMStar::sLaCAMStar()
+    : m_goals(nullptr), m_stop_at_bound(false), m_stop(sLaCAMStarStop::EXHAUSTED), m_goal(-1), m_first_seconds(-1.0),
+      m_first_steps(-1)
+{
+}
 
 void sLaCAMStar::setup_Graph(const std::vector<int> *begin, const std::vector<int> *adjacency,
                              const std::vector<const int *> *distances, int vertices, int robots)
@@ -40,6 +44,10 @@ void sLaCAMStar::setup_Guide(const sGuidePaths *guide) { m_generator.setup_Guide
 void sLaCAMStar::setup_Chains(int longest) { m_generator.setup_Chains(longest); }
 
 void sLaCAMStar::setup_GiveUp(const sDeadline &give_up) { m_give_up = give_up; }
+
+void sLaCAMStar::setup_StopAtBound(bool enabled) { m_stop_at_bound = enabled; }
+
+sLaCAMStarStop sLaCAMStar::get_Stop(void) const { return m_stop; }
 
 double sLaCAMStar::get_FirstPlanSeconds(void) const { return m_first_seconds; }
 
@@ -165,6 +173,7 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
     m_goal = -1;
     m_first_seconds = -1.0;
     m_first_steps = -1;
+    m_stop = sLaCAMStarStop::EXHAUSTED;
     m_random.seed(seed);
 
     std::vector<float> priorities(m_N_Robots);
@@ -191,22 +200,33 @@ int sLaCAMStar::search_Plan(const std::vector<int> &start, const std::vector<int
     {
         if (deadline.is_Passed() || (m_goal < 0 && m_give_up.is_Passed()))
         {
+            m_stop = sLaCAMStarStop::TIME;
             break;
         }
         ++visits;
         const size_t bytes = m_store.get_Bytes() + m_nodes.capacity() * sizeof(Node) + open.capacity() * sizeof(int);
         if (m_goal < 0 && byte_limit != 0 && bytes >= byte_limit)
         {
+            m_stop = sLaCAMStarStop::BYTES;
             return sSEARCH_STATE_LIMIT;
         }
         if (m_goal >= 0)
         {
+            // The root's bound is the longest distance; the goal's cost falls through relaxed
+            // links as well as through a new arrival.
+            if (m_stop_at_bound && m_nodes[m_goal].m_g.m_steps <= m_nodes[0].m_h.m_steps)
+            {
+                m_stop = sLaCAMStarStop::BOUND;
+                break;
+            }
             if (!deadline.is_Set() && visits > 2 * first_visits + 1000)
             {
+                m_stop = sLaCAMStarStop::VISITS;
                 break;
             }
             if (bytes >= refine_limit)
             {
+                m_stop = sLaCAMStarStop::BYTES;
                 break;
             }
             if (chance(m_random) < RESTART_CHANCE)

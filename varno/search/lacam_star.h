@@ -9,6 +9,7 @@
  *     setup_Guide(guide)       the generator's (sPIBT::setup_Guide)
  *     setup_Chains(longest)       the generator's (sPIBT::setup_Chains)
  *     setup_GiveUp(deadline)   before the first plan the search also stops there
+ *     setup_StopAtBound(on)    end once the best plan's makespan is at its lower bound (off)
  *     search_Plan(start, goals, seed, deadline, state_limit, started, plan)
  *                              0 and plan[t] the configuration at step t (plan[0] = start);
  *                              sSEARCH_NO_PLAN_EXISTS, sSEARCH_TIME_LIMIT or
@@ -16,6 +17,7 @@
  *     get_FirstPlanSeconds()   seconds from `started` to the first plan of the last search
  *     get_FirstPlanSteps()     the first plan's makespan (-1 none)
  *     get_NodeCount()          configurations stored by the last search
+ *     get_Stop()               why the last search ended (sLaCAMStarStop)
  *
  * Depth-first over configurations, each carrying the robots' priorities; a visit takes the
  * configuration's next constraint (lazily built, breadth-first) and lets PIBT complete it. A
@@ -24,7 +26,9 @@
  * start now and then; it returns the best plan at the deadline, when the stack empties
  * (optimal), at 384 MB or the state cap's byte bound (sSEARCH_STATE_LIMIT before the first
  * plan; lacam.h), or without a deadline after twice the first plan's visits and
- * 1000. Cost: makespan, then the sum of costs.
+ * 1000; with setup_StopAtBound also once the plan's makespan is the longest distance, where
+ * the search would only lower the sum (a refiner does that faster). Cost: makespan, then the
+ * sum of costs.
  */
 #ifndef VARNO_SEARCH_LACAM_STAR_H
 #define VARNO_SEARCH_LACAM_STAR_H
@@ -42,6 +46,16 @@
 namespace sVarno
 {
 
+// Why a search ended.
+enum class sLaCAMStarStop
+{
+    TIME,      // the deadline, or the give-up before the first plan
+    EXHAUSTED, // the stack emptied: no plan exists, or the best plan is optimal
+    BYTES,     // the byte bound (sSEARCH_STATE_LIMIT before the first plan)
+    VISITS,    // no deadline: twice the first plan's visits and 1000 more
+    BOUND      // setup_StopAtBound: the best plan's makespan at its lower bound
+};
+
 class sLaCAMStar : private sStepGraph
 {
 public:
@@ -53,12 +67,14 @@ public:
     void setup_Guide(const sGuidePaths *guide);
     void setup_Chains(int longest);
     void setup_GiveUp(const sDeadline &give_up);
+    void setup_StopAtBound(bool enabled);
     int search_Plan(const std::vector<int> &start, const std::vector<int> &goals, uint32_t seed,
                     const sDeadline &deadline, sStateLimit state_limit, std::chrono::steady_clock::time_point started,
                     std::vector<std::vector<int>> &plan);
     double get_FirstPlanSeconds(void) const;
     int get_FirstPlanSteps(void) const;
     int get_NodeCount(void) const;
+    sLaCAMStarStop get_Stop(void) const;
 
 private:
     // Makespan first, then the sum of costs.
@@ -111,6 +127,8 @@ private:
 
     sPIBT m_generator;
     sDeadline m_give_up;
+    bool m_stop_at_bound;
+    sLaCAMStarStop m_stop;
     std::mt19937 m_random;
     std::vector<Node> m_nodes;
     sConfigStore m_store;

@@ -220,7 +220,18 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
     // between two walks. None wins everywhere.
     std::vector<std::vector<int>> dist;
     bool measured = measure_Goals(dist);
-    for (int walk = 0; walk < 3 && measured; ++walk)
+    // Under a deadline a plan at the makespan's bound (the longest distance) ends the others:
+    // they could only save moves.
+    int bound = -1;
+    if (measured && m_Deadline.is_Set())
+    {
+        bound = 0;
+        for (int robot_id = 1; robot_id <= get_RobotCount(); ++robot_id)
+        {
+            bound = std::max(bound, dist[robot_id][initial.get_RobotLocation(robot_id)]);
+        }
+    }
+    for (int walk = 0; walk < 3 && measured && best.get_StepCount() > bound; ++walk)
     {
         sMultirobotSolution prefix;
         sRobotArrangement reached = initial;
@@ -228,7 +239,8 @@ bool sMultirobotSolver_PushRotate::solve_Instance(sMultirobotSolution &solution)
         {
             continue;
         }
-        for (int variant = walk == 0 ? 2 : 0; variant < 4 && !m_Deadline.is_Passed(); ++variant)
+        for (int variant = walk == 0 ? 2 : 0; variant < 4 && !m_Deadline.is_Passed() && best.get_StepCount() > bound;
+             ++variant)
         {
             std::vector<Move> rest;
             m_settled_First = variant % 2 == 1;

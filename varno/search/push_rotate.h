@@ -21,7 +21,7 @@
  * walking home by push, exchange and rotation (push_rotate_planner.h), and up to 15 shuffled
  * orders when one gets stuck. Several plans are built (from the start or after a parallel greedy
  * walk towards the goals, with or without drift between walks) and the shortest after packing
- * (push_rotate_pack.h) is kept. Every move takes one robot into an adjacent empty vertex, so the
+ * (push_rotate_pack.h) is kept; under a deadline one at the makespan's lower bound ends them. Every move takes one robot into an adjacent empty vertex, so the
  * sequential plan keeps both rules; under the standard rule the packing lets robots follow, so the
  * plans are never longer.
  *

@@ -98,7 +98,8 @@ int build_LaCAM(const sSearchSolverOptions &options, sAstarHeuristic *, sMultiro
     lacam->setup_Rule(options.m_rule);
     solver = lacam;
     description = options.m_rule == sMoveRule::standard
-        ? "LaCAM* under the standard rule (PIBT steps with following and rotations, anytime to the time limit)"
+        ? "LaCAM* under the standard rule (PIBT steps with following and rotations, anytime to the time limit or a "
+          "plan at the makespan's lower bound)"
         : "LaCAM (moves into empty vertices within a budget, then following split into sub-steps; the shorter plan)";
     return sRESULT_SUCCESS;
 }

@@ -3,6 +3,7 @@
 #include "search_fixture.h"
 
 #include "varno/core/plan_check.h"
+#include "varno/core/plan_figures.h"
 #include "varno/core/types.h"
 #include "varno/search/push_rotate_checks.h"
 #include "varno/search/push_rotate_pack.h"
@@ -642,6 +643,35 @@ TEST(PushRotate, DeadlineAndStopFlagEndTheRunQuickly)
         EXPECT_FALSE(solver.solve_Instance(solution));
         EXPECT_EQ(solver.get_Result(), sSEARCH_TIME_LIMIT);
     }
+}
+
+// Under a deadline a plan at the makespan's bound ends the other plans, which could only save
+// moves: the makespan is that of the run without a deadline, never more moves are saved.
+TEST(PushRotate, APlanAtTheBoundUnderADeadlineEndsTheOthers)
+{
+    std::mt19937 random(17);
+    int at_bound = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        sMultirobotInstance instance = random_Instance(make_Grid(10, 10), 3 + round % 6, random);
+        int makespan_lb = 0;
+        long long soc_lb = 0;
+        ASSERT_EQ(calc_PlanBounds(instance, makespan_lb, soc_lb), 0);
+        sMultirobotSolution untimed, timed;
+        for (sMultirobotSolution *plan : {&untimed, &timed})
+        {
+            sMultirobotSolver_PushRotate solver;
+            if (plan == &timed)
+                solver.setup_Deadline(sDeadline::after_Seconds(600));
+            solver.setup_Instance(instance);
+            ASSERT_TRUE(solver.solve_Instance(*plan)) << "round " << round;
+            ASSERT_TRUE(check_Plan(instance, *plan).m_valid) << "round " << round;
+        }
+        EXPECT_EQ(timed.get_StepCount(), untimed.get_StepCount()) << "round " << round;
+        EXPECT_LE(untimed.get_MoveCount(), timed.get_MoveCount()) << "round " << round;
+        at_bound += timed.get_StepCount() == makespan_lb ? 1 : 0;
+    }
+    EXPECT_GT(at_bound, 5);
 }
 
 } // namespace
