@@ -30,6 +30,25 @@ sMultirobotSolution &sMultirobotSolution::operator=(const sMultirobotSolution &s
     return *this;
 }
 
+sMultirobotSolution::sMultirobotSolution(sMultirobotSolution &&solution) noexcept
+    : m_Moves_cnt(solution.m_Moves_cnt), m_Steps(std::move(solution.m_Steps))
+{
+    solution.m_Moves_cnt = 0;
+    solution.m_Steps.clear();
+}
+
+sMultirobotSolution &sMultirobotSolution::operator=(sMultirobotSolution &&solution) noexcept
+{
+    if (this != &solution)
+    {
+        m_Moves_cnt = solution.m_Moves_cnt;
+        m_Steps = std::move(solution.m_Steps);
+        solution.m_Moves_cnt = 0;
+        solution.m_Steps.clear();
+    }
+    return *this;
+}
+
 sMultirobotSolution::sMultirobotSolution(int shift, const sMultirobotSolution &solution) : m_Moves_cnt(0)
 {
     for (int i = 0; i < (int)solution.m_Steps.size(); ++i)

@@ -65,6 +65,10 @@ public:
     sMultirobotSolution();
     sMultirobotSolution(const sMultirobotSolution &solution);
     sMultirobotSolution &operator=(const sMultirobotSolution &solution);
+    // Moving leaves the source empty; plans of a million moves cost a visible share of a
+    // second to copy.
+    sMultirobotSolution(sMultirobotSolution &&solution) noexcept;
+    sMultirobotSolution &operator=(sMultirobotSolution &&solution) noexcept;
     // Shifted copy: every move of step i of solution lands in step shift + i. A negative
     // shift drops the moves that would land before step 0.
     sMultirobotSolution(int shift, const sMultirobotSolution &solution);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace sVarno
 {
@@ -728,7 +729,7 @@ void sMultirobotSolver_LaCAM::refine_Found(sMultirobotSolution &plan) const
     sMultirobotSolution refined;
     if (refiner.refine_Plan(m_Instance, plan, refined) == sRESULT_SUCCESS)
     {
-        plan = refined;
+        plan = std::move(refined);
     }
 }
 
@@ -742,7 +743,7 @@ int sMultirobotSolver_LaCAM::take_Sequential(sMultirobotSolution &plan)
     {
         return sequential.get_Result() < 0 ? sequential.get_Result() : sSEARCH_NOT_FOUND;
     }
-    plan = found;
+    plan = std::move(found);
     return sRESULT_SUCCESS;
 }
 
@@ -798,7 +799,7 @@ int sMultirobotSolver_LaCAM::hand_Over(const std::vector<std::vector<int>> &conf
     if (drop_Returns(m_Instance.m_environment, m_Instance.m_initial_arrangement, plan, shorter, sMoveRule::strict,
                      m_Deadline))
     {
-        plan = shorter;
+        plan = std::move(shorter);
     }
     return sRESULT_SUCCESS;
 }
@@ -913,7 +914,7 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
             if (hand_Over(rolled.m_configs, t, candidate) == sRESULT_SUCCESS
                 && (!found || candidate.get_StepCount() < plan.get_StepCount()))
             {
-                plan = candidate;
+                plan = std::move(candidate);
                 found = true;
             }
         }
@@ -925,10 +926,11 @@ int sMultirobotSolver_LaCAM::take_RollOut(uint32_t seed, int step_cap, sMultirob
     // A hand-over is not always shorter than the sequential plan from the start (the
     // warehouse at 500 agents): the shorter of the two is kept.
     sMultirobotSolution whole_sequential;
-    if (!arrived && plan.get_StepCount() > longest && take_Sequential(whole_sequential) == sRESULT_SUCCESS
+    if (!arrived && plan.get_StepCount() > longest && !m_Deadline.is_Passed()
+        && take_Sequential(whole_sequential) == sRESULT_SUCCESS
         && whole_sequential.get_StepCount() < plan.get_StepCount())
     {
-        plan = whole_sequential;
+        plan = std::move(whole_sequential);
     }
     return sRESULT_SUCCESS;
 }
@@ -949,7 +951,7 @@ void sMultirobotSolver_LaCAM::take_Following(uint32_t seed, sMultirobotSolution 
     m_Deadline = whole;
     if (result == sRESULT_SUCCESS && following.get_StepCount() < plan.get_StepCount())
     {
-        plan = following;
+        plan = std::move(following);
     }
 }
 
@@ -1125,7 +1127,7 @@ int sMultirobotSolver_LaCAM::solve_Standard(sMultirobotSolution &solution)
         sMultirobotSolution refined;
         if (refiner.refine_Plan(m_Instance, plan, refined, sMoveRule::standard) == sRESULT_SUCCESS)
         {
-            plan = refined;
+            plan = std::move(refined);
         }
     }
     for (int step = 0; step < (int)plan.m_Steps.size(); ++step)
@@ -1248,7 +1250,7 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
             {
                 if (!have_plan || candidate.get_StepCount() < plan.get_StepCount())
                 {
-                    plan = candidate;
+                    plan = std::move(candidate);
                     improved = true;
                 }
                 have_plan = true;
@@ -1273,7 +1275,7 @@ bool sMultirobotSolver_LaCAM::solve_Instance(sMultirobotSolution &solution)
             && take_RollOut(seed, (int)budget, rolled) == sRESULT_SUCCESS
             && (!have_plan || rolled.get_StepCount() < plan.get_StepCount()))
         {
-            plan = rolled;
+            plan = std::move(rolled);
             improved = true;
             if (!have_plan)
             {

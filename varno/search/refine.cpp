@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace sVarno
 {
@@ -446,7 +447,7 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
     if (R == 0 || !load_Plan(instance, packed) || !compute_Distances(graph))
     {
-        refined = packed;
+        refined = std::move(packed);
         return sRESULT_SUCCESS;
     }
     m_random.seed(m_seed);
@@ -566,10 +567,10 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
         || !check_Plan(instance, result, rule).m_valid || result.get_StepCount() > packed.get_StepCount()
         || (result.get_StepCount() == packed.get_StepCount() && cost_Of_Plan(result) > cost_Of_Plan(packed)))
     {
-        refined = packed;
+        refined = std::move(packed);
         return sRESULT_SUCCESS;
     }
-    refined = result;
+    refined = std::move(result);
     return sRESULT_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace sVarno;
@@ -92,6 +93,26 @@ TEST(SolutionBasics, StepsGrowOnDemand)
     EXPECT_EQ(times_Of(solution), (std::vector<int>{0, 1}));
     EXPECT_EQ(solution.get_MoveCount(), 2);
     EXPECT_EQ(solution.calc_EmptySteps(), 0);
+}
+
+// A moved plan leaves an empty one behind that counts no moves and takes new ones.
+TEST(SolutionBasics, MovingLeavesAnEmptyPlan)
+{
+    sMultirobotSolution source;
+    source.add_Move(0, Move(1, 0, 1));
+    source.add_Move(2, Move(2, 4, 5));
+    sMultirobotSolution moved(std::move(source));
+    EXPECT_EQ(plan_Of(moved), (Plan{{{1, 0, 1}}, {}, {{2, 4, 5}}}));
+    EXPECT_EQ(moved.get_MoveCount(), 2);
+    EXPECT_EQ(source.get_StepCount(), 0);
+    EXPECT_EQ(source.get_MoveCount(), 0);
+
+    source.add_Move(1, Move(3, 2, 3));
+    moved = std::move(source);
+    EXPECT_EQ(plan_Of(moved), (Plan{{}, {{3, 2, 3}}}));
+    EXPECT_EQ(moved.get_MoveCount(), 1);
+    EXPECT_EQ(source.get_MoveCount(), 0);
+    EXPECT_EQ(source.get_StepCount(), 0);
 }
 
 TEST(SolutionPieces, ShiftMergeExtract)
