@@ -8,7 +8,6 @@ namespace sVarno
 namespace
 {
 
-const int SIZE_OF[4] = {4, 8, 16, 32};
 // How fast a weight follows the gains: a pair that stops gaining fades within some tens of
 // its own rounds, yet keeps a floor so it is tried again once the plan has changed.
 const double REACTION = 0.1;
@@ -44,9 +43,10 @@ void sNeighbourhoods::setup_Graph(const std::vector<int> *adjacency_begin, const
     m_reached.assign(vertices, 0);
 }
 
-void sNeighbourhoods::setup_Robots(int count)
+void sNeighbourhoods::setup_Robots(int count, int smallest)
 {
     m_N_Robots = count;
+    m_smallest = std::max(1, smallest);
     m_weights.assign(KINDS * SIZES, 1.0);
     m_last = -1;
     m_taken.assign(count, 0);
@@ -262,7 +262,7 @@ void sNeighbourhoods::choose_Neighbourhood(const sPlanTables &tables, std::mt199
             break;
         }
     }
-    m_size = std::min(m_N_Robots, SIZE_OF[m_last % SIZES]);
+    m_size = std::min(m_N_Robots, size_Of(m_last % SIZES));
     const int kind = m_last / SIZES;
     bool found = kind == DELAYED ? choose_Delayed(tables, random)
         : kind == INTERSECTION   ? choose_Intersection(tables, random)
@@ -281,7 +281,7 @@ void sNeighbourhoods::report_Gain(long long gain)
         return;
     }
     double &weight = m_weights[m_last];
-    weight = REACTION * (double)std::max(0LL, gain) / SIZE_OF[m_last % SIZES] + (1.0 - REACTION) * weight;
+    weight = REACTION * (double)std::max(0LL, gain) / size_Of(m_last % SIZES) + (1.0 - REACTION) * weight;
 }
 
 } // namespace sVarno

@@ -4,7 +4,8 @@
  *   sPlanTables                  what a choice reads of the plan in hand (borrowed arrays)
  *   sNeighbourhoods
  *     setup_Graph(begin, adjacency, vertices)   the map, before the first choice
- *     setup_Robots(count)                       forgets weights and the tabu list
+ *     setup_Robots(count, smallest)             forgets weights and the tabu list; the sizes
+ *                                               drawn: smallest, twice, 4 and 8 times as many
  *     choose_Neighbourhood(tables, random, chosen)
  *                                  robots (distinct) to replan; empty when there are none
  *     report_Gain(gain)            what the last choice saved (0: nothing); weighs the next
@@ -15,8 +16,8 @@
  * After Li et al., "Anytime Multi-Agent Path Finding via Large Neighborhood Search" (IJCAI
  * 2021): the most delayed robot not chosen lately with the robots its random walks towards a
  * shorter path meet in space and time; the robots passing an intersection and the ones next
- * to it; or robots at random. Kind and size (4 to 32) are drawn in proportion to weights that
- * follow each pair's recent gains per replanned robot.
+ * to it; or robots at random. Kind and size (4 to 32 by default) are drawn in proportion to
+ * weights that follow each pair's recent gains per replanned robot.
  */
 #ifndef VARNO_SEARCH_NEIGHBOURHOOD_H
 #define VARNO_SEARCH_NEIGHBOURHOOD_H
@@ -42,7 +43,8 @@ class sNeighbourhoods
 {
 public:
     void setup_Graph(const std::vector<int> *adjacency_begin, const std::vector<int> *adjacency, int vertices);
-    void setup_Robots(int count);
+    static const int DEFAULT_SMALLEST = 4;
+    void setup_Robots(int count, int smallest = DEFAULT_SMALLEST);
     void choose_Neighbourhood(const sPlanTables &tables, std::mt19937 &random, std::vector<int> &chosen);
     void report_Gain(long long gain);
     void choose_Around(const sPlanTables &tables, std::mt19937 &random, int robot, int size, std::vector<int> &chosen);
@@ -56,6 +58,8 @@ private:
         KINDS
     };
     static const int SIZES = 4;
+
+    int size_Of(int index) const { return m_smallest << index; }
 
     void begin_Choice(std::vector<int> &chosen); // a fresh stamp, chosen empty
     bool take(int robot);
@@ -72,9 +76,10 @@ private:
     int m_N_Vertices = 0;
     std::vector<int> m_intersections; // vertices of three or more neighbours (all, without any)
     int m_N_Robots = 0;
-    std::vector<double> m_weights; // [kind * SIZES + size index]
-    int m_last = -1;               // the pair of the last choice
-    int m_size = 0;                // the size asked of the current choice
+    int m_smallest = DEFAULT_SMALLEST; // the least of the SIZES sizes, each next twice as many
+    std::vector<double> m_weights;     // [kind * SIZES + size index]
+    int m_last = -1;                   // the pair of the last choice
+    int m_size = 0;                    // the size asked of the current choice
     std::vector<int> *m_chosen = nullptr;
     std::vector<uint32_t> m_taken; // [r]: == m_stamp while r is in the current choice
     uint32_t m_stamp = 0;

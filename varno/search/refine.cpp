@@ -40,6 +40,9 @@ const int MIN_STALL_SOC_ROUNDS = 2000;
 // robots planned last in a round fail more often and the round is lost. Small ones around a
 // latest robot are cheap, so many more of them fit in the time.
 const int MAX_NEIGHBOURHOOD = 4;
+// Under the strict rule the sum's rounds take half as many robots (2 to 16): on the crowded
+// strict plans few rounds gain, and smaller ones fit many more into the time and gain more often.
+const int STRICT_SMALLEST_NEIGHBOURHOOD = 2;
 // Under a bound of time, the share of it after which the makespan's rounds give way to the
 // sum's even while they still gain: on the densest rows they gained until the end, and the sum
 // never had its turn.
@@ -463,7 +466,8 @@ int sPlanRefiner::refine_Plan(const sMultirobotInstance &instance, const sMultir
     }
     score_Plan();
     m_neighbourhoods.setup_Graph(&m_adjacency_begin, &m_adjacency, m_N_Vertices);
-    m_neighbourhoods.setup_Robots(m_N_Robots);
+    m_neighbourhoods.setup_Robots(
+        m_N_Robots, m_rule == sMoveRule::strict ? STRICT_SMALLEST_NEIGHBOURHOOD : sNeighbourhoods::DEFAULT_SMALLEST);
     // The makespan's rounds first, until they stall or their share of the time is over; then
     // the sum's, with makespan rounds among them for their share of the robots replanned (and
     // alone once the sum's stall). Each kind counts its own rounds and gains.

@@ -22,13 +22,14 @@
  * a bound of time: or for 20 % of it), one of the robots that finish last with up to three
  * robots that walks from it meet (neighbourhood.h); then, for the sum of costs, the
  * neighbourhoods of neighbourhood.h in random order (Li et al., "Anytime Multi-Agent Path
- * Finding via Large Neighborhood Search", IJCAI 2021), 15 % of the robots replanned still going
- * to the makespan's rounds while the plan is above its lower bound. Under a bound of time, once
- * the makespan is at its bound, the rounds end when a second of them gained less than 0.25 % of
- * the sum: a caller with a generous limit gets the plan soon after its last real gain. A round
- * is kept when the makespan and then the sum are not worse. Every 64 rounds after a gain the
- * plan is repacked (parallelize.h); the result goes through check_Plan, the input (packed)
- * coming back should it fail. Memory: 14 bytes per (vertex, step) cell of the plan.
+ * Finding via Large Neighborhood Search", IJCAI 2021; under the strict rule of half their sizes,
+ * 2 to 16 robots), 15 % of the robots replanned still going to the makespan's rounds while the
+ * plan is above its lower bound. Under a bound of time, once the makespan is at its bound, the
+ * rounds end when a second of them gained less than 0.25 % of the sum: a caller with a generous
+ * limit gets the plan soon after its last real gain. A round is kept when the makespan and then
+ * the sum are not worse. Every 64 rounds after a gain the plan is repacked (parallelize.h); the
+ * result goes through check_Plan, the input (packed) coming back should it fail. Memory: 14
+ * bytes per (vertex, step) cell of the plan.
  */
 #ifndef VARNO_SEARCH_REFINE_H
 #define VARNO_SEARCH_REFINE_H

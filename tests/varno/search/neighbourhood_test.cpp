@@ -69,11 +69,12 @@ struct StillCrowd
     sPlanTables tables;
 };
 
-std::vector<std::vector<int>> draws_Of(const StillCrowd &crowd, uint32_t seed, int count)
+std::vector<std::vector<int>> draws_Of(const StillCrowd &crowd, uint32_t seed, int count,
+                                       int smallest = sNeighbourhoods::DEFAULT_SMALLEST)
 {
     sNeighbourhoods neighbourhoods;
     neighbourhoods.setup_Graph(&crowd.begin, &crowd.adjacency, crowd.graph.get_VertexCount());
-    neighbourhoods.setup_Robots(crowd.R);
+    neighbourhoods.setup_Robots(crowd.R, smallest);
     std::mt19937 random(seed);
     std::vector<std::vector<int>> draws;
     for (int k = 0; k < count; ++k)
@@ -87,28 +88,31 @@ std::vector<std::vector<int>> draws_Of(const StillCrowd &crowd, uint32_t seed, i
     return draws;
 }
 
-// Every neighbourhood holds distinct robots, as many as asked of it and at most 32; the
-// delayed robot is in many of them (the walks from it and the weights favour it); the same
-// seed draws the same neighbourhoods.
+// Every neighbourhood holds distinct robots, as many as asked of it and at most 8 times the
+// smallest size (32 by default, 16 from 2); the delayed robot is in many of them (the walks
+// from it and the weights favour it); the same seed draws the same neighbourhoods.
 TEST(Neighbourhoods, DistinctRobotsAroundTheDelayedOneAndRepeatable)
 {
-    for (int robots : {1, 5, 27})
+    for (int smallest : {sNeighbourhoods::DEFAULT_SMALLEST, 2})
     {
-        StillCrowd crowd(robots);
-        std::vector<std::vector<int>> draws = draws_Of(crowd, 7, 300);
-        int with_delayed = 0;
-        for (const std::vector<int> &chosen : draws)
+        for (int robots : {1, 5, 27})
         {
-            ASSERT_FALSE(chosen.empty()) << robots;
-            ASSERT_LE((int)chosen.size(), std::min(32, robots)) << robots;
-            std::set<int> distinct(chosen.begin(), chosen.end());
-            ASSERT_EQ(distinct.size(), chosen.size()) << robots;
-            ASSERT_GE(*distinct.begin(), 0) << robots;
-            ASSERT_LT(*distinct.rbegin(), robots) << robots;
-            with_delayed += distinct.count(0) != 0;
+            StillCrowd crowd(robots);
+            std::vector<std::vector<int>> draws = draws_Of(crowd, 7, 300, smallest);
+            int with_delayed = 0;
+            for (const std::vector<int> &chosen : draws)
+            {
+                ASSERT_FALSE(chosen.empty()) << robots;
+                ASSERT_LE((int)chosen.size(), std::min(8 * smallest, robots)) << robots;
+                std::set<int> distinct(chosen.begin(), chosen.end());
+                ASSERT_EQ(distinct.size(), chosen.size()) << robots;
+                ASSERT_GE(*distinct.begin(), 0) << robots;
+                ASSERT_LT(*distinct.rbegin(), robots) << robots;
+                with_delayed += distinct.count(0) != 0;
+            }
+            EXPECT_GE(with_delayed * 2, (int)draws.size()) << robots;
+            EXPECT_EQ(draws, draws_Of(crowd, 7, 300, smallest)) << robots;
         }
-        EXPECT_GE(with_delayed * 2, (int)draws.size()) << robots;
-        EXPECT_EQ(draws, draws_Of(crowd, 7, 300)) << robots;
     }
     StillCrowd nobody(0);
     EXPECT_TRUE(draws_Of(nobody, 1, 1)[0].empty());
